@@ -1,0 +1,208 @@
+#include "platform/IniFile.h"
+
+#include "platform/SafeFile.h"
+#include "platform/TextCodec.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace fendrel::platform {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Section name of a "[name]" line, nullopt otherwise.
+std::optional<std::string_view> SectionOf(std::string_view line) {
+  line = Trim(line);
+  if (line.size() >= 2 && line.front() == '[') {
+    auto close = line.find(']');
+    if (close != std::string_view::npos) return Trim(line.substr(1, close - 1));
+  }
+  return std::nullopt;
+}
+
+// Key of a "key=value" line (not a comment), nullopt otherwise.
+std::optional<std::pair<std::string_view, std::string_view>> KeyOf(std::string_view line) {
+  std::string_view t = Trim(line);
+  if (t.empty() || t.front() == ';' || t.front() == '#' || t.front() == '[') return std::nullopt;
+  auto eq = t.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  return std::make_pair(Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)));
+}
+
+// Range [first, last) of the body lines of a section; first == npos when absent.
+std::pair<std::size_t, std::size_t> FindSection(const std::vector<std::string>& lines,
+                                                std::string_view section) {
+  std::size_t first = std::string::npos;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto name = SectionOf(lines[i]);
+    if (!name) continue;
+    if (first != std::string::npos) return {first, i};
+    if (EqualsNoCase(*name, section)) first = i + 1;
+  }
+  return {first, lines.size()};
+}
+
+} // namespace
+
+std::optional<int> ParseInt(std::string_view text) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
+
+std::vector<std::string> TIniFile::Load() const {
+  std::vector<std::string> lines;
+  std::ifstream in(fileName_, std::ios::binary);
+  if (!in) return lines;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = DecodeTextBytes(buffer.str());
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool TIniFile::Save(const std::vector<std::string>& lines) const {
+  std::string text;
+  for (const auto& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  return WriteFileAtomically(fileName_, text, 0600);
+}
+
+std::optional<std::string> TIniFile::ReadValue(std::string_view section, std::string_view key) const {
+  auto lines = Load();
+  auto [first, last] = FindSection(lines, section);
+  if (first == std::string::npos) return std::nullopt;
+  for (std::size_t i = first; i < last; ++i) {
+    auto kv = KeyOf(lines[i]);
+    if (kv && EqualsNoCase(kv->first, key)) return std::string(kv->second);
+  }
+  return std::nullopt;
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+  auto v = ReadValue(section, key);
+  return v ? *v : std::string(def);
+}
+
+int TIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
+  auto v = ReadValue(section, key);
+  if (!v) return def;
+  // Windows also takes the hexadecimal form "0x..".
+  std::string_view t = Trim(*v);
+  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    unsigned value = 0;
+    auto [ptr, ec] = std::from_chars(t.data() + 2, t.data() + t.size(), value, 16);
+    if (ec == std::errc() && ptr == t.data() + t.size()) return static_cast<int>(value);
+    return def;
+  }
+  return ParseInt(t).value_or(def);
+}
+
+bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  auto lines = Load();
+  std::string entry = std::string(key) + "=" + std::string(value);
+  auto [first, last] = FindSection(lines, section);
+  if (first == std::string::npos) {
+    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+    lines.push_back("[" + std::string(section) + "]");
+    lines.push_back(entry);
+    return Save(lines);
+  }
+  for (std::size_t i = first; i < last; ++i) {
+    auto kv = KeyOf(lines[i]);
+    if (kv && EqualsNoCase(kv->first, key)) {
+      lines[i] = std::string(kv->first) + "=" + std::string(value);
+      return Save(lines);
+    }
+  }
+  // Insert after the section's last non-blank line.
+  std::size_t at = last;
+  while (at > first && Trim(lines[at - 1]).empty()) --at;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+  return Save(lines);
+}
+
+bool TIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+  return WriteString(section, key, std::to_string(value));
+}
+
+bool TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  return WriteString(section, key, value ? "1" : "0");
+}
+
+bool TIniFile::SectionExists(std::string_view section) const {
+  return FindSection(Load(), section).first != std::string::npos;
+}
+
+bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
+  return ReadValue(section, key).has_value();
+}
+
+std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
+  std::vector<std::string> keys;
+  auto lines = Load();
+  auto [first, last] = FindSection(lines, section);
+  if (first == std::string::npos) return keys;
+  for (std::size_t i = first; i < last; ++i)
+    if (auto kv = KeyOf(lines[i])) keys.emplace_back(kv->first);
+  return keys;
+}
+
+std::vector<std::string> TIniFile::ReadSections() const {
+  std::vector<std::string> names;
+  for (const auto& line : Load())
+    if (auto name = SectionOf(line)) names.emplace_back(*name);
+  return names;
+}
+
+bool TIniFile::DeleteKey(std::string_view section, std::string_view key) {
+  auto lines = Load();
+  auto [first, last] = FindSection(lines, section);
+  if (first == std::string::npos) return true;
+  for (std::size_t i = first; i < last; ++i) {
+    auto kv = KeyOf(lines[i]);
+    if (kv && EqualsNoCase(kv->first, key)) {
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+      return Save(lines);
+    }
+  }
+  return true;
+}
+
+bool TIniFile::EraseSection(std::string_view section) {
+  auto lines = Load();
+  auto [first, last] = FindSection(lines, section);
+  if (first == std::string::npos) return true;
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first - 1),
+              lines.begin() + static_cast<std::ptrdiff_t>(last));
+  return Save(lines);
+}
+
+} // namespace fendrel::platform

@@ -1,0 +1,48 @@
+// An ini file with the Windows semantics the system relies on: section and key names
+// matched without regard to case, one key written without rewriting the others, comments
+// and unknown keys kept. Each write goes to disk at once (temporary name, then rename);
+// a new file is created with mode 0600 because the ini file can hold a log-in password.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fendrel::platform {
+
+class TIniFile {
+public:
+  explicit TIniFile(std::filesystem::path fileName);
+
+  const std::filesystem::path& FileName() const { return fileName_; }
+
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+  // A missing key, or a text that is not a decimal integer, gives def.
+  int ReadInteger(std::string_view section, std::string_view key, int def) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
+
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  bool WriteInteger(std::string_view section, std::string_view key, int value);
+  bool WriteBool(std::string_view section, std::string_view key, bool value);
+
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+  std::vector<std::string> ReadSection(std::string_view section) const; // key names
+  std::vector<std::string> ReadSections() const;
+  bool DeleteKey(std::string_view section, std::string_view key);
+  bool EraseSection(std::string_view section);
+
+private:
+  std::vector<std::string> Load() const;
+  bool Save(const std::vector<std::string>& lines) const;
+
+  std::filesystem::path fileName_;
+};
+
+// Parses a whole decimal integer (optional sign, surrounding blanks allowed).
+std::optional<int> ParseInt(std::string_view text);
+
+} // namespace fendrel::platform

@@ -1,0 +1,19 @@
+// Writing files so that no truncated file is ever left behind: the content goes to a
+// temporary name beside the target and is renamed over it when complete.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace fendrel::platform {
+
+// Writes bytes to path atomically. A new file gets newFileMode; an existing file keeps its
+// mode. Returns false (and leaves the old file) on any failure.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode = 0644);
+
+// Reads a whole file; false when it cannot be read.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+
+} // namespace fendrel::platform

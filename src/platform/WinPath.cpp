@@ -1,0 +1,108 @@
+#include "platform/WinPath.h"
+
+#include "platform/TextCodec.h"
+
+#include <system_error>
+
+namespace fendrel::platform {
+
+std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name) {
+  std::error_code ec;
+  fs::path exact = folder / fs::path(std::string(name));
+  if (fs::exists(exact, ec)) return exact;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+  if (ec) return std::nullopt;
+  for (const auto& entry : it) {
+    if (EqualsNoCase(entry.path().filename().string(), name)) return folder / entry.path().filename();
+  }
+  return std::nullopt;
+}
+
+fs::path ResolveWinPath(std::string_view winPath, const fs::path& base) {
+  std::string text(winPath);
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  fs::path p(text);
+  if (p.is_relative()) p = base / p;
+  p = p.lexically_normal();
+  std::error_code ec;
+  if (fs::exists(p, ec)) return p;
+  // Walk the components, fixing the letter case of each one that does not exist.
+  fs::path built;
+  bool lost = false;
+  for (const auto& part : p) {
+    if (built.empty()) {
+      built = part;
+      continue;
+    }
+    std::string name = part.string();
+    if (name.empty()) continue;
+    if (lost) {
+      built /= part;
+      continue;
+    }
+    fs::path candidate = built / part;
+    if (fs::exists(candidate, ec)) {
+      built = candidate;
+      continue;
+    }
+    if (auto found = FindNoCase(built, name)) {
+      built = *found;
+    } else {
+      built = candidate;
+      lost = true;
+    }
+  }
+  // Keep a trailing separator that the text had.
+  if (!text.empty() && text.back() == '/' && !built.empty() && built.filename() != "")
+    built /= "";
+  return built;
+}
+
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+  return true;
+}
+
+fs::path CanonicalOrSelf(const fs::path& path) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(path, ec);
+  if (ec) abs = path;
+  fs::path canon = fs::weakly_canonical(abs, ec);
+  if (ec) return abs.lexically_normal();
+  return canon;
+}
+
+bool IsPathInside(const fs::path& path, const fs::path& folder, bool allowSame) {
+  fs::path p = CanonicalOrSelf(path);
+  fs::path f = CanonicalOrSelf(folder);
+  // Compare component-wise; a trailing empty component of f is ignored.
+  auto pi = p.begin();
+  for (auto fi = f.begin(); fi != f.end(); ++fi) {
+    if (fi->empty()) continue;
+    if (pi == p.end() || *pi != *fi) return false;
+    ++pi;
+  }
+  while (pi != p.end() && pi->empty()) ++pi;
+  if (pi == p.end()) return allowSame;
+  return true;
+}
+
+std::optional<fs::path> SafeJoin(const fs::path& folder, std::string_view fileName) {
+  if (!IsPlainFileName(fileName)) return std::nullopt;
+  fs::path result = FindNoCase(folder, fileName).value_or(folder / fs::path(std::string(fileName)));
+  if (!IsPathInside(result, folder)) return std::nullopt;
+  return result;
+}
+
+std::string WithTrailingBackslash(std::string_view folder) {
+  std::string out(folder);
+  if (out.empty() || out.back() != '\\') out.push_back('\\');
+  return out;
+}
+
+std::string PathToText(const fs::path& path) { return path.string(); }
+
+} // namespace fendrel::platform

@@ -1,0 +1,50 @@
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "platform/SafeFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace fendrel::platform;
+using fendrel::test::TempDir;
+
+TEST(IniFile, WindowsSemantics) {
+  TempDir dir;
+  auto path = dir / "Conf.INI";
+  WriteFileAtomically(path, "; comment kept\n[Database]\nDirDati=.\\Data\\\nUnknown=1\n\n[Eseguibili]\nLingua=x\n");
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("database", "DIRDATI", "Error"), ".\\Data\\");
+  EXPECT_EQ(ini.ReadString("Database", "Missing", "Error"), "Error");
+  EXPECT_EQ(ini.ReadInteger("Eseguibili", "Lingua", 3), 3); // not an integer: default
+  ASSERT_TRUE(ini.WriteInteger("ESEGUIBILI", "lingua", 2));
+  ASSERT_TRUE(ini.WriteString("OpenGL", "Luce1", "15"));
+  ASSERT_TRUE(ini.WriteString("Database", "ConfCode", "DEFAULT"));
+  EXPECT_EQ(ini.ReadInteger("Eseguibili", "Lingua", 0), 2);
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(path, text));
+  EXPECT_NE(text.find("; comment kept"), std::string::npos);
+  EXPECT_NE(text.find("Unknown=1"), std::string::npos);
+  // The new key of an existing section lands inside that section.
+  EXPECT_LT(text.find("ConfCode=DEFAULT"), text.find("[Eseguibili]"));
+  EXPECT_EQ(ini.ReadSection("database").size(), 3u);
+}
+
+TEST(IniFile, NewFileIsPrivate) {
+  TempDir dir;
+  TIniFile ini(dir / "new.ini");
+  ASSERT_TRUE(ini.WriteString("Brivane", "Password", "x"));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "new.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(Registry, HivesAreSeparateFilesAndKeysNormalise) {
+  TempDir dir;
+  fendrel::test::ScopedEnv u("FENDREL_REGISTRY_USER", (dir / "user.ini").string());
+  fendrel::test::ScopedEnv m("FENDREL_REGISTRY_MACHINE", (dir / "machine.ini").string());
+  EXPECT_FALSE(RegistryKeyExists(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro"));
+  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro\\Database", "DirDati", "/x/"));
+  EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, "\\Software\\Marvikon\\CatalogoZelvoro\\Database\\", "dirdati"), "/x/");
+  EXPECT_FALSE(RegistryRead(RegistryRoot::LocalMachine, "Software\\Marvikon\\CatalogoZelvoro\\Database", "DirDati"));
+}

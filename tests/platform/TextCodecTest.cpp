@@ -1,0 +1,31 @@
+#include "platform/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+using namespace fendrel::platform;
+
+TEST(TextCodec, Cp1252RoundTripAndReplacement) {
+  EXPECT_EQ(Cp1252ToUtf8("\x80\xE8"), "\u20AC\u00E8");
+  EXPECT_EQ(Utf8ToCp1252("\u20AC\u00E8"), "\x80\xE8");
+  EXPECT_EQ(Utf8ToCp1252("a\u4E2Db"), "a?b"); // outside the code page
+}
+
+TEST(TextCodec, DecodeTextBytesHonoursBomThenUtf8ThenCp1252) {
+  EXPECT_EQ(DecodeTextBytes("\xEF\xBB\xBF" "caff\xC3\xA8"), "caff\u00E8");
+  EXPECT_EQ(DecodeTextBytes(std::string("\xFF\xFE" "a\0\xE8\0", 6)), "a\u00E8");
+  EXPECT_EQ(DecodeTextBytes("caff\xC3\xA8"), "caff\u00E8");
+  EXPECT_EQ(DecodeTextBytes("caff\xE8"), "caff\u00E8"); // not valid UTF-8: Windows-1252
+}
+
+TEST(TextCodec, CharacterCountsNeverSplitCharacters) {
+  EXPECT_EQ(Utf8Length("\u00E8\u00E9x"), 3u);
+  EXPECT_EQ(Utf8Left("\u00E8\u00E9x", 2), "\u00E8\u00E9");
+  EXPECT_EQ(Utf8Left("ab", 5), "ab");
+}
+
+TEST(TextCodec, CaseMapping) {
+  EXPECT_EQ(Utf8Upper("perch\u00E9 \u0161"), "PERCH\u00C9 \u0160");
+  EXPECT_TRUE(EqualsNoCase("Descrizione", "DESCRIZIONE"));
+  EXPECT_TRUE(EqualsNoCase("\u00E8a", "\u00C8A"));
+  EXPECT_FALSE(EqualsNoCase("abc", "abd"));
+}

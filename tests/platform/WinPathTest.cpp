@@ -1,0 +1,37 @@
+#include "platform/WinPath.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace fendrel::platform;
+using fendrel::test::TempDir;
+
+TEST(WinPath, ResolvesBackslashesRelativeAndLetterCase) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "Lds" / "Sub");
+  std::ofstream(dir / "Lds" / "Sub" / "Fendrel.dxf") << "x";
+  EXPECT_EQ(ResolveWinPath(".\\LDS\\sub\\FENDREL.DXF", dir.Path()), dir.Path() / "Lds" / "Sub" / "Fendrel.dxf");
+  EXPECT_EQ(ResolveWinPath("Lds\\Missing.dxf", dir.Path()), dir.Path() / "Lds" / "Missing.dxf");
+  EXPECT_EQ(ResolveWinPath("/abs/x", dir.Path()), std::filesystem::path("/abs/x"));
+}
+
+TEST(WinPath, PlainFileNamesOnly) {
+  TempDir dir;
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "C:x"}) {
+    EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+    EXPECT_FALSE(SafeJoin(dir.Path(), bad)) << bad;
+  }
+  EXPECT_EQ(SafeJoin(dir.Path(), "a.jpg"), dir.Path() / "a.jpg");
+}
+
+TEST(WinPath, InsideChecksFollowLinks) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "home");
+  std::filesystem::create_directory_symlink("/", dir / "home" / "root");
+  EXPECT_TRUE(IsPathInside(dir / "home" / "x", dir / "home"));
+  EXPECT_FALSE(IsPathInside(dir / "home" / ".." / "x", dir / "home"));
+  EXPECT_FALSE(IsPathInside(dir / "home" / "root" / "etc", dir / "home"));
+  EXPECT_FALSE(IsPathInside(dir / "home", dir / "home"));
+  EXPECT_TRUE(IsPathInside(dir / "home", dir / "home", true));
+}
