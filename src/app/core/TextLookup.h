@@ -1,0 +1,21 @@
+// Translated texts by number. Every subsystem calls TradText; the texts themselves live in
+// the catalogue's text table, which the database start binds through SetTextProvider. Until
+// then (and when the table is missing or closed) a lookup gives the empty text.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fendrel::app {
+
+// Answers TradText(id) in the current language; installed by the database start.
+using TTextProvider = std::function<std::string(int id)>;
+void SetTextProvider(TTextProvider provider);
+
+std::string TradText(int id);
+
+// The self-closing prompt with a text: delay in milliseconds (the prompt's own default when
+// 0 or less).
+void ShowPromptMessage(const std::string& text, int delayMs = 0);
+
+} // namespace fendrel::app

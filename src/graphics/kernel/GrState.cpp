@@ -1,0 +1,64 @@
+#include "graphics/kernel/GrState.h"
+
+#include "app/core/TextLookup.h"
+#include "platform/TextCodec.h"
+
+#include <cstdlib>
+
+namespace fendrel::graphics {
+
+namespace {
+std::unique_ptr<TGrState> g_state;
+std::unique_ptr<TGrEnvironment> g_environment;
+} // namespace
+
+bool AllocateGraphicsState() {
+  if (g_state) return false;
+  g_state = std::make_unique<TGrState>();
+  g_environment = std::make_unique<TGrEnvironment>();
+  g_state->messageDepth = 0;
+  g_state->rubberBandPen = 0;
+  return true;
+}
+
+void ResetGraphicsState() {
+  g_state.reset();
+  g_environment.reset();
+}
+
+TGrState* GrCurrentState() { return g_state.get(); }
+TGrEnvironment* GrCurrentEnvironment() { return g_environment.get(); }
+
+void GrStoreText(std::string& field, const std::string& value, std::size_t maxChars) {
+  field = platform::Utf8Left(value, maxChars);
+}
+
+void SplitFileName(const std::string& path, std::string& dir, std::string& name, std::string& ext) {
+  auto sep = path.find_last_of("\\/");
+  dir = sep == std::string::npos ? "" : path.substr(0, sep + 1);
+  std::string file = sep == std::string::npos ? path : path.substr(sep + 1);
+  auto dot = file.find_last_of('.');
+  if (dot == std::string::npos) {
+    name = file;
+    ext.clear();
+  } else {
+    name = file.substr(0, dot);
+    ext = file.substr(dot);
+  }
+}
+
+bool SafeGetMem(void*& p, std::size_t size) {
+  p = std::malloc(size == 0 ? 1 : size);
+  if (!p) {
+    for (int i = 0; i < 3; ++i) app::ShowPromptMessage(app::TradText(711));
+    app::ShowPromptMessage(app::TradText(621));
+  }
+  return true;
+}
+
+void SafeFreeMem(void*& p) {
+  if (p) std::free(p);
+  p = nullptr;
+}
+
+} // namespace fendrel::graphics
