@@ -1,0 +1,143 @@
+#include "app/Application.h"
+
+#include "app/core/Log.h"
+#include "app/core/ProgramSettings.h"
+#include "graphics/kernel/GrState.h"
+#include "platform/Folders.h"
+#include "platform/Prompt.h"
+#include "platform/RegionalSettings.h"
+#include "platform/SafeFile.h"
+#include "platform/TextCodec.h"
+#include "platform/qt/SingleInstance.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <memory>
+#include <random>
+
+namespace fendrel::app {
+
+namespace fs = std::filesystem;
+using graphics::GrCurrentState;
+using graphics::GrStoreText;
+
+std::function<void(int)> HaltProcess = [](int code) { std::exit(code); };
+
+namespace {
+std::string g_tempFolder;
+std::string g_shortProgramFolder;
+std::unique_ptr<platform::SingleInstance> g_instance;
+} // namespace
+
+std::string& TempFolder() { return g_tempFolder; }
+std::string& ShortProgramFolder() { return g_shortProgramFolder; }
+platform::SingleInstance* SingleInstanceChannel() { return g_instance.get(); }
+
+void InitTempFolder() { g_tempFolder = platform::Utf8Left(platform::OwnTempFolder().string() + "/", 255); }
+
+std::string GetAppNameAndDir() {
+  std::string name = QCoreApplication::instance() ? platform::ExecutableBaseName() : "NoApp";
+  fs::path folder = QCoreApplication::instance() ? platform::DataHome() : fs::current_path();
+  std::string text = folder.string();
+  if (text.empty() || text.back() != '/') text += '/';
+  ProgramFolder() = text;
+  ProgramName() = name;
+  return name;
+}
+
+std::string ReadProfileText(const std::string& section, const std::string& key, const std::string& def) {
+  const auto& rs = platform::CurrentRegionalSettings();
+  std::string value;
+  if (platform::EqualsNoCase(platform::Utf8Left(section, 80), "intl")) {
+    std::string k = platform::Utf8Left(key, 80);
+    if (platform::EqualsNoCase(k, "sDecimal"))
+      value = rs.decimalSeparator;
+    else if (platform::EqualsNoCase(k, "sThousand"))
+      value = rs.thousandsSeparator;
+    else if (platform::EqualsNoCase(k, "sDate"))
+      value = rs.dateOrder;
+  }
+  if (value.empty()) value = platform::Utf8Left(def, 80);
+  return platform::Utf8Left(value, 80);
+}
+
+bool OpenApplicationLog(const std::string& folder, const std::string& name, std::string& lastTried) {
+  auto* state = GrCurrentState();
+  std::string logName = folder + name + ".LOG";
+  lastTried = logName;
+  if (state) GrStoreText(state->logFileName, logName, 80);
+  if (LogFile().Create(logName)) return true;
+
+  std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  int digits = static_cast<int>(rng() % 1000);
+  logName = folder + platform::Utf8Left(name, 3) + "RW" + fmt::format("{:04d}", digits) + ".LOG";
+  lastTried = logName;
+  if (state) GrStoreText(state->logFileName, logName, 80);
+  return LogFile().Create(logName);
+}
+
+bool CheckSingleInstance(const std::string& title) {
+  if (auto* state = GrCurrentState()) GrStoreText(state->productTitle, title, 80);
+  g_instance = std::make_unique<platform::SingleInstance>(QString::fromStdString(title));
+  if (!g_instance->AnotherInstanceRuns()) {
+    if (!g_instance->Listen()) LogLine("Single-instance socket could not be opened");
+    return true;
+  }
+  QStringList args = QCoreApplication::arguments();
+  if (args.size() > 1) {
+    fs::path file = fs::path(ProgramFolder()) / "ProjectToLoad";
+    std::error_code ec;
+    fs::remove(file, ec);
+    platform::WriteFileAtomically(file, args.at(1).toStdString() + "\n");
+  }
+  QApplication::beep();
+  g_instance.reset();
+  return false;
+}
+
+bool InitApplication(const std::string& title, bool checkSingleInstance, bool openLog) {
+  bool result = true;
+  graphics::AllocateGraphicsState();
+  auto* state = GrCurrentState();
+  InitTempFolder();
+
+  state->logNamedAfterApplication = true;
+  GrStoreText(state->productTitle, title, 80);
+  state->decimalSeparator = ".";
+  state->thousandsSeparator = ",";
+  state->iniFileName.clear();
+  state->applicationName.clear();
+  g_shortProgramFolder.clear();
+
+  std::string appName = GetAppNameAndDir();
+  GrStoreText(state->applicationName, appName, 20);
+  GrStoreText(state->iniFileName, state->applicationName + ".INI", 80);
+  g_shortProgramFolder = platform::Utf8Left(ProgramFolder(), 80);
+
+  GrStoreText(state->decimalSeparator, ReadProfileText("intl", "sDecimal", "."), 20);
+  GrStoreText(state->thousandsSeparator, ReadProfileText("intl", "sThousand", "."), 20);
+
+  if (checkSingleInstance && !CheckSingleInstance(title)) {
+    HaltProcess(0);
+    return false;
+  }
+
+  if (openLog) {
+    std::string name = state->applicationName.empty() ? "PlugIn" : state->applicationName;
+    std::string lastTried;
+    if (!OpenApplicationLog(ProgramFolder(), name, lastTried)) {
+      platform::Prompt().MessageBox("Unable to write " + lastTried, "", platform::PromptButtons::Ok,
+                                    platform::PromptIcon::Error);
+      HaltProcess(1);
+      return false;
+    }
+    LogLine("Opening log file " + state->logFileName);
+  }
+  return result;
+}
+
+} // namespace fendrel::app

@@ -1,0 +1,48 @@
+// Program entry and start-up: InitApplication (graphics records, temporary folder, program
+// name and folder, regional separators, single instance, application log), the second
+// start's hand-over, and the global data modules in their creation order.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+
+namespace fendrel::platform {
+class SingleInstance;
+}
+
+namespace fendrel::app {
+
+inline constexpr const char* kProductTitle = "Zelvoro Fendrel Orlan 24 Recessed Configurator";
+inline constexpr const char* kApplicationTitle = "Zelvoro Fendrel Configurator";
+
+// Ends the process (exit code). Tests replace it so a halt can be observed.
+extern std::function<void(int code)> HaltProcess;
+
+// The Windows temporary folder's stand-in (our own per-user temporary folder).
+std::string& TempFolder();
+// The copy of the program folder taken once by InitApplication (at most 80 characters).
+std::string& ShortProgramFolder();
+
+// Returns true in every case that comes back; its failures halt the process.
+bool InitApplication(const std::string& title, bool checkSingleInstance, bool openLog);
+
+// True when no other instance runs. Otherwise the first argument (if any) is written to
+// "ProjectToLoad" in the program folder, the running instance is asked to come to the
+// front, the error beep sounds and the result is false.
+bool CheckSingleInstance(const std::string& title);
+// The single-instance channel of this process (null before the check or without one).
+platform::SingleInstance* SingleInstanceChannel();
+
+// Application name; sets ProgramFolder (the data home).
+std::string GetAppNameAndDir();
+void InitTempFolder();
+
+// A value of the regional settings by its win.ini [intl] name, at most 80 characters.
+std::string ReadProfileText(const std::string& section, const std::string& key, const std::string& def);
+
+// Opens the application log under folder + name + ".LOG", with one fallback name; false
+// when neither could be created (the caller shows "Unable to write " and halts).
+bool OpenApplicationLog(const std::string& folder, const std::string& name, std::string& lastTried);
+
+} // namespace fendrel::app

@@ -1,0 +1,82 @@
+#include "platform/qt/QtPrompt.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace fendrel::platform {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QMessageBox::StandardButtons ButtonsOf(PromptButtons b) {
+  switch (b) {
+  case PromptButtons::Ok: return QMessageBox::Ok;
+  case PromptButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+  case PromptButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+  case PromptButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+  case PromptButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::Icon IconOf(PromptIcon i) {
+  switch (i) {
+  case PromptIcon::None: return QMessageBox::NoIcon;
+  case PromptIcon::Error: return QMessageBox::Critical;
+  case PromptIcon::Question: return QMessageBox::Question;
+  case PromptIcon::Warning: return QMessageBox::Warning;
+  case PromptIcon::Information: return QMessageBox::Information;
+  }
+  return QMessageBox::NoIcon;
+}
+
+PromptResult ResultOf(int button) {
+  switch (button) {
+  case QMessageBox::Ok: return PromptResult::Ok;
+  case QMessageBox::Abort: return PromptResult::Abort;
+  case QMessageBox::Retry: return PromptResult::Retry;
+  case QMessageBox::Ignore: return PromptResult::Ignore;
+  case QMessageBox::Yes: return PromptResult::Yes;
+  case QMessageBox::No: return PromptResult::No;
+  default: return PromptResult::Cancel;
+  }
+}
+
+QString Caption(const std::string& caption) {
+  return caption.empty() ? QApplication::applicationDisplayName() : Q(caption);
+}
+
+} // namespace
+
+PromptResult QtPrompt::MessageBox(const std::string& text, const std::string& caption, PromptButtons buttons,
+                                  PromptIcon icon) {
+  QMessageBox box(IconOf(icon), Caption(caption), Q(text), ButtonsOf(buttons), QApplication::activeWindow());
+  return ResultOf(box.exec());
+}
+
+void QtPrompt::ShowMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), Q(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+bool QtPrompt::InputBox(const std::string& caption, const std::string& prompt, std::string& value) {
+  bool ok = false;
+  QString answer = QInputDialog::getText(QApplication::activeWindow(), Caption(caption), Q(prompt),
+                                         QLineEdit::Normal, Q(value), &ok);
+  if (ok) value = answer.toStdString();
+  return ok;
+}
+
+void QtPrompt::TimedMessage(const std::string& text, const std::string& caption, int delayMs) {
+  QMessageBox box(QMessageBox::Information, Caption(caption), Q(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  QTimer::singleShot(delayMs, &box, [&box] { box.done(QMessageBox::Ok); });
+  box.exec();
+}
+
+} // namespace fendrel::platform

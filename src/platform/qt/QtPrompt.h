@@ -1,0 +1,18 @@
+// The prompt interface on Qt widgets: message boxes, the self-closing prompt and input
+// boxes, parented to the active window. main() installs it.
+#pragma once
+
+#include "platform/Prompt.h"
+
+namespace fendrel::platform {
+
+class QtPrompt : public IPrompt {
+public:
+  PromptResult MessageBox(const std::string& text, const std::string& caption, PromptButtons buttons,
+                          PromptIcon icon) override;
+  void ShowMessage(const std::string& text) override;
+  bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
+  void TimedMessage(const std::string& text, const std::string& caption, int delayMs) override;
+};
+
+} // namespace fendrel::platform

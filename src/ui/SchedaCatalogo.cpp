@@ -1,0 +1,108 @@
+#include "ui/SchedaCatalogo.h"
+
+#include "app/Application.h"
+#include "app/DataModules.h"
+#include "app/core/FileHelpers.h"
+#include "app/core/Log.h"
+#include "app/core/PowerModules.h"
+#include "app/core/ProgramSettings.h"
+#include "app/core/RegistryHelpers.h"
+#include "app/core/TextLookup.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace fendrel::ui {
+
+namespace {
+TSchedaCatalogo* g_instance = nullptr;
+}
+
+TSchedaCatalogo* SchedaCatalogo() { return g_instance; }
+
+TSchedaCatalogo::TSchedaCatalogo(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("SchedaCatalogo");
+  setWindowTitle(QString::fromUtf8(app::kProductTitle));
+  BuildForm();
+  FormCreate();
+}
+
+TSchedaCatalogo::~TSchedaCatalogo() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+void TSchedaCatalogo::BuildForm() {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(11);
+  setFont(font);
+  resize(1018, 647);
+
+  auto* menu = menuBar()->addMenu(tr("&File"));
+  menu->setObjectName("mainFile");
+  QAction* exit = menu->addAction(tr("E&xit"));
+  exit->setObjectName("muExit");
+  connect(exit, &QAction::triggered, this, &QWidget::close);
+
+  pc_zV_Conf = new QTabWidget(this);
+  pc_zV_Conf->setObjectName("pc_zV_Conf");
+  auto* pgMainConf = new QWidget;
+  pgMainConf->setObjectName("pgMainConf");
+  auto* layout = new QVBoxLayout(pgMainConf);
+  paMainConf = new QWidget;
+  paMainConf->setObjectName("paMainConf");
+  lbLoading = new QLabel(QStringLiteral("Please   wait ..."));
+  lbLoading->setObjectName("lbLoading");
+  lbLoading->setAlignment(Qt::AlignCenter);
+  layout->addWidget(paMainConf);
+  layout->addWidget(lbLoading);
+  pc_zV_Conf->addTab(pgMainConf, QString());
+  pc_zV_Conf->tabBar()->hide();
+  setCentralWidget(pc_zV_Conf);
+}
+
+void TSchedaCatalogo::FormCreate() {
+  app::ResetPowerModules();
+  g_instance = this;
+  StartConfigurator();
+  // The working area stays hidden until the first attribute controls are built.
+  paMainConf->hide();
+}
+
+void TSchedaCatalogo::StartConfigurator() {
+  auto& services = app::StartupServices();
+  if (!services.connectionsReady || !services.connectionsReady()) return;
+  QApplication::setApplicationDisplayName(QString::fromUtf8(app::kProductTitle));
+  if (QApplication::applicationDisplayName().isEmpty())
+    QApplication::setApplicationDisplayName(QString::fromUtf8(app::kProductTitle));
+  // TODO: InitGraphicEnvironment and StartSession join with the calculation session.
+  if (!app::StartCatalogue(this, true)) {
+    app::ShowPromptMessage(app::TradText(15201));
+    app::HaltProcess(1);
+    return;
+  }
+  if (services.syncConfigurationRecord && !services.syncConfigurationRecord())
+    app::ShowPromptMessage(app::TradText(703));
+  app::RegisterCommandWindow(nullptr);
+}
+
+void TSchedaCatalogo::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TSchedaCatalogo::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  // TODO: SaveControlLayout of the window and six of its controls joins with layout persistence.
+  app::SaveLanguageAndUnit();
+  app::SaveConfigurationToRegistry();
+  app::DeleteFiles(app::ProgramSettings().TempDir, "*.*");
+  app::LogLine("Configurator closed");
+}
+
+} // namespace fendrel::ui

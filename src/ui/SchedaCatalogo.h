@@ -1,0 +1,37 @@
+// The configurator's main window. Its creation starts the configurator (when both catalogue
+// connections are up); closing it saves the settings and empties the working folder.
+#pragma once
+
+#include <QMainWindow>
+
+class QLabel;
+class QTabWidget;
+
+namespace fendrel::ui {
+
+class TSchedaCatalogo : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit TSchedaCatalogo(QWidget* parent = nullptr);
+  ~TSchedaCatalogo() override;
+
+  void StartConfigurator();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void FormCreate();
+  void FormClose();
+  void BuildForm();
+
+  QTabWidget* pc_zV_Conf = nullptr;
+  QWidget* paMainConf = nullptr;
+  QLabel* lbLoading = nullptr;
+  bool closed_ = false;
+};
+
+// The window instance (set first thing in its creation).
+TSchedaCatalogo* SchedaCatalogo();
+
+} // namespace fendrel::ui

@@ -1,0 +1,186 @@
+#include "app/Application.h"
+#include "app/core/Log.h"
+#include "app/core/ProgramSettings.h"
+#include "graphics/kernel/GrState.h"
+#include "platform/Folders.h"
+#include "platform/Prompt.h"
+#include "platform/RegionalSettings.h"
+#include "platform/SafeFile.h"
+#include "platform/qt/SingleInstance.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace fendrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct HaltCalled {
+  int code;
+};
+
+class ApplicationTest : public ::testing::Test {
+protected:
+  test::TempDir home;
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped{prompt};
+  std::function<void(int)> savedHalt = app::HaltProcess;
+
+  void SetUp() override {
+    graphics::ResetGraphicsState();
+    platform::SetDataHome(home.Path());
+    app::HaltProcess = [](int code) { throw HaltCalled{code}; };
+  }
+  void TearDown() override {
+    app::HaltProcess = savedHalt;
+    app::LogFile().Close();
+    platform::SetDataHome({});
+  }
+};
+
+QString ProbePath() { return QString::fromStdString(std::string(FENDREL_PROBE_PATH)); }
+
+} // namespace
+
+TEST_F(ApplicationTest, InitApplicationFillsStateAndOpensTheLogNamedAfterTheProgram) {
+  ASSERT_TRUE(app::InitApplication("Title", false, true));
+  auto* state = graphics::GrCurrentState();
+  ASSERT_NE(state, nullptr);
+  std::string name = platform::ExecutableBaseName().substr(0, 20);
+  EXPECT_EQ(state->applicationName, name);
+  EXPECT_EQ(state->iniFileName, name + ".INI");
+  EXPECT_EQ(state->productTitle, "Title");
+  EXPECT_EQ(state->logFileName, app::ProgramFolder() + name + ".LOG");
+  std::string text;
+  ASSERT_TRUE(platform::ReadWholeFile(state->logFileName, text));
+  EXPECT_EQ(text, "Opening log file " + state->logFileName + "\n");
+}
+
+TEST_F(ApplicationTest, LogFallsBackOnceToAShortNameWithFourDigits) {
+  std::string folder = home.Path().string() + "/";
+  fs::create_directory(home / "Configurator.LOG"); // the first name cannot be a file
+  std::string tried;
+  ASSERT_TRUE(app::OpenApplicationLog(folder, "Configurator", tried));
+  std::string file = fs::path(tried).filename().string();
+  ASSERT_EQ(file.size(), std::string("ConRW0000.LOG").size()) << file;
+  EXPECT_EQ(file.substr(0, 5), "ConRW");
+  for (int i = 5; i < 9; ++i) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(file[i]))) << file;
+  EXPECT_EQ(file[5], '0'); // below 1000: the four-digit group starts with 0
+}
+
+TEST_F(ApplicationTest, UnwritableProgramFolderShowsOneMessageAndHalts) {
+  platform::SetDataHome(home / "missing" / "folder");
+  try {
+    app::InitApplication("Title", false, true);
+    FAIL() << "expected a halt";
+  } catch (const HaltCalled&) {
+  }
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text.rfind("Unable to write ", 0), 0u);
+  EXPECT_NE(prompt.shown[0].text.find("RW"), std::string::npos); // the second name
+}
+
+TEST_F(ApplicationTest, SeparatorsComeFromTheRegionalSettings) {
+  platform::RegionalSettings rs;
+  ASSERT_TRUE(platform::ReadRegionalSettingsOf("it_IT.UTF-8", rs)) << "it_IT.UTF-8 must be installed";
+  platform::SetCurrentRegionalSettings(rs);
+  app::InitApplication("Title", false, false);
+  EXPECT_EQ(graphics::GrCurrentState()->decimalSeparator, ",");
+  EXPECT_EQ(graphics::GrCurrentState()->thousandsSeparator, ".");
+  platform::SetCurrentRegionalSettings(platform::RegionalSettings{});
+  graphics::ResetGraphicsState();
+  app::InitApplication("Title", false, false);
+  EXPECT_EQ(graphics::GrCurrentState()->decimalSeparator, ".");
+  EXPECT_EQ(graphics::GrCurrentState()->thousandsSeparator, ".");
+}
+
+// Two real processes: the first listens, a second start hands its argument over.
+class SingleInstanceTest : public ::testing::Test {
+protected:
+  test::TempDir runtime;
+  test::TempDir homeA;
+  test::TempDir homeB;
+  const QString title = QStringLiteral("Fendrel probe %1").arg(::getpid());
+
+  std::unique_ptr<QProcess> Start(const test::TempDir& home, const QString& t, QStringList extra = {}) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.Path().string()));
+    env.insert("FENDREL_HOME", QString::fromStdString(home.Path().string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p->setProcessEnvironment(env);
+    p->start(ProbePath(), QStringList{t} + extra);
+    return p;
+  }
+  static bool WaitForLine(QProcess& p, const QByteArray& line) {
+    for (int i = 0; i < 100; ++i) {
+      if (p.canReadLine() || p.waitForReadyRead(100)) {
+        while (p.canReadLine())
+          if (p.readLine().trimmed() == line) return true;
+      }
+      if (p.state() == QProcess::NotRunning && !p.canReadLine()) return false;
+    }
+    return false;
+  }
+};
+
+TEST_F(SingleInstanceTest, SecondStartHandsOverItsArgumentAndTheFirstComesForward) {
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path().string()));
+  auto first = Start(homeA, title);
+  ASSERT_TRUE(WaitForLine(*first, "first"));
+
+  fs::path handOver = homeB / "ProjectToLoad";
+  platform::WriteFileAtomically(handOver, "old\nlines\n");
+  auto second = Start(homeB, title, {"/x/Lamp.zvu"});
+  ASSERT_TRUE(second->waitForFinished(10000));
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_TRUE(second->readAllStandardOutput().contains("halted 0"));
+  std::string text;
+  ASSERT_TRUE(platform::ReadWholeFile(handOver, text));
+  EXPECT_EQ(text, "/x/Lamp.zvu\n");
+  EXPECT_TRUE(WaitForLine(*first, "activated"));
+  first->waitForFinished(5000);
+
+  // Without an argument nothing is written.
+  fs::remove(handOver);
+  auto again = Start(homeA, title);
+  ASSERT_TRUE(WaitForLine(*again, "first"));
+  auto third = Start(homeB, title);
+  ASSERT_TRUE(third->waitForFinished(10000));
+  EXPECT_FALSE(fs::exists(handOver));
+  again->waitForFinished(5000);
+}
+
+TEST_F(SingleInstanceTest, TitleDifferingInLetterCaseIsAnotherProgram) {
+  auto first = Start(homeA, title);
+  ASSERT_TRUE(WaitForLine(*first, "first"));
+  auto other = Start(homeB, title.toUpper(), {"a.zvu"});
+  EXPECT_TRUE(WaitForLine(*other, "first"));
+  other->kill();
+  first->kill();
+  other->waitForFinished();
+  first->waitForFinished();
+}
+
+TEST_F(SingleInstanceTest, StaleSocketOfACrashedInstanceIsReplaced) {
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path().string()));
+  std::string path = platform::SingleInstance::SocketName(title).toStdString();
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  ::close(fd); // the file stays, nobody listens
+  ASSERT_TRUE(fs::exists(path));
+  auto first = Start(homeA, title, {"x.zvu"});
+  EXPECT_TRUE(WaitForLine(*first, "first"));
+  EXPECT_FALSE(fs::exists(homeA / "ProjectToLoad"));
+  first->kill();
+  first->waitForFinished();
+}
