@@ -1,4 +1,4 @@
-// Test main for the application frame: the frame needs an application object.
+// Test main for tests of Qt widgets: they need an application object.
 #include <QApplication>
 #include <gtest/gtest.h>
 

@@ -1,0 +1,56 @@
+#include "app/Application.h"
+#include "app/DataModules.h"
+#include "app/core/ProgramSettings.h"
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "support/TempDir.h"
+#include "ui/SchedaCatalogo.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace fendrel;
+namespace fs = std::filesystem;
+
+TEST(SchedaCatalogo, ClosingSavesSettingsAndEmptiesTheWorkingFolder) {
+  test::TempDir home;
+  test::ScopedEnv user("FENDREL_REGISTRY_USER", (home / "reg-user.ini").string());
+  test::ScopedEnv machine("FENDREL_REGISTRY_MACHINE", (home / "reg-machine.ini").string());
+  platform::SetDataHome(home.Path());
+  app::ResetProgramSettings();
+  app::ProgramFolder() = home.Path().string() + "/";
+  app::ProgramName() = "Conf";
+  app::InitIniPath();
+  fs::create_directories(home / "Temp");
+  std::ofstream(home / "Temp" / "work.tmp") << "x";
+  app::ProgramSettings().TempDir = ".\\Temp\\";
+  app::ProgramSettings().Lingua = 2;
+  app::ProgramSettings().UnitaMisura = 1;
+
+  {
+    ui::TSchedaCatalogo window;
+    EXPECT_EQ(window.windowTitle().toStdString(), app::kProductTitle);
+    window.show();
+    window.close();
+  }
+  platform::TIniFile ini(app::IniFileName());
+  EXPECT_EQ(ini.ReadInteger("Eseguibili", "Lingua", -1), 2);
+  EXPECT_EQ(ini.ReadInteger("Eseguibili", "UnitaMisura", -1), 1);
+  EXPECT_EQ(platform::RegistryRead(platform::RegistryRoot::CurrentUser,
+                                   std::string(app::kRegistryBaseKey) + "\\Directory", "TempDir"),
+            ".\\Temp\\");
+  EXPECT_FALSE(fs::exists(home / "Temp" / "work.tmp"));
+  platform::SetDataHome({});
+}
+
+TEST(SchedaCatalogo, WithoutConnectionsTheConfiguratorDoesNotStart) {
+  int started = 0;
+  app::StartupServices().connectionsReady = [&] {
+    ++started;
+    return false;
+  };
+  ui::TSchedaCatalogo window;
+  EXPECT_EQ(started, 1);
+  app::StartupServices().connectionsReady = nullptr;
+}
