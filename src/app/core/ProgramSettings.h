@@ -20,7 +20,7 @@ inline constexpr const char* kRegistryOx7Key = "\\SOFTWARE\\Marvikon\\Brivane\\O
 struct TProgramSettings {
   // [Brivane]
   std::string VersioneBrivane = "ver. 12.0.0";
-  std::string Login;    // the log-in name; the demo ini file ships it
+  std::string Login = "Brivane"; // the automatic log-in name
   std::string Password; // never logged
   int CheckGraficaAutoCad = 0;
   int CheckComposizioni = 0;
