@@ -1,0 +1,295 @@
+-- Program texts (O7_TRAD): Testi0 Italian, Testi1 English, Testi2 German, Testi3 French,
+-- Testi4 Spanish; Testi5 (American English) stays empty and falls back to Testi1.
+-- At most 255 characters each (see the schema). A missing id shows as "x" + id.
+
+-- Messages and dialogs of the application frame
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (508, 'Messaggio', 'Message', 'Meldung', 'Message', 'Mensaje', ''),
+  (621, 'Chiudere altri programmi e riprovare.', 'Close other programs and try again.', 'Schließen Sie andere Programme und versuchen Sie es erneut.', 'Fermez d''autres programmes et réessayez.', 'Cierre otros programas y vuelva a intentarlo.', ''),
+  (628, 'La modifica avrà effetto al prossimo avvio del programma.', 'The change takes effect the next time the program starts.', 'Die Änderung wird beim nächsten Programmstart wirksam.', 'La modification prendra effet au prochain démarrage du programme.', 'El cambio tendrá efecto la próxima vez que se inicie el programa.', ''),
+  (640, 'Valore fuori dai limiti:', 'Value out of range:', 'Wert außerhalb des Bereichs:', 'Valeur hors limites :', 'Valor fuera de rango:', ''),
+  (703, 'Impossibile leggere la configurazione dell''installazione.', 'The installation''s configuration could not be read.', 'Die Konfiguration der Installation konnte nicht gelesen werden.', 'Impossible de lire la configuration de l''installation.', 'No se pudo leer la configuración de la instalación.', ''),
+  (711, 'Memoria insufficiente.', 'Not enough memory.', 'Nicht genügend Arbeitsspeicher.', 'Mémoire insuffisante.', 'Memoria insuficiente.', ''),
+  (9148, 'Attendere prego...', 'Please wait...', 'Bitte warten...', 'Veuillez patienter...', 'Espere, por favor...', ''),
+  (9425, 'Impossibile salvare il file di configurazione.', 'The configuration file could not be saved.', 'Die Konfigurationsdatei konnte nicht gespeichert werden.', 'Impossible d''enregistrer le fichier de configuration.', 'No se pudo guardar el archivo de configuración.', ''),
+  (9531, 'Numero di angolo richiesto fuori dai limiti.', 'Requested angle number out of range.', 'Angeforderte Winkelnummer außerhalb des Bereichs.', 'Numéro d''angle demandé hors limites.', 'Número de ángulo solicitado fuera de rango.', ''),
+  (15200, 'Il codice di configurazione non è presente nella tabella delle configurazioni.', 'The configuration code is not in the configuration table.', 'Der Konfigurationscode fehlt in der Konfigurationstabelle.', 'Le code de configuration ne figure pas dans la table des configurations.', 'El código de configuración no está en la tabla de configuraciones.', ''),
+  (15201, 'Impossibile avviare il catalogo. Il programma verrà chiuso.', 'The catalogue could not be started. The program will close.', 'Der Katalog konnte nicht gestartet werden. Das Programm wird beendet.', 'Impossible de démarrer le catalogue. Le programme va se fermer.', 'No se pudo iniciar el catálogo. El programa se cerrará.', ''),
+  (15228, 'accesso negato', 'access denied', 'Zugriff verweigert', 'accès refusé', 'acceso denegado', ''),
+  (204143, 'È disponibile una nuova versione. Scaricare il programma di installazione?', 'A new version is available. Download the setup program?', 'Eine neue Version ist verfügbar. Setup-Programm herunterladen?', 'Une nouvelle version est disponible. Télécharger le programme d''installation ?', 'Hay una nueva versión disponible. ¿Descargar el programa de instalación?', '');
+
+-- Short month names, January to December (short month m = 949 + m)
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (950, 'gen', 'Jan', 'Jan', 'janv.', 'ene', ''),
+  (951, 'feb', 'Feb', 'Feb', 'févr.', 'feb', ''),
+  (952, 'mar', 'Mar', 'Mär', 'mars', 'mar', ''),
+  (953, 'apr', 'Apr', 'Apr', 'avr.', 'abr', ''),
+  (954, 'mag', 'May', 'Mai', 'mai', 'may', ''),
+  (955, 'giu', 'Jun', 'Jun', 'juin', 'jun', ''),
+  (956, 'lug', 'Jul', 'Jul', 'juil.', 'jul', ''),
+  (957, 'ago', 'Aug', 'Aug', 'août', 'ago', ''),
+  (958, 'set', 'Sep', 'Sep', 'sept.', 'sep', ''),
+  (959, 'ott', 'Oct', 'Okt', 'oct.', 'oct', ''),
+  (960, 'nov', 'Nov', 'Nov', 'nov.', 'nov', ''),
+  (961, 'dic', 'Dec', 'Dez', 'déc.', 'dic', '');
+
+-- Long month names, January to December (long month m = 961 + m)
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (962, 'gennaio', 'January', 'Januar', 'janvier', 'enero', ''),
+  (963, 'febbraio', 'February', 'Februar', 'février', 'febrero', ''),
+  (964, 'marzo', 'March', 'März', 'mars', 'marzo', ''),
+  (965, 'aprile', 'April', 'April', 'avril', 'abril', ''),
+  (966, 'maggio', 'May', 'Mai', 'mai', 'mayo', ''),
+  (967, 'giugno', 'June', 'Juni', 'juin', 'junio', ''),
+  (968, 'luglio', 'July', 'Juli', 'juillet', 'julio', ''),
+  (969, 'agosto', 'August', 'August', 'août', 'agosto', ''),
+  (970, 'settembre', 'September', 'September', 'septembre', 'septiembre', ''),
+  (971, 'ottobre', 'October', 'Oktober', 'octobre', 'octubre', ''),
+  (972, 'novembre', 'November', 'November', 'novembre', 'noviembre', ''),
+  (973, 'dicembre', 'December', 'Dezember', 'décembre', 'diciembre', '');
+
+-- Short day names, Sunday to Saturday (short day d = 973 + d, day 1 Sunday)
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (974, 'dom', 'Sun', 'So', 'dim.', 'dom', ''),
+  (975, 'lun', 'Mon', 'Mo', 'lun.', 'lun', ''),
+  (976, 'mar', 'Tue', 'Di', 'mar.', 'mar', ''),
+  (977, 'mer', 'Wed', 'Mi', 'mer.', 'mié', ''),
+  (978, 'gio', 'Thu', 'Do', 'jeu.', 'jue', ''),
+  (979, 'ven', 'Fri', 'Fr', 'ven.', 'vie', ''),
+  (980, 'sab', 'Sat', 'Sa', 'sam.', 'sáb', '');
+
+-- Long day names, Sunday to Saturday (long day d = 980 + d, day 1 Sunday)
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (981, 'domenica', 'Sunday', 'Sonntag', 'dimanche', 'domingo', ''),
+  (982, 'lunedì', 'Monday', 'Montag', 'lundi', 'lunes', ''),
+  (983, 'martedì', 'Tuesday', 'Dienstag', 'mardi', 'martes', ''),
+  (984, 'mercoledì', 'Wednesday', 'Mittwoch', 'mercredi', 'miércoles', ''),
+  (985, 'giovedì', 'Thursday', 'Donnerstag', 'jeudi', 'jueves', ''),
+  (986, 'venerdì', 'Friday', 'Freitag', 'vendredi', 'viernes', ''),
+  (987, 'sabato', 'Saturday', 'Samstag', 'samedi', 'sábado', '');
+
+-- Configuration model: value list, descriptions, refused values
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (2000, 'Lampada', 'Lamp', 'Leuchtmittel', 'Lampe', 'Lámpara', ''),
+  (2005, 'Descrizione', 'Description', 'Beschreibung', 'Description', 'Descripción', ''),
+  (2011, 'Descrizione tecnica', 'Technical description', 'Technische Beschreibung', 'Description technique', 'Descripción técnica', ''),
+  (7865, 'Temperatura di colore (K)', 'Colour temperature (K)', 'Farbtemperatur (K)', 'Température de couleur (K)', 'Temperatura de color (K)', ''),
+  (10011, 'non ammesso con', 'not allowed with', 'nicht zulässig mit', 'non autorisé avec', 'no permitido con', ''),
+  (16051, 'Flusso (lm)', 'Flux (lm)', 'Lichtstrom (lm)', 'Flux (lm)', 'Flujo (lm)', ''),
+  (70204, 'Valore', 'Value', 'Wert', 'Valeur', 'Valor', ''),
+  (70236, 'Potenza (W)', 'Power (W)', 'Leistung (W)', 'Puissance (W)', 'Potencia (W)', ''),
+  (70238, 'Temp. colore (K)', 'Colour temp. (K)', 'Farbtemp. (K)', 'Temp. couleur (K)', 'Temp. color (K)', ''),
+  (200875, 'Codice', 'Code', 'Code', 'Code', 'Código', ''),
+  (204673, 'Testo prodotto', 'Product text', 'Produkttext', 'Texte produit', 'Texto del producto', ''),
+  (204091, 'N. tratti High Contrast lato 1', 'No. of High Contrast sections, side 1', 'Anzahl High-Contrast-Abschnitte, Seite 1', 'Nb de tronçons High Contrast, côté 1', 'N.º de tramos High Contrast, lado 1', ''),
+  (204092, 'N. tratti High Contrast lato 2', 'No. of High Contrast sections, side 2', 'Anzahl High-Contrast-Abschnitte, Seite 2', 'Nb de tronçons High Contrast, côté 2', 'N.º de tramos High Contrast, lado 2', ''),
+  (204093, 'N. tratti High Contrast lato 3', 'No. of High Contrast sections, side 3', 'Anzahl High-Contrast-Abschnitte, Seite 3', 'Nb de tronçons High Contrast, côté 3', 'N.º de tramos High Contrast, lado 3', ''),
+  (204094, 'N. tratti High Contrast lato 4', 'No. of High Contrast sections, side 4', 'Anzahl High-Contrast-Abschnitte, Seite 4', 'Nb de tronçons High Contrast, côté 4', 'N.º de tramos High Contrast, lado 4', '');
+
+-- Stored values NESSUNO and NESSUNA are shown as these texts and read back from them, so the
+-- two must differ in every language
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (70012, 'Nessuno', 'None', 'Keiner', 'Aucun', 'Ninguno', ''),
+  (70013, 'Nessuna', 'Without', 'Keine', 'Aucune', 'Ninguna', '');
+
+-- Attribute tree icons and value images (hints)
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (2001, 'Colore', 'Colour', 'Farbe', 'Couleur', 'Color', ''),
+  (3025, 'Sorgente luminosa', 'Light source', 'Lichtquelle', 'Source lumineuse', 'Fuente de luz', ''),
+  (70001, 'Catalogo', 'Catalogue', 'Katalog', 'Catalogue', 'Catálogo', ''),
+  (70002, 'Prodotto configurabile', 'Configurable product', 'Konfigurierbares Produkt', 'Produit configurable', 'Producto configurable', ''),
+  (70003, 'Articolo a listino', 'Price-list item', 'Preislistenartikel', 'Article du tarif', 'Artículo de tarifa', ''),
+  (70005, 'Struttura', 'Structure', 'Struktur', 'Structure', 'Estructura', ''),
+  (70007, 'Altro', 'Other', 'Sonstiges', 'Autre', 'Otro', ''),
+  (70008, 'Valore non selezionato', 'Value not selected', 'Wert nicht ausgewählt', 'Valeur non sélectionnée', 'Valor no seleccionado', ''),
+  (70009, 'Valore selezionato', 'Value selected', 'Wert ausgewählt', 'Valeur sélectionnée', 'Valor seleccionado', ''),
+  (70010, 'non valido', 'not valid', 'ungültig', 'non valide', 'no válido', '');
+
+-- Catalogue tree captions that mark the insertion kind (compared with tree captions exactly:
+-- keep them distinct). Raised insertion
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (70399, 'Sospensione', 'Suspended', 'Pendelmontage', 'Suspension', 'Suspensión', ''),
+  (70400, 'Plafone', 'Surface-mounted ceiling', 'Deckenaufbau', 'Plafonnier', 'Plafón', ''),
+  (70401, 'Applique a parete', 'Wall-mounted', 'Wandaufbau', 'Applique murale', 'Aplique de pared', ''),
+  (70402, 'Incasso a soffitto', 'Ceiling recessed', 'Deckeneinbau', 'Encastré au plafond', 'Empotrado en techo', ''),
+  (70405, 'Binario elettrificato', 'Track', 'Stromschiene', 'Rail électrifié', 'Carril electrificado', ''),
+  (70406, 'Incasso a parete', 'Wall recessed', 'Wandeinbau', 'Encastré au mur', 'Empotrado en pared', ''),
+  (90755, 'Installazione a soffitto', 'Ceiling installation', 'Deckeninstallation', 'Installation au plafond', 'Instalación en techo', ''),
+  (90762, 'Installazione a parete', 'Wall installation', 'Wandinstallation', 'Installation murale', 'Instalación en pared', ''),
+  (90763, 'Installazione su binario', 'Track installation', 'Schieneninstallation', 'Installation sur rail', 'Instalación en carril', '');
+
+-- Ground insertion
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (70482, 'Incasso a terra', 'Ground recessed', 'Bodeneinbau', 'Encastré au sol', 'Empotrado en suelo', ''),
+  (70491, 'Paletti', 'Bollards', 'Pollerleuchten', 'Bornes', 'Balizas', ''),
+  (70496, 'Pali', 'Poles', 'Mastleuchten', 'Mâts', 'Postes', ''),
+  (70502, 'Proiettori da terra', 'Ground floodlights', 'Bodenstrahler', 'Projecteurs au sol', 'Proyectores de suelo', ''),
+  (90787, 'Installazione a terra', 'Ground installation', 'Bodeninstallation', 'Installation au sol', 'Instalación en suelo', ''),
+  (90788, 'Installazione su palo', 'Pole installation', 'Mastinstallation', 'Installation sur mât', 'Instalación en poste', '');
+
+-- Marker lines of the descriptions: compared with whole report lines and searched inside
+-- DIALux descriptions, so short single phrases without ":" or "..."
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (203893, 'Note generali', 'General notes', 'Allgemeine Hinweise', 'Notes générales', 'Notas generales', ''),
+  (203895, 'Note di installazione', 'Installation notes', 'Installationshinweise', 'Notes d''installation', 'Notas de instalación', ''),
+  (203915, 'Fine note', 'End of notes', 'Ende der Hinweise', 'Fin des notes', 'Fin de las notas', ''),
+  (204285, 'Note di montaggio', 'Mounting notes', 'Montagehinweise', 'Notes de montage', 'Notas de montaje', '');
+
+-- Main window: menus
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (91036, 'File', 'File', 'Datei', 'Fichier', 'Archivo', ''),
+  (204020, 'Apri...', 'Open...', 'Öffnen...', 'Ouvrir...', 'Abrir...', ''),
+  (204021, 'Salva...', 'Save...', 'Speichern...', 'Enregistrer...', 'Guardar...', ''),
+  (4178, 'Esci', 'Exit', 'Beenden', 'Quitter', 'Salir', ''),
+  (4130, 'Strumenti', 'Tools', 'Extras', 'Outils', 'Herramientas', ''),
+  (2810, 'Aiuto', 'Help', 'Hilfe', 'Aide', 'Ayuda', ''),
+  (204017, 'Invia un commento', 'Feedback', 'Feedback senden', 'Envoyer un commentaire', 'Enviar comentarios', ''),
+  (204018, 'Contatti', 'Contacts', 'Kontakt', 'Contacts', 'Contactos', ''),
+  (204031, 'Salva file DIALux', 'Save DIALux file', 'DIALux-Datei speichern', 'Enregistrer le fichier DIALux', 'Guardar archivo DIALux', ''),
+  (204032, 'Usa in DIALux', 'Use in DIALux', 'In DIALux verwenden', 'Utiliser dans DIALux', 'Usar en DIALux', ''),
+  (204033, 'Configuratore web', 'Web configurator', 'Web-Konfigurator', 'Configurateur web', 'Configurador web', ''),
+  (204208, 'Schede di istruzione', 'Instruction sheets', 'Montageanleitungen', 'Notices de montage', 'Hojas de instrucciones', ''),
+  (204209, 'Scarica le schede di istruzione', 'Download instruction sheets', 'Montageanleitungen herunterladen', 'Télécharger les notices de montage', 'Descargar hojas de instrucciones', ''),
+  (204328, 'Esporta elenco codici per Sorbe (CSV)', 'Export code list for Sorbe (CSV)', 'Codeliste für Sorbe exportieren (CSV)', 'Exporter la liste des codes pour Sorbe (CSV)', 'Exportar lista de códigos para Sorbe (CSV)', ''),
+  (28212, 'Lingua', 'Language', 'Sprache', 'Langue', 'Idioma', ''),
+  (28202, 'Italiano', 'Italian', 'Italienisch', 'Italien', 'Italiano', ''),
+  (28203, 'Inglese', 'English', 'Englisch', 'Anglais', 'Inglés', ''),
+  (28204, 'Francese', 'French', 'Französisch', 'Français', 'Francés', ''),
+  (28205, 'Tedesco', 'German', 'Deutsch', 'Allemand', 'Alemán', ''),
+  (28206, 'Spagnolo', 'Spanish', 'Spanisch', 'Espagnol', 'Español', ''),
+  (204325, 'Unità di misura', 'Unit of measure', 'Maßeinheit', 'Unité de mesure', 'Unidad de medida', ''),
+  (204326, 'Metrico', 'Metric', 'Metrisch', 'Métrique', 'Métrico', ''),
+  (204327, 'Imperiale', 'Imperial', 'Angloamerikanisch', 'Impérial', 'Imperial', '');
+
+-- Main window: panels, labels, buttons and hints
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (800, 'Zelvoro Fendrel', 'Zelvoro Fendrel', 'Zelvoro Fendrel', 'Zelvoro Fendrel', 'Zelvoro Fendrel', ''),
+  (90730, 'Configuratore', 'Configurator', 'Konfigurator', 'Configurateur', 'Configurador', ''),
+  (70136, 'Montaggio', 'Mounting', 'Montageart', 'Montage', 'Montaje', ''),
+  (70137, 'Attributi', 'Attributes', 'Merkmale', 'Attributs', 'Atributos', ''),
+  (70138, 'Valori disponibili', 'Available values', 'Verfügbare Werte', 'Valeurs disponibles', 'Valores disponibles', ''),
+  (70139, 'Foto', 'Photo', 'Foto', 'Photo', 'Foto', ''),
+  (70140, 'Disegno', 'Drawing', 'Zeichnung', 'Dessin', 'Dibujo', ''),
+  (70141, 'Vista 3D', '3D view', '3D-Ansicht', 'Vue 3D', 'Vista 3D', ''),
+  (70143, 'Informazioni', 'Information', 'Informationen', 'Informations', 'Información', ''),
+  (70145, 'Orienta la sorgente luminosa', 'Aim the light source', 'Lichtquelle ausrichten', 'Orienter la source lumineuse', 'Orientar la fuente de luz', ''),
+  (70146, 'Punti di inserimento', 'Insertion points', 'Einfügepunkte', 'Points d''insertion', 'Puntos de inserción', ''),
+  (3790, 'Sorgenti', 'Sources', 'Lichtquellen', 'Sources', 'Fuentes', ''),
+  (3826, 'Espandi tutti gli attributi', 'Expand all attributes', 'Alle Merkmale aufklappen', 'Développer tous les attributs', 'Expandir todos los atributos', ''),
+  (3840, 'Ridisegna', 'Redraw', 'Neu zeichnen', 'Redessiner', 'Redibujar', ''),
+  (3862, 'Agganci', 'Hooks', 'Anschlusspunkte', 'Accroches', 'Enganches', ''),
+  (91201, 'Nuova configurazione', 'New configuration', 'Neue Konfiguration', 'Nouvelle configuration', 'Nueva configuración', ''),
+  (91217, 'Anteprima', 'Preview', 'Vorschau', 'Aperçu', 'Vista previa', ''),
+  (12104, 'Sorgente', 'Source', 'Lichtquelle', 'Source', 'Fuente', ''),
+  (15102, 'Cerca per codice o nome prodotto', 'Search by code or product name', 'Nach Code oder Produktname suchen', 'Rechercher par code ou nom de produit', 'Buscar por código o nombre de producto', ''),
+  (15110, 'Codice', 'Code', 'Code', 'Code', 'Código', ''),
+  (80506, 'Nome prodotto', 'Product name', 'Produktname', 'Nom du produit', 'Nombre del producto', ''),
+  (204014, 'Inserire il valore e premere Invio', 'Enter the value and press Enter', 'Wert eingeben und Eingabetaste drücken', 'Saisissez la valeur et appuyez sur Entrée', 'Introduzca el valor y pulse Intro', ''),
+  (204120, 'Nessun modulo di alimentazione iniziale selezionato.', 'No initial power module selected.', 'Kein Anfangs-Einspeisemodul ausgewählt.', 'Aucun module d''alimentation initial sélectionné.', 'No se ha seleccionado ningún módulo de alimentación inicial.', ''),
+  (204121, 'Nessun modulo di alimentazione intermedio selezionato.', 'No intermediate power module selected.', 'Kein Zwischen-Einspeisemodul ausgewählt.', 'Aucun module d''alimentation intermédiaire sélectionné.', 'No se ha seleccionado ningún módulo de alimentación intermedio.', ''),
+  (204630, 'Con questo montaggio ogni lato non deve superare la lunghezza massima indicata nell''immagine.', 'With this mounting no side may exceed the maximum length shown in the picture.', 'Bei dieser Montage darf keine Seite die im Bild angegebene Höchstlänge überschreiten.', 'Avec ce montage, aucun côté ne doit dépasser la longueur maximale indiquée sur l''image.', 'Con este montaje ningún lado debe superar la longitud máxima indicada en la imagen.', '');
+
+-- Length entry messages: heading, ": ", the value, then one of these
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (12851, 'Valore non valido', 'Invalid value', 'Ungültiger Wert', 'Valeur non valide', 'Valor no válido', ''),
+  (204010, 'inferiore al minimo', 'below the minimum', 'unter dem Minimum', 'inférieur au minimum', 'inferior al mínimo', ''),
+  (204011, 'superiore al massimo', 'above the maximum', 'über dem Maximum', 'supérieur au maximum', 'superior al máximo', '');
+
+-- 3-D view and report previews
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (63001, 'Vista in pianta', 'Plan view', 'Draufsicht', 'Vue en plan', 'Vista en planta', ''),
+  (63002, 'Zoom finestra', 'Zoom window', 'Zoom-Fenster', 'Zoom fenêtre', 'Zoom de ventana', ''),
+  (63003, 'Zoom tutto', 'Zoom all', 'Alles zeigen', 'Zoom global', 'Zoom total', ''),
+  (63004, 'Sposta', 'Pan', 'Verschieben', 'Panoramique', 'Desplazar', ''),
+  (63005, 'Fil di ferro', 'Wireframe', 'Drahtmodell', 'Filaire', 'Alámbrico', ''),
+  (63006, 'Ombreggiato', 'Shaded', 'Schattiert', 'Ombré', 'Sombreado', ''),
+  (63007, 'Renderizzato', 'Rendered', 'Gerendert', 'Rendu réaliste', 'Renderizado', ''),
+  (63008, 'Luce diffusa', 'Diffuse light', 'Diffuses Licht', 'Lumière diffuse', 'Luz difusa', ''),
+  (63009, 'Luce 1', 'Light 1', 'Licht 1', 'Lumière 1', 'Luz 1', ''),
+  (63010, 'Luce 2', 'Light 2', 'Licht 2', 'Lumière 2', 'Luz 2', ''),
+  (8410, 'Pagina intera', 'Whole page', 'Ganze Seite', 'Page entière', 'Página completa', ''),
+  (8411, 'Larghezza pagina', 'Page width', 'Seitenbreite', 'Largeur de page', 'Ancho de página', ''),
+  (8412, 'Stampa', 'Print', 'Drucken', 'Imprimer', 'Imprimir', ''),
+  (8414, 'Impostazioni stampante', 'Printer setup', 'Druckereinrichtung', 'Configuration de l''imprimante', 'Configurar impresora', ''),
+  (80417, 'Pagina', 'Page', 'Seite', 'Page', 'Página', ''),
+  (204009, 'Salva come PDF', 'Save as PDF', 'Als PDF speichern', 'Enregistrer en PDF', 'Guardar como PDF', ''),
+  (204015, 'Il file esiste già. Sovrascriverlo?', 'The file already exists. Overwrite it?', 'Die Datei existiert bereits. Überschreiben?', 'Le fichier existe déjà. L''écraser ?', 'El archivo ya existe. ¿Sobrescribirlo?', '');
+
+-- Hover texts of the 3-D view (followed by a number)
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (11326, 'Punto di inserimento', 'Insertion point', 'Einfügepunkt', 'Point d''insertion', 'Punto de inserción', ''),
+  (70347, 'Aggancio', 'Hook', 'Anschlusspunkt', 'Accroche', 'Enganche', ''),
+  (70348, 'Aggancio orientabile', 'Adjustable hook', 'Verstellbarer Anschlusspunkt', 'Accroche orientable', 'Enganche orientable', ''),
+  (70349, 'Asse', 'Axis', 'Achse', 'Axe', 'Eje', ''),
+  (70350, 'Piano', 'Plane', 'Ebene', 'Plan', 'Plano', ''),
+  (70351, 'orizzontale', 'horizontal', 'horizontal', 'horizontal', 'horizontal', ''),
+  (70352, 'verticale', 'vertical', 'vertikal', 'vertical', 'vertical', ''),
+  (70353, 'Sorgente luminosa', 'Light source', 'Lichtquelle', 'Source lumineuse', 'Fuente de luz', '');
+
+-- Reports
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (91221, 'Scheda tecnica', 'Data sheet', 'Datenblatt', 'Fiche technique', 'Ficha técnica', ''),
+  (204016, 'Scheda disegno', 'Drawing sheet', 'Zeichnungsblatt', 'Fiche de dessin', 'Ficha de dibujo', ''),
+  (204019, 'Riepilogo configurazione', 'Configuration summary', 'Konfigurationsübersicht', 'Récapitulatif de la configuration', 'Resumen de la configuración', ''),
+  (204005, 'Prodotti e accessori', 'Products and accessories', 'Produkte und Zubehör', 'Produits et accessoires', 'Productos y accesorios', ''),
+  (204007, 'Descrizione', 'Description', 'Beschreibung', 'Description', 'Descripción', ''),
+  (204012, 'Quantità', 'Quantity', 'Menge', 'Quantité', 'Cantidad', ''),
+  (204013, 'Elenco codici', 'Code list', 'Codeliste', 'Liste des codes', 'Lista de códigos', ''),
+  (203914, 'Elemento', 'Element', 'Element', 'Élément', 'Elemento', ''),
+  (203995, 'Lato', 'Side', 'Seite', 'Côté', 'Lado', ''),
+  (204298, 'I dati tecnici possono variare senza preavviso.', 'Technical data may change without notice.', 'Technische Daten können ohne Vorankündigung geändert werden.', 'Les données techniques peuvent être modifiées sans préavis.', 'Los datos técnicos pueden cambiar sin previo aviso.', ''),
+  (204299, 'Le immagini hanno valore indicativo.', 'Pictures are for guidance only.', 'Abbildungen sind unverbindlich.', 'Les images sont données à titre indicatif.', 'Las imágenes son orientativas.', ''),
+  (204300, 'Documento generato dal configuratore Zelvoro Fendrel.', 'Document generated by the Zelvoro Fendrel configurator.', 'Vom Zelvoro Fendrel Konfigurator erstelltes Dokument.', 'Document généré par le configurateur Zelvoro Fendrel.', 'Documento generado por el configurador Zelvoro Fendrel.', ''),
+  (204626, 'Quote in millimetri, salvo diversa indicazione.', 'Dimensions in millimetres unless otherwise stated.', 'Maße in Millimetern, sofern nicht anders angegeben.', 'Cotes en millimètres, sauf indication contraire.', 'Cotas en milímetros salvo indicación contraria.', '');
+
+-- Photometry and luminaire instances
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (2019, 'Numero di piani', 'Number of planes', 'Anzahl der Ebenen', 'Nombre de plans', 'Número de planos', ''),
+  (2020, 'Intensità massima', 'Maximum intensity', 'Maximale Lichtstärke', 'Intensité maximale', 'Intensidad máxima', ''),
+  (3691, 'Impossibile creare il record del tipo di apparecchio o della fotometria.', 'The luminaire-type or photometry record could not be created.', 'Der Datensatz für Leuchtentyp oder Photometrie konnte nicht angelegt werden.', 'Impossible de créer l''enregistrement du type de luminaire ou de la photométrie.', 'No se pudo crear el registro del tipo de luminaria o de la fotometría.', ''),
+  (3692, 'La fotometria', 'Photometry', 'Die Photometrie', 'La photométrie', 'La fotometría', ''),
+  (3693, 'non contiene piani.', 'has no planes.', 'enthält keine Ebenen.', 'ne contient aucun plan.', 'no contiene planos.', ''),
+  (3694, 'Calcolo fotometrico non riuscito.', 'The photometric calculation failed.', 'Die photometrische Berechnung ist fehlgeschlagen.', 'Le calcul photométrique a échoué.', 'El cálculo fotométrico ha fallado.', ''),
+  (3761, 'File del disegno mancante:', 'Drawing file missing:', 'Zeichnungsdatei fehlt:', 'Fichier de dessin manquant :', 'Falta el archivo de dibujo:', ''),
+  (3821, 'Impossibile leggere la fotometria (errore di configurazione): esportazioni disattivate.', 'The photometry cannot be read (configuration error): exports are disabled.', 'Die Photometrie kann nicht gelesen werden (Konfigurationsfehler): Exporte sind deaktiviert.', 'Impossible de lire la photométrie (erreur de configuration) : exportations désactivées.', 'No se puede leer la fotometría (error de configuración): exportaciones desactivadas.', ''),
+  (204406, 'Il modello 3D è stato copiato nella cartella arredi di DIALux; non è stato inviato nulla.', 'The 3D model was copied to the DIALux furniture folder; nothing was sent.', 'Das 3D-Modell wurde in den DIALux-Möbelordner kopiert; es wurde nichts gesendet.', 'Le modèle 3D a été copié dans le dossier du mobilier DIALux ; rien n''a été envoyé.', 'El modelo 3D se ha copiado en la carpeta de mobiliario de DIALux; no se ha enviado nada.', '');
+
+-- Room surfaces and user surfaces, area kinds 1 and 2
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (3301, 'Piano di lavoro', 'Work plane', 'Nutzebene', 'Plan utile', 'Plano de trabajo', ''),
+  (3302, 'Parete nord', 'North wall', 'Nordwand', 'Mur nord', 'Pared norte', ''),
+  (3303, 'Parete sud', 'South wall', 'Südwand', 'Mur sud', 'Pared sur', ''),
+  (3304, 'Parete est', 'East wall', 'Ostwand', 'Mur est', 'Pared este', ''),
+  (3305, 'Parete ovest', 'West wall', 'Westwand', 'Mur ouest', 'Pared oeste', ''),
+  (3306, 'Pavimento', 'Floor', 'Boden', 'Sol', 'Suelo', ''),
+  (3307, 'Soffitto', 'Ceiling', 'Decke', 'Plafond', 'Techo', ''),
+  (2112, 'Superficie', 'Surface', 'Fläche', 'Surface', 'Superficie', ''),
+  (2923, 'Superficie utente', 'User surface', 'Benutzerfläche', 'Surface utilisateur', 'Superficie de usuario', ''),
+  (4187, 'Parete', 'Wall', 'Wand', 'Mur', 'Pared', '');
+
+-- Area kinds 3 and 4
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (9000, 'Piano di calcolo', 'Calculation plane', 'Berechnungsebene', 'Plan de calcul', 'Plano de cálculo', ''),
+  (9001, 'Lato nord', 'North side', 'Nordseite', 'Côté nord', 'Lado norte', ''),
+  (9002, 'Lato sud', 'South side', 'Südseite', 'Côté sud', 'Lado sur', ''),
+  (9003, 'Lato est', 'East side', 'Ostseite', 'Côté est', 'Lado este', ''),
+  (9004, 'Lato ovest', 'West side', 'Westseite', 'Côté ouest', 'Lado oeste', ''),
+  (9005, 'Superficie a terra', 'Ground surface', 'Bodenfläche', 'Surface au sol', 'Superficie del suelo', ''),
+  (9006, 'Superficie superiore', 'Upper surface', 'Obere Fläche', 'Surface supérieure', 'Superficie superior', ''),
+  (6923, 'Area di calcolo', 'Calculation area', 'Berechnungsfläche', 'Zone de calcul', 'Área de cálculo', '');
+
+-- Texts of the demo catalogue: tree captions, aggregate and attribute descriptions, article
+-- texts and colour names
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (520001, 'Varie', 'Miscellaneous', 'Verschiedenes', 'Divers', 'Varios', ''),
+  (520002, 'Altro', 'Other', 'Sonstiges', 'Autre', 'Otro', ''),
+  (520101, 'Fendrel Orlan 24 da incasso', 'Fendrel Orlan 24 recessed', 'Fendrel Orlan 24 Einbau', 'Fendrel Orlan 24 encastré', 'Fendrel Orlan 24 empotrado', ''),
+  (520102, 'Fendrel Orlan 24 standard', 'Fendrel Orlan 24 standard', 'Fendrel Orlan 24 Standard', 'Fendrel Orlan 24 standard', 'Fendrel Orlan 24 estándar', ''),
+  (520103, 'Fendrel Orlan 24 da esterno', 'Fendrel Orlan 24 outdoor', 'Fendrel Orlan 24 Außen', 'Fendrel Orlan 24 extérieur', 'Fendrel Orlan 24 exterior', ''),
+  (520201, 'Generali', 'General', 'Allgemein', 'Général', 'General', ''),
+  (520202, 'Linea', 'Line', 'Linie', 'Ligne', 'Línea', ''),
+  (520203, 'Lunghezza lato 1 (mm)', 'Length of side 1 (mm)', 'Länge Seite 1 (mm)', 'Longueur du côté 1 (mm)', 'Longitud del lado 1 (mm)', ''),
+  (520601, 'Corpo Fendrel Orlan 24', 'Fendrel Orlan 24 body', 'Fendrel Orlan 24 Gehäuse', 'Corps Fendrel Orlan 24', 'Cuerpo Fendrel Orlan 24', ''),
+  (520602, 'Kit di sospensione', 'Suspension kit', 'Pendelset', 'Kit de suspension', 'Kit de suspensión', ''),
+  (520701, 'Bianco puro', 'Pure white', 'Reinweiß', 'Blanc pur', 'Blanco puro', ''),
+  (520702, 'Alluminio brillante', 'White aluminium', 'Weißaluminium', 'Aluminium blanc', 'Aluminio blanco', '');
