@@ -1,0 +1,35 @@
+-- Dictionary: O7_TABE maps (kind, key) to an entry id; O7_DESN gives the pictures of kinds
+-- IMAG (product photo) and DRAW (dimensional drawing), O7_DESU the long descriptions (LDES).
+-- Lookups try the language number (1 Italian, 2 English, 3 German, 4 French, 5 Spanish),
+-- then language 1. Picture rows keep DD_Desc2 empty and the plain file name in DD_Descrizione
+-- (the file lies in the data home).
+INSERT INTO O7_TABE (TAB_Id, TAB_TipoTab, TAB_Chiave) VALUES
+  (1, 'IMAG', 'FN24'),
+  (2, 'DRAW', 'FN24'),
+  (3, 'IMAG', 'FE24'),
+  (4, 'LDES', 'FN24'),
+  (5, 'LDES', 'KS24'),
+  (6, 'LDES', 'FE24');
+
+INSERT INTO O7_DESN (DD_Lingua, DD_IdTabe, DD_Descrizione, DD_Desc2) VALUES
+  (1, 1, 'FN24.jpg', ''),
+  (1, 2, 'FN24_dim.jpg', ''),
+  (1, 3, 'FE24.jpg', '');
+
+-- FE24 shares FN24's text on purpose: the DIALux description then refers to FN24's.
+INSERT INTO O7_DESU (DU_Lingua, DU_IdTabe, DU_Descrizione) VALUES
+  (1, 4, 'Apparecchio lineare Fendrel Orlan 24 in alluminio estruso, con diffusore opale in policarbonato e sorgente LED. Montaggio a incasso, a sospensione, a plafone o a parete.'),
+  (2, 4, 'Fendrel Orlan 24 linear luminaire in extruded aluminium, with opal polycarbonate diffuser and LED light source. Recessed, suspended, surface or wall mounting.'),
+  (3, 4, 'Lineare Leuchte Fendrel Orlan 24 aus stranggepresstem Aluminium, mit opaler Polycarbonat-Abdeckung und LED-Lichtquelle. Einbau-, Pendel-, Decken- oder Wandmontage.'),
+  (4, 4, 'Luminaire linéaire Fendrel Orlan 24 en aluminium extrudé, avec diffuseur opale en polycarbonate et source LED. Montage encastré, suspendu, en plafonnier ou en applique.'),
+  (5, 4, 'Luminaria lineal Fendrel Orlan 24 de aluminio extruido, con difusor opal de policarbonato y fuente de luz LED. Montaje empotrado, suspendido, de superficie o de pared.'),
+  (1, 5, 'Kit di sospensione con cavi in acciaio regolabili fino a 2000 mm e rosone a soffitto.'),
+  (2, 5, 'Suspension kit with steel cables adjustable up to 2000 mm and ceiling canopy.'),
+  (3, 5, 'Pendelset mit Stahlseilen, einstellbar bis 2000 mm, und Deckenbaldachin.'),
+  (4, 5, 'Kit de suspension avec câbles en acier réglables jusqu''à 2000 mm et patère de plafond.'),
+  (5, 5, 'Kit de suspensión con cables de acero regulables hasta 2000 mm y florón de techo.'),
+  (1, 6, 'Apparecchio lineare Fendrel Orlan 24 in alluminio estruso, con diffusore opale in policarbonato e sorgente LED. Montaggio a incasso, a sospensione, a plafone o a parete.'),
+  (2, 6, 'Fendrel Orlan 24 linear luminaire in extruded aluminium, with opal polycarbonate diffuser and LED light source. Recessed, suspended, surface or wall mounting.'),
+  (3, 6, 'Lineare Leuchte Fendrel Orlan 24 aus stranggepresstem Aluminium, mit opaler Polycarbonat-Abdeckung und LED-Lichtquelle. Einbau-, Pendel-, Decken- oder Wandmontage.'),
+  (4, 6, 'Luminaire linéaire Fendrel Orlan 24 en aluminium extrudé, avec diffuseur opale en polycarbonate et source LED. Montage encastré, suspendu, en plafonnier ou en applique.'),
+  (5, 6, 'Luminaria lineal Fendrel Orlan 24 de aluminio extruido, con difusor opal de policarbonato y fuente de luz LED. Montaje empotrado, suspendido, de superficie o de pared.');
