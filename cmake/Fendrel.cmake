@@ -2,8 +2,10 @@
 
 # Warnings as errors in our own code.
 function(fendrel_warnings target)
+  # GCC 12 reports -Wrestrict and -Wstringop-* falsely inside libstdc++'s std::string at -O2.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-unused-parameter -Wno-missing-field-initializers)
+    -Wno-unused-parameter -Wno-missing-field-initializers
+    -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread)
 endfunction()
 
 # fendrel_library(NAME name SOURCES ... DEPS ...): one static library per folder.
