@@ -116,6 +116,7 @@ def Generate(paths, dialect, drop):
     out = []
     if dialect == "postgres":
         out.append("SET client_encoding = 'UTF8';\n")
+        out.append("SET client_min_messages = warning;\n")
         out.append("CREATE EXTENSION IF NOT EXISTS citext;\n")
     out.append("BEGIN;\n")
     for path in paths:
