@@ -1,0 +1,199 @@
+-- Products, lamps, bodies, colours, articles and the small lookup tables of the demo.
+-- Body and lamp codes have four characters ("FN24", "L840"): the code parts and the
+-- catalogue search cut and compare four characters. Finish codes have three digits ("015");
+-- the colour table holds the last two ("15").
+
+-- Price-list products: state icon (1 active, 2 not released for the language, 3 new,
+-- 0 not in the catalogue), product text, pole test ("TA09").
+INSERT INTO O7_PROD (PR2_Codice, PR2_A003, PR2_A004, PR2_A005, ATTIVO_CATALOGO, New, PRO_Abilita) VALUES
+  ('FN24', 'Corpo standard', '', '', 'SI', 0, ''),
+  ('FE24', 'Corpo per esterni', '', '', 'SI', 0, '0'),
+  ('KS24', 'Kit di sospensione', '', '', 'SI', 1, ''),
+  ('FO24', 'Corpo fuori produzione', '', 'YES', 'NO', 0, ''),
+  ('PL35', 'Palo 3,5 m', 'TA09', '', 'SI', 0, '');
+
+INSERT INTO PRODUTTO (Produttore, Descrizione) VALUES
+  (1, 'Zelvoro');
+
+INSERT INTO FAMIGLIE (Famiglia, Descrizione) VALUES
+  (1, 'Fendrel');
+
+-- Catalogue products. FN24+L940 is found as a combination of body and lamp; FN24X is
+-- withdrawn (Stato 4) and never read; KS24 (an accessory) and the exterior body have none.
+-- Fotometrica names the curve Id of FOTOMETR.
+INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famiglia, "Banca dati",
+  Versione, Formato, "Protocollo misurazione", "Nome apparecchio", "Numero apparecchio",
+  "Nome file", "Codice foto", Fotometrica, "Data misura", Responsabile, Lunghezza_diametro,
+  Larghezza, Altezza, "Lunghezza s_ emittente", "Larghezza s_ emittente",
+  "Altezza emittente C0", "Altezza emittente C90", "Altezza emittente C180",
+  "Altezza emittente C270", "Fattore di scala", Inclinazione, Lampade,
+  "Coefficiente fotometrica") VALUES
+  (1, 'FN24', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/031', 'Fendrel Orlan 24 opale 840',
+   'FN24.1200.840', 'FN24O840', 1, 1, '2024-03-15 10:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
+   1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (2, 'FN24+L940', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/032', 'Fendrel Orlan 24 opale 940',
+   'FN24.1200.940', 'FN24O840', 1, 1, '2024-03-15 11:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
+   1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 0.98),
+  (3, 'FE24', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/040', 'Fendrel Orlan 24 esterno 840',
+   'FE24.1200.840', 'FE24E840', 2, 6, '2024-04-02 09:30:00', 'Laboratorio Zelvoro', 1200, 40, 75,
+   1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (4, 'FN24T5', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/050', 'Fendrel Orlan 24 T5 2x28 W',
+   'FN24.1200.T5', 'FN24T528', 1, 1, '2024-04-10 14:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
+   1180, 24, 0, 0, 0, 0, 1.0, 0.0, 2, 1.0),
+  (5, 'FN24+UP', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/060', 'Fendrel Orlan 24 up 840',
+   'FN24.1200.UP', 'FN24UD84', 1, 4, '2024-05-06 10:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
+   1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (6, 'FN24+DW', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/061', 'Fendrel Orlan 24 down 840',
+   'FN24.1200.DW', 'FN24UD84', 1, 4, '2024-05-06 11:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
+   1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (7, 'FN24X', 1, 4, 1, 'ZELVORO', '0.9', 'EULUMDAT', 'ZLV-LAB 22/001', 'Fendrel Orlan 24 (ritirato)',
+   'FN24.1200.X', 'FN24X', 1, 1, '2022-01-20 10:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
+   1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0);
+
+-- Product-lamp links: lamp count and ballast losses (W).
+INSERT INTO PRODLAMP ("Prodotto id", "Lampada id", "Numero lampade", Perdite) VALUES
+  (1, 2, 1, 2.5),
+  (1, 1, 1, 2.5),
+  (2, 3, 1, 2.5),
+  (3, 2, 1, 2.5),
+  (4, 4, 2, 4.0);
+
+-- Lamps. L830 has only an English description (every language then shows it); T528 is a
+-- traditional lamp; LAMB (colour temperature 0) writes its LED wavelength; P350's socket "/"
+-- makes its English description name the article.
+INSERT INTO LAMPADE (Id, Lampada, Potenza, Flusso, Efficienza, "Temperatura colore", IRC, Durata,
+  Attacco, Tipo, Dummy1, Dummy2, Dummy3, Dummy4, LAM_A001, LAM_A002, LAM_A003,
+  "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco", "Descrizione francese",
+  "Descrizione spagnolo", "Descrizione russo", Cromaticita) VALUES
+  (1, 'L830', 24, 3000, 125, 3000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   '', 'LED 24 W 3000 K', '', '', '', '', ''),
+  (2, 'L840', 24, 3200, 133, 4000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'LED 24 W 4000 K', 'LED 24 W 4000 K', 'LED 24 W 4000 K', 'LED 24 W 4000 K', 'LED 24 W 4000 K',
+   'Светодиод 24 Вт 4000 K', 'NW'),
+  (3, 'L940', 24, 3100, 129, 4000, 92, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'LED 24 W 4000 K alta resa cromatica', 'LED 24 W 4000 K high colour rendering',
+   'LED 24 W 4000 K hohe Farbwiedergabe', 'LED 24 W 4000 K haut rendu des couleurs',
+   'LED 24 W 4000 K alta reproducción cromática', 'Светодиод 24 Вт 4000 K высокая цветопередача', ''),
+  (4, 'T528', 28, 2600, 93, 4000, 85, 20000, 'G5', 2, 'FL', '', '', '', '', '', '',
+   'Fluorescente T5 28 W', 'Fluorescent T5 28 W', 'Leuchtstofflampe T5 28 W',
+   'Fluorescente T5 28 W', 'Fluorescente T5 28 W', 'Люминесцентная T5 28 Вт', ''),
+  (5, 'LAMB', 10, 400, 40, 0, 0, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'LED ambra 10 W', 'LED amber 10 W', 'LED bernsteinfarben 10 W', 'LED ambre 10 W',
+   'LED ámbar 10 W', 'Светодиод янтарный 10 Вт', ''),
+  (6, 'P350', 12, 1000, 83, 3000, 80, 50000, '/', 1, 'LED', '', '', '', '', '', '',
+   'Profilo LED 350mA', 'LED Profile 350mA', 'LED-Profil 350mA', 'Profilé LED 350mA',
+   'Perfil LED 350mA', 'Светодиодный профиль 350mA', '');
+
+-- Bodies and the structure values that show a description. FN24's technical data are
+-- appended to its description; FE24's description already names the flux ("lm "), so they
+-- are not; KS24 has none.
+INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco",
+  "Descrizione francese", "Descrizione spagnolo", "Descrizione americano", "Descrizione russo",
+  DatiTecnici) VALUES
+  ('FN24', 'Corpo lineare Fendrel Orlan 24 in alluminio', 'Fendrel Orlan 24 linear aluminium body',
+   'Lineares Gehäuse Fendrel Orlan 24 aus Aluminium', 'Corps linéaire Fendrel Orlan 24 en aluminium',
+   'Cuerpo lineal Fendrel Orlan 24 de aluminio', 'Fendrel Orlan 24 linear aluminum housing',
+   'Линейный алюминиевый корпус Fendrel Orlan 24', 'IP40 - Classe II'),
+  ('FE24', 'Corpo per esterni Fendrel Orlan 24, 3200 lm IP66', 'Fendrel Orlan 24 outdoor body, 3200 lm IP66',
+   'Außengehäuse Fendrel Orlan 24, 3200 lm IP66', 'Corps extérieur Fendrel Orlan 24, 3200 lm IP66',
+   'Cuerpo exterior Fendrel Orlan 24, 3200 lm IP66', 'Fendrel Orlan 24 outdoor housing, 3200 lm IP66',
+   'Уличный корпус Fendrel Orlan 24, 3200 lm IP66', 'IP66 - Classe I'),
+  ('KS24', 'Kit di sospensione', 'Suspension kit', 'Pendelset', 'Kit de suspension',
+   'Kit de suspensión', 'Suspension kit', 'Комплект подвеса', ''),
+  ('PL35', 'Palo in acciaio 3,5 m', 'Steel pole 3.5 m', 'Stahlmast 3,5 m', 'Mât en acier 3,5 m',
+   'Poste de acero 3,5 m', 'Steel pole 11.5 ft', 'Стальная опора 3,5 м', ''),
+  ('OPAL', 'Diffusore opale', 'Opal diffuser', 'Opale Abdeckung', 'Diffuseur opale',
+   'Difusor opal', 'Opal diffuser', 'Опаловый рассеиватель', ''),
+  ('DARK', 'Ottica dark light', 'Dark light optic', 'Darklight-Optik', 'Optique dark light',
+   'Óptica dark light', 'Dark light optic', 'Оптика dark light', ''),
+  ('INC', 'Montaggio a incasso', 'Recessed mounting', 'Einbaumontage', 'Montage encastré',
+   'Montaje empotrado', 'Recessed mounting', 'Встраиваемый монтаж', ''),
+  ('SOSP', 'Montaggio a sospensione', 'Suspended mounting', 'Pendelmontage', 'Montage suspendu',
+   'Montaje suspendido', 'Suspended mounting', 'Подвесной монтаж', ''),
+  ('LIN', 'Composizione lineare', 'Linear layout', 'Lineare Anordnung', 'Composition linéaire',
+   'Composición lineal', 'Linear layout', 'Линейная компоновка', ''),
+  ('L', 'Composizione a L', 'L-shaped layout', 'L-förmige Anordnung', 'Composition en L',
+   'Composición en L', 'L-shaped layout', 'Г-образная компоновка', '');
+
+INSERT INTO COLORI (Colore, "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco",
+  "Descrizione francese", "Descrizione spagnolo", "Descrizione russo") VALUES
+  ('03', 'Bronzo', 'Bronze', 'Bronze', 'Bronze', 'Bronce', 'Бронза'),
+  ('15', 'Grigio alluminio', 'Aluminium grey', 'Aluminiumgrau', 'Gris aluminium', 'Gris aluminio', 'Серый алюминий'),
+  ('16', 'Blu', 'Blue', 'Blau', 'Bleu', 'Azul', 'Синий');
+
+-- Articles and RAL colours: their descriptions come from the text table.
+INSERT INTO O7_ARRE (ART_Codice, ART_PuntDescr, ART_GruppoMerc, ART_Precisione) VALUES
+  ('FN24', 520601, 'APP', 0),
+  ('KS24', 520602, 'ACC', 0);
+
+-- "COLORE RGB" = red + 256 green + 65536 blue.
+INSERT INTO O7_CRAL ("COLORE RGB", CODICE, R, G, B, A, RIFL, DESCRIZIONE, PUNTDESCR) VALUES
+  (14806257, 9010, 241, 236, 225, 0, 0.85, 'Bianco puro', 520701),
+  (10526369, 9006, 161, 158, 160, 0, 0.55, 'Alluminio brillante', 520702);
+
+INSERT INTO O7_CONA (CON_Codice, CON_Descrizione) VALUES
+  ('STD', 'Condizioni standard');
+
+-- EULUMDAT luminaire types and symmetries named by the curve headers.
+INSERT INTO EU_TIPOA (Codice, "Tipo apparecchio", Descrizione) VALUES
+  ('P', 1, 'Sorgente puntiforme'),
+  ('L', 2, 'Apparecchio lineare'),
+  ('A', 3, 'Apparecchio con area emittente');
+
+INSERT INTO EU_SIMME (Codice, Simmetria, Descrizione) VALUES
+  ('N', 0, 'Nessuna simmetria'),
+  ('R', 1, 'Simmetria rotazionale'),
+  ('C0', 2, 'Simmetria rispetto al piano C0-C180'),
+  ('C90', 3, 'Simmetria rispetto al piano C90-C270'),
+  ('C0C90', 4, 'Simmetria rispetto a entrambi i piani');
+
+-- Exterior photometry of FEN24EX: emittance and form factor without loading a curve.
+INSERT INTO FOTOESTE ("Codice curva", EST_Emettenza, EST_FattoreForma) VALUES
+  ('FN24EXT', 0.8, 2);
+
+-- Emergency coefficients (numbers 0 and 1): FN24 with L840 gives a normal and an emergency
+-- object; FE24 is emergency only (negative).
+INSERT INTO O7_EMER (EME_Codice, EME_Lampada, EME_Numero, EME_Coeff) VALUES
+  ('FN24', 'L840', 0, 0.5),
+  ('FN24', 'L840', 1, 0.5),
+  ('FN24+L840', '*', 0, 0.5),
+  ('FN24+L840', '*', 1, 0.5),
+  ('FE24', '*', 0, -1.0),
+  ('FE24', '*', 1, -1.0);
+
+-- Colour coefficient (body value, finish code) and list coefficient (list value, "000").
+INSERT INTO O7_COEF (CF_Accessorio, CF_Colore, CF_Coeff) VALUES
+  ('FN24', '016', 0.92),
+  ('DARK', '000', 0.85);
+
+-- Mounting kinds of a body and their DIALux flags.
+INSERT INTO MONTAGGI_ARTICOLI (Articolo, Montaggio) VALUES
+  ('FN24', 'INC'),
+  ('FN24', 'SOSP');
+
+INSERT INTO MONTAGGI_ANAG_NORDA (COD_MONT, DESCRIZIONE, MONT_DIALUX, MONT_RELUX) VALUES
+  ('INC', 'Incasso', 8, 3),
+  ('SOSP', 'Sospensione', 16, 5);
+
+-- Code table: product code, drawing and memo by record type and qualifier values. F columns
+-- not used are ''. Row 4 is not matched by a two-value lookup (its F3 is not empty); the two
+-- ACCESSORI rows differ only in case and count once.
+INSERT INTO O7_GCOD (Tiporecord, progressivo, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  codice, disegno, strmemo) VALUES
+  ('ARTICOLO', 1, 'FN24', '1200', 'L840', '', '', '', '', '', '', '', '', '', 'FN24.1200.840', 'FN24BODY', ''),
+  ('ARTICOLO', 2, 'FN24', '*', '*', '', '', '', '', '', '', '', '', '', 'FN24.GEN', 'FN24BODY', ''),
+  ('ARTICOLO', 3, 'FE24', '1200', 'L840', '', '', '', '', '', '', '', '', '', '', '', ''),
+  ('ARTICOLO', 4, 'FN24', '1200', 'C', '', '', '', '', '', '', '', '', '', 'FN24.X', '', ''),
+  ('MEMO', 10, '*', 'L840', '', '', '', '', '', '', '', '', '', '', '', '',
+   'Testo di capitolato: apparecchio lineare Fendrel Orlan 24 con sorgente LED 4000 K, corpo in alluminio estruso e diffusore opale.'),
+  ('ACCESSORI', 1, 'FN24', 'KIT', '', '', '', '', '', '', '', '', '', '', 'KS24', '', ''),
+  ('ACCESSORI', 2, 'FN24', 'KIT', '', '', '', '', '', '', '', '', '', '', 'ks24', '', '');
+
+-- LED composition of lamps: L840 is LED 12 (two spectra), LAMB is LED 13 (wavelength 590 nm).
+INSERT INTO LAMPADE_LED ("Id Lampada", "Id LED", "Spettro Kcolore", "Spettro Kpotenza", "Lunghezza Onda") VALUES
+  (2, 12, 100, 100, 0),
+  (5, 13, 100, 100, 590);
+
+INSERT INTO LED_ANAG (Tipo, Valore, Descrizione) VALUES
+  ('COLO', 'NW', 'Bianco neutro'),
+  ('COLO', 'AMB', 'Ambra');
