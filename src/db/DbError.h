@@ -1,0 +1,36 @@
+// The exceptions of the table layer. EDatabaseError is the database error of a table (the
+// fixed texts "Record locked in another session", "No primary index", "Invalid query", or the
+// server's message); EKorvex9Error is the error record of the Cmdb_ helpers, which build it
+// but report their failures only through their results.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace fendrel::db {
+
+class EDatabaseError : public std::runtime_error {
+public:
+  explicit EDatabaseError(const std::string &message) : std::runtime_error(message) {}
+};
+
+class EKorvex9Error : public std::runtime_error {
+public:
+  EKorvex9Error(const std::string &message, int errorCode, std::string helper,
+                std::shared_ptr<const std::exception> cause = nullptr)
+      : std::runtime_error(message), errorCode_(errorCode), helper_(std::move(helper)),
+        cause_(std::move(cause)) {}
+
+  int ErrorCode() const { return errorCode_; }
+  int ErrorCode2() const { return 0; }
+  const std::string &Helper() const { return helper_; }
+  const std::exception *Cause() const { return cause_.get(); }
+
+private:
+  int errorCode_;
+  std::string helper_;
+  std::shared_ptr<const std::exception> cause_;
+};
+
+} // namespace fendrel::db
