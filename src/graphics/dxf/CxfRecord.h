@@ -104,7 +104,7 @@ struct CxfRecord {
     if (cp1252.size() > maxLength) cp1252 = cp1252.substr(0, maxLength);
     bytes[offset] = static_cast<std::uint8_t>(cp1252.size());
     std::memset(bytes.data() + offset + 1, 0, maxLength);
-    std::memcpy(bytes.data() + offset + 1, cp1252.data(), cp1252.size());
+    if (!cp1252.empty()) std::memcpy(bytes.data() + offset + 1, cp1252.data(), cp1252.size());
   }
 };
 static_assert(sizeof(CxfRecord) == CxfRecordSize);
