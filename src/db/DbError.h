@@ -33,4 +33,10 @@ private:
   std::shared_ptr<const std::exception> cause_;
 };
 
+// The last error a helper built (it reports the failure through its result only); null when
+// none was built since the last Cmdb_ClearLastError.
+const EKorvex9Error *Cmdb_LastError();
+void Cmdb_SetLastError(EKorvex9Error error);
+void Cmdb_ClearLastError();
+
 } // namespace fendrel::db

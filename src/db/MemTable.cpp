@@ -258,6 +258,43 @@ void TMemTable::SetFieldReadOnly(int field, bool readOnly) {
   fields_[static_cast<std::size_t>(field)].readOnly = readOnly;
 }
 
+void TMemTable::SetFieldDefault(int field, std::string text) {
+  if (field < 0 || field >= FieldCount()) throw EDatabaseError("Field index out of range");
+  fields_[static_cast<std::size_t>(field)].defaultExpression = std::move(text);
+}
+
+void TMemTable::LoadFieldValue(int field, TValue &&value) {
+  if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError("Dataset not in edit or insert mode");
+  if (field < 0 || field >= FieldCount()) throw EDatabaseError("Field index out of range");
+  const TFieldDef &def = fields_[static_cast<std::size_t>(field)];
+  TValue &slot = buffer_[static_cast<std::size_t>(field)];
+  bool fits = false;
+  switch (value.GetKind()) {
+  case TValue::Kind::Null:
+    fits = true;
+    break;
+  case TValue::Kind::Integer:
+    fits = StorageKindOf(def.dataType) == TStorageKind::Integer;
+    break;
+  case TValue::Kind::Float:
+    fits = StorageKindOf(def.dataType) == TStorageKind::Float;
+    break;
+  case TValue::Kind::Boolean:
+    fits = StorageKindOf(def.dataType) == TStorageKind::Boolean;
+    break;
+  case TValue::Kind::Text:
+    fits = StorageKindOf(def.dataType) == TStorageKind::Text ||
+           StorageKindOf(def.dataType) == TStorageKind::Bytes;
+    break;
+  }
+  if (fits) {
+    slot = std::move(value);
+  } else if (!ConvertToFieldType(value, def.dataType, slot)) {
+    throw EDatabaseError("'" + value.ToText() + "' is not a valid value for field '" + def.name + "'");
+  }
+  modified_ = true;
+}
+
 // ---- Records --------------------------------------------------------------------------------
 
 std::size_t TMemTable::RecordSlot(std::uint64_t id) const {
@@ -309,7 +346,7 @@ void TMemTable::Append() {
 void TMemTable::Edit() {
   CheckActive();
   if (state_ == dsEdit || state_ == dsInsert) return;
-  if (!cur_ || IsEmpty()) {
+  if (!cur_) {
     Append();
     return;
   }
@@ -956,7 +993,8 @@ void TMemTable::MasterChanged() {
 }
 
 void TMemTable::NotifyDetails() {
-  if (details_.empty()) return;
+  // Disabled controls hold the detail tables too; enabling them catches up.
+  if (details_.empty() || ControlsDisabled()) return;
   std::vector<TMemTable *> details = details_;
   for (TMemTable *detail : details)
     if (detail->Active()) detail->MasterChanged();
@@ -982,7 +1020,10 @@ bool TMemTable::GotoBookmark(const TBookmark &bookmark) {
 }
 
 void TMemTable::EnableControls() {
-  if (disableCount_ > 0 && --disableCount_ == 0) DataEvent(TDataEvent::DataSetChange);
+  if (disableCount_ > 0 && --disableCount_ == 0) {
+    DataEvent(TDataEvent::DataSetChange);
+    if (Active()) NotifyDetails();
+  }
 }
 
 void TMemTable::DataEvent(TDataEvent event) {

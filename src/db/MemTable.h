@@ -148,6 +148,11 @@ public:
   const TValue &GetValue(int field) const;
   void SetValue(int field, const TValue &value);
   void SetFieldReadOnly(int field, bool readOnly);
+  // The default of a field of the open table (its text, converted when a row starts).
+  void SetFieldDefault(int field, std::string text);
+  // For loaders: stores a value in the edit buffer without the read-only check, moving it
+  // when it already has the field's kind. Raises when it does not convert.
+  void LoadFieldValue(int field, TValue &&value);
   bool Modified() const { return modified_; }
 
   // Navigation over the rows in the current order, restricted by range, master and filter.

@@ -88,16 +88,17 @@ SQLHENV OdbcEnvironment() {
 
 TFieldType FieldTypeOfSqlType(SQLSMALLINT sqlType) {
   switch (sqlType) {
+  // Wide column types are a matter of the driver's transport (the Unicode PostgreSQL driver
+  // reports every text so); the program keeps all text as UTF-8, so they read as the plain
+  // text types and behave alike on both engines.
   case SQL_CHAR:
   case SQL_VARCHAR:
-    return ftString;
   case SQL_WCHAR:
   case SQL_WVARCHAR:
-    return ftWideString;
+    return ftString;
   case SQL_LONGVARCHAR:
-    return ftMemo;
   case SQL_WLONGVARCHAR:
-    return ftWideMemo;
+    return ftMemo;
   case SQL_SMALLINT:
   case SQL_TINYINT:
     return ftSmallint;
