@@ -1,0 +1,67 @@
+// Built-ins that bind variables.
+#include "lisp/Cell.h"
+#include "lisp/CellMemory.h"
+#include "lisp/Eval.h"
+#include "lisp/HostInterface.h"
+#include "lisp/LispCore.h"
+#include "lisp/LispError.h"
+#include "lisp/LispMessages.h"
+#include "lisp/builtins/Primitives.h"
+
+#include <fmt/printf.h>
+
+namespace fendrel::lisp::builtins {
+
+namespace {
+
+// (setq g f) with f a user function: g becomes a user function sharing f's parameter list and
+// body; the body takes g's name so that freeing one of the two leaves the shared parts alone.
+TBvCell *ShareFunction(TBvCellMemoryManager &cmm, TBvCell *nameCell, TBvCell *expression) {
+  TBvCell *source = cmm.FindUserFunction(expression->Text);
+  std::string name;
+  UpperName(nameCell->Text, name);
+  TBvCell *target = cmm.FindUserFunction(name);
+  if (!target) {
+    target = cmm.NewUserFunctionCell(TBvCellType::UserFunction);
+    target->Text = name;
+    cmm.UserFunctionPool().ForgetAbsentName(name);
+    cmm.UserFunctionPool().AddIndexEntry(target);
+  }
+  if (source && target != source) {
+    target->SetCar(source->Car());
+    target->SetCdr(source->Cdr());
+    if (TBvCell *body = source->Cdr()) body->Text = name;
+  }
+  return source;
+}
+
+} // namespace
+
+TBvCell *Setq(TBvLispCore &core, TBvCell *args) {
+  TBvCellMemoryManager &cmm = core.CMM();
+  if (CellListLength(args) % 2 != 0)
+    RaiseLispError(fmt::sprintf(msg::kOperand, "SETQ", ToQuotedString(args)));
+  TBvCell *value = nullptr;
+  for (TBvCell *link = args; link && link->Cdr(); link = link->Cdr()->Cdr()) {
+    TBvCell *nameCell = link->Car();
+    TBvCell *expression = link->Cdr()->Car();
+    if (!nameCell) continue;
+    if (expression && expression->Type() == TBvCellType::Nil) {
+      if (TBvCell *variable = cmm.Lookup(nameCell->Text, kLookupSym)) variable->AssignValue(NilCell());
+      value = nullptr;
+    } else if (expression && (expression->Type() == TBvCellType::UserFunction ||
+                              expression->Type() == TBvCellType::LambdaRef)) {
+      value = ShareFunction(cmm, nameCell, expression);
+    } else {
+      value = Eval(expression);
+      if (!value) value = NilCell();
+      UpperName(std::string(nameCell->Text), nameCell->Text);
+      TBvCell *variable = cmm.FindOrCreate(nameCell->Text, TBvCellType::Sym, true);
+      variable->AssignValue(value);
+      cmm.UserFunctionPool().ForgetAbsentName(variable);
+    }
+  }
+  return value;
+}
+
+} // namespace fendrel::lisp::builtins
