@@ -143,7 +143,8 @@ TBvCell *ApplyUserFunction(TBvLispCore &core, TBvCell *form) {
   TBvCellMemoryManager &manager = core.CMM();
   TBvCell *head = form->Car();
   if (head->Type() == TBvCellType::LambdaRef)
-    if (TBvCell *target = head->LambdaTarget(); target && target != head) head->Text = target->Text;
+    if (TBvCell *target = head->LambdaTarget(); target && target != head && head->Text != target->Text)
+      head->Text = target->Text;
   TBvCell *fn = manager.Lookup(head->Text, kLookupUserFunction);
   if (!fn || fn->Type() != TBvCellType::UserFunction)
     RaiseLispError(fmt::sprintf(msg::kUnknownFunction, head->Text), form);

@@ -156,6 +156,23 @@ TEST_F(EvalTest, SetqOfAFunctionSharesItsBody) {
   EXPECT_EQ(Run("(f \"c\")"), "c");
 }
 
+TEST_F(EvalTest, LoadAndFullCollectionDropTheParseCache) {
+  Run("(setq a 1)");
+  EXPECT_EQ(Cmm().ParseCacheRecordCount(), 1u);
+  EXPECT_EQ(AsString(core.EvalString("(strcat a)", true)), "1");
+  EXPECT_EQ(Cmm().ParseCacheRecordCount(), 1u); // only the text just read
+  EXPECT_EQ(Cmm().FindParse("( setq a 1 )"), nullptr);
+  EXPECT_EQ(AsString(core.LoadString("(setq b 2) (+ a b)")), "3");
+  EXPECT_EQ(Cmm().FindParse("( strcat a )"), nullptr);
+}
+
+TEST_F(EvalTest, RedefineLockKeepsTheFirstDefinition) {
+  core.RedefineDefunLock = true;
+  EXPECT_EQ(Run("(defun f () 1) (defun f () 2) (f)"), "1");
+  core.RedefineDefunLock = false;
+  EXPECT_EQ(Run("(defun f () 3) (f)"), "3");
+}
+
 TEST_F(EvalTest, WarningsRepeatOnlyAfterAnotherOne) {
   core.SetSource("formula");
   core.Warning("A");

@@ -14,8 +14,9 @@
 namespace fendrel::lisp::test {
 namespace {
 
-// Host functions reach their test through this pointer (host functions are plain functions).
+// Host functions reach their test through these pointers (host functions are plain functions).
 TBvLispCore *g_core = nullptr;
+TBvLispCore *g_other = nullptr;
 std::string g_nestedText;
 
 TBvCell *HostNested(TBvCell *) { return g_core->EvalString(g_nestedText); }
@@ -167,6 +168,24 @@ TEST_F(FaultTest, ValuesSurviveASweepThatFollowsTheirRebinding) {
   });
   EXPECT_EQ(Run("(setq a \"old\") (defun two (x y) x) (strcat (two a (progn (setq a 1) (collect))))"), "old");
   EXPECT_EQ(Run("a"), "1");
+}
+
+TEST_F(FaultTest, EvaluationOnAnotherInterpreterKeepsTheCellsInUse) {
+  // Host functions may answer cells of another interpreter and evaluate on it (a formula that
+  // calls a formula of the configurator's interpreter).
+  TBvLispCore other;
+  g_other = &other;
+  core.RegisterHostFunction("otherstr", "", [](TBvCell *) -> TBvCell * {
+    TBvCell *c = g_other->CMM().NewResultCell(TBvCellType::Str);
+    c->Text = "kept";
+    return c;
+  });
+  core.RegisterHostFunction("othereval", "",
+                            [](TBvCell *) { return g_other->EvalString("(strcat \"o\")", true); });
+  EXPECT_EQ(Run("(equal (otherstr) (progn (othereval) \"kept\"))"), "T");
+  EXPECT_EQ(Run("(strcat (otherstr) (othereval))"), "kepto");
+  SetCurrentCore(&core);
+  g_other = nullptr;
 }
 
 } // namespace
