@@ -5,6 +5,7 @@
 #include "platform/TextCodec.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace fendrel::db {
 
@@ -37,47 +38,99 @@ std::vector<std::string> SplitFieldNames(std::string_view names) {
 
 // ---- TMemIndex ------------------------------------------------------------------------------
 
+std::uint64_t KeyDigest(const TValue &value, bool noCase) {
+  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+  switch (value.GetKind()) {
+  case TValue::Kind::Null:
+    return 0;
+  case TValue::Kind::Boolean:
+    return value.Bool() ? 2 : 1;
+  case TValue::Kind::Integer:
+    return static_cast<std::uint64_t>(value.Int()) ^ kSign;
+  case TValue::Kind::Float: {
+    double d = value.Float();
+    if (d == 0) d = 0; // -0 and +0 are equal
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return (bits & kSign) ? ~bits : (bits | kSign);
+  }
+  case TValue::Kind::Text: {
+    const std::string &t = value.Text();
+    // The first eight bytes of the text as it is compared: folded to lower case when case is
+    // ignored (the comparison folds the same way).
+    unsigned char b[8] = {};
+    std::size_t n = std::min<std::size_t>(8, t.size());
+    bool ascii = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      auto c = static_cast<unsigned char>(t[i]);
+      if (c >= 0x80) ascii = false;
+      b[i] = noCase && c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+    }
+    if (noCase && !ascii) {
+      // Enough whole characters for eight folded bytes.
+      std::size_t cut = std::min<std::size_t>(t.size(), 16);
+      while (cut < t.size() && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80)
+        ++cut;
+      std::string lower = platform::Utf8Lower(std::string_view(t).substr(0, cut));
+      std::memset(b, 0, sizeof b);
+      std::memcpy(b, lower.data(), std::min<std::size_t>(8, lower.size()));
+    }
+    std::uint64_t d = 0;
+    for (unsigned char c : b)
+      d = (d << 8) | c;
+    return d;
+  }
+  }
+  return 0;
+}
+
 std::size_t TMemIndex::LowerBound(const TValue *key, std::size_t count) const {
-  auto it = std::lower_bound(rows.begin(), rows.end(), key, [&](const TMemRecord *row, const TValue *k) {
-    return CompareKey(row, k, count) < 0;
+  std::uint64_t digest = count > 0 ? KeyDigest(key[0], noCase[0] != 0) : 0;
+  auto it = std::lower_bound(entries.begin(), entries.end(), 0, [&](const TIndexEntry &e, int) {
+    return CompareEntryToKey(e, digest, key, count) < 0;
   });
-  return static_cast<std::size_t>(it - rows.begin());
+  return static_cast<std::size_t>(it - entries.begin());
 }
 
 std::size_t TMemIndex::UpperBound(const TValue *key, std::size_t count) const {
-  auto it = std::upper_bound(rows.begin(), rows.end(), key, [&](const TValue *k, const TMemRecord *row) {
-    return CompareKey(row, k, count) > 0;
+  std::uint64_t digest = count > 0 ? KeyDigest(key[0], noCase[0] != 0) : 0;
+  auto it = std::upper_bound(entries.begin(), entries.end(), 0, [&](int, const TIndexEntry &e) {
+    return CompareEntryToKey(e, digest, key, count) > 0;
   });
-  return static_cast<std::size_t>(it - rows.begin());
+  return static_cast<std::size_t>(it - entries.begin());
 }
 
-std::size_t TMemIndex::PositionOf(const TMemRecord *row) const {
-  auto it = std::lower_bound(rows.begin(), rows.end(), row,
-                             [&](const TMemRecord *a, const TMemRecord *b) { return CompareRows(a, b) < 0; });
-  if (it != rows.end() && *it == row) return static_cast<std::size_t>(it - rows.begin());
-  return rows.size();
+std::size_t TMemIndex::PositionOf(TMemRecord *row) const {
+  TIndexEntry probe = EntryOf(row);
+  auto it =
+      std::lower_bound(entries.begin(), entries.end(), probe,
+                       [&](const TIndexEntry &a, const TIndexEntry &b) { return CompareEntries(a, b) < 0; });
+  if (it != entries.end() && it->row == row) return static_cast<std::size_t>(it - entries.begin());
+  return entries.size();
 }
 
 void TMemIndex::Rebuild(const std::vector<std::unique_ptr<TMemRecord>> &records) {
-  rows.clear();
-  rows.reserve(records.size());
+  entries.clear();
+  entries.reserve(records.size());
   for (const auto &r : records)
-    rows.push_back(r.get());
-  std::sort(rows.begin(), rows.end(),
-            [&](const TMemRecord *a, const TMemRecord *b) { return CompareRows(a, b) < 0; });
+    entries.push_back(EntryOf(r.get()));
+  std::sort(entries.begin(), entries.end(),
+            [&](const TIndexEntry &a, const TIndexEntry &b) { return CompareEntries(a, b) < 0; });
   dirty = false;
 }
 
 void TMemIndex::Insert(TMemRecord *row) {
-  auto it = std::lower_bound(rows.begin(), rows.end(), row,
-                             [&](const TMemRecord *a, const TMemRecord *b) { return CompareRows(a, b) < 0; });
-  rows.insert(it, row);
+  TIndexEntry entry = EntryOf(row);
+  auto it =
+      std::lower_bound(entries.begin(), entries.end(), entry,
+                       [&](const TIndexEntry &a, const TIndexEntry &b) { return CompareEntries(a, b) < 0; });
+  entries.insert(it, entry);
 }
 
-bool TMemIndex::Remove(const TMemRecord *row) {
+bool TMemIndex::Remove(TMemRecord *row) {
   std::size_t pos = PositionOf(row);
-  if (pos >= rows.size()) return false;
-  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(pos));
+  if (pos >= entries.size()) return false;
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(pos));
   return true;
 }
 
@@ -470,7 +523,7 @@ void TMemTable::EmptyTable() {
   }
   records_.clear();
   for (auto &index : indexes_) {
-    index->rows.clear();
+    index->entries.clear();
     index->dirty = false;
   }
   cur_ = nullptr;
@@ -493,7 +546,7 @@ void TMemTable::EndBulkAppend() { bulkAppend_ = false; }
 void TMemTable::MarkAllIndexesDirty() {
   for (auto &index : indexes_) {
     index->dirty = true;
-    index->rows.clear();
+    index->entries.clear();
   }
   orderVersion_++;
   InvalidateView();
@@ -526,9 +579,9 @@ void TMemTable::CheckUnique(const TMemRecord *self, const TValue *values) const 
     key.reserve(index.fields.size());
     for (int f : index.fields)
       key.push_back(values[f]);
-    for (std::size_t p = index.LowerBound(key.data(), key.size()); p < index.rows.size(); ++p) {
-      if (index.CompareKey(index.rows[p], key.data(), key.size()) != 0) break;
-      if (index.rows[p] != self) throw EDatabaseError("Key violation");
+    for (std::size_t p = index.LowerBound(key.data(), key.size()); p < index.Size(); ++p) {
+      if (index.CompareKey(index.Row(p), key.data(), key.size()) != 0) break;
+      if (index.Row(p) != self) throw EDatabaseError("Key violation");
     }
   }
 }
@@ -659,19 +712,19 @@ TValues TMemTable::ConvertKeys(const TMemIndex &index, const TValues &keys) cons
 std::size_t TMemTable::OrderSize() const {
   if (current_) {
     EnsureClean(*current_);
-    return current_->rows.size();
+    return current_->Size();
   }
   return records_.size();
 }
 
 TMemRecord *TMemTable::OrderAt(std::size_t pos) const {
-  return current_ ? current_->rows[pos] : records_[pos].get();
+  return current_ ? current_->Row(pos) : records_[pos].get();
 }
 
 std::size_t TMemTable::OrderPosOf(const TMemRecord *record) const {
   if (current_) {
     EnsureClean(*current_);
-    return current_->PositionOf(record);
+    return current_->PositionOf(const_cast<TMemRecord *>(record));
   }
   return RecordSlot(record->id);
 }
@@ -916,8 +969,8 @@ bool TMemTable::LocateKey(const std::string &fieldNames, const TValues &keys) {
   EnsureClean(*index);
   TValues key = ConvertKeys(*index, keys);
   std::size_t p = index->LowerBound(key.data(), key.size());
-  if (p >= index->rows.size() || index->CompareKey(index->rows[p], key.data(), key.size()) != 0) return false;
-  cur_ = index->rows[p];
+  if (p >= index->Size() || index->CompareKey(index->Row(p), key.data(), key.size()) != 0) return false;
+  cur_ = index->Row(p);
   posVersion_ = 0; // place in the current order found when needed
   eof_ = bof_ = false;
   return true;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,58 @@ TEST(ValueText, DatesAndFloats) {
   EXPECT_EQ(FloatToText(-2.5), "-2.5");
   EXPECT_EQ(CompareTextNoCase("perché", "PERCHÉ"), 0);
   EXPECT_LT(CompareTextNoCase("abc", "ABD"), 0);
+}
+
+} // namespace
+} // namespace fendrel::db
+
+namespace fendrel::db {
+namespace {
+
+// Index order and key search agree with the value comparison for every kind of key,
+// including negative numbers, accented text in mixed case and descending indexes.
+TEST(MemTableIndexOrder, AgreesWithValueComparison) {
+  const std::vector<std::string> words = {"alpha",      "Alpha", "ALPHAS", "épée",  "ÉPÉE",  "Ωmega",
+                                          "ωmega",      "zeta",  "",       "a",     "ab",    "abcdefghij",
+                                          "abcdefghiZ", "Àbc",   "àbd",    "citta", "città", "CITTÀ"};
+  std::mt19937 rng(3);
+  for (TIndexOptions options : {TIndexOptions(ixCaseInsensitive),
+                                TIndexOptions(ixCaseInsensitive | ixDescending), TIndexOptions(0)}) {
+    TMemTable t("T");
+    t.FieldDefs() = {{"I", ftLargeint}, {"F", ftFloat}, {"S", ftString}};
+    t.IndexDefs() = {{"XI", "I", options}, {"XF", "F", options}, {"XS", "S", options}};
+    t.Open();
+    for (int n = 0; n < 300; ++n) {
+      t.Append();
+      t.FieldByName("I").SetValue(static_cast<std::int64_t>(rng() % 2000) - 1000 +
+                                  (n % 7 == 0 ? INT64_MIN / 2 : 0));
+      if (n % 11) t.FieldByName("F").SetValue((static_cast<double>(rng() % 2000) - 1000) / 7.0);
+      t.FieldByName("S").SetValue(words[rng() % words.size()] + (n % 3 ? "" : words[rng() % words.size()]));
+      t.Post();
+    }
+    bool noCase = options & ixCaseInsensitive;
+    int sign = (options & ixDescending) ? -1 : 1;
+    for (const char *index : {"XI", "XF", "XS"}) {
+      t.SetIndexName(index);
+      int f = index[1] == 'I' ? 0 : (index[1] == 'F' ? 1 : 2);
+      TValue previous;
+      bool first = true;
+      for (t.First(); !t.Eof(); t.Next()) {
+        TValue v = t.GetValue(f);
+        if (!first) {
+          EXPECT_LE(sign * CompareValues(previous, v, noCase), 0) << index;
+        }
+        previous = v;
+        first = false;
+        TBookmark here = t.GetBookmark();
+        if (!v.IsNull()) {
+          ASSERT_TRUE(t.FindKey({v})) << index << " " << v.ToText();
+          EXPECT_EQ(CompareValues(t.GetValue(f), v, noCase), 0);
+        }
+        t.GotoBookmark(here);
+      }
+    }
+  }
 }
 
 } // namespace
