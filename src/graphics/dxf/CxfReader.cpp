@@ -2,6 +2,7 @@
 
 #include "app/core/Log.h"
 #include "graphics/dxf/CxfWriter.h"
+#include "graphics/dxf/DxfCompiler.h"
 #include "graphics/geometry/DrawingGeometry.h"
 #include "graphics/geometry/Vectors.h"
 #include "platform/WinPath.h"
@@ -111,6 +112,7 @@ bool CompiledDrawingExtents(const fs::path &path, TVector3 &min, TVector3 &max) 
   w.CxfOutputOn = false;
   w.CurrentColour = -1;
   w.CurrentLineType = -1;
+  ClearCurrentDrawingView();
   if (!OpenCompiledDrawingStream(WithExtension(path, ".cxf"))) return false;
   TVector3 lo{2147483647.0, 2147483647.0, 2147483647.0};
   TVector3 hi{-2147483647.0, -2147483647.0, -2147483647.0};

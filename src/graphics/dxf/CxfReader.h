@@ -23,7 +23,8 @@ bool ReadCompiledDrawingRecord(CxfRecord &record);
 std::int64_t CompiledDrawingStreamPosition();
 
 // The box of the drawing's extents record in the .cxf of path (its extension replaced). Also
-// switches the writer's output off and its current colour and line type to -1. Without an
+// switches the writer's output off, its current colour and line type to -1 and forgets the
+// compiler's drawing view. Without an
 // extents record the box is min 2147483647, max -2147483647 on every axis; false (outputs
 // untouched) when the file cannot be opened.
 bool CompiledDrawingExtents(const std::filesystem::path &path, geometry::TVector3 &min,

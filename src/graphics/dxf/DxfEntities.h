@@ -1,0 +1,52 @@
+// The entity converters of the DXF compiler: points, lines, arcs, circles, ellipses, texts,
+// traces, solids and 3-D faces become records of the compiled drawing. Each converter takes
+// the inherited colour and layer, the from-block flag, a stored record (or none: then it reads
+// the entity's groups from the source) and the matrix of the insertion that draws it. The
+// ENTITIES loop and DrawBlock (DxfSections.h, DxfInserts.h) call them.
+#pragma once
+
+#include "graphics/dxf/DxfBlockStore.h"
+#include "graphics/geometry/GeometryTypes.h"
+
+#include <cstdint>
+
+namespace fendrel::dxf {
+
+using TDxfConverter = void (*)(std::int32_t colour, std::int32_t layer, bool fromBlock,
+                               const TDxfEntityRecord *record, const geometry::TMatrix4 &matrix);
+
+void DISEGNO_PUNTO(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
+                   const geometry::TMatrix4 &matrix);
+void DISEGNO_LINEA(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
+                   const geometry::TMatrix4 &matrix);
+void DISEGNO_3DLINE(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
+                    const geometry::TMatrix4 &matrix);
+void DISEGNO_ARCO(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
+                  const geometry::TMatrix4 &matrix);
+void DISEGNO_CERCHIO(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
+                     const geometry::TMatrix4 &matrix);
+void DISEGNO_ELLISSE(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
+                     const geometry::TMatrix4 &matrix);
+void DISEGNO_TESTO(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
+                   const geometry::TMatrix4 &matrix);
+// TRACE (solid false) and SOLID (true).
+void DISEGNO_TRACCIA(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
+                     const geometry::TMatrix4 &matrix, bool solid);
+void DISEGNO_FACCIA(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
+                    const geometry::TMatrix4 &matrix);
+// ATTRIB and ATTDEF of the ENTITIES section (record none: read from the source) and the
+// ATTDEF records of blocks.
+void DrawAttributeText(std::int32_t colour, std::int32_t layer, bool fromBlock,
+                       const TDxfAttDefRecord *record, const geometry::TMatrix4 &matrix);
+
+// The common start of every converter: the inherited layer for a stored record on layer 0,
+// nothing for a frozen layer or paper space, the inherited colour for colour 0; then the line
+// type (unless a text) and the colour are set. False when the entity is not drawn.
+struct TDxfEntityStyle {
+  std::int32_t layer = 0;
+  std::int32_t colour = 0;
+};
+bool PrepareEntity(const TDxfEntityRecord &e, std::int32_t colour, std::int32_t layer, bool fromRecord,
+                   bool setLineType, TDxfEntityStyle &style);
+
+} // namespace fendrel::dxf

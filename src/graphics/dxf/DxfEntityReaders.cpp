@@ -1,0 +1,578 @@
+#include "graphics/dxf/DxfEntityReaders.h"
+
+#include "graphics/dxf/DxfGroupReader.h"
+#include "graphics/dxf/DxfTables.h"
+
+namespace fendrel::dxf {
+
+namespace {
+
+constexpr std::int32_t ColourByLayer = 256;
+
+// Reads groups up to the next code 0 (pushed back); handle answers whether it knew the code,
+// an unknown code writes the reader's error line.
+template <typename F> void ReadGroups(std::string_view errorName, F &&handle) {
+  std::string_view v;
+  while (!DxfAtEnd()) {
+    const std::int32_t code = ReadGroupView(v);
+    if (code == 0) {
+      PushBackGroup(code, v);
+      return;
+    }
+    if (!handle(code, v)) ReportDxfReadError(errorName, 0, code);
+  }
+}
+
+// The groups every entity reader knows: layer, line type, colour, thickness, extrusion and
+// paper space.
+enum TCommon : unsigned {
+  CommonLayer = 1,
+  CommonLineType = 2,
+  CommonColour = 4,
+  CommonThickness = 8,
+  CommonExtrusion = 16,
+  CommonPaperSpace = 32,
+  CommonAll = 63
+};
+
+bool CommonGroup(TDxfEntityRecord &e, std::int32_t code, std::string_view v, unsigned which) {
+  switch (code) {
+  case 8:
+    if (!(which & CommonLayer)) return false;
+    ApplyLayerName(e, v);
+    return true;
+  case 6:
+    if (!(which & CommonLineType)) return false;
+    e.lineType = LineTypeKindByName(v);
+    return true;
+  case 62:
+    if (!(which & CommonColour)) return false;
+    ApplyColourGroup(e.colour, v);
+    return true;
+  case 39:
+    if (!(which & CommonThickness)) return false;
+    e.thickness = DxfDouble(v);
+    return true;
+  case 210:
+  case 220:
+  case 230: {
+    if (!(which & CommonExtrusion)) return false;
+    double &c = code == 210 ? e.extrusion.x : code == 220 ? e.extrusion.y : e.extrusion.z;
+    c = DxfDouble(v);
+    return true;
+  }
+  case 67: {
+    if (!(which & CommonPaperSpace)) return false;
+    std::int32_t p = 0;
+    if (DxfTextToInteger(v, p)) e.paperSpace = p;
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+// Codes 10..13, 20..23, 30..33 into the corners.
+bool CornerGroup(TDxfEntityRecord &e, std::int32_t code, std::string_view v, int corners) {
+  const int axis = code / 10 - 1, corner = code % 10;
+  if (code < 10 || code > 33 || axis > 2 || corner >= corners) return false;
+  double &c = axis == 0 ? e.p[corner].x : axis == 1 ? e.p[corner].y : e.p[corner].z;
+  c = DxfDouble(v);
+  return true;
+}
+
+bool IsOneOf(std::int32_t code, std::initializer_list<std::int32_t> codes) {
+  for (const std::int32_t c : codes)
+    if (c == code) return true;
+  return false;
+}
+
+} // namespace
+
+void ApplyLayerName(TDxfEntityRecord &e, std::string_view layerName) {
+  e.colour = LayerColourByName(layerName);
+  e.lineType = LayerLineTypeByName(layerName);
+  e.layer = LayerIndexByName(layerName);
+  e.frozen = LayerFrozenByName(layerName);
+}
+
+void ApplyColourGroup(std::int32_t &colour, std::string_view value) {
+  const std::int32_t c = DxfInteger(value);
+  if (c != ColourByLayer) colour = c;
+}
+
+std::string_view TextValue(std::string_view value) {
+  if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+  return value;
+}
+
+void ReadPointEntity(TDxfEntityRecord &e) {
+  ReadGroups("LINEA", [&](std::int32_t code, std::string_view v) {
+    if (CornerGroup(e, code, v, 1) || CommonGroup(e, code, v, CommonAll)) return true;
+    if (code == 38) {
+      e.p[0].z = DxfDouble(v);
+      return true;
+    }
+    return IsOneOf(code, {5, 50, 100, 330, 360});
+  });
+}
+
+void ReadLineEntity(TDxfEntityRecord &e) {
+  ReadGroups("LINEA", [&](std::int32_t code, std::string_view v) {
+    if (CornerGroup(e, code, v, 2) || CommonGroup(e, code, v, CommonAll)) return true;
+    if (code == 38) {
+      e.p[0].z = e.p[1].z = DxfDouble(v);
+      return true;
+    }
+    if (code == 1002) {
+      SkipToClosingBrace();
+      return true;
+    }
+    return IsOneOf(code, {5, 100, 330, 360, 380, 1001});
+  });
+}
+
+void Read3DLineEntity(TDxfEntityRecord &e) {
+  ReadGroups("3DLINE", [&](std::int32_t code, std::string_view v) {
+    if (CornerGroup(e, code, v, 2) ||
+        CommonGroup(e, code, v, CommonLayer | CommonLineType | CommonColour | CommonPaperSpace))
+      return true;
+    return IsOneOf(code, {5, 38, 39, 100, 330, 360});
+  });
+}
+
+void ReadArcEntity(TDxfEntityRecord &e) {
+  ReadGroups("ARCO", [&](std::int32_t code, std::string_view v) {
+    if (CornerGroup(e, code, v, 1) || CommonGroup(e, code, v, CommonAll)) return true;
+    switch (code) {
+    case 38:
+      e.p[0].z = DxfDouble(v);
+      return true;
+    case 40:
+      e.radius = DxfDouble(v);
+      return true;
+    case 50:
+      e.startAngle = DxfDouble(v);
+      return true;
+    case 51:
+      e.endAngle = DxfDouble(v);
+      return true;
+    default:
+      return IsOneOf(code, {5, 100, 330, 360});
+    }
+  });
+}
+
+void ReadCircleEntity(TDxfEntityRecord &e) {
+  ReadGroups("CERCHIO", [&](std::int32_t code, std::string_view v) {
+    if (CornerGroup(e, code, v, 1) || CommonGroup(e, code, v, CommonAll)) return true;
+    switch (code) {
+    case 38:
+      e.p[0].z = DxfDouble(v);
+      return true;
+    case 40:
+      e.radius = DxfDouble(v);
+      return true;
+    default:
+      return IsOneOf(code, {5, 100, 330, 360});
+    }
+  });
+}
+
+void ReadEllipseEntity(TDxfEntityRecord &e) {
+  ReadGroups("ELLIPSE", [&](std::int32_t code, std::string_view v) {
+    if (CornerGroup(e, code, v, 2) || CommonGroup(e, code, v, CommonAll)) return true;
+    switch (code) {
+    case 38:
+      e.p[0].z = DxfDouble(v);
+      return true;
+    case 40:
+      e.radius = DxfDouble(v);
+      return true;
+    case 41:
+      e.startAngle = DxfDouble(v);
+      return true;
+    case 42:
+      e.endAngle = DxfDouble(v);
+      return true;
+    default:
+      return IsOneOf(code, {5, 100, 330, 360});
+    }
+  });
+}
+
+void ReadTextEntity(TDxfEntityRecord &e) {
+  ReadGroups("TESTO", [&](std::int32_t code, std::string_view v) {
+    if (CornerGroup(e, code, v, 2) ||
+        CommonGroup(e, code, v, CommonAll & ~static_cast<unsigned>(CommonLineType)))
+      return true;
+    switch (code) {
+    case 1:
+      e.name.assign(TextValue(v));
+      return true;
+    case 38:
+      e.p[0].z = DxfDouble(v);
+      return true;
+    case 40:
+      e.height = DxfDouble(v);
+      return true;
+    case 41:
+      e.widthFactor = DxfDouble(v);
+      return true;
+    case 50:
+      e.rotation = DxfDouble(v);
+      return true;
+    case 70:
+      e.flags = DxfInteger(v);
+      if (e.flags == 1) e.name.clear();
+      return true;
+    case 72:
+      e.justification = DxfInteger(v);
+      e.p[1] = e.p[0];
+      return true;
+    default:
+      return IsOneOf(code, {5, 6, 7, 51, 71, 73, 100, 330, 360});
+    }
+  });
+  // A text of 70 = 1 stays empty even when its group 1 comes later.
+  if (e.flags == 1) e.name.clear();
+}
+
+void ReadTraceEntity(TDxfEntityRecord &e) {
+  ReadGroups("TRACCIA", [&](std::int32_t code, std::string_view v) {
+    if (CornerGroup(e, code, v, 4) || CommonGroup(e, code, v, CommonAll)) return true;
+    if (code == 38) {
+      const double z = DxfDouble(v);
+      for (auto &p : e.p)
+        p.z = z;
+      return true;
+    }
+    return IsOneOf(code, {5, 100, 330, 360});
+  });
+}
+
+void Read3DFaceEntity(TDxfEntityRecord &e) {
+  ReadGroups("FACCIA 3D", [&](std::int32_t code, std::string_view v) {
+    if (CornerGroup(e, code, v, 4) ||
+        CommonGroup(e, code, v, CommonAll & ~static_cast<unsigned>(CommonThickness)))
+      return true;
+    if (code == 70) {
+      e.flags = DxfInteger(v);
+      return true;
+    }
+    return IsOneOf(code, {5, 38, 39, 100, 330, 360});
+  });
+}
+
+void ReadAttributeEntity(TDxfAttDefRecord &a) {
+  TDxfEntityRecord common; // layer, colour, thickness, extrusion and paper space
+  ReadGroups("TESTO", [&](std::int32_t code, std::string_view v) {
+    if (CommonGroup(common, code, v, CommonAll & ~static_cast<unsigned>(CommonLineType))) return true;
+    switch (code) {
+    case 10:
+      a.insertion.x = DxfDouble(v);
+      return true;
+    case 20:
+      a.insertion.y = DxfDouble(v);
+      return true;
+    case 30:
+    case 38:
+      a.insertion.z = DxfDouble(v);
+      return true;
+    case 1:
+      a.value.assign(TextValue(v));
+      return true;
+    case 2:
+      a.tag.assign(TextValue(v));
+      a.prompt.clear();
+      return true;
+    case 3:
+      a.prompt.assign(TextValue(v));
+      return true;
+    case 40:
+      a.height = DxfDouble(v);
+      return true;
+    case 50:
+      a.rotation = DxfDouble(v);
+      return true;
+    case 70:
+      a.flags = DxfInteger(v);
+      return true;
+    default:
+      return IsOneOf(code, {5, 6, 7, 11, 21, 31, 41, 51, 71, 72, 73, 74, 100, 330, 360});
+    }
+  });
+  a.thickness = common.thickness;
+  a.extrusion = common.extrusion;
+  a.colour = common.colour;
+  a.layer = common.layer;
+  a.lineType = common.lineType;
+  a.frozen = common.frozen;
+  a.paperSpace = common.paperSpace;
+}
+
+bool leggi_insert(TDxfEntityRecord &e) {
+  e.kind = DxfInsert;
+  e.p[1] = {1, 1, 1};
+  ReadGroups("INSERT", [&](std::int32_t code, std::string_view v) {
+    switch (code) {
+    case 2:
+      e.name.assign(v);
+      return true;
+    case 10:
+      e.p[0].x = DxfDouble(v);
+      return true;
+    case 20:
+      e.p[0].y = DxfDouble(v);
+      return true;
+    case 30:
+      e.p[0].z = DxfDouble(v);
+      return true;
+    case 41:
+      e.p[1].x = DxfDouble(v);
+      return true;
+    case 42:
+      e.p[1].y = DxfDouble(v);
+      return true;
+    case 43:
+      e.p[1].z = DxfDouble(v);
+      return true;
+    case 50:
+      e.rotation = DxfDouble(v);
+      return true;
+    case 66:
+      e.attributesFollow = DxfInteger(v) > 0;
+      return true;
+    case 1002:
+      SkipToClosingBrace();
+      return true;
+    default:
+      if (CommonGroup(e, code, v, CommonLayer | CommonColour | CommonExtrusion | CommonPaperSpace))
+        return true;
+      return IsOneOf(code, {3, 5, 6, 100, 330, 360, 1000, 1001, 1040, 1070, 1071});
+    }
+  });
+  // The ATTRIB entities are read by the loop of the ENTITIES section.
+  return e.attributesFollow;
+}
+
+void ReadLwPolylineRun(std::vector<TDxfEntityRecord> &run) {
+  // The running values that each vertex takes when its group 20 completes it.
+  TDxfEntityRecord cur;
+  cur.kind = DxfLwVertex;
+  double x = 0;
+  std::string_view v;
+  auto handle = [&](std::int32_t code) {
+    switch (code) {
+    case 6:
+      cur.lineType = LineTypeKindByName(v);
+      break;
+    case 8:
+      ApplyLayerName(cur, v);
+      break;
+    case 10:
+      x = DxfDouble(v);
+      break;
+    case 20: {
+      TDxfEntityRecord &vertex = run.emplace_back(cur);
+      vertex.p[0] = {x, DxfDouble(v), cur.elevation};
+      cur.bulge = 0;
+      break;
+    }
+    case 38:
+      cur.elevation = DxfDouble(v);
+      break;
+    case 39:
+      cur.thickness = DxfDouble(v);
+      break;
+    case 40:
+    case 43:
+      cur.width = DxfDouble(v);
+      break;
+    case 42:
+      cur.bulge = DxfDouble(v);
+      break;
+    case 62:
+      ApplyColourGroup(cur.colour, v);
+      break;
+    case 67: {
+      std::int32_t p = 0;
+      if (DxfTextToInteger(v, p)) cur.paperSpace = p;
+      break;
+    }
+    case 70:
+      cur.flags = DxfInteger(v);
+      break;
+    case 210:
+      cur.extrusion.x = DxfDouble(v);
+      break;
+    case 220:
+      cur.extrusion.y = DxfDouble(v);
+      break;
+    case 230:
+      cur.extrusion.z = DxfDouble(v);
+      break;
+    default:
+      break;
+    }
+  };
+  while (!DxfAtEnd()) {
+    const std::int32_t code = ReadGroupView(v);
+    if (code == 0) {
+      PushBackGroup(code, v);
+      break;
+    }
+    handle(code);
+  }
+  TDxfEntityRecord &end = run.emplace_back(cur);
+  end.kind = DxfLwEnd;
+}
+
+void ReadPolylineHeader(TDxfEntityRecord &h) {
+  h.kind = DxfPolylineHeader;
+  std::string_view v;
+  while (!DxfAtEnd()) {
+    const std::int32_t code = ReadGroupView(v);
+    if (code == 0) {
+      PushBackGroup(code, v);
+      return;
+    }
+    switch (code) {
+    case 6:
+      h.lineType = LineTypeKindByName(v);
+      break;
+    case 8:
+      ApplyLayerName(h, v);
+      break;
+    case 38:
+      h.elevation = DxfDouble(v);
+      break;
+    case 39:
+      h.thickness = DxfDouble(v);
+      break;
+    case 40:
+      h.radius = DxfDouble(v);
+      break;
+    case 62:
+      ApplyColourGroup(h.colour, v);
+      break;
+    case 67: {
+      std::int32_t p = 0;
+      if (DxfTextToInteger(v, p)) h.paperSpace = p;
+      break;
+    }
+    case 70:
+      h.flags = DxfInteger(v);
+      break;
+    case 71:
+      h.values[0] = DxfInteger(v);
+      break;
+    case 72:
+      h.values[1] = DxfInteger(v);
+      break;
+    case 210:
+      h.extrusion.x = DxfDouble(v);
+      break;
+    case 220:
+      h.extrusion.y = DxfDouble(v);
+      break;
+    case 230:
+      h.extrusion.z = DxfDouble(v);
+      break;
+    default: // 10, 20, 30 and the rest are passed over
+      break;
+    }
+  }
+}
+
+std::int32_t ReadPolylineVertices(const TDxfEntityRecord &header, std::vector<TDxfEntityRecord> &run) {
+  std::int32_t count = 0;
+  std::string_view v;
+  TDxfEntityRecord *vertex = nullptr;
+  bool hasZ = false;
+  auto finish = [&] {
+    if (vertex && !hasZ) vertex->p[0].z = header.elevation;
+    vertex = nullptr;
+  };
+  while (!DxfAtEnd()) {
+    const std::int32_t code = ReadGroupView(v);
+    if (code == 0) {
+      finish();
+      if (v == "VERTEX") {
+        vertex = &run.emplace_back();
+        vertex->kind = DxfPolylineVertex;
+        // A vertex draws in the polyline's colour and line type unless it names its own.
+        vertex->colour = header.colour;
+        vertex->lineType = header.lineType;
+        vertex->layer = header.layer;
+        vertex->frozen = header.frozen;
+        vertex->thickness = header.thickness;
+        vertex->extrusion = header.extrusion;
+        hasZ = false;
+        ++count;
+        continue;
+      }
+      if (v != "SEQEND") PushBackGroup(code, v); // a broken polyline ends at the next entity
+      return count;
+    }
+    if (!vertex) continue;
+    switch (code) {
+    case 6:
+      vertex->lineType = LineTypeKindByName(v);
+      break;
+    case 8:
+      vertex->layer = LayerIndexByName(v);
+      vertex->frozen = LayerFrozenByName(v);
+      break;
+    case 10:
+      vertex->p[0].x = DxfDouble(v);
+      break;
+    case 20:
+      vertex->p[0].y = DxfDouble(v);
+      break;
+    case 30:
+    case 38:
+      vertex->p[0].z = DxfDouble(v);
+      hasZ = true;
+      break;
+    case 39:
+      vertex->thickness = DxfDouble(v);
+      break;
+    case 42:
+      vertex->bulge = DxfDouble(v);
+      break;
+    case 62:
+      ApplyColourGroup(vertex->colour, v);
+      break;
+    case 67: {
+      std::int32_t p = 0;
+      if (DxfTextToInteger(v, p)) vertex->paperSpace = p;
+      break;
+    }
+    case 70:
+      vertex->flags = DxfInteger(v);
+      break;
+    case 71:
+    case 72:
+    case 73:
+    case 74:
+      vertex->values[code - 71] = DxfInteger(v);
+      break;
+    case 210:
+      vertex->extrusion.x = DxfDouble(v);
+      break;
+    case 220:
+      vertex->extrusion.y = DxfDouble(v);
+      break;
+    case 230:
+      vertex->extrusion.z = DxfDouble(v);
+      break;
+    default:
+      break;
+    }
+  }
+  finish();
+  return count;
+}
+
+} // namespace fendrel::dxf
