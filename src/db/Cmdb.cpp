@@ -117,7 +117,11 @@ bool Cmdb_LoadQuery(TK9Table &table, const std::string &sql) {
 
 bool Cmdb_LoadAll(TK9Table &table) {
   if (Terminating()) return false;
-  return Cmdb_LoadQuery(table, "SELECT * FROM " + table.BaseTableName());
+  try {
+    return table.ReloadQuery(table.FullTableText());
+  } catch (const std::exception &) {
+    return false;
+  }
 }
 
 std::unique_ptr<Cmdb_Bookmark> Cmdb_GetBookmark(TK9Table &table) {

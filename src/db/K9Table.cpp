@@ -109,6 +109,15 @@ std::string TK9Table::BaseTableName() const {
   return platform::Utf8Upper(name);
 }
 
+TSqlText TK9Table::SelectFrom(std::string_view prefix) const {
+  TSqlText text;
+  text.Add(prefix);
+  std::string name = SqlTableName();
+  if (TSqlDialect::IsPlainName(name) && !TSqlDialect::IsReservedWord(name)) return text.Add(name);
+  const TSqlDialect &dialect = oeData_.Connection() ? oeData_.Connection()->Dialect() : TSqlDialect();
+  return text.AddName(name, dialect.QuoteName(serverTableName_.empty() ? name : serverTableName_));
+}
+
 std::string TK9Table::MergeKeyFields() const {
   if (oeData_.Connection() && platform::EqualsNoCase(oeData_.Connection()->Driver, "DBF")) return {};
   const TIndexDef *primary = nullptr;
@@ -132,6 +141,7 @@ void TK9Table::DoBeforeOpen() {
   }
   if (!oeData_.Connection()) oeData_.SetConnection(DbConnections().DefaultNetConnection);
   if (BaseTableName().empty()) {
+    if (!ownFieldDefs_.empty()) FieldDefs() = ownFieldDefs_;
     TMemTable::DoBeforeOpen();
     return;
   }
@@ -142,10 +152,11 @@ void TK9Table::DoBeforeOpen() {
     if (auto policy = OpenPolicyByName(tableInfo_->policyName)) tabPolicy_ = *policy;
   if (tableInfo_) tableInfo_->policyName = std::string(OpenPolicyName(tabPolicy_));
   if (tabPolicy_ == toco_memory_memory) {
+    if (!ownFieldDefs_.empty()) FieldDefs() = ownFieldDefs_;
     TMemTable::DoBeforeOpen();
     return;
   }
-  oeData_.SetSql(TSqlText::Plain("SELECT TOP 1 * FROM " + SqlTableName()));
+  oeData_.SetSql(SelectFrom("SELECT TOP 1 * FROM "));
   oeData_.Settings() = {ocValues, ocKeyset, 1, false};
   SetPerformance(mtpfFast);
   if (tableInfo_) {
@@ -156,6 +167,7 @@ void TK9Table::DoBeforeOpen() {
   std::optional<TTableDescription> description;
   OpenProbe(description);
   lastConnection_ = oeData_.Connection();
+  serverTableName_ = description ? description->name : std::string();
   BuildFieldDefs(description ? &*description : nullptr);
   BuildIndexDefs(description ? &*description : nullptr);
   oeData_.Close();
@@ -165,12 +177,12 @@ void TK9Table::DoBeforeOpen() {
 
 void TK9Table::DoAfterOpen() {
   if (!BaseTableName().empty() && tabPolicy_ != toco_memory_memory) {
-    std::string openQuery = sql_;
-    if (openQuery.empty()) {
+    TSqlText openQuery = TSqlText::Plain(sql_);
+    if (sql_.empty()) {
       bool onDemand = tabPolicy_ == toco_query_on_demand || tabPolicy_ == toco_query_on_demand_no_elapsed;
-      openQuery = (onDemand ? "SELECT TOP 1 * FROM " : "SELECT * FROM ") + SqlTableName();
+      openQuery = SelectFrom(onDemand ? "SELECT TOP 1 * FROM " : "SELECT * FROM ");
     }
-    if (!IsQueryLoaded(openQuery)) FetchRows(TSqlText::Plain(openQuery), false);
+    if (!IsQueryLoaded(openQuery.text)) FetchRows(openQuery, false);
   }
   activity_ = TTableActivity::Opened;
   TMemTable::DoAfterOpen();
@@ -236,8 +248,8 @@ void TK9Table::SetRangeExact(const TValues &keys) {
 void TK9Table::SetFilterText(const std::string &text) {
   if (Active() && tabPolicy_ != toco_memory && tabPolicy_ != toco_memory_memory &&
       activity_ != TTableActivity::Loading && !text.empty()) {
-    std::string query = "SELECT * FROM " + SqlTableName() + " WHERE " + text;
-    if (!IsQueryLoaded(query)) FetchRows(TSqlText::Plain(query), false);
+    TSqlText query = SelectFrom("SELECT * FROM ").Add(" WHERE " + text);
+    if (!IsQueryLoaded(query.text)) FetchRows(query, false);
   }
   TMemTable::SetFilterText(text);
 }
@@ -279,8 +291,7 @@ void TK9Table::MasterChanged() {
       masterNames.resize(kMaxMasterFields);
     }
     const TSqlDialect &dialect = oeData_.Connection() ? oeData_.Connection()->Dialect() : TSqlDialect();
-    TSqlText query;
-    query.Add("SELECT * FROM " + SqlTableName());
+    TSqlText query = SelectFrom("SELECT * FROM ");
     bool any = false;
     for (std::size_t i = 0; i < masterNames.size() && i < indexNames.size(); ++i) {
       int mf = master->FieldIndex(masterNames[i]);

@@ -120,7 +120,10 @@ public:
   }
   // Replaces the rows by those of a statement (run as written) and goes to the first row.
   // False when the table is closed or the load failed; the failure is logged.
-  bool ReloadQuery(const std::string &query);
+  bool ReloadQuery(const std::string &query) { return ReloadQuery(TSqlText::Plain(query)); }
+  bool ReloadQuery(const TSqlText &query);
+  // "SELECT * FROM " and the table: the statement that loads the whole table.
+  TSqlText FullTableText() const { return SelectFrom("SELECT * FROM "); }
   bool IsQueryLoaded(const std::string &text) const;
   const TLoadedQuery *FindLoadedQuery(const std::string &text) const;
   const std::map<std::string, TLoadedQuery> &LoadedQueries() const { return loaded_; }
@@ -179,6 +182,9 @@ private:
   void BuildFieldDefs(const TTableDescription *description);
   void BuildIndexDefs(const TTableDescription *description);
   std::string FullTableQuery() const { return "SELECT * FROM " + SqlTableName(); }
+  // prefix and the table's name: as the system writes it, and as the engine needs it (quoted,
+  // in the catalogue's spelling, only when it has blanks or is a reserved word).
+  TSqlText SelectFrom(std::string_view prefix) const;
 
   bool cachedUpdates_ = false;
   std::string databaseName_;
@@ -200,6 +206,7 @@ private:
   bool loadInMasterReload_ = false;
   bool copying_ = false;
   THdbc *lastConnection_ = nullptr;
+  std::string serverTableName_; // the catalogue's spelling, from the last open
 
   std::map<std::string, TLoadedQuery> loaded_;
   // Field maps: memory field for each inner column, and the reverse; -1 when unmapped.

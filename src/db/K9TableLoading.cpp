@@ -245,23 +245,23 @@ int TK9Table::CopyRowsFromServer(const TSqlText &query, bool replace, bool &cutO
   return rows;
 }
 
-bool TK9Table::ReloadQuery(const std::string &query) {
+bool TK9Table::ReloadQuery(const TSqlText &query) {
   if (!Active()) {
-    app::LogLine(Name() + ": cannot load a query on a closed table: " + query);
+    app::LogLine(Name() + ": cannot load a query on a closed table: " + query.text);
     return false;
   }
   bool ok = false;
   try {
     CancelRange();
     loaded_.clear();
-    ok = FetchRows(TSqlText::Plain(query), true);
+    ok = FetchRows(query, true);
     CancelRange();
     if (!IsEmpty()) First();
   } catch (const std::exception &e) {
     app::LogLine(SqlTableName() + ": " + e.what());
     ok = false;
   }
-  if (!ok) app::LogLine(SqlTableName() + ": query not loaded: " + query);
+  if (!ok) app::LogLine(SqlTableName() + ": query not loaded: " + query.text);
   return ok;
 }
 
@@ -320,8 +320,7 @@ void TK9Table::QueryOnDemand(TQueryMode mode, const TValues &start, const TValue
     prefixes.push_back(conditions);
   }
   auto queryOf = [&](const TSqlText &cond) {
-    TSqlText q;
-    q.Add("SELECT * FROM " + SqlTableName());
+    TSqlText q = SelectFrom("SELECT * FROM ");
     if (!cond.text.empty()) {
       q.Add(" where ");
       q.text += cond.text;

@@ -62,7 +62,8 @@ void TK9Table::OpenProbe(std::optional<TTableDescription> &description) {
         description = ReadTableDescription(*connection, SqlTableName());
         if (!description) throw EDatabaseError("Table " + SqlTableName() + " does not exist");
       }
-      oeData_.SetSql(TSqlText::Plain("SELECT TOP 1 * FROM " + SqlTableName()));
+      serverTableName_ = description->name;
+      oeData_.SetSql(SelectFrom("SELECT TOP 1 * FROM "));
       oeData_.Execute();
       return;
     } catch (const std::exception &e) {

@@ -54,7 +54,11 @@ inline std::vector<std::string> NetSchema() {
       "('MISURE', 'Giorno', 'MISURE', 0, 0, '2024-05-06 11:00:00'),"
       "('V_TRAD', 'Id', 'V_TRAD', 0, 0, '2024-05-06 11:00:00'),"
       "('V_PLAIN', '', 'V_PLAIN', 0, 0, '2024-05-06 11:00:00'),"
-      "('NOKEY', '', 'NOKEY', 0, 0, '2024-05-06 11:00:00')",
+      "('NOKEY', '', 'NOKEY', 0, 0, '2024-05-06 11:00:00'),"
+      "('CURVE TAB', 'Codice curva', 'CURVE TAB', 0, 0, '2024-05-06 11:00:00')",
+      "CREATE TABLE \"Curve Tab\" (\"Codice curva\" VARCHAR(20) COLLATE NOCASE NOT NULL PRIMARY KEY, Valore "
+      "INTEGER)",
+      "INSERT INTO \"Curve Tab\" VALUES ('c1', 1), ('c2', 2), ('c3', 3)",
       "CREATE TABLE O7_TRAD (Id INTEGER NOT NULL PRIMARY KEY, Testi0 VARCHAR(200) COLLATE NOCASE DEFAULT "
       "'(vuoto)', "
       "Testi1 VARCHAR(200) COLLATE NOCASE)",

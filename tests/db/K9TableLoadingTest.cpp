@@ -216,6 +216,20 @@ TEST_F(K9TableLoadingTest, DetailReloadsWhenItsCountNoLongerMatches) {
   EXPECT_DOUBLE_EQ(detail.FieldByName("Valore").AsFloat(), 0.5);
 }
 
+TEST_F(K9TableLoadingTest, NamesWithBlanksAreQuotedForTheServer) {
+  std::unique_ptr<TK9Table> t;
+  ASSERT_TRUE(Cmdb_OpenTable(t, "NELONET", "Curve Tab", "", false));
+  EXPECT_EQ(t->IndexFieldNames(), "CODICE CURVA");
+  trace->Clear();
+  EXPECT_TRUE(Cmdb_FindKey(*t, {"C2"}));
+  EXPECT_EQ(t->FieldByName("Valore").AsInteger(), 2);
+  EXPECT_EQ(trace->Statements(),
+            std::vector<std::string>{"SELECT * FROM \"Curve Tab\" where (\"Codice curva\" = ?)"});
+  EXPECT_TRUE(t->IsQueryLoaded("SELECT * FROM CURVE TAB where ([CODICE CURVA] = 'C2')"));
+  EXPECT_TRUE(Cmdb_LoadAll(*t));
+  EXPECT_EQ(t->RecordCount(), 3);
+}
+
 TEST_F(K9TableLoadingTest, HandlersAreOffWhileRowsAreCopied) {
   TK9Table &t = OnDemand("O7_TRAD", "Id");
   int posts = 0, scrolls = 0;
