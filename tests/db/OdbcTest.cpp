@@ -55,6 +55,23 @@ TEST_F(OdbcTest, AccentedTextSurvivesBothWays) {
   EXPECT_EQ(st.Column(0).fieldType, ftMemo);
 }
 
+TEST_F(OdbcTest, AccentedNamesSurvive) {
+  ExecuteSql(c, "CREATE TABLE \"Città\" (\"Perché\" VARCHAR(10))");
+  TOdbcStatement st(c);
+  st.Execute("SELECT * FROM [Città]");
+  EXPECT_EQ(st.Column(0).name, "Perché");
+  auto t = ReadTableDescription(c, "CITTà");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->name, "Città");
+  EXPECT_EQ(t->columns.at(0).name, "Perché");
+  try {
+    st.Execute("SELECT * FROM Nessunà");
+    FAIL();
+  } catch (const EOdbcError &e) {
+    EXPECT_NE(std::string(e.what()).find("Nessunà"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(OdbcTest, LongTextIsReadWhole) {
   std::string longText;
   for (int i = 0; i < 3000; ++i)
