@@ -60,6 +60,26 @@ int ReadByteSetting(platform::TIniFile& ini, const char* key, int def) {
   return v;
 }
 
+// [Database], every key in the order of its table; both readings of the ini file use it.
+void ReadDatabaseSection(platform::TIniFile& ini, TProgramSettings& s) {
+  s.DirDati = WithTrailingSeparator(ini.ReadString("Database", "DirDati", "Error"));
+  s.DirNetFile = WithTrailingSeparator(ini.ReadString("Database", "DirNetFile", "Error"));
+  s.DirPrivata = WithTrailingSeparator(ini.ReadString("Database", "DirPrivata", "Error"));
+  s.ConfCode = ini.ReadString("Database", "ConfCode", "");
+  s.NetDatabaseDriverName = ini.ReadString("Database", "NetDatabaseDriverName", "STANDARD");
+  s.SqlServerName = ini.ReadString("Database", "SqlServerName", "");
+  s.SqlDatabaseName = ini.ReadString("Database", "SqlDatabaseName", "");
+  s.SqlOdbcDsn = ini.ReadString("Database", "SqlOdbcDsn", "");
+  s.SqlUserName = ini.ReadString("Database", "SqlUserName", "");
+  s.SqlOtherParams = ini.ReadString("Database", "SqlOtherParams", "");
+  s.SqlPrompt = ini.ReadInteger("Database", "SqlPrompt", 0);
+  s.SqlDontCreate = ini.ReadString("Database", "SqlDontCreate", "");
+  s.SqlPassword = ReadStoredDbPassword(ini, "Database", "SqlPassword", ini.ReadString("Database", "SqlPassword", ""),
+                                       "BrivaneSqlDenoted");
+  s.SqlConnectionType = ini.ReadString("Database", "SqlConnectionType", "");
+  s.SqlSchemaCacheDir = ini.ReadString("Database", "SqlSchemaCacheDir", "");
+}
+
 } // namespace
 
 TProgramSettings& ProgramSettings() { return g_settings; }
@@ -130,22 +150,7 @@ void ReadDatabaseIni() {
   s.CheckGraficaAutoCad = ini.ReadInteger("Brivane", "CheckGraficaAutoCad", 0);
   s.CheckComposizioni = ini.ReadInteger("Brivane", "CheckComposizioni", 0);
 
-  s.DirDati = WithTrailingSeparator(ini.ReadString("Database", "DirDati", "Error"));
-  s.DirNetFile = WithTrailingSeparator(ini.ReadString("Database", "DirNetFile", "Error"));
-  s.DirPrivata = WithTrailingSeparator(ini.ReadString("Database", "DirPrivata", "Error"));
-  s.ConfCode = ini.ReadString("Database", "ConfCode", "");
-  s.NetDatabaseDriverName = ini.ReadString("Database", "NetDatabaseDriverName", "STANDARD");
-  s.SqlServerName = ini.ReadString("Database", "SqlServerName", "");
-  s.SqlDatabaseName = ini.ReadString("Database", "SqlDatabaseName", "");
-  s.SqlOdbcDsn = ini.ReadString("Database", "SqlOdbcDsn", "");
-  s.SqlUserName = ini.ReadString("Database", "SqlUserName", "");
-  s.SqlOtherParams = ini.ReadString("Database", "SqlOtherParams", "");
-  s.SqlPrompt = ini.ReadInteger("Database", "SqlPrompt", 0);
-  s.SqlDontCreate = ini.ReadString("Database", "SqlDontCreate", "");
-  s.SqlPassword = ReadStoredDbPassword(ini, "Database", "SqlPassword", ini.ReadString("Database", "SqlPassword", ""),
-                                       "BrivaneSqlDenoted");
-  s.SqlConnectionType = ini.ReadString("Database", "SqlConnectionType", "");
-  s.SqlSchemaCacheDir = ini.ReadString("Database", "SqlSchemaCacheDir", "");
+  ReadDatabaseSection(ini, s);
 
   s.Lingua = ini.ReadInteger("Eseguibili", "Lingua", 0);
   if (s.Lingua < 0 || s.Lingua > 5) {
@@ -170,22 +175,7 @@ bool ReadProgramIni() {
     platform::TIniFile ini(g_iniFileName);
     auto& s = g_settings;
     s.VersioneBrivane = ini.ReadString("Brivane", "VersioneBrivane", s.VersioneBrivane);
-    s.DirDati = WithTrailingSeparator(ini.ReadString("Database", "DirDati", "Error"));
-    s.DirNetFile = WithTrailingSeparator(ini.ReadString("Database", "DirNetFile", "Error"));
-    s.DirPrivata = WithTrailingSeparator(ini.ReadString("Database", "DirPrivata", "Error"));
-    s.ConfCode = ini.ReadString("Database", "ConfCode", "");
-    s.NetDatabaseDriverName = ini.ReadString("Database", "NetDatabaseDriverName", "STANDARD");
-    s.SqlServerName = ini.ReadString("Database", "SqlServerName", "");
-    s.SqlDatabaseName = ini.ReadString("Database", "SqlDatabaseName", "");
-    s.SqlOdbcDsn = ini.ReadString("Database", "SqlOdbcDsn", "");
-    s.SqlUserName = ini.ReadString("Database", "SqlUserName", "");
-    s.SqlOtherParams = ini.ReadString("Database", "SqlOtherParams", "");
-    s.SqlPrompt = ini.ReadInteger("Database", "SqlPrompt", 0);
-    s.SqlDontCreate = ini.ReadString("Database", "SqlDontCreate", "");
-    s.SqlPassword = ReadStoredDbPassword(ini, "Database", "SqlPassword",
-                                         ini.ReadString("Database", "SqlPassword", ""), "BrivaneSqlDenoted");
-    s.SqlConnectionType = ini.ReadString("Database", "SqlConnectionType", "");
-    s.SqlSchemaCacheDir = ini.ReadString("Database", "SqlSchemaCacheDir", "");
+    ReadDatabaseSection(ini, s);
 
     s.DefaultCapitolati = ini.ReadString("Eseguibili", "DefaultCapitolati", "");
     s.DefaultTransfer = ini.ReadString("Eseguibili", "DefaultTransfer", "");
