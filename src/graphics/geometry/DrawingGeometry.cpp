@@ -84,21 +84,7 @@ bool IsDefaultExtrusion(const TVector3 &e) {
 
 TMatrix4 MatrixMultiply(const TMatrix4 &A, const TMatrix4 &B) { return MATH_MatrixMultiply(A, B); }
 
-TMatrix4 MatrixMultiplyAffine(const TMatrix4 &A, const TMatrix4 &B) {
-  const auto &a = A.m;
-  const auto &b = B.m;
-  TMatrix4 c;
-  for (int i = 0; i < 3; ++i) {
-    c.m[i][0] = a[i][0] * b[0][0] + a[i][1] * b[1][0] + a[i][2] * b[2][0];
-    c.m[i][1] = a[i][0] * b[0][1] + a[i][1] * b[1][1] + a[i][2] * b[2][1];
-    c.m[i][2] = a[i][0] * b[0][2] + a[i][1] * b[1][2] + a[i][2] * b[2][2];
-    c.m[i][3] = 0;
-  }
-  for (int j = 0; j < 3; ++j)
-    c.m[3][j] = a[3][0] * b[0][j] + a[3][1] * b[1][j] + a[3][2] * b[2][j] + a[3][3] * b[3][j];
-  c.m[3][3] = a[3][3] * b[3][3];
-  return c;
-}
+TMatrix4 MatrixMultiplyAffine(const TMatrix4 &A, const TMatrix4 &B) { return AffineMatrixProduct(A, B); }
 
 void NormalizeVector(TVector3 &v) {
   const double len = MATH_Length(v);

@@ -30,6 +30,33 @@ struct TMatrix4f {
 };
 static_assert(sizeof(TMatrix4f) == 64);
 
+// The full row-vector product a·b of two 4x4 matrices, in double or single precision.
+template <class M> inline M MatrixProduct(const M &A, const M &B) {
+  const auto &a = A.m;
+  const auto &b = B.m;
+  M c;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      c.m[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j] + a[i][3] * b[3][j];
+  return c;
+}
+
+// The product of two affine matrices (fourth column 0, 0, 0, w): the rotation block and the
+// translation row only.
+inline TMatrix4 AffineMatrixProduct(const TMatrix4 &A, const TMatrix4 &B) {
+  const auto &a = A.m;
+  const auto &b = B.m;
+  TMatrix4 c;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) c.m[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+    c.m[i][3] = 0;
+  }
+  for (int j = 0; j < 3; ++j)
+    c.m[3][j] = a[3][0] * b[0][j] + a[3][1] * b[1][j] + a[3][2] * b[2][j] + a[3][3] * b[3][j];
+  c.m[3][3] = a[3][3] * b[3][3];
+  return c;
+}
+
 // w is the scalar part.
 struct TQuaternion {
   float x = 0, y = 0, z = 0, w = 1;

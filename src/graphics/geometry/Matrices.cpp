@@ -41,35 +41,12 @@ TMatrix4 RotXRad(double a) {
 
 } // namespace
 
-TMatrix4 MATH_MatrixMultiply(const TMatrix4 &A, const TMatrix4 &B) {
-  const auto &a = A.m;
-  const auto &b = B.m;
-  TMatrix4 c;
-  for (int i = 0; i < 4; ++i) {
-    c.m[i][0] = a[i][0] * b[0][0] + a[i][1] * b[1][0] + a[i][2] * b[2][0] + a[i][3] * b[3][0];
-    c.m[i][1] = a[i][0] * b[0][1] + a[i][1] * b[1][1] + a[i][2] * b[2][1] + a[i][3] * b[3][1];
-    c.m[i][2] = a[i][0] * b[0][2] + a[i][1] * b[1][2] + a[i][2] * b[2][2] + a[i][3] * b[3][2];
-    c.m[i][3] = a[i][0] * b[0][3] + a[i][1] * b[1][3] + a[i][2] * b[2][3] + a[i][3] * b[3][3];
-  }
-  return c;
-}
+TMatrix4 MATH_MatrixMultiply(const TMatrix4 &A, const TMatrix4 &B) { return MatrixProduct(A, B); }
 
 TMatrix4 MATH_MatrixMultiplyAffine(const TMatrix4 &A, const TMatrix4 &B) {
   if (IsExactIdentity(A)) return B;
   if (IsExactIdentity(B)) return A;
-  const auto &a = A.m;
-  const auto &b = B.m;
-  TMatrix4 c;
-  for (int i = 0; i < 3; ++i) {
-    c.m[i][0] = a[i][0] * b[0][0] + a[i][1] * b[1][0] + a[i][2] * b[2][0];
-    c.m[i][1] = a[i][0] * b[0][1] + a[i][1] * b[1][1] + a[i][2] * b[2][1];
-    c.m[i][2] = a[i][0] * b[0][2] + a[i][1] * b[1][2] + a[i][2] * b[2][2];
-    c.m[i][3] = 0;
-  }
-  for (int j = 0; j < 3; ++j)
-    c.m[3][j] = a[3][0] * b[0][j] + a[3][1] * b[1][j] + a[3][2] * b[2][j] + a[3][3] * b[3][j];
-  c.m[3][3] = a[3][3] * b[3][3];
-  return c;
+  return AffineMatrixProduct(A, B);
 }
 
 TMatrix4 MATH_RotationZ(double degrees) { return RotZRad(degrees * DegToRad); }

@@ -15,18 +15,7 @@ TMatrix4f MATH_IdentityMatrixF() {
   return TMatrix4f{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 }
 
-TMatrix4f MATH_MatrixMultiplyF(const TMatrix4f &A, const TMatrix4f &B) {
-  const auto &a = A.m;
-  const auto &b = B.m;
-  TMatrix4f c;
-  for (int i = 0; i < 4; ++i) {
-    c.m[i][0] = a[i][0] * b[0][0] + a[i][1] * b[1][0] + a[i][2] * b[2][0] + a[i][3] * b[3][0];
-    c.m[i][1] = a[i][0] * b[0][1] + a[i][1] * b[1][1] + a[i][2] * b[2][1] + a[i][3] * b[3][1];
-    c.m[i][2] = a[i][0] * b[0][2] + a[i][1] * b[1][2] + a[i][2] * b[2][2] + a[i][3] * b[3][2];
-    c.m[i][3] = a[i][0] * b[0][3] + a[i][1] * b[1][3] + a[i][2] * b[2][3] + a[i][3] * b[3][3];
-  }
-  return c;
-}
+TMatrix4f MATH_MatrixMultiplyF(const TMatrix4f &A, const TMatrix4f &B) { return MatrixProduct(A, B); }
 
 TVector3f MATH_CrossNormalizedF(const TVector3f &A, const TVector3f &B) {
   TVector3f c{A.y * B.z - A.z * B.y, A.z * B.x - A.x * B.z, A.x * B.y - A.y * B.x};
