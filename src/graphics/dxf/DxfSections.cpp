@@ -199,11 +199,11 @@ bool ReadBlockEntities(TDxfBlockRecord &block) {
       ReadLwPolylineRun(run);
       if (!AppendRun(block, run)) return false;
     } else if (v == "POLYLINE") {
-      run.clear();
-      TDxfEntityRecord &header = run.emplace_back();
+      static TDxfEntityRecord header;
+      header.Reset();
       ReadPolylineHeader(header);
-      const std::int32_t count = ReadPolylineVertices(header, run);
-      run.front().runLength = count;
+      run.assign(1, header);
+      run.front().runLength = ReadPolylineVertices(header, run);
       if (!AppendRun(block, run)) return false;
     }
   }

@@ -220,3 +220,33 @@ TEST_F(DxfFixtureTest, LampDrawingsOfBothVersions) {
     EXPECT_NE(std::find(colours.begin(), colours.end(), 1), colours.end());
   }
 }
+
+TEST_F(DxfFixtureTest, DamagedDrawingsFailCleanly) {
+  ASSERT_TRUE(made_);
+  const std::string text = ReadBytes(fixtures_->Path() / "LAMP_R2013.DXF");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  const char *replacements[] = {"0",   "POLYLINE", "VERTEX",      "SEQEND", "INSERT", "ENDBLK",
+                                "EOF", "-1",       "99999999999", "1e308",  "nan",    "",
+                                "128", "4000",     "BULBO",       "x"};
+  for (int i = 0; i < 60; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<std::string> damaged = lines;
+    const std::size_t at = (lines.size() * (i % 30)) / 30 + i;
+    if (i < 30)
+      damaged.resize(at); // cut short
+    else
+      for (int k = 0; k < 4; ++k) // some lines replaced
+        damaged[(at + k * 97) % damaged.size()] = replacements[(i + k) % std::size(replacements)];
+    std::string out;
+    for (const auto &l : damaged)
+      out += l + "\n";
+    bool ok = false;
+    const CxfFile f = Compile(out, "DAMAGED", &ok);
+    EXPECT_EQ(ok, !f.records.empty());
+  }
+}

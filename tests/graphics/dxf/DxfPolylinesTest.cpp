@@ -183,6 +183,19 @@ TEST_F(DxfPolylinesTest, BlocksWithPolylinesAndInsertMatrix) {
   EXPECT_TRUE(hook.Lines().empty()) << hook.Lines().front();
 }
 
+TEST_F(DxfPolylinesTest, LongPolylineInsideABlock) {
+  DxfText d;
+  d.Section("BLOCKS").Block("ZIGZAG");
+  d.G(0, "POLYLINE").G(8, "0").G(66, 1).Point(10, {}).G(70, 0);
+  for (int i = 0; i < 200; ++i)
+    d.G(0, "VERTEX").G(8, "0").Point(10, {double(i), double(i % 2), 0});
+  d.G(0, "SEQEND").G(8, "0").EndBlk().EndSec();
+  d.Section("ENTITIES").Insert("ZIGZAG", {0, 0, 0}).Insert("ZIGZAG", {0, 5, 0}).EndSec().Eof();
+  const auto lines = Compile(d.Text()).OfType(TypeLine);
+  ASSERT_EQ(lines.size(), 2u * 199u);
+  EXPECT_THAT(PointAt(lines[398 - 1], 36), Near3(P3{199, 6, 0}, 0));
+}
+
 TEST_F(DxfPolylinesTest, MissingBlockIsSkipped) {
   DxfText d;
   d.Section("BLOCKS").Block("OUTER").Insert("GHOST", {0, 0, 0}).EndBlk().EndSec();
