@@ -113,6 +113,8 @@ bool OpenCompiledDrawingForWrite(const std::filesystem::path &name) {
     }
   }
   if (!w.file) return false;
+  // Records are small and many: a large buffer keeps the writes few.
+  std::setvbuf(w.file, nullptr, _IOFBF, 1 << 18);
   w.filePosition = 0;
   const std::int32_t before = w.recordCount;
   WriteExtentsRecord({}, {}, w.BasePoint);

@@ -8,19 +8,29 @@
 #include <cstdio>
 #include <cstring>
 #include <fmt/format.h>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace fendrel::dxf {
 
 namespace {
 
 constexpr std::size_t MaxLineLength = 255;
+// A UTF-8 value of 255 characters takes at most this many bytes.
+constexpr std::size_t MaxLineBytes = 4 * MaxLineLength;
 // A broken file can hold millions of lines that are not group codes; the log keeps the first.
 constexpr int MaxBadCodeLines = 100;
+// The window of the file that is read at a time; it stays in the processor's cache.
+constexpr std::size_t ChunkSize = std::size_t{1} << 20;
 
 struct TDxfReaderState {
-  std::vector<char> data;
-  std::size_t pos = 0;
+  std::FILE *file = nullptr;
+  std::unique_ptr<char[]> chunk; // ChunkSize bytes, kept from one source to the next
+  std::string text;              // a source given as text
+  const char *buf = nullptr;     // the window: bytes begin..end of buf are unread
+  std::size_t begin = 0, end = 0;
+  bool eof = true; // nothing more to read into the window
+  std::string longLine;
   bool binary = false;
   TDxfTextEncoding encoding = TDxfTextEncoding::Cp1252;
   std::string decoded; // a value line with non-ASCII bytes, as UTF-8
@@ -59,8 +69,28 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
+// Moves the unread bytes to the start of the window and reads more behind them; false when
+// nothing more came (the end of the file, or a read error, which counts as the end).
+bool Refill(TDxfReaderState &r) {
+  if (r.eof || !r.file) return false;
+  char *chunk = r.chunk.get();
+  const std::size_t rest = r.end - r.begin;
+  if (r.begin > 0 && rest > 0) std::memmove(chunk, chunk + r.begin, rest);
+  r.begin = 0;
+  r.end = rest;
+  const std::size_t n = std::fread(chunk + r.end, 1, ChunkSize - r.end, r.file);
+  r.end += n;
+  if (n == 0) r.eof = true;
+  return n > 0;
+}
+
+bool AtEndOfSource(TDxfReaderState &r) {
+  while (r.begin >= r.end)
+    if (!Refill(r)) return true;
+  return false;
+}
+
 void StartSource(TDxfReaderState &r) {
-  r.pos = 0;
   r.pushedBack = false;
   r.lineCount = 0;
   r.byteCount = 0;
@@ -68,26 +98,56 @@ void StartSource(TDxfReaderState &r) {
   r.encoding = TDxfTextEncoding::Cp1252;
   static constexpr std::string_view Bom = "\xEF\xBB\xBF";
   static constexpr std::string_view BinarySentinel = "AutoCAD Binary DXF";
-  const std::string_view all(r.data.data(), r.data.size());
-  r.binary = all.substr(0, BinarySentinel.size()) == BinarySentinel;
-  if (all.substr(0, Bom.size()) == Bom) r.pos = Bom.size();
+  while (r.end - r.begin < BinarySentinel.size() && Refill(r)) {
+  }
+  const std::string_view head(r.buf + r.begin, r.end - r.begin);
+  r.binary = head.substr(0, BinarySentinel.size()) == BinarySentinel;
+  if (head.substr(0, Bom.size()) == Bom) r.begin += Bom.size();
 }
 
-// The next line of the file without its line end, cut to 255 bytes (the character cut of
-// UTF-8 values is done when they are decoded); empty at the end.
-std::string_view NextRawLine(TDxfReaderState &r) {
-  const std::size_t size = r.data.size();
-  if (r.pos >= size) return {};
-  const char *start = r.data.data() + r.pos;
-  const void *nl = std::memchr(start, '\n', size - r.pos);
-  std::size_t length = nl ? static_cast<std::size_t>(static_cast<const char *>(nl) - start) : size - r.pos;
-  r.pos += nl ? length + 1 : length;
+std::string_view FinishLine(TDxfReaderState &r, const char *start, std::size_t length) {
   if (length > 0 && start[length - 1] == '\r') --length;
   std::string_view line(start, length);
-  if (r.encoding == TDxfTextEncoding::Cp1252 && line.size() > MaxLineLength)
-    line = line.substr(0, MaxLineLength);
+  const std::size_t limit = r.encoding == TDxfTextEncoding::Cp1252 ? MaxLineLength : MaxLineBytes;
+  if (line.size() > limit) line = line.substr(0, limit);
   r.byteCount += static_cast<std::int64_t>(std::min(line.size(), MaxLineLength)) + 2;
   return line;
+}
+
+// The next line of the file without its line end, cut to 255 bytes (UTF-8 values are cut to
+// 255 characters when they are decoded); empty at the end. The line stays valid until the
+// next line is read.
+std::string_view NextRawLine(TDxfReaderState &r) {
+  for (;;) {
+    const char *start = r.buf + r.begin;
+    const std::size_t avail = r.end - r.begin;
+    const void *nl = avail ? std::memchr(start, '\n', avail) : nullptr;
+    if (nl) {
+      const std::size_t length = static_cast<std::size_t>(static_cast<const char *>(nl) - start);
+      r.begin += length + 1;
+      return FinishLine(r, start, length);
+    }
+    if (r.eof || !r.file) {
+      r.begin = r.end;
+      return FinishLine(r, start, avail);
+    }
+    if (avail < ChunkSize) {
+      Refill(r);
+      continue;
+    }
+    // One line fills the whole window: keep its head and pass over the rest of it.
+    r.longLine.assign(start, MaxLineBytes);
+    r.begin = r.end;
+    while (Refill(r)) {
+      const void *lineEnd = std::memchr(r.buf + r.begin, '\n', r.end - r.begin);
+      if (lineEnd) {
+        r.begin = static_cast<std::size_t>(static_cast<const char *>(lineEnd) - r.buf) + 1;
+        break;
+      }
+      r.begin = r.end;
+    }
+    return FinishLine(r, r.longLine.data(), r.longLine.size());
+  }
 }
 
 // A value line as UTF-8, at most 255 characters.
@@ -109,17 +169,20 @@ std::string_view DecodeValue(TDxfReaderState &r, std::string_view raw) {
 
 // Reads the code and value lines of the next group from the file.
 std::int32_t ReadFileGroup(TDxfReaderState &r, std::string_view &value) {
-  const bool atEnd = r.pos >= r.data.size();
+  const bool atEnd = AtEndOfSource(r);
   const std::string_view codeLine = NextRawLine(r);
   std::int32_t code = -1;
   const bool ok = DxfTextToInteger(codeLine, code);
+  std::string badCodeLine;
+  const bool report = !ok && !atEnd && r.badCodeLines < MaxBadCodeLines;
+  if (report) badCodeLine.assign(DecodeValue(r, codeLine)); // the next line may move the window
   const std::string_view rawValue = NextRawLine(r);
   r.lineCount += 2;
   if (!ok) {
     code = -1;
-    if (!atEnd && r.badCodeLines < MaxBadCodeLines) {
+    if (report) {
       ++r.badCodeLines;
-      ReportDxfReadError(std::string(DecodeValue(r, codeLine)), -1, -1);
+      ReportDxfReadError(badCodeLine, -1, -1);
     }
   }
   value = DecodeValue(r, rawValue);
@@ -130,39 +193,43 @@ std::int32_t ReadFileGroup(TDxfReaderState &r, std::string_view &value) {
 
 bool OpenDxfSource(const std::filesystem::path &name) {
   CloseDxfSource();
-  std::FILE *f = std::fopen(name.c_str(), "rb");
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    try {
-      g_reader.data.resize(static_cast<std::size_t>(size));
-      ok = size == 0 || std::fread(g_reader.data.data(), 1, g_reader.data.size(), f) == g_reader.data.size();
-    } catch (const std::bad_alloc &) {
-      ok = false;
-    }
-  }
-  std::fclose(f);
-  if (!ok) {
-    CloseDxfSource();
+  TDxfReaderState &r = g_reader;
+  try {
+    if (!r.chunk) r.chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
+  } catch (const std::bad_alloc &) {
     return false;
   }
-  StartSource(g_reader);
+  r.file = std::fopen(name.c_str(), "rb");
+  if (!r.file) return false;
+  std::setvbuf(r.file, nullptr, _IONBF, 0); // the window is the buffer
+  r.buf = r.chunk.get();
+  r.begin = r.end = 0;
+  r.eof = false;
+  StartSource(r);
   return true;
 }
 
 void OpenDxfSourceText(std::string text) {
   CloseDxfSource();
-  g_reader.data.assign(text.begin(), text.end());
-  StartSource(g_reader);
+  TDxfReaderState &r = g_reader;
+  r.text = std::move(text);
+  r.buf = r.text.data();
+  r.begin = 0;
+  r.end = r.text.size();
+  r.eof = true;
+  StartSource(r);
 }
 
 void CloseDxfSource() {
-  std::vector<char>().swap(g_reader.data);
-  g_reader.pos = 0;
-  g_reader.binary = false;
-  g_reader.pushedBack = false;
+  TDxfReaderState &r = g_reader;
+  if (r.file) std::fclose(r.file);
+  r.file = nullptr;
+  std::string().swap(r.text);
+  r.buf = nullptr;
+  r.begin = r.end = 0;
+  r.eof = true;
+  r.binary = false;
+  r.pushedBack = false;
 }
 
 bool DxfSourceIsBinary() { return g_reader.binary; }
@@ -196,7 +263,7 @@ void ResetDxfReader() {
   g_reader.badCodeLines = 0;
 }
 
-bool DxfAtEnd() { return !g_reader.pushedBack && g_reader.pos >= g_reader.data.size(); }
+bool DxfAtEnd() { return !g_reader.pushedBack && AtEndOfSource(g_reader); }
 
 void ReadDxfLine(std::string &line) { line.assign(DecodeValue(g_reader, NextRawLine(g_reader))); }
 

@@ -35,7 +35,9 @@ TVector3 Cross(const TVector3 &a, const TVector3 &b) {
 }
 
 void ObjectSystem(TMatrix4 &M, TVector3 &extrusion) {
-  M = geometry::MatrixMultiplyAffine(geometry::OcsMatrix(extrusion), M);
+  // The object system of (0, 0, 1) is the identity to the last bit: nothing to multiply.
+  if (!(extrusion.x == 0 && extrusion.y == 0 && extrusion.z == 1))
+    M = geometry::MatrixMultiplyAffine(geometry::OcsMatrix(extrusion), M);
   extrusion = {0, 0, 1};
 }
 

@@ -1,8 +1,10 @@
 #include "graphics/dxf/DxfGroupReader.h"
 #include "app/core/Log.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 using namespace fendrel::dxf;
@@ -120,4 +122,37 @@ TEST_F(DxfGroupReaderTest, BinaryDxfAndByteOrderMark) {
   std::string value;
   EXPECT_EQ(leggi_gruppo(value), 0);
   EXPECT_EQ(value, "SECTION");
+}
+
+TEST_F(DxfGroupReaderTest, LargeFileWithAVeryLongLine) {
+  // Some megabytes of groups around a value line of 3 MB: lines that cross the reader's
+  // window and a line longer than the window.
+  fendrel::test::TempDir dir;
+  std::string text;
+  for (int i = 0; i < 200000; ++i)
+    text += " 10\r\n" + std::to_string(i) + ".25\r\n";
+  text += "  1\r\n" + std::string(3u << 20, 'y') + "\r\n";
+  for (int i = 0; i < 200000; ++i)
+    text += i % 2 ? " 20\n" + std::to_string(i) + "\n" : " 20\r\n" + std::to_string(i) + "\r\n";
+  {
+    std::ofstream out(dir / "big.dxf", std::ios::binary);
+    out << text;
+  }
+  ASSERT_TRUE(OpenDxfSource(dir / "big.dxf"));
+  double real = 0;
+  for (int i = 0; i < 200000; ++i) {
+    ASSERT_EQ(leggi_float(real), 10) << i;
+    ASSERT_EQ(real, i + 0.25) << i;
+  }
+  std::string value;
+  EXPECT_EQ(leggi_gruppo(value), 1);
+  EXPECT_EQ(value, std::string(255, 'y'));
+  std::int32_t integer = 0;
+  for (int i = 0; i < 200000; ++i) {
+    ASSERT_EQ(leggi_intero(integer), 20) << i;
+    ASSERT_EQ(integer, i) << i;
+  }
+  EXPECT_TRUE(DxfAtEnd());
+  EXPECT_EQ(DxfLineCount(), 2 * 400001);
+  EXPECT_TRUE(log.Lines().empty());
 }
