@@ -104,6 +104,10 @@ void ReadTable(const char *tableName, void (*readEntry)(std::string_view),
   while (!DxfAtEnd()) {
     const std::int32_t code = leggi_gruppo(value);
     if (value == "ENDTAB") return;
+    if (value == "ENDSEC") { // a table without its end: the section ends it
+      PushBackGroup(code, value);
+      return;
+    }
     if (code == 0)
       readEntry(value);
     else if (!IsOneOf(code, ignored))

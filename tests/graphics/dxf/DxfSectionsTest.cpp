@@ -180,3 +180,13 @@ TEST_F(DxfSectionsTest, MalformedFilesFailWithTheirLines) {
   }
   EXPECT_TRUE(hook.Contains("DXF: Errore lettura \"xx\" *** Codice -1::-1"));
 }
+
+TEST_F(DxfSectionsTest, TableWithoutItsEndStopsAtTheSectionEnd) {
+  DxfText d;
+  d.Section("TABLES").G(0, "TABLE").G(2, "LAYER").Layer("RED", 1).EndSec();
+  d.Section("ENTITIES").Line("RED", {0, 0, 0}, {1, 0, 0}).EndSec().Eof();
+  bool ok = false;
+  const CxfFile f = Compile(d.Text(), "DRAW", &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(f.Colours(), (std::vector<std::int32_t>{1}));
+}
