@@ -115,6 +115,27 @@ TBvCell *MakeList(TBvCellMemoryManager &manager, const std::vector<const TBvCell
   return head;
 }
 
+void TBvListBuilder::AddShared(TBvCell *element) {
+  TBvCell *link = manager_.NewResultCell(head_ ? TBvCellType::ListChain : TBvCellType::List);
+  link->SetCar(element);
+  if (last_)
+    last_->SetCdr(link);
+  else
+    head_ = link;
+  last_ = link;
+}
+
+void TBvListBuilder::Add(const TBvCell *value) {
+  TBvCell *element = manager_.NewResultCell(TBvCellType::Nil);
+  CopyCellTree(&manager_, value, element);
+  AddShared(element);
+}
+
+TBvCell *TBvListBuilder::HeadOrEmpty() {
+  if (!head_) head_ = last_ = manager_.NewResultCell(TBvCellType::List);
+  return head_;
+}
+
 TBvCell *MakePair(TBvCellMemoryManager &manager, const TBvCell *a, const TBvCell *b) {
   TBvCell *pair = manager.NewResultCell(TBvCellType::Pair);
   if (a) {

@@ -45,6 +45,27 @@ void CheckArgCountAndOperand(std::string_view name, const TBvCell *operand, cons
 
 // A new result-pool list with one element per cell, each a shallow copy; null for none.
 TBvCell *MakeList(TBvCellMemoryManager &manager, const std::vector<const TBvCell *> &cells);
+// Builds a new list in the result pool link by link, keeping its last link so that each addition
+// costs the same however long the list grows.
+class TBvListBuilder {
+public:
+  explicit TBvListBuilder(TBvCellMemoryManager &manager) : manager_(manager) {}
+  // Adds a link whose element is a new cell holding a deep copy of the value (a nil cell for
+  // null), so the list stays valid when the value's owner goes.
+  void Add(const TBvCell *value);
+  // Adds a link whose element is the cell itself (null leaves the element empty).
+  void AddShared(TBvCell *element);
+  // The list made so far; null when nothing was added.
+  TBvCell *Head() const { return head_; }
+  // The list made so far, or a new empty LIST when nothing was added.
+  TBvCell *HeadOrEmpty();
+
+private:
+  TBvCellMemoryManager &manager_;
+  TBvCell *head_ = nullptr;
+  TBvCell *last_ = nullptr;
+};
+
 // A new result-pool pair of deep copies of a and b.
 TBvCell *MakePair(TBvCellMemoryManager &manager, const TBvCell *a, const TBvCell *b);
 // Equality of eq, equal, assoc, member and subst; with a precision numbers compare within it and

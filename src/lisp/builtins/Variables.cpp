@@ -8,7 +8,9 @@
 #include "lisp/LispMessages.h"
 #include "lisp/builtins/Primitives.h"
 
+#include <cstdint>
 #include <fmt/printf.h>
+#include <string>
 
 namespace fendrel::lisp::builtins {
 
@@ -62,6 +64,34 @@ TBvCell *Setq(TBvLispCore &core, TBvCell *args) {
     }
   }
   return value;
+}
+
+TBvCell *Set(TBvLispCore &core, TBvCell *args) {
+  TBvCellMemoryManager &cmm = core.CMM();
+  CheckArgCountIn("SET", args, {2});
+  TBvCell *name = Eval(args->Car());
+  CheckOperandType("SET", name, args, TypeBit(TBvCellType::Sym) | TypeBit(TBvCellType::Ref));
+  TBvCell *value = Eval(args->Cdr()->Car());
+  if (!value) value = NilCell();
+  std::string upper;
+  UpperName(name->Text, upper);
+  TBvCell *variable = cmm.FindOrCreate(upper, TBvCellType::Sym, true);
+  variable->AssignValue(value);
+  cmm.UserFunctionPool().ForgetAbsentName(std::string_view(upper));
+  return value;
+}
+
+TBvCell *Type(TBvLispCore &core, TBvCell *args) {
+  CheckArgCountIn("TYPE", args, {1});
+  TBvCell *argument = args->Car();
+  // A name written as the argument stands for what it names: a function, constant or variable.
+  TBvCell *named = core.CMM().Lookup(ToQuotedString(argument), kLookupAny);
+  TBvCell *value = Eval(named ? named : argument);
+  if (!value) return nullptr;
+  TBvCell *result = core.CMM().NewResultCell(TBvCellType::Type);
+  result->Text = value->Text;
+  result->SetTypeConstantCode(static_cast<std::uint8_t>(value->TypeCode()));
+  return result;
 }
 
 } // namespace fendrel::lisp::builtins
