@@ -16,6 +16,19 @@ namespace fendrel::lisp::builtins {
 
 namespace {
 
+// Upper-cases a name where it is written; names already in upper case (the usual case in the
+// catalogue's formulas) cost no copy.
+void UpperInPlace(std::string &name) {
+  for (char c : name) {
+    if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) {
+      std::string upper;
+      UpperName(name, upper);
+      name.swap(upper);
+      return;
+    }
+  }
+}
+
 // (setq g f) with f a user function: g becomes a user function sharing f's parameter list and
 // body; the body takes g's name so that freeing one of the two leaves the shared parts alone.
 TBvCell *ShareFunction(TBvCellMemoryManager &cmm, TBvCell *nameCell, TBvCell *expression) {
@@ -57,7 +70,7 @@ TBvCell *Setq(TBvLispCore &core, TBvCell *args) {
     } else {
       value = Eval(expression);
       if (!value) value = NilCell();
-      UpperName(std::string(nameCell->Text), nameCell->Text);
+      UpperInPlace(nameCell->Text);
       TBvCell *variable = cmm.FindOrCreate(nameCell->Text, TBvCellType::Sym, true);
       variable->AssignValue(value);
       cmm.UserFunctionPool().ForgetAbsentName(variable);
