@@ -7,6 +7,13 @@
 // Reading a variable: CMM().Lookup(name, kLookupSym) gives the binding, BoundValue() its value.
 // Setting one: CMM().FindOrCreate(name, TBvCellType::Sym, true)->AssignValue(value). Names that
 // begin or end with "$" are always global.
+//
+// Registering: TBvLispCore::RegisterHostFunction (names found without regard to letter case; of
+// two cells of one name the first registered is found). A host function may evaluate texts
+// itself: an EvalString inside an evaluation neither empties the result pool nor pops the
+// environments of the evaluation that called it. Cells a host function holds on to are valid
+// only as long as the rules above say: result cells until the next outermost evaluation or
+// collection, variable values until the variable is rebound or its environment popped.
 #pragma once
 
 #include "lisp/Cell.h"
