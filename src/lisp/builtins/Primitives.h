@@ -108,5 +108,47 @@ TBvCell *Exit(TBvLispCore &core, TBvCell *args);
 
 // Strings.cpp: strings.
 TBvCell *Strcat(TBvLispCore &core, TBvCell *args);
+TBvCell *Strcase(TBvLispCore &core, TBvCell *args);
+TBvCell *Strlen(TBvLispCore &core, TBvCell *args);
+TBvCell *Substr(TBvLispCore &core, TBvCell *args);
+TBvCell *Strlsort(TBvLispCore &core, TBvCell *args);
+TBvCell *Pos(TBvLispCore &core, TBvCell *args);
+
+// Output.cpp: console output through the core's print event.
+TBvCell *Princ(TBvLispCore &core, TBvCell *args);
+TBvCell *Print(TBvLispCore &core, TBvCell *args);
+TBvCell *Terpri(TBvLispCore &core, TBvCell *args);
+TBvCell *Ver(TBvLispCore &core, TBvCell *args);
+
+// Dialogs.cpp: message and input boxes through the prompt interface.
+TBvCell *ShowMessage(TBvLispCore &core, TBvCell *args);
+TBvCell *MessageBox(TBvLispCore &core, TBvCell *args);
+TBvCell *InputBox(TBvLispCore &core, TBvCell *args);
+
+// Memory.cpp: memory statistics and collection.
+TBvCell *Mem(TBvLispCore &core, TBvCell *args);
+TBvCell *Gc(TBvLispCore &core, TBvCell *args);
+TBvCell *AtomsFamily(TBvLispCore &core, TBvCell *args);
+
+// Conversion.cpp: numbers and characters to and from text.
+TBvCell *Atoi(TBvLispCore &core, TBvCell *args);
+TBvCell *Atof(TBvLispCore &core, TBvCell *args);
+TBvCell *Itoa(TBvLispCore &core, TBvCell *args);
+TBvCell *Rtos(TBvLispCore &core, TBvCell *args);
+TBvCell *Ascii(TBvLispCore &core, TBvCell *args);
+TBvCell *Chr(TBvLispCore &core, TBvCell *args);
+
+// Files.cpp: text files and load.
+TBvCell *Load(TBvLispCore &core, TBvCell *args);
+TBvCell *Open(TBvLispCore &core, TBvCell *args);
+TBvCell *Close(TBvLispCore &core, TBvCell *args);
+TBvCell *ReadChar(TBvLispCore &core, TBvCell *args);
+TBvCell *WriteChar(TBvLispCore &core, TBvCell *args);
+TBvCell *ReadLine(TBvLispCore &core, TBvCell *args);
+TBvCell *WriteLine(TBvLispCore &core, TBvCell *args);
+
+// Debugging.cpp: the debug pause.
+TBvCell *DebugStart(TBvLispCore &core, TBvCell *args);
+TBvCell *DebugStop(TBvLispCore &core, TBvCell *args);
 
 } // namespace fendrel::lisp::builtins
