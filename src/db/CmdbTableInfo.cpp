@@ -207,10 +207,15 @@ bool Cmdb_WriteTableIndexes(TK9Table &table, const std::string &text) {
     TField field = row->FindField("TAB_Indexes");
     if (!field) return false;
     if (field.AsString() == text) return true;
-    // TODO: the post reaches the server once the table editing hooks write rows back.
+    // The post writes the row back to the server; a refused one leaves DB_TABLES as it was.
     row->Edit();
-    field.SetAsString(text);
-    row->Post();
+    try {
+      field.SetAsString(text);
+      row->Post();
+    } catch (...) {
+      row->Cancel();
+      throw;
+    }
     return true;
   } catch (const std::exception &e) {
     app::LogLine(table.SqlTableName() + ": index definitions not stored: " + e.what());

@@ -8,6 +8,7 @@
 #include "db/DbConnections.h"
 #include "db/KeyValues.h"
 #include "db/OdbcCatalog.h"
+#include "db/RecordLock.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ TK9Table::TK9Table(std::string name) : TMemTable(std::move(name)) {
 }
 
 TK9Table::~TK9Table() {
+  ReleaseEdit();
   loaded_.clear();
   oeData_.Close();
   if (tableInfo_) Cmdb_RemoveTableInfo(*this);
@@ -191,6 +193,7 @@ void TK9Table::DoAfterOpen() {
 }
 
 void TK9Table::DoAfterClose() {
+  ReleaseEdit();
   TMemTable::DoAfterClose();
   Cmdb_RemoveTableInfo(*this);
   FieldDefs().clear();

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@ namespace fendrel::db {
 
 struct Cmdb_TableInfo;
 struct TTableDescription;
+class TRecordLock;
 
 enum TOpenPolicy : std::uint8_t {
   toco_memory,
@@ -142,6 +144,25 @@ public:
   void SetIndexFieldNames(const std::string &names) override;
   void EmptyTable() override;
 
+  // ---- Editing (K9TableEditing.cpp) ----
+  // Edits, inserts and deletes reach the server row by row when they are posted: the server
+  // row is selected by the table's key before an edit or delete and held until the post or
+  // cancel (TRecordLock), the audit fields are stamped, identity values come back into the
+  // new row, the change stamp in DB_TABLES is renewed, and the other open tables on the same
+  // server table forget their loaded queries. Under toco_memory_memory, while rows load, and
+  // on tables without a server table, editing stays in memory.
+  //
+  // "SELECT TOP 2 * FROM <table> where (<key field> = <value>) AND ...": the current row on
+  // the server by the table's key (the primary index definition, the last one when several
+  // are primary, else the first unique one), values bound. Empty without table information;
+  // raises "No primary index" when the table has no such index definition.
+  TSqlText BuildKeySelect() const;
+  // The other active tables on the same server table forget their loaded queries, so their
+  // next search asks the server (not on the local database's connection).
+  void ResetSameTableQueries();
+  // The server row held by the edit in progress (null when none).
+  const TRecordLock *RecordLock() const { return lock_.get(); }
+
   // ---- Cache file ----
   // <data home>/<SQL table name>.mec; empty when the name is not a plain file name.
   std::filesystem::path CacheFileName() const;
@@ -166,6 +187,15 @@ protected:
   void DoBeforeOpen() override;
   void DoAfterOpen() override;
   void DoAfterClose() override;
+  void DoBeforeEdit() override;
+  void DoAfterEdit() override;
+  void DoBeforeInsert() override;
+  void DoAfterInsert() override;
+  void DoBeforePost() override;
+  void DoAfterPost() override;
+  void DoBeforeDelete() override;
+  void DoAfterDelete() override;
+  void DoAfterCancel() override;
   void MasterChanged() override;
   void DataEvent(TDataEvent event) override;
 
@@ -182,6 +212,17 @@ private:
   void BuildFieldDefs(const TTableDescription *description);
   void BuildIndexDefs(const TTableDescription *description);
   std::string FullTableQuery() const { return "SELECT * FROM " + SqlTableName(); }
+  // Editing: whether changes go to the server at all; the statements of a post.
+  bool WritesToServer() const;
+  // " where (<key field> = <value>) AND ...": the current row's key; nullopt without table
+  // information.
+  std::optional<TSqlText> KeyCondition() const;
+  std::string ServerColumnName(const std::string &field) const;
+  void PostInsert();
+  void PostEdit();
+  void CopyIdentityValues(const std::vector<std::string> &columns, const TValues &values);
+  void SetNullKeyFieldsEmpty();
+  void ReleaseEdit() noexcept;
   // prefix and the table's name: as the system writes it, and as the engine needs it (quoted,
   // in the catalogue's spelling, only when it has blanks or is a reserved word).
   TSqlText SelectFrom(std::string_view prefix) const;
@@ -215,6 +256,14 @@ private:
   std::vector<int> memoryToInner_;
   // Server defaults of the columns, by column name, applied at the first load.
   std::vector<std::pair<std::string, std::string>> columnDefaults_;
+  // The server table's columns as the open probe (or the last insert's) saw them, and those
+  // the database fills itself.
+  std::vector<TOdbcColumn> serverColumns_;
+  std::vector<std::string> identityColumns_;
+  // Editing: the row held for the edit or delete in progress; an insert in progress.
+  std::unique_ptr<TRecordLock> lock_;
+  TSqlText keyCondition_; // of the row lock_ holds
+  bool inserting_ = false;
 };
 
 } // namespace fendrel::db

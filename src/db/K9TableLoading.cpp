@@ -169,7 +169,13 @@ int TK9Table::CopyRowsFromServer(const TSqlText &query, bool replace, bool &cutO
     std::vector<TFieldType> readTypes(innerToMemory_.size(), ftUnknown);
     for (std::size_t i = 0; i < innerToMemory_.size(); ++i)
       if (innerToMemory_[i] >= 0) {
-        readTypes[i] = FieldDefAt(innerToMemory_[i]).dataType;
+        // A text column is read as text into a field of another kind, so that a value that is
+        // not a number or date shows as an error of its own instead of the driver's zero.
+        const TFieldType memory = FieldDefAt(innerToMemory_[i]).dataType;
+        const TStorageKind kind = StorageKindOf(memory);
+        const bool textColumn =
+            StorageKindOf(oeData_.Field(static_cast<int>(i)).fieldType) == TStorageKind::Text;
+        if (!textColumn || kind == TStorageKind::Text || kind == TStorageKind::Bytes) readTypes[i] = memory;
         anyMapped = true;
       }
     oeData_.SetReadTypes(std::move(readTypes));
@@ -205,7 +211,9 @@ int TK9Table::CopyRowsFromServer(const TSqlText &query, bool replace, bool &cutO
           cursorChanged = true;
         }
         try {
-          if (oeData_.RowError()) throw EDatabaseError(oeData_.RowErrorText());
+          // One value that cannot be read leaves its field empty; the row is kept.
+          if (oeData_.RowError())
+            app::LogLine(SqlTableName() + ": " + oeData_.RowErrorText() + "; the value is left empty");
           bool found = false;
           if (!mergeInner.empty()) {
             keys.clear();
@@ -220,9 +228,15 @@ int TK9Table::CopyRowsFromServer(const TSqlText &query, bool replace, bool &cutO
             Edit();
           else
             Append();
-          for (std::size_t i = 0; i < innerToMemory_.size(); ++i)
-            if (innerToMemory_[i] >= 0)
+          for (std::size_t i = 0; i < innerToMemory_.size(); ++i) {
+            if (innerToMemory_[i] < 0) continue;
+            try {
               LoadFieldValue(innerToMemory_[i], std::move(oeData_.Value(static_cast<int>(i))));
+            } catch (const std::exception &e) {
+              app::LogLine(SqlTableName() + ": " + e.what() + "; the value is left empty");
+              LoadFieldValue(innerToMemory_[i], TValue());
+            }
+          }
           Post();
           ++rows;
         } catch (const std::exception &) {

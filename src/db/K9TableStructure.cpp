@@ -77,6 +77,13 @@ void TK9Table::OpenProbe(std::optional<TTableDescription> &description) {
 
 void TK9Table::BuildFieldDefs(const TTableDescription *description) {
   columnDefaults_.clear();
+  serverColumns_.clear();
+  identityColumns_.clear();
+  for (int i = 0; i < oeData_.FieldCount(); ++i)
+    serverColumns_.push_back(oeData_.Field(i));
+  if (description)
+    for (const auto &c : description->columns)
+      if (c.identity || IsIdentityTypeName(c.typeName)) identityColumns_.push_back(c.name);
   if (!ownFieldDefs_.empty()) {
     FieldDefs() = ownFieldDefs_;
     for (const TFieldDef &def : ownFieldDefs_)

@@ -186,11 +186,74 @@ void THdbc::Connect() {
 }
 
 void THdbc::Disconnect() {
+  spares_.clear();
+  autoCommit_ = true;
   if (!dbc_) return;
   if (connected_) SQLDisconnect(dbc_);
   SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
   dbc_ = SQL_NULL_HDBC;
   connected_ = false;
+}
+
+void THdbc::SetAutoCommit(bool on) {
+  if (!connected_) throw EDatabaseError("The connection " + name_ + " is not connected");
+  if (on == autoCommit_) return;
+  SQLRETURN rc =
+      SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                        reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
+  if (!SQL_SUCCEEDED(rc))
+    throw EOdbcError("Set auto-commit", ReadDiagnostics(SQL_HANDLE_DBC, dbc_, wideText_));
+  autoCommit_ = on;
+}
+
+void THdbc::Commit() {
+  if (!connected_) throw EDatabaseError("The connection " + name_ + " is not connected");
+  Trace(TSqlTraceKind::Statement, "COMMIT");
+  SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
+  if (!SQL_SUCCEEDED(rc)) throw EOdbcError("Commit", ReadDiagnostics(SQL_HANDLE_DBC, dbc_, wideText_));
+}
+
+void THdbc::Rollback() {
+  if (!connected_) return;
+  Trace(TSqlTraceKind::Statement, "ROLLBACK");
+  SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+  if (!SQL_SUCCEEDED(rc)) throw EOdbcError("Rollback", ReadDiagnostics(SQL_HANDLE_DBC, dbc_, wideText_));
+}
+
+std::unique_ptr<THdbc> THdbc::AcquireCompanion() {
+  std::unique_ptr<THdbc> companion;
+  if (!spares_.empty()) {
+    companion = std::move(spares_.back());
+    spares_.pop_back();
+  } else {
+    companion = std::make_unique<THdbc>(name_);
+    companion->ConnectionString = ConnectionString;
+    companion->DataSource = DataSource;
+    companion->UserName = UserName;
+    companion->Password = Password;
+    companion->Attributes = Attributes;
+    companion->Driver = Driver;
+    companion->Connect();
+  }
+  companion->trace_ = trace_;
+  return companion;
+}
+
+void THdbc::ReleaseCompanion(std::unique_ptr<THdbc> companion) {
+  if (!companion) return;
+  // A few spares serve the edits of one user; more are closed.
+  constexpr std::size_t kMaxSpares = 4;
+  try {
+    if (!companion->autoCommit_) {
+      companion->Rollback();
+      companion->SetAutoCommit(true);
+    }
+    companion->trace_ = nullptr;
+    if (connected_ && companion->Connected() && spares_.size() < kMaxSpares)
+      spares_.push_back(std::move(companion));
+  } catch (const std::exception &) {
+    // A companion that cannot be reset is closed; the next one connects anew.
+  }
 }
 
 void THdbc::Trace(TSqlTraceKind kind, std::string text, std::vector<std::string> params) const {

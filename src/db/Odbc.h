@@ -17,6 +17,7 @@
 #include <sqlext.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +123,20 @@ public:
   bool WideText() const { return wideText_; }
   const TSqlDialect &Dialect() const { return dialect_; }
 
+  // Transactions. A connection commits each statement by itself (the default); with auto-commit
+  // off the driver keeps a transaction open until Commit or Rollback. Raise EOdbcError.
+  void SetAutoCommit(bool on);
+  bool AutoCommit() const { return autoCommit_; }
+  void Commit();
+  void Rollback();
+
+  // A connection with the same settings and name, for work that needs a transaction of its own
+  // (the row an edit holds), so this one keeps serving other statements. Taken from the spares
+  // of this connection or connected anew (raises EOdbcError); it reports to this connection's
+  // trace hook. ReleaseCompanion rolls back what it left open and keeps it as a spare.
+  std::unique_ptr<THdbc> AcquireCompanion();
+  void ReleaseCompanion(std::unique_ptr<THdbc> companion);
+
   void SetTraceHook(TSqlTraceHook hook) { trace_ = std::move(hook); }
   void Trace(TSqlTraceKind kind, std::string text, std::vector<std::string> params = {}) const;
 
@@ -137,6 +152,8 @@ private:
   std::string name_;
   SQLHDBC dbc_ = SQL_NULL_HDBC;
   bool connected_ = false;
+  bool autoCommit_ = true;
+  std::vector<std::unique_ptr<THdbc>> spares_;
   bool wideText_ = true;
   std::string dbmsName_;
   TSqlDialect dialect_;

@@ -105,6 +105,21 @@ void AddSqliteDetails(const THdbc &connection, TTableDescription &table) {
   }
 }
 
+// PostgreSQL: identity columns (GENERATED ... AS IDENTITY) carry neither a type name nor a
+// default that tells, so they are read from the system catalogue, for the table the search
+// path finds under the name.
+void AddPostgresDetails(const THdbc &connection, TTableDescription &table) {
+  TOdbcStatement st(connection);
+  st.Execute("SELECT a.attname FROM pg_catalog.pg_attribute a WHERE a.attrelid = "
+             "to_regclass(quote_ident(?)) AND a.attnum > 0 AND NOT a.attisdropped AND a.attidentity <> ''",
+             {TSqlParam{TValue(table.name), ftString}}, TSqlTraceKind::Catalog);
+  while (st.Fetch()) {
+    std::string column = st.Get(0, ftString).ToText();
+    for (auto &c : table.columns)
+      if (c.name == column) c.identity = true;
+  }
+}
+
 } // namespace
 
 std::optional<TCatalogTable> FindCatalogTable(const THdbc &connection, std::string_view table) {
@@ -152,6 +167,7 @@ std::optional<TTableDescription> ReadTableDescription(const THdbc &connection, s
       table.indexes[i].columns.push_back(std::move(column.second));
   }
   if (dialect.Engine() == TSqlEngine::SQLite) AddSqliteDetails(connection, table);
+  if (dialect.Engine() == TSqlEngine::PostgreSQL) AddPostgresDetails(connection, table);
   for (auto &c : table.columns)
     if (c.identity) c.typeName = "INT IDENTITY";
   return table;

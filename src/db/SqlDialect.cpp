@@ -132,6 +132,14 @@ std::string TSqlDialect::Adapt(std::string_view sql) const {
   return TopToLimit(BracketsToQuotes(sql));
 }
 
+std::string TSqlDialect::LockingSelect(std::string_view sql) const {
+  std::string text = Adapt(sql);
+  if (engine_ != TSqlEngine::PostgreSQL) return text;
+  while (!text.empty() && (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == ';'))
+    text.pop_back();
+  return text + " FOR UPDATE NOWAIT";
+}
+
 bool TSqlDialect::IsPlainName(std::string_view name) {
   if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
   return std::all_of(name.begin(), name.end(), IsWordChar);

@@ -38,6 +38,11 @@ public:
   // A column whose catalogue type name or default marks it as given by the database.
   bool IsIdentityColumn(std::string_view typeName, std::string_view columnDef) const;
 
+  // A select that locks the rows it reads and fails at once when another session holds one:
+  // on PostgreSQL the adapted text followed by FOR UPDATE NOWAIT; other engines lock no rows
+  // and keep the adapted text.
+  std::string LockingSelect(std::string_view sql) const;
+
   // SQLite keeps date-time values as ISO text, so date parameters go as that text.
   bool BindDatesAsText() const { return engine_ == TSqlEngine::SQLite; }
 

@@ -64,6 +64,11 @@ void TBvCell::AssignFrom(const TBvCell *source) {
   case TBvCellType::Type:
     value_.typeCode = source->value_.typeCode;
     break;
+  case TBvCellType::File:
+    // Every copy of a FILE cell shares the one open file.
+    fileMode_ = source->fileMode_;
+    SetFileState(source->SharedFileState());
+    break;
   default:
     break;
   }

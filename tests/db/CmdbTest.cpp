@@ -5,11 +5,11 @@
 namespace fendrel::db {
 namespace {
 
-using test::K9Fixture;
+using test::K9EngineFixture;
 
-class CmdbTest : public K9Fixture {};
+class CmdbTest : public K9EngineFixture {};
 
-TEST_F(CmdbTest, AliasesNameTheGlobalConnections) {
+TEST_P(CmdbTest, AliasesNameTheGlobalConnections) {
   TDbConnections &c = DbConnections();
   struct Case {
     const char *alias;
@@ -25,7 +25,7 @@ TEST_F(CmdbTest, AliasesNameTheGlobalConnections) {
     EXPECT_EQ(Cmdb_HdbcByAlias(k.alias), k.connection) << k.alias;
 }
 
-TEST_F(CmdbTest, OpenTableByAliasAndName) {
+TEST_P(CmdbTest, OpenTableByAliasAndName) {
   std::unique_ptr<TK9Table> t;
   ASSERT_TRUE(Cmdb_OpenTable(t, "NELONET", "O7_Trad.DB", "", true));
   EXPECT_EQ(t->TableName(), "O7_Trad");
@@ -47,7 +47,7 @@ TEST_F(CmdbTest, OpenTableByAliasAndName) {
                            [](const auto &r) { return r->table->BaseTableName() == "O7_TRAD"; }));
 }
 
-TEST_F(CmdbTest, MissingTablesAndClosedConnections) {
+TEST_P(CmdbTest, MissingTablesAndClosedConnections) {
   std::unique_ptr<TK9Table> t;
   app::ScopedLogCapture log;
   EXPECT_FALSE(Cmdb_OpenTable(t, "NELONET", "O7_Nope.DB", "", false));
@@ -82,7 +82,7 @@ TEST_F(CmdbTest, MissingTablesAndClosedConnections) {
   EXPECT_FALSE(Cmdb_OpenTable(again, "NELOLOC", "O7_Hafe.DB", "", false));
 }
 
-TEST_F(CmdbTest, SettingsOfATableWithoutRowOrKey) {
+TEST_P(CmdbTest, SettingsOfATableWithoutRowOrKey) {
   std::unique_ptr<TK9Table> t;
   ASSERT_TRUE(Cmdb_OpenTable(t, "NELONET", "NOKEY", "", false));
   EXPECT_EQ(t->IndexFieldNames(), ""); // no TAB_Primary on a network table: no index
@@ -100,7 +100,7 @@ TEST_F(CmdbTest, SettingsOfATableWithoutRowOrKey) {
   EXPECT_TRUE(Cmdb_ReadTableSettings(*t));
 }
 
-TEST_F(CmdbTest, SetIndexByNames) {
+TEST_P(CmdbTest, SetIndexByNames) {
   std::unique_ptr<TK9Table> t;
   ASSERT_TRUE(Cmdb_OpenTable(t, "NELONET", "O7_Tabe", "TAB_TipoTab;TAB_Chiave", true));
   EXPECT_EQ(t->IndexFieldNames(), "TAB_TIPOTAB;TAB_CHIAVE");
@@ -116,7 +116,7 @@ TEST_F(CmdbTest, SetIndexByNames) {
   EXPECT_EQ(parts, (std::vector<std::string>{"A", "B", "C"}));
 }
 
-TEST_F(CmdbTest, GuardsWhileTerminatingAndOnClosedTables) {
+TEST_P(CmdbTest, GuardsWhileTerminatingAndOnClosedTables) {
   std::unique_ptr<TK9Table> t;
   ASSERT_TRUE(Cmdb_OpenTable(t, "NELONET", "UTENTI", "", false));
   trace->Clear();
@@ -134,7 +134,7 @@ TEST_F(CmdbTest, GuardsWhileTerminatingAndOnClosedTables) {
   EXPECT_TRUE(trace->Statements().empty()); // nothing was searched
 }
 
-TEST_F(CmdbTest, BookmarkOfARowNoLongerInMemory) {
+TEST_P(CmdbTest, BookmarkOfARowNoLongerInMemory) {
   std::unique_ptr<TK9Table> t;
   ASSERT_TRUE(Cmdb_OpenTable(t, "NELONET", "O7_Trad", "", true));
   ASSERT_TRUE(Cmdb_FindKey(*t, {2}));
@@ -191,6 +191,8 @@ TEST(CmdbValues, KeyValuesByFieldType) {
   EXPECT_FALSE(Cmdb_IsNumericType(ftLargeint));
   EXPECT_TRUE(Cmdb_IsTextType(ftWideString));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CmdbTest, test::AllEngines(), test::EngineParamName());
 
 } // namespace
 } // namespace fendrel::db

@@ -1,14 +1,18 @@
-// A small network catalogue and local database in SQLite files, connected as the system's
-// global connections, with DB_TABLES open as the data module opens it, a fake clock and a
-// recorder of the statements the network connection sends.
+// A small network catalogue (a SQLite file, or a schema of its own on the PostgreSQL test
+// cluster) and a local database in a SQLite file, connected as the system's global
+// connections, with DB_TABLES open as the data module opens it, a fake clock and a recorder of
+// the statements the network connection sends. K9Fixture runs on SQLite; K9EngineFixture is
+// parameterised by the engine of the network catalogue.
 #pragma once
 
 #include "TestDatabase.h"
+#include "TestEngine.h"
 #include "app/core/Log.h"
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
 #include "platform/Folders.h"
+#include "platform/TextCodec.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +41,11 @@ public:
 
 inline std::vector<std::string> NetSchema() {
   return {
-      "CREATE TABLE DB_TABLES (TAB_Tabella VARCHAR(64) COLLATE NOCASE NOT NULL PRIMARY KEY, "
-      "TAB_Primary VARCHAR(255) COLLATE NOCASE, TAB_BaseTable VARCHAR(64) COLLATE NOCASE, "
-      "TAB_IdentityField0 VARCHAR(64) COLLATE NOCASE, TAB_IdentityField1 VARCHAR(64) COLLATE NOCASE, "
-      "TAB_FindKeyMethod INTEGER, TAB_BufferCount INTEGER, TAB_Policy VARCHAR(40) COLLATE NOCASE, "
-      "TAB_Performance VARCHAR(20) COLLATE NOCASE, TAB_Indexes TEXT, TAB_LastModified TIMESTAMP)",
+      "CREATE TABLE DB_TABLES (TAB_Tabella @TEXT(64) NOT NULL PRIMARY KEY, "
+      "TAB_Primary @TEXT(255), TAB_BaseTable @TEXT(64), "
+      "TAB_IdentityField0 @TEXT(64), TAB_IdentityField1 @TEXT(64), "
+      "TAB_FindKeyMethod INTEGER, TAB_BufferCount INTEGER, TAB_Policy @TEXT(40), "
+      "TAB_Performance @TEXT(20), TAB_Indexes TEXT, TAB_LastModified TIMESTAMP)",
       "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_BaseTable, TAB_FindKeyMethod, TAB_BufferCount, "
       "TAB_LastModified) VALUES "
       "('DB_TABLES', 'TAB_Tabella', 'DB_TABLES', 0, 0, '2024-05-06 11:00:00'),"
@@ -56,16 +60,16 @@ inline std::vector<std::string> NetSchema() {
       "('V_PLAIN', '', 'V_PLAIN', 0, 0, '2024-05-06 11:00:00'),"
       "('NOKEY', '', 'NOKEY', 0, 0, '2024-05-06 11:00:00'),"
       "('CURVE TAB', 'Codice curva', 'CURVE TAB', 0, 0, '2024-05-06 11:00:00')",
-      "CREATE TABLE \"Curve Tab\" (\"Codice curva\" VARCHAR(20) COLLATE NOCASE NOT NULL PRIMARY KEY, Valore "
+      "CREATE TABLE \"Curve Tab\" (\"Codice curva\" @TEXT(20) NOT NULL PRIMARY KEY, Valore "
       "INTEGER)",
       "INSERT INTO \"Curve Tab\" VALUES ('c1', 1), ('c2', 2), ('c3', 3)",
-      "CREATE TABLE O7_TRAD (Id INTEGER NOT NULL PRIMARY KEY, Testi0 VARCHAR(200) COLLATE NOCASE DEFAULT "
+      "CREATE TABLE O7_TRAD (Id INTEGER NOT NULL PRIMARY KEY, Testi0 @TEXT(200) DEFAULT "
       "'(vuoto)', "
-      "Testi1 VARCHAR(200) COLLATE NOCASE)",
+      "Testi1 @TEXT(200))",
       "INSERT INTO O7_TRAD VALUES (1, 'Uno', 'One'), (2, 'Due', 'Two'), (3, 'Perché', 'Why'), (4, 'Città', "
       "'City'), "
       "(5, 'Cinque', 'Five')",
-      "CREATE TABLE UTENTI (Utente VARCHAR(40) COLLATE NOCASE NOT NULL PRIMARY KEY, Diritti INTEGER)",
+      "CREATE TABLE UTENTI (Utente @TEXT(40) NOT NULL PRIMARY KEY, Diritti INTEGER)",
       "INSERT INTO UTENTI VALUES ('Bianchi', 1), ('Bruno', 2), ('Brambilla', 3), ('Càrlo', 4), ('O''Brien', "
       "5), "
       "('Rossi', 6), ('Verdi', 7)",
@@ -73,8 +77,8 @@ inline std::vector<std::string> NetSchema() {
       "VARCHAR(100), "
       "PRIMARY KEY (DD_Lingua, DD_IdTabe))",
       "INSERT INTO O7_DESN VALUES (1, 1, 'a'), (1, 2, 'b'), (1, 3, 'c'), (2, 1, 'd'), (2, 2, 'e')",
-      "CREATE TABLE O7_TABE (TAB_Id INTEGER NOT NULL PRIMARY KEY, TAB_TipoTab VARCHAR(10) COLLATE NOCASE, "
-      "TAB_Chiave VARCHAR(40) COLLATE NOCASE)",
+      "CREATE TABLE O7_TABE (TAB_Id INTEGER NOT NULL PRIMARY KEY, TAB_TipoTab @TEXT(10), "
+      "TAB_Chiave @TEXT(40))",
       "CREATE UNIQUE INDEX IX_TABE_TIPO ON O7_TABE (TAB_TipoTab, TAB_Chiave)",
       "CREATE INDEX IX_TABE_CHIAVE ON O7_TABE (TAB_Chiave DESC)",
       "INSERT INTO O7_TABE VALUES (1, 'IMAG', 'A1'), (2, 'DRAW', 'A1'), (3, 'IMAG', 'B2')",
@@ -92,19 +96,21 @@ inline std::vector<std::string> NetSchema() {
   };
 }
 
-class K9Fixture : public ::testing::Test {
+class K9FixtureBase : public ::testing::Test {
 protected:
-  void SetUp() override {
+  void SetUpEngine(TTestEngine engine) {
     ResetDbConnections();
     ResetDbEnvironment();
     platform::SetDataHome(dir.Path());
-    netFile = dir / "Brivane.sqlite";
+    net = std::make_unique<TScratchDatabase>(engine, dir.Path(), "Brivane");
+    FENDREL_REQUIRE_DATABASE(*net);
+    net->Run(NetSchema());
+    netFile = net->File();
     locFile = dir / "BvLoc.sqlite";
-    CreateSqliteFile(netFile, NetSchema());
     CreateSqliteFile(locFile, {"CREATE TABLE O7_HAFE (HASH_Id INTEGER NOT NULL PRIMARY KEY, HASH_C1 INTEGER)",
                                "INSERT INTO O7_HAFE VALUES (1, 10), (2, 20)"});
     TDbConnections &c = DbConnections();
-    c.BvHdbcNet.ConnectionString = SqliteConnectionString(netFile);
+    c.BvHdbcNet.ConnectionString = net->ConnectionString();
     c.BvHdbcNet.Connect();
     c.BvHdbcLoc.ConnectionString = SqliteConnectionString(locFile);
     c.BvHdbcLoc.Connect();
@@ -117,6 +123,26 @@ protected:
     OpenDbTables();
     trace = std::make_unique<TTraceRecorder>(c.BvHdbcNet);
   }
+
+  bool IsPostgres() const { return net && net->IsPostgres(); }
+
+  // PostgreSQL folds plain names to lower case and the catalogue spells them so; statement texts
+  // are compared without regard to letter case there.
+  std::string Folded(const std::string &text) const {
+    return IsPostgres() ? platform::AsciiUpper(text) : text;
+  }
+  std::vector<std::string> Folded(const std::vector<std::string> &texts) const {
+    std::vector<std::string> out;
+    for (const std::string &t : texts)
+      out.push_back(Folded(t));
+    return out;
+  }
+  std::vector<std::string> Folded(std::initializer_list<std::string> texts) const {
+    return Folded(std::vector<std::string>(texts));
+  }
+
+  // Runs neutral statements on the network catalogue through a connection of the fixture's.
+  void RunNet(const std::vector<std::string> &statements) const { net->Run(statements); }
 
   void TearDown() override {
     tables.clear();
@@ -160,11 +186,22 @@ protected:
   }
 
   fendrel::test::TempDir dir;
-  std::filesystem::path netFile, locFile;
+  std::unique_ptr<TScratchDatabase> net;
+  std::filesystem::path netFile, locFile; // netFile: SQLite only
   TFakeClock clock;
   std::unique_ptr<TK9Table> dbTables;
   std::vector<std::unique_ptr<TK9Table>> tables;
   std::unique_ptr<TTraceRecorder> trace;
+};
+
+class K9Fixture : public K9FixtureBase {
+protected:
+  void SetUp() override { SetUpEngine(TTestEngine::SQLite); }
+};
+
+class K9EngineFixture : public K9FixtureBase, public ::testing::WithParamInterface<TTestEngine> {
+protected:
+  void SetUp() override { SetUpEngine(GetParam()); }
 };
 
 } // namespace fendrel::db::test

@@ -10,7 +10,7 @@
 namespace fendrel::db {
 namespace {
 
-using test::K9Fixture;
+using test::K9EngineFixture;
 
 // Sets a file's modification time to a local date and time "YYYY-MM-DD HH:MM:SS".
 void SetFileTime(const std::filesystem::path &file, const std::string &local) {
@@ -29,7 +29,7 @@ void SetFileTime(const std::filesystem::path &file, const std::string &local) {
   ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 }
 
-class K9TableCacheTest : public K9Fixture {
+class K9TableCacheTest : public K9EngineFixture {
 protected:
   void SetStamp(const std::string &value) {
     if (value.empty())
@@ -52,7 +52,7 @@ protected:
   std::filesystem::path CacheFile() const { return dir / "O7_TRAD.mec"; }
 };
 
-TEST_F(K9TableCacheTest, ValidWhileTheStampIsNotLaterThanFileTimePlusThreeSeconds) {
+TEST_P(K9TableCacheTest, ValidWhileTheStampIsNotLaterThanFileTimePlusThreeSeconds) {
   TK9Table &t = Open(toco_memory);
   ASSERT_TRUE(platform::WriteFileAtomically(CacheFile(), t.SaveToBinary()));
   struct Case {
@@ -71,7 +71,7 @@ TEST_F(K9TableCacheTest, ValidWhileTheStampIsNotLaterThanFileTimePlusThreeSecond
   }
 }
 
-TEST_F(K9TableCacheTest, FilesUnderOneHundredBytesAreNeverUsed) {
+TEST_P(K9TableCacheTest, FilesUnderOneHundredBytesAreNeverUsed) {
   TK9Table &t = Open(toco_memory);
   TDateTime time = 0;
   EXPECT_FALSE(t.CacheFileTime(time)); // no file
@@ -83,7 +83,7 @@ TEST_F(K9TableCacheTest, FilesUnderOneHundredBytesAreNeverUsed) {
   EXPECT_EQ(DateTimeToText(time), "2024-05-06 10:00:00");
 }
 
-TEST_F(K9TableCacheTest, TableWithoutStampNeverUsesItsCache) {
+TEST_P(K9TableCacheTest, TableWithoutStampNeverUsesItsCache) {
   TK9Table &first = Open(toco_memory_local_cached);
   ASSERT_TRUE(std::filesystem::exists(CacheFile()));
   first.Close();
@@ -99,7 +99,7 @@ TEST_F(K9TableCacheTest, TableWithoutStampNeverUsesItsCache) {
   EXPECT_EQ(t.TotalRecordCount(), 5);
 }
 
-TEST_F(K9TableCacheTest, LocalCachedTablesLoadFromTheirFile) {
+TEST_P(K9TableCacheTest, LocalCachedTablesLoadFromTheirFile) {
   TK9Table &first = Open(toco_memory_local_cached);
   EXPECT_EQ(StatementsOn("O7_TRAD").back(), "SELECT * FROM O7_TRAD");
   EXPECT_EQ(first.FindLoadedQuery("SELECT * FROM O7_TRAD")->rowCount, 5);
@@ -121,7 +121,7 @@ TEST_F(K9TableCacheTest, LocalCachedTablesLoadFromTheirFile) {
   EXPECT_EQ(t.RecordCount(), 2);
 }
 
-TEST_F(K9TableCacheTest, CachedOnceReadsTheFileButAsksTheServerOnDemand) {
+TEST_P(K9TableCacheTest, CachedOnceReadsTheFileButAsksTheServerOnDemand) {
   Open(toco_memory_local_cached).Close(); // writes the file
   trace->Clear();
   TK9Table &t = Open(toco_memory_local_cached_once);
@@ -131,8 +131,8 @@ TEST_F(K9TableCacheTest, CachedOnceReadsTheFileButAsksTheServerOnDemand) {
   trace->Clear();
   EXPECT_FALSE(Cmdb_FindKey(t, {9}));
   t.SetFilterText("Id > 3");
-  EXPECT_EQ(trace->Statements(), (std::vector<std::string>{"SELECT * FROM O7_TRAD where (Id = ?)",
-                                                           "SELECT * FROM O7_TRAD WHERE Id > 3"}));
+  EXPECT_EQ(Folded(trace->Statements()),
+            Folded({"SELECT * FROM O7_TRAD where (Id = ?)", "SELECT * FROM O7_TRAD WHERE Id > 3"}));
   // This policy never writes the file.
   std::filesystem::remove(CacheFile());
   t.Close();
@@ -140,7 +140,7 @@ TEST_F(K9TableCacheTest, CachedOnceReadsTheFileButAsksTheServerOnDemand) {
   EXPECT_FALSE(std::filesystem::exists(CacheFile()));
 }
 
-TEST_F(K9TableCacheTest, DamagedFileGivesALogLineAndAServerLoad) {
+TEST_P(K9TableCacheTest, DamagedFileGivesALogLineAndAServerLoad) {
   TK9Table &first = Open(toco_memory_local_cached);
   first.Close();
   std::string good;
@@ -173,6 +173,8 @@ TEST_F(K9TableCacheTest, DamagedFileGivesALogLineAndAServerLoad) {
     if (entry.path().extension() != ".sqlite") ++files;
   EXPECT_EQ(files, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, K9TableCacheTest, test::AllEngines(), test::EngineParamName());
 
 } // namespace
 } // namespace fendrel::db

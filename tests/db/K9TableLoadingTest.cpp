@@ -5,9 +5,9 @@
 namespace fendrel::db {
 namespace {
 
-using test::K9Fixture;
+using test::K9EngineFixture;
 
-class K9TableLoadingTest : public K9Fixture {
+class K9TableLoadingTest : public K9EngineFixture {
 protected:
   // A table under toco_query_on_demand with its key as index.
   TK9Table &OnDemand(const std::string &name, const std::string &index) {
@@ -20,7 +20,7 @@ protected:
   }
 };
 
-TEST_F(K9TableLoadingTest, TextKeysAreQueriedOnceEachAndBound) {
+TEST_P(K9TableLoadingTest, TextKeysAreQueriedOnceEachAndBound) {
   TK9Table &t = OnDemand("UTENTI", "Utente");
   struct Case {
     const char *key;
@@ -36,8 +36,7 @@ TEST_F(K9TableLoadingTest, TextKeysAreQueriedOnceEachAndBound) {
   for (const Case &c : cases) {
     trace->Clear();
     EXPECT_EQ(Cmdb_FindKey(t, {c.key}), c.found) << c.key;
-    ASSERT_EQ(trace->Statements(), std::vector<std::string>{"SELECT * FROM UTENTI where (Utente = ?)"})
-        << c.key;
+    ASSERT_EQ(Folded(trace->Statements()), Folded({"SELECT * FROM UTENTI where (Utente = ?)"})) << c.key;
     EXPECT_EQ(trace->Params()[0], std::vector<std::string>{c.key});
     EXPECT_TRUE(t.IsQueryLoaded(c.literal)) << c.key;
     if (c.found) {
@@ -53,7 +52,7 @@ TEST_F(K9TableLoadingTest, TextKeysAreQueriedOnceEachAndBound) {
   EXPECT_TRUE(trace->Statements().empty());
 }
 
-TEST_F(K9TableLoadingTest, NumericKeysAreNeverQuotedDatesAre) {
+TEST_P(K9TableLoadingTest, NumericKeysAreNeverQuotedDatesAre) {
   TK9Table &t = OnDemand("O7_TRAD", "Id");
   EXPECT_TRUE(Cmdb_FindKey(t, {3}));
   EXPECT_TRUE(t.IsQueryLoaded("SELECT * FROM O7_TRAD where (ID = 3)"));
@@ -66,11 +65,12 @@ TEST_F(K9TableLoadingTest, NumericKeysAreNeverQuotedDatesAre) {
   EXPECT_DOUBLE_EQ(m.FieldByName("Valore").AsFloat(), 2.0);
 }
 
-TEST_F(K9TableLoadingTest, NearestKeyLoadsTheKeyToItsZzEnd) {
+TEST_P(K9TableLoadingTest, NearestKeyLoadsTheKeyToItsZzEnd) {
   TK9Table &t = OnDemand("UTENTI", "Utente");
   EXPECT_TRUE(Cmdb_FindNearest(t, {"Br"}));
   ASSERT_EQ(trace->Statements().size(), 1u);
-  EXPECT_EQ(trace->Statements()[0], "SELECT * FROM UTENTI where (Utente >= ?) AND (Utente <= ?)");
+  EXPECT_EQ(Folded(trace->Statements()[0]),
+            Folded("SELECT * FROM UTENTI where (Utente >= ?) AND (Utente <= ?)"));
   EXPECT_EQ(trace->Params()[0], (std::vector<std::string>{"Br", "Brzz"}));
   EXPECT_TRUE(t.IsQueryLoaded("SELECT * FROM UTENTI where (UTENTE >= 'Br') AND (UTENTE <= 'Brzz')"));
   EXPECT_EQ(t.FieldByName("Utente").AsString(), "Brambilla");
@@ -78,22 +78,21 @@ TEST_F(K9TableLoadingTest, NearestKeyLoadsTheKeyToItsZzEnd) {
   EXPECT_EQ(t.TotalRecordCount(), 3); // the open probe's row (Bianchi), Brambilla, Bruno
 }
 
-TEST_F(K9TableLoadingTest, RangesLoadTheirRowsAndShowThem) {
+TEST_P(K9TableLoadingTest, RangesLoadTheirRowsAndShowThem) {
   TK9Table &t = OnDemand("O7_TRAD", "Id");
   Cmdb_SetRange(t, {2}, {4});
-  EXPECT_EQ(trace->Statements(),
-            std::vector<std::string>{"SELECT * FROM O7_TRAD where (Id >= ?) AND (Id <= ?)"});
+  EXPECT_EQ(Folded(trace->Statements()), Folded({"SELECT * FROM O7_TRAD where (Id >= ?) AND (Id <= ?)"}));
   EXPECT_TRUE(t.IsQueryLoaded("SELECT * FROM O7_TRAD where (ID >= 2) AND (ID <= 4)"));
   EXPECT_EQ(t.RecordCount(), 3);
   EXPECT_EQ(t.FieldByName("Id").AsInteger(), 2);
   Cmdb_CancelRange(t);
   trace->Clear();
   Cmdb_SetRangeExact(t, {5});
-  EXPECT_EQ(trace->Statements(), std::vector<std::string>{"SELECT * FROM O7_TRAD where (Id = ?)"});
+  EXPECT_EQ(Folded(trace->Statements()), Folded({"SELECT * FROM O7_TRAD where (Id = ?)"}));
   EXPECT_EQ(t.RecordCount(), 1);
 }
 
-TEST_F(K9TableLoadingTest, BroaderQueryAlreadyLoadedAnswersFromMemory) {
+TEST_P(K9TableLoadingTest, BroaderQueryAlreadyLoadedAnswersFromMemory) {
   TK9Table &t = OnDemand("O7_DESN", "DD_Lingua;DD_IdTabe"); // the open brought (1, 1)
   EXPECT_TRUE(Cmdb_FindKey(t, {2}));
   EXPECT_TRUE(t.IsQueryLoaded("SELECT * FROM O7_DESN where (DD_LINGUA = 2)"));
@@ -103,13 +102,13 @@ TEST_F(K9TableLoadingTest, BroaderQueryAlreadyLoadedAnswersFromMemory) {
   EXPECT_FALSE(Cmdb_FindKey(t, {2, 3}));
   EXPECT_TRUE(trace->Statements().empty());
   EXPECT_TRUE(Cmdb_FindKey(t, {1, 3}));
-  EXPECT_EQ(trace->Statements(),
-            std::vector<std::string>{"SELECT * FROM O7_DESN where (DD_Lingua = ?) AND (DD_IdTabe = ?)"});
+  EXPECT_EQ(Folded(trace->Statements()),
+            Folded({"SELECT * FROM O7_DESN where (DD_Lingua = ?) AND (DD_IdTabe = ?)"}));
   EXPECT_EQ(trace->Params()[0], (std::vector<std::string>{"1", "3"}));
   EXPECT_TRUE(t.IsQueryLoaded("SELECT * FROM O7_DESN where (DD_LINGUA = 1) AND (DD_IDTABE = 3)"));
 }
 
-TEST_F(K9TableLoadingTest, LoadsMergeByKeyAndAppendIntoAnEmptyTable) {
+TEST_P(K9TableLoadingTest, LoadsMergeByKeyAndAppendIntoAnEmptyTable) {
   TK9Table &t = OnDemand("O7_TRAD", "Id");
   ExecuteSql(DbConnections().BvHdbcNet, "UPDATE O7_TRAD SET Testi1 = 'Uno!' WHERE Id = 1");
   ASSERT_TRUE(t.FetchRows("SELECT * FROM O7_TRAD WHERE Id <= 2", false));
@@ -124,7 +123,7 @@ TEST_F(K9TableLoadingTest, LoadsMergeByKeyAndAppendIntoAnEmptyTable) {
             6);
 }
 
-TEST_F(K9TableLoadingTest, TimeLimitedLoadIsNotRecordedAsComplete) {
+TEST_P(K9TableLoadingTest, TimeLimitedLoadIsNotRecordedAsComplete) {
   TK9Table &t = OnDemand("UTENTI", "Utente");
   t.SetMaxQueryDelay(1);
   clock.step = 1; // each reading of the clock is a millisecond later
@@ -147,7 +146,7 @@ TEST_F(K9TableLoadingTest, TimeLimitedLoadIsNotRecordedAsComplete) {
   EXPECT_TRUE(t.IsQueryLoaded("SELECT * FROM UTENTI where (UTENTE >= 'A') AND (UTENTE <= 'Zz')"));
 }
 
-TEST_F(K9TableLoadingTest, LoadLimitOnlyUnderQueryOnDemand) {
+TEST_P(K9TableLoadingTest, LoadLimitOnlyUnderQueryOnDemand) {
   TK9Table &t = NewTable("tb", "UTENTI");
   t.SetTabPolicy(toco_query_on_demand_no_elapsed);
   t.SetMaxQueryDelay(1);
@@ -158,7 +157,7 @@ TEST_F(K9TableLoadingTest, LoadLimitOnlyUnderQueryOnDemand) {
   EXPECT_EQ(t.TotalRecordCount(), 7);
 }
 
-TEST_F(K9TableLoadingTest, ReloadFailuresAreReported) {
+TEST_P(K9TableLoadingTest, ReloadFailuresAreReported) {
   TK9Table &t = OnDemand("O7_TRAD", "Id");
   app::ScopedLogCapture log;
   EXPECT_FALSE(Cmdb_LoadQuery(t, "SELECT * FROM NOWHERE"));
@@ -167,13 +166,13 @@ TEST_F(K9TableLoadingTest, ReloadFailuresAreReported) {
   EXPECT_TRUE(Cmdb_LoadAll(t));
   EXPECT_EQ(t.RecordCount(), 5);
   EXPECT_EQ(t.FieldByName("Id").AsInteger(), 1); // first row
-  ExecuteSql(DbConnections().BvHdbcNet, "DROP TABLE O7_TRAD");
+  ExecuteSql(DbConnections().BvHdbcNet, IsPostgres() ? "DROP TABLE O7_TRAD CASCADE" : "DROP TABLE O7_TRAD");
   EXPECT_FALSE(Cmdb_LoadAll(t));
   t.Close();
   EXPECT_FALSE(Cmdb_LoadAll(t));
 }
 
-TEST_F(K9TableLoadingTest, FilterQueriesAreLoadedOnce) {
+TEST_P(K9TableLoadingTest, FilterQueriesAreLoadedOnce) {
   TK9Table &t = OnDemand("O7_TRAD", "Id");
   t.SetFilterText("Testi1 LIKE 'T%'");
   t.SetFiltered(true);
@@ -183,7 +182,7 @@ TEST_F(K9TableLoadingTest, FilterQueriesAreLoadedOnce) {
   EXPECT_EQ(trace->Statements().size(), 1u);
 }
 
-TEST_F(K9TableLoadingTest, DetailReloadsWhenItsCountNoLongerMatches) {
+TEST_P(K9TableLoadingTest, DetailReloadsWhenItsCountNoLongerMatches) {
   TK9Table &master = NewTable("tbFoto", "FOTOMETR");
   master.SetTabPolicy(toco_memory);
   master.SetAutoPolicy(1);
@@ -204,19 +203,22 @@ TEST_F(K9TableLoadingTest, DetailReloadsWhenItsCountNoLongerMatches) {
   master.Next();
   master.First();
   EXPECT_TRUE(StatementsOn("FOTOSEZI").empty());
-  // One of master 1's rows leaves memory: 3 shown, 4 recorded.
+  // One of master 1's rows leaves memory (another session deleted it first): 3 shown, 4
+  // recorded.
+  RunNet({"DELETE FROM FOTOSEZI WHERE IdFoto = 1 AND Sezione = 4"});
   detail.Last();
   detail.Delete();
   EXPECT_EQ(detail.RecordCount(), 3);
+  trace->Clear();
   master.Next();
   master.First();
-  EXPECT_EQ(StatementsOn("FOTOSEZI"), std::vector<std::string>{"SELECT * FROM FOTOSEZI where (IdFoto = ?)"});
-  EXPECT_EQ(detail.RecordCount(), 4);
-  EXPECT_EQ(detail.TotalRecordCount(), 4); // emptied first: master 1's rows only
+  EXPECT_EQ(Folded(StatementsOn("FOTOSEZI")), Folded({"SELECT * FROM FOTOSEZI where (IdFoto = ?)"}));
+  EXPECT_EQ(detail.RecordCount(), 3);
+  EXPECT_EQ(detail.TotalRecordCount(), 3); // emptied first: master 1's rows only
   EXPECT_DOUBLE_EQ(detail.FieldByName("Valore").AsFloat(), 0.5);
 }
 
-TEST_F(K9TableLoadingTest, NamesWithBlanksAreQuotedForTheServer) {
+TEST_P(K9TableLoadingTest, NamesWithBlanksAreQuotedForTheServer) {
   std::unique_ptr<TK9Table> t;
   ASSERT_TRUE(Cmdb_OpenTable(t, "NELONET", "Curve Tab", "", false));
   EXPECT_EQ(t->IndexFieldNames(), "CODICE CURVA");
@@ -230,7 +232,7 @@ TEST_F(K9TableLoadingTest, NamesWithBlanksAreQuotedForTheServer) {
   EXPECT_EQ(t->RecordCount(), 3);
 }
 
-TEST_F(K9TableLoadingTest, HandlersAreOffWhileRowsAreCopied) {
+TEST_P(K9TableLoadingTest, HandlersAreOffWhileRowsAreCopied) {
   TK9Table &t = OnDemand("O7_TRAD", "Id");
   int posts = 0, scrolls = 0;
   t.Events().AfterPost = [&](TMemTable &) { ++posts; };
@@ -240,6 +242,8 @@ TEST_F(K9TableLoadingTest, HandlersAreOffWhileRowsAreCopied) {
   EXPECT_GT(scrolls, 0); // the return to the first row is a scroll of the table's own
   EXPECT_TRUE(static_cast<bool>(t.Events().AfterPost));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, K9TableLoadingTest, test::AllEngines(), test::EngineParamName());
 
 } // namespace
 } // namespace fendrel::db

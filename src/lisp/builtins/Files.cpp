@@ -98,6 +98,21 @@ std::string DecodeFormulaText(std::string_view bytes) {
   return text;
 }
 
+// Loads nested deeper than this (a file that loads itself) fail instead of exhausting the stack.
+constexpr int kMaxLoadNesting = 64;
+thread_local int g_loadNesting = 0;
+
+class TLoadNesting {
+public:
+  explicit TLoadNesting(const TBvCell *name) {
+    if (g_loadNesting >= kMaxLoadNesting) RaiseLispError(msg::kException, name);
+    ++g_loadNesting;
+  }
+  ~TLoadNesting() { --g_loadNesting; }
+  TLoadNesting(const TLoadNesting &) = delete;
+  TLoadNesting &operator=(const TLoadNesting &) = delete;
+};
+
 // The file a formula names: back-slashes are separators, a relative name is taken against
 // the data home and letter case is looked up as for the catalogue's paths. Null when the name
 // is unusable or the file lies outside the allowed roots.
@@ -291,6 +306,7 @@ TBvCell *Load(TBvLispCore &core, TBvCell *args) {
   if (!path || !fs::is_regular_file(*path, ec)) RaiseLispError(msg::kFileNotFound, name);
   std::string bytes;
   if (!platform::ReadWholeFile(*path, bytes)) RaiseInOutError(errno ? errno : EIO);
+  TLoadNesting nesting(name);
   // Inside an evaluation the load's collection only unlinks cells; they are destroyed when the
   // outermost evaluation ends, so the caller's parse tree and values stay readable.
   return core.LoadString(DecodeFormulaText(bytes));
