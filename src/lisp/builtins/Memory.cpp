@@ -19,16 +19,13 @@ TBvCell *Mem(TBvLispCore &core, TBvCell *args) {
     core.Print(fmt::sprintf(msg::kMem, count, bytes));
     return NilCell();
   }
-  TBvCell *list = cmm.NewResultCell(TBvCellType::List);
-  TBvCell *n = cmm.NewResultCell(TBvCellType::Int);
-  n->SetInteger(count);
-  list->SetCar(n);
-  TBvCell *link = cmm.NewResultCell(TBvCellType::ListChain);
-  TBvCell *size = cmm.NewResultCell(TBvCellType::Int);
-  size->SetInteger(bytes);
-  link->SetCar(size);
-  list->SetCdr(link);
-  return list;
+  TBvListBuilder list(cmm);
+  for (const int n : {count, bytes}) {
+    TBvCell *number = cmm.NewResultCell(TBvCellType::Int);
+    number->SetInteger(n);
+    list.AddShared(number);
+  }
+  return list.Head();
 }
 
 TBvCell *Gc(TBvLispCore &core, TBvCell *) {
@@ -41,8 +38,7 @@ TBvCell *Gc(TBvLispCore &core, TBvCell *) {
 TBvCell *AtomsFamily(TBvLispCore &core, TBvCell *args) {
   CheckArgCountIn("ATOMS-FAMILY", args, {1, 2});
   TBvCellMemoryManager &cmm = core.CMM();
-  TBvCell *result = cmm.NewResultCell(TBvCellType::List);
-  TBvCell *last = nullptr;
+  TBvListBuilder result(cmm);
   for (TBvCell *link = cmm.AllNamedCells(); link; link = link->Cdr()) {
     const TBvCell *named = link->Car();
     if (!named) continue;
@@ -57,12 +53,9 @@ TBvCell *AtomsFamily(TBvLispCore &core, TBvCell *args) {
     }
     TBvCell *name = cmm.NewResultCell(TBvCellType::Str);
     name->Text = named->Text;
-    TBvCell *chain = last ? cmm.NewResultCell(TBvCellType::ListChain) : result;
-    chain->SetCar(name);
-    if (last) last->SetCdr(chain);
-    last = chain;
+    result.AddShared(name);
   }
-  return result;
+  return result.HeadOrEmpty();
 }
 
 } // namespace fendrel::lisp::builtins

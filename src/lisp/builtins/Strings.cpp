@@ -155,18 +155,13 @@ TBvCell *Strlsort(TBvLispCore &core, TBvCell *args) {
     return collate.compare(a.first.data(), a.first.data() + a.first.size(), b.first.data(),
                            b.first.data() + b.first.size()) < 0;
   });
-  TBvCellMemoryManager &cmm = core.CMM();
-  TBvCell *result = cmm.NewResultCell(TBvCellType::List);
-  TBvCell *last = nullptr;
+  TBvListBuilder result(core.CMM());
   for (auto &entry : keyed) {
-    TBvCell *link = last ? cmm.NewResultCell(TBvCellType::ListChain) : result;
-    TBvCell *str = cmm.NewResultCell(TBvCellType::Str);
+    TBvCell *str = core.CMM().NewResultCell(TBvCellType::Str);
     str->Text = std::move(entry.second);
-    link->SetCar(str);
-    if (last) last->SetCdr(link);
-    last = link;
+    result.AddShared(str);
   }
-  return result;
+  return result.HeadOrEmpty();
 }
 
 TBvCell *Pos(TBvLispCore &core, TBvCell *args) {
