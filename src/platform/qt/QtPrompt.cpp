@@ -1,7 +1,11 @@
 #include "platform/qt/QtPrompt.h"
 
 #include <QApplication>
-#include <QInputDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -65,11 +69,27 @@ void QtPrompt::ShowMessage(const std::string& text) {
 }
 
 bool QtPrompt::InputBox(const std::string& caption, const std::string& prompt, std::string& value) {
-  bool ok = false;
-  QString answer = QInputDialog::getText(QApplication::activeWindow(), Caption(caption), Q(prompt),
-                                         QLineEdit::Normal, Q(value), &ok);
-  if (ok) value = answer.toStdString();
-  return ok;
+  // The formulas' input box: a word-wrapped prompt over an edit of at most 255 characters
+  // whose initial text is selected, with "Ok" and "Cancel".
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(Caption(caption));
+  auto* label = new QLabel(Q(prompt), &dialog);
+  label->setWordWrap(true);
+  auto* edit = new QLineEdit(Q(value), &dialog);
+  edit->setMaxLength(255);
+  edit->selectAll();
+  auto* buttons = new QDialogButtonBox(&dialog);
+  buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(label);
+  layout->addWidget(edit);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  value = edit->text().toStdString();
+  return true;
 }
 
 void QtPrompt::TimedMessage(const std::string& text, const std::string& caption, int delayMs) {
