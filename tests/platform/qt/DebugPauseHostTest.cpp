@@ -19,5 +19,7 @@ TEST(DebugPauseHost, QuittingTheApplicationEndsTheWait) {
   QtDebugPauseHost host;
   QTimer::singleShot(20, [] { QCoreApplication::exit(0); });
   host.Wait(); // returns: a paused formula never blocks closing
-  SUCCEED();
+  // Let later tests run event loops again: the application's own loop clears the quit state.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
 }
