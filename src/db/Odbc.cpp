@@ -68,8 +68,9 @@ std::vector<TOdbcDiagnostic> ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE h
       SQLRETURN rc = SQLGetDiagRecA(handleType, handle, i, state, &native, message,
                                     static_cast<SQLSMALLINT>(sizeof message), &length);
       if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
-      out.push_back(
-          {reinterpret_cast<char *>(state), static_cast<int>(native), reinterpret_cast<char *>(message)});
+      // Drivers report in UTF-8; bytes that are not are read as the Windows code page.
+      out.push_back({reinterpret_cast<char *>(state), static_cast<int>(native),
+                     platform::DecodeTextBytes(reinterpret_cast<char *>(message))});
     }
   }
   return out;
@@ -202,7 +203,7 @@ void THdbc::SetAutoCommit(bool on) {
       SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
                         reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
   if (!SQL_SUCCEEDED(rc))
-    throw EOdbcError("Set auto-commit", ReadDiagnostics(SQL_HANDLE_DBC, dbc_, wideText_));
+    throw EOdbcError("Set auto-commit", ReadDiagnostics(SQL_HANDLE_DBC, dbc_, WideDiagnostics()));
   autoCommit_ = on;
 }
 
@@ -210,14 +211,16 @@ void THdbc::Commit() {
   if (!connected_) throw EDatabaseError("The connection " + name_ + " is not connected");
   Trace(TSqlTraceKind::Statement, "COMMIT");
   SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
-  if (!SQL_SUCCEEDED(rc)) throw EOdbcError("Commit", ReadDiagnostics(SQL_HANDLE_DBC, dbc_, wideText_));
+  if (!SQL_SUCCEEDED(rc))
+    throw EOdbcError("Commit", ReadDiagnostics(SQL_HANDLE_DBC, dbc_, WideDiagnostics()));
 }
 
 void THdbc::Rollback() {
   if (!connected_) return;
   Trace(TSqlTraceKind::Statement, "ROLLBACK");
   SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-  if (!SQL_SUCCEEDED(rc)) throw EOdbcError("Rollback", ReadDiagnostics(SQL_HANDLE_DBC, dbc_, wideText_));
+  if (!SQL_SUCCEEDED(rc))
+    throw EOdbcError("Rollback", ReadDiagnostics(SQL_HANDLE_DBC, dbc_, WideDiagnostics()));
 }
 
 std::unique_ptr<THdbc> THdbc::AcquireCompanion() {
@@ -391,7 +394,7 @@ TOdbcStatement::TOdbcStatement(const THdbc &connection) : connection_(connection
   if (SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &stmt_) != SQL_SUCCESS) {
     stmt_ = SQL_NULL_HSTMT;
     throw EOdbcError("Cannot allocate a statement",
-                     ReadDiagnostics(SQL_HANDLE_DBC, connection.Handle(), connection.WideText()));
+                     ReadDiagnostics(SQL_HANDLE_DBC, connection.Handle(), connection.WideDiagnostics()));
   }
 }
 
@@ -401,7 +404,7 @@ TOdbcStatement::~TOdbcStatement() {
 
 void TOdbcStatement::Check(SQLRETURN rc, const std::string &context, bool closeOnError) {
   if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return;
-  auto diagnostics = ReadDiagnostics(SQL_HANDLE_STMT, stmt_, connection_.WideText());
+  auto diagnostics = ReadDiagnostics(SQL_HANDLE_STMT, stmt_, connection_.WideDiagnostics());
   if (closeOnError) Close();
   throw EOdbcError(context, std::move(diagnostics));
 }

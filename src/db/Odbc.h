@@ -121,6 +121,10 @@ public:
   // Whether texts cross the API in wide form (drivers with wide entry points) or as UTF-8
   // through the narrow entry points (the SQLite driver, which keeps UTF-8 itself).
   bool WideText() const { return wideText_; }
+  // Whether diagnostics are read through the wide call. Not for PostgreSQL: the driver
+  // manager keeps the driver's messages as its UTF-8 bytes and, for a connection made under a
+  // locale that is not UTF-8, widens them byte by byte; the narrow call gives the bytes.
+  bool WideDiagnostics() const { return wideText_ && dialect_.Engine() != TSqlEngine::PostgreSQL; }
   const TSqlDialect &Dialect() const { return dialect_; }
 
   // Transactions. A connection commits each statement by itself (the default); with auto-commit

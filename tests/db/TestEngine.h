@@ -68,38 +68,40 @@ inline std::string PostgresConnectionString(const std::string &database, const s
 }
 
 // The database of the scratch schemas beside the demo one: its public schema holds citext
-// only, so a scratch schema's tables never fall back on the demo catalogue's. Created by the
-// first test that needs it (tests run in parallel: a creation that loses the race finds it
-// made).
-inline std::string ScratchDatabase() {
-  static const std::string name = [] {
-    const std::string scratch = DemoDatabase() + "_scratch";
+// only, so a scratch schema's tables never fall back on the demo catalogue's.
+inline std::string ScratchDatabaseName() { return DemoDatabase() + "_scratch"; }
+
+// A connection to the scratch database, which the first test to need it creates (tests run
+// in parallel: a creation that loses the race finds the database made).
+inline std::unique_ptr<THdbc> ConnectScratchDatabase() {
+  const std::string scratch = ScratchDatabaseName();
+  auto c = std::make_unique<THdbc>("Fixture");
+  c->ConnectionString = PostgresConnectionString(scratch);
+  try {
+    c->Connect();
+  } catch (const std::exception &) {
     THdbc admin("Fixture");
     admin.ConnectionString = PostgresConnectionString(DemoDatabase());
     admin.Connect();
-    auto exists = [&] {
+    try {
+      ExecuteSql(admin, "CREATE DATABASE " + scratch + " TEMPLATE template0 ENCODING 'UTF8'");
+    } catch (const std::exception &) {
       TOdbcStatement st(admin);
       st.Execute("SELECT 1 FROM pg_database WHERE datname = ?", {{TValue(scratch), ftString}});
-      return st.Fetch();
-    };
-    if (!exists()) {
-      try {
-        ExecuteSql(admin, "CREATE DATABASE " + scratch + " TEMPLATE template0 ENCODING 'UTF8'");
-      } catch (const std::exception &) {
-        if (!exists()) throw;
-      }
+      if (!st.Fetch()) throw;
     }
-    THdbc db("Fixture");
-    db.ConnectionString = PostgresConnectionString(scratch);
-    db.Connect();
+    c->Connect();
+  }
+  static bool citext = false;
+  for (int attempt = 0; !citext; ++attempt) {
     try {
-      ExecuteSql(db, "CREATE EXTENSION IF NOT EXISTS citext");
+      ExecuteSql(*c, "CREATE EXTENSION IF NOT EXISTS citext");
+      citext = true;
     } catch (const std::exception &) {
-      ExecuteSql(db, "CREATE EXTENSION IF NOT EXISTS citext"); // made meanwhile by another test
+      if (attempt > 0) throw; // the first may lose the race to another test's creation
     }
-    return scratch;
-  }();
-  return name;
+  }
+  return c;
 }
 
 // The neutral words of the fixture statements, spelled for the engine.
@@ -135,22 +137,18 @@ public:
     std::random_device rd;
     schema_ = "fx_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
               std::to_string(rd() % 100000);
-    THdbc admin("Fixture");
-    admin.ConnectionString = PostgresConnectionString(ScratchDatabase());
-    admin.Connect();
-    ExecuteSql(admin, "CREATE SCHEMA " + schema_);
+    admin_ = ConnectScratchDatabase();
+    ExecuteSql(*admin_, "CREATE SCHEMA " + schema_);
     // The schema first; public after it for citext and its operators.
-    connectionString_ = PostgresConnectionString(ScratchDatabase(),
-                                                 "ConnSettings=SET search_path TO " + schema_ + ", public;");
+    const std::string searchPath = "SET search_path TO " + schema_ + ", public";
+    ExecuteSql(*admin_, searchPath);
+    connectionString_ = PostgresConnectionString(ScratchDatabaseName(), "ConnSettings=" + searchPath + ";");
   }
 
   ~TScratchDatabase() {
-    if (schema_.empty()) return;
+    if (!admin_) return;
     try {
-      THdbc admin("Fixture");
-      admin.ConnectionString = PostgresConnectionString(ScratchDatabase());
-      admin.Connect();
-      ExecuteSql(admin, "DROP SCHEMA " + schema_ + " CASCADE");
+      ExecuteSql(*admin_, "DROP SCHEMA " + schema_ + " CASCADE");
     } catch (const std::exception &e) {
       ADD_FAILURE() << "scratch schema " << schema_ << " not dropped: " << e.what();
     }
@@ -179,17 +177,16 @@ public:
 
   // Runs neutral statements on a connection of the fixture's own.
   void Run(const std::vector<std::string> &statements) const {
-    THdbc c("Fixture");
-    c.ConnectionString = connectionString_;
-    c.Connect();
+    std::unique_ptr<THdbc> own = admin_ ? nullptr : Connect("Fixture");
     for (const std::string &s : statements)
-      ExecuteSql(c, Spell(s));
+      ExecuteSql(admin_ ? *admin_ : *own, Spell(s));
   }
 
 private:
   TTestEngine engine_;
   std::filesystem::path file_;
   std::string schema_;
+  std::unique_ptr<THdbc> admin_; // PostgreSQL: the fixture's own session in the schema
   std::string connectionString_;
   std::string unavailable_;
 };
