@@ -57,6 +57,29 @@ void Cmdb_CloseTable(std::unique_ptr<TK9Table> &table) {
   }
 }
 
+bool Cmdb_CreateQuery(std::unique_ptr<TK9Query> &query, const std::string &alias) {
+  try {
+    auto created = std::make_unique<TK9Query>();
+    created->SetDatabaseName(alias);
+    if (THdbc *connection = Cmdb_HdbcByAlias(alias)) created->OEQueryData().SetConnection(connection);
+    query = std::move(created);
+    return true;
+  } catch (const std::exception &e) {
+    app::LogLine("Query on " + alias + " not created: " + e.what());
+    query.reset();
+    return false;
+  }
+}
+
+void Cmdb_CloseQuery(std::unique_ptr<TK9Query> &query) {
+  if (!query) return;
+  try {
+    query->Close();
+    query.reset();
+  } catch (const std::exception &) {
+  }
+}
+
 bool Cmdb_TableExists(const std::string &tableName, const std::string &alias) {
   THdbc *connection = Cmdb_HdbcByAlias(alias);
   return connection && CatalogHasTable(*connection, tableName);

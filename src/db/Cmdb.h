@@ -1,11 +1,12 @@
 // The Cmdb_ helpers: the procedural front of the table layer that data modules and rule
-// functions use. Database aliases to connections, opening and closing tables, and the
-// guarded table operations, which do nothing (or answer false) while the application is
-// terminating. They report failures through their results and never raise.
+// functions use. Database aliases to connections, opening and closing tables and queries,
+// and the guarded table operations, which do nothing (or answer false) while the application
+// is terminating. They report failures through their results and never raise.
 // Table information and index choice: CmdbTableInfo.h; value conversions: KeyValues.h.
 #pragma once
 
 #include "db/CmdbTableInfo.h"
+#include "db/K9Query.h"
 #include "db/K9Table.h"
 #include "db/KeyValues.h"
 
@@ -26,6 +27,11 @@ bool Cmdb_OpenTable(std::unique_ptr<TK9Table> &table, const std::string &alias, 
                     const std::string &indexFieldNames, bool loadAll);
 // Closes and frees the table and empties the variable; on an error the variable is kept.
 void Cmdb_CloseTable(std::unique_ptr<TK9Table> &table);
+// A closed query on the alias: DatabaseName set and its inner query on the alias's
+// connection. False, with query empty, when creating it fails.
+bool Cmdb_CreateQuery(std::unique_ptr<TK9Query> &query, const std::string &alias);
+// Closes and frees the query and empties the variable; on an error the variable is kept.
+void Cmdb_CloseQuery(std::unique_ptr<TK9Query> &query);
 // Whether the alias's connection lists the table in the catalogue registry.
 bool Cmdb_TableExists(const std::string &tableName, const std::string &alias);
 

@@ -127,8 +127,8 @@ public:
     if (engine == TTestEngine::SQLite) {
       file_ = folder / (name + ".sqlite");
       CreateSqliteFile(file_, {});
-      // A writer waits two seconds for another's lock, not the driver's hundred.
-      connectionString_ = SqliteConnectionString(file_, "Timeout=2000;");
+      // A writer waits half a second for another's lock, not the driver's hundred seconds.
+      connectionString_ = SqliteConnectionString(file_, "Timeout=500;");
       return;
     }
     unavailable_ = PostgresUnavailableReason();
