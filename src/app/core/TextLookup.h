@@ -14,8 +14,10 @@ void SetTextProvider(TTextProvider provider);
 
 std::string TradText(int id);
 
-// The self-closing prompt with a text: delay in milliseconds (the prompt's own default when
-// 0 or less).
-void ShowPromptMessage(const std::string& text, int delayMs = 0);
+// The self-closing prompt (TPromptDlg) with a text, captioned with text 508: delay in
+// milliseconds (3000 when 0 or less).
+inline constexpr int kPromptCaptionText = 508;
+inline constexpr int kPromptDelayMs = 3000;
+void ShowPromptMessage(const std::string &text, int delayMs = 0);
 
 } // namespace fendrel::app
