@@ -1,0 +1,434 @@
+#include "db/DatabaseStart.h"
+
+#include "app/core/FileHelpers.h"
+#include "app/core/Log.h"
+#include "app/core/ProgramSettings.h"
+#include "app/core/RegistryHelpers.h"
+#include "app/core/TextHelpers.h"
+#include "db/Cmdb.h"
+#include "db/DbConnections.h"
+#include "db/OdbcDataSources.h"
+#include "db/PasswordHash.h"
+#include "db/TextTables.h"
+#include "platform/IniFile.h"
+#include "platform/Prompt.h"
+#include "platform/Registry.h"
+#include "platform/TextCodec.h"
+#include "platform/WinPath.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace fendrel::db {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kDontCreate = "DONTCREATE";
+
+std::unique_ptr<TDMGlobalTables> &Storage() {
+  // The registries the tables use are created first, so that at exit they outlive the tables.
+  DbConnections();
+  TK9Table::OpenTables();
+  Cmdb_TableInfoRegistry();
+  static std::unique_ptr<TDMGlobalTables> tables = std::make_unique<TDMGlobalTables>();
+  return tables;
+}
+
+std::unique_ptr<TK9Table> MakeTable(const char *component, const char *tableName, const char *alias) {
+  auto table = std::make_unique<TK9Table>(component);
+  table->SetTableName(tableName);
+  table->SetDatabaseName(alias);
+  return table;
+}
+
+bool TryTwice(const std::function<bool()> &attempt) { return attempt() || attempt(); }
+
+void ShowDsnError(const std::string &message, const std::string &reason) {
+  app::LogLine(message + ": " + reason);
+  platform::Prompt().ShowMessage(message);
+}
+
+// The value of a "KEY=value" attribute (key compared without regard to case).
+std::string AttributeValue(const std::vector<std::string> &attributes, std::string_view key) {
+  for (const std::string &a : attributes) {
+    auto eq = a.find('=');
+    if (eq != std::string::npos && platform::EqualsNoCase(app::TrimText(a.substr(0, eq)), key))
+      return a.substr(eq + 1);
+  }
+  return {};
+}
+
+// The connection's credentials from the settings; the engine kind names the connection's
+// driver.
+void SetCredentials(THdbc &connection, const std::string &engine, const app::TProgramSettings &s) {
+  connection.UserName.clear();
+  connection.Password.clear();
+  connection.Driver = engine;
+  if (!s.SqlUserName.empty()) connection.UserName = s.SqlUserName;
+  if (!s.SqlPassword.empty()) connection.Password = s.SqlPassword;
+}
+
+bool CreateFileDsn(TOEAdministrator &admin, THdbc &connection, const std::string &folder,
+                   const std::string &dsnName, const std::string &fileName,
+                   const std::string &failureMessage) {
+  admin.Clear();
+  admin.DataSourceName = dsnName;
+  admin.Driver = kSqliteDriver;
+  admin.Attributes = {"Description= K9 Local MS-Access DSN", "Database=" + DatabaseFilePath(folder, fileName),
+                      "NoCreat=1"};
+  std::string error;
+  bool created = admin.CreateUserDsn(error);
+  if (!created) ShowDsnError(failureMessage, error);
+  connection.Driver = "ACCESS";
+  connection.DataSource = dsnName;
+  return created;
+}
+
+void OpenSystemTable(TK9Table &table, const std::string &sql, const std::string &index) {
+  table.Close();
+  table.OEData().SetConnection(&DbConnections().BvHdbcNet);
+  table.SetSQL(sql);
+  table.Open();
+  Cmdb_SetIndex(table, index);
+}
+
+void OpenTextTable(TK9Table &table) {
+  table.Close();
+  table.OEData().SetConnection(&DbConnections().BvHdbcNet);
+  table.SetIndexFieldNames("Id");
+  table.Open();
+}
+
+void ActivateDictionaryTable(TK9Table &table, const std::string &index) {
+  table.Close();
+  table.OEData().SetConnection(&DbConnections().BvHdbcNet);
+  Cmdb_SetIndex(table, index);
+  Cmdb_ActivateTable(table);
+}
+
+void CloseIgnoringErrors(TK9Table &table) {
+  try {
+    table.Close();
+  } catch (const std::exception &) {
+  }
+}
+
+// The stored password sits in the user's registry store: keep that file private even when
+// it was created by hand or by an older version with wider permissions.
+void KeepRegistryStorePrivate() {
+  fs::path file = platform::RegistryFile(platform::RegistryRoot::CurrentUser);
+  std::error_code ec;
+  fs::perms perms = fs::status(file, ec).permissions();
+  if (ec || (perms & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none) return;
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+  app::LogLine("The registry store " + file.string() + " was readable by others; it is now private (0600)");
+}
+
+} // namespace
+
+// ---- Administrator and table holder ---------------------------------------------------------
+
+void TOEAdministrator::Clear() {
+  DataSourceName.clear();
+  Driver.clear();
+  Attributes.clear();
+}
+
+bool TOEAdministrator::CreateUserDsn(std::string &error) const {
+  if (Driver == kSqliteDriver) {
+    std::string file = AttributeValue(Attributes, "Database");
+    std::error_code ec;
+    if (file.empty() || !fs::is_regular_file(file, ec)) {
+      error = "the database file " + file + " does not exist";
+      return false;
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const std::string &a : Attributes) {
+    auto eq = a.find('=');
+    if (eq == std::string::npos) continue;
+    pairs.emplace_back(app::TrimText(a.substr(0, eq)), a.substr(eq + 1));
+  }
+  return WriteUserDataSource(DataSourceName, Driver, pairs, error);
+}
+
+TDMGlobalTables::TDMGlobalTables()
+    : Db_Tables(MakeTable("Db_Tables", "db_Tables", "NELONET")),
+      DB_Indexes(MakeTable("DB_Indexes", "db_Indexes", "NELONET")),
+      DB_SysQueries(MakeTable("DB_SysQueries", "Db_SysQueries", "NELONET")),
+      DB_Sets(MakeTable("DB_Sets", "Db_Sets", "NELONET")),
+      tbTrad(MakeTable("tbTrad", "O7_Trad.DB", "NELONET")),
+      tbTrau(MakeTable("tbTrau", "O7_Trau.DB", "NELONET")),
+      O7Tabe(MakeTable("O7Tabe", "O7_Tabe.db", "NELONET")),
+      O7Desu(MakeTable("O7Desu", "O7_Desu.db", "NELONET")),
+      O7Desn(MakeTable("O7Desn", "O7_Desn.db", "NELONET")),
+      O7Hafe(MakeTable("O7Hafe", "O7_HAFE.DB", "NELOLOC")),
+      O7Sets(MakeTable("O7Sets", "O7_Sets.db", "NELONET")),
+      O7Gcod(MakeTable("O7Gcod", "O7_Gcod.db", "NELONET")) {
+  tbTrad->SetTabPolicy(toco_memory_local_cached);
+  tbTrau->SetTabPolicy(toco_memory_local_cached);
+}
+
+TDMGlobalTables::~TDMGlobalTables() {
+  TTextTables &refs = TextTables();
+  for (TK9Table *t : {tbTrad.get(), tbTrau.get(), O7Tabe.get(), O7Desu.get(), O7Desn.get()}) {
+    if (refs.tbTrad == t) refs.tbTrad = nullptr;
+    if (refs.tbTrau == t) refs.tbTrau = nullptr;
+    if (refs.O7Tabe == t) refs.O7Tabe = nullptr;
+    if (refs.O7Desu == t) refs.O7Desu = nullptr;
+    if (refs.O7Desn == t) refs.O7Desn = nullptr;
+  }
+  if (DbConnections().Db_Tables == Db_Tables.get()) DbConnections().Db_Tables = nullptr;
+}
+
+TDMGlobalTables &DMGlobalTables() { return *Storage(); }
+
+void ResetDMGlobalTables() {
+  auto &storage = Storage();
+  storage.reset();
+  storage = std::make_unique<TDMGlobalTables>();
+}
+
+// ---- Data sources ---------------------------------------------------------------------------
+
+void AddDsnAttributes(std::vector<std::string> &attributes, const std::string &text) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    std::string part = app::TrimText(std::string_view(text).substr(start, end - start));
+    if (part.empty()) return;
+    attributes.push_back(std::move(part));
+    start = end + 1;
+  }
+}
+
+std::string DatabaseFilePath(const std::string &folder, const std::string &fileName) {
+  fs::path dir = app::ResolveSettingPath(platform::WithTrailingBackslash(folder));
+  if (auto joined = platform::SafeJoin(dir, fileName)) return joined->string();
+  return (dir / fileName).string();
+}
+
+bool CreateNetDsn(TOEAdministrator &admin, THdbc &connection, const std::string &dataFolder,
+                  app::TProgramSettings &s) {
+  admin.Clear();
+  const std::string engine = platform::AsciiUpper(s.NetDatabaseDriverName);
+  if (s.SqlOdbcDsn.empty() && (engine == "ACCESS" || engine == "SQL SERVER" || engine == "SQL NATIVE CLIENT"))
+    s.SqlOdbcDsn = kDefaultNetDsn;
+  admin.DataSourceName = s.SqlOdbcDsn;
+  bool result = true;
+  std::string error;
+  if (engine == "ACCESS") {
+    admin.Driver = kSqliteDriver;
+    if (s.SqlDontCreate != kDontCreate) {
+      // NoCreat: a wrong folder fails here instead of creating an empty catalogue.
+      admin.Attributes = {"Database=" + DatabaseFilePath(dataFolder, kNetDatabaseFile), "NoCreat=1"};
+      AddDsnAttributes(admin.Attributes, s.SqlOtherParams);
+      if (!admin.CreateUserDsn(error)) {
+        ShowDsnError("Errore nella creazione DSN MsAccess", error);
+        result = false;
+      }
+    }
+    SetCredentials(connection, "ACCESS", s);
+  } else if (engine == "SQL SERVER" || engine == "SQL NATIVE CLIENT") {
+    const bool nativeClient = engine == "SQL NATIVE CLIENT";
+    admin.Driver = kPostgresDriver;
+    if (nativeClient || s.SqlDontCreate != kDontCreate) {
+      // The password is not among the attributes: it goes to the server at connect time only.
+      admin.Attributes = {
+          nativeClient ? "Description=K9 Native Client SQL Server DSN" : "Description=K9 SQL Server DSN",
+          "Servername=" + s.SqlServerName, "Database=" + s.SqlDatabaseName, "Username=" + s.SqlUserName};
+      AddDsnAttributes(admin.Attributes, s.SqlOtherParams);
+      if (!admin.CreateUserDsn(error)) {
+        ShowDsnError(nativeClient ? "Errore nella creazione DSN Native Client SQL Server"
+                                  : "Errore nella creazione DSN SQL Server",
+                     error);
+        result = false;
+      }
+    }
+    SetCredentials(connection, engine, s);
+  } else {
+    platform::Prompt().ShowMessage("Unknown database engine/driver");
+    app::LogLine("Unknown database engine/driver: NetDatabaseDriverName=" + s.NetDatabaseDriverName);
+    return false;
+  }
+  if (result) {
+    connection.Attributes = admin.Attributes;
+    connection.DataSource = admin.DataSourceName;
+    DbConnections().DefaultNetConnection = &connection;
+  }
+  return result;
+}
+
+bool CreateLocalAccessDsn(TOEAdministrator &admin, THdbc &connection, const std::string &folder,
+                          const std::string &dsnName, const std::string &fileName) {
+  bool created = CreateFileDsn(admin, connection, folder, dsnName, fileName,
+                               "Errore nella creazione DSN Local MsAccess");
+  DbConnections().DefaultLocConnection = &connection;
+  if (!created) return false;
+  // Tables on the local database need the connection and its table list.
+  try {
+    connection.Connect();
+    RegisterConnectionTables(connection, kCatalogLocal);
+  } catch (const std::exception &e) {
+    app::LogLine(std::string("Error connecting HdbcLoc: ") + e.what());
+  }
+  return true;
+}
+
+bool CreateUserAccessDsn(TOEAdministrator &admin, THdbc &connection, const std::string &folder,
+                         const std::string &dsnName, const std::string &fileName) {
+  CreateFileDsn(admin, connection, folder, dsnName, fileName, "Errore nella creazione DSN User MsAccess");
+  try {
+    connection.Connect();
+  } catch (const std::exception &e) {
+    app::LogLine("Error connecting HdbcUsr");
+    app::LogLine(e.what());
+    return false;
+  }
+  RegisterConnectionTables(connection, kCatalogLocal);
+  return true;
+}
+
+// ---- Stored network password ----------------------------------------------------------------
+
+std::string ReadStoredDbPassword(platform::TIniFile &ini, const std::string &section, const std::string &key,
+                                 const std::string &iniValue, const std::string &registryValueName) {
+  if (iniValue.empty()) return {};
+  if (iniValue.size() >= 2 && iniValue.front() == '*' && iniValue.back() == '*') {
+    std::string checkForm = iniValue.substr(1, iniValue.size() - 2);
+    std::string stored;
+    app::ReadRegistryString(kDbPasswordKey, registryValueName, stored);
+    if (!stored.empty() && CheckPassword(stored, checkForm) == TPasswordCheck::Match) return stored;
+    app::LogLine("[" + section + "] " + key +
+                 ": the stored password does not match the check form of the ini file; connecting without a "
+                 "password");
+    return {};
+  }
+  if (app::WriteRegistryString(kDbPasswordKey, registryValueName, iniValue)) {
+    KeepRegistryStorePrivate();
+    ini.WriteString(section, key, "*" + HashPassword(iniValue) + "*");
+  }
+  return iniValue;
+}
+
+void InstallDatabaseHooks() {
+  app::ReadStoredDbPassword = &ReadStoredDbPassword;
+  InstallTextProvider();
+}
+
+// ---- The start ------------------------------------------------------------------------------
+
+bool ConnectDatabases() {
+  app::TProgramSettings &s = app::ProgramSettings();
+  TDbConnections &c = DbConnections();
+  TOEAdministrator &admin = DMGlobalTables().OEBVadmin;
+  // Lock files of a crashed run (the engines' own journals are never touched).
+  app::DeleteFiles(s.DirDati, "*.lck");
+  app::DeleteFiles(s.DirPrivata, "*.lck");
+
+  if (!TryTwice([&] { return CreateNetDsn(admin, c.BvHdbcNet, s.DirDati, s); })) {
+    app::LogLine("Error creating Odbc Net DSN");
+    return false;
+  }
+  if (!TryTwice([&] {
+        return CreateLocalAccessDsn(admin, c.BvHdbcLoc, s.DirPrivata, kLocalDsn, kLocalDatabaseFile);
+      })) {
+    app::LogLine("Error creating Odbc Loc DSN");
+    return false;
+  }
+  std::error_code ec;
+  if (s.NetDatabaseDriverName == "ACCESS" &&
+      fs::is_regular_file(DatabaseFilePath(s.DirDati, kUserDatabaseFile), ec)) {
+    if (!TryTwice([&] {
+          return CreateUserAccessDsn(admin, c.BvHdbcUsr, s.DirDati, kUserDsn, kUserDatabaseFile);
+        })) {
+      app::LogLine("Error creating Odbc Usr DSN");
+      return false;
+    }
+    c.ActiveUserHdbc = &c.BvHdbcUsr;
+  } else {
+    c.ActiveUserHdbc = &c.BvHdbcNet;
+    if (c.BvHdbcNet.Connected()) RegisterConnectionTables(c.BvHdbcNet, kCatalogNetwork);
+  }
+
+  try {
+    c.BvHdbcNet.Connect();
+  } catch (const std::exception &e) {
+    app::LogLine("Error connecting HdbcNet");
+    app::LogLine(e.what());
+    return false;
+  }
+  RegisterConnectionTables(c.BvHdbcNet, kCatalogNetwork);
+  return true;
+}
+
+bool OpenDatabases() {
+  InstallDatabaseHooks();
+  app::InitIniPath();
+  fs::path folder = fs::path(app::IniFileName()).parent_path();
+  if (!folder.empty()) {
+    app::ProgramFolder() = folder.string() + "/";
+    std::error_code ec;
+    fs::current_path(folder, ec);
+  }
+  app::ReadDatabaseIni();
+
+  if (!ConnectDatabases()) return false;
+
+  TDMGlobalTables &g = DMGlobalTables();
+  TDbConnections &c = DbConnections();
+  try {
+    c.Db_Tables = nullptr;
+    OpenSystemTable(*g.Db_Tables, "Select * from db_Tables", "TAB_Tabella");
+    c.Db_Tables = g.Db_Tables.get();
+    if (Cmdb_TableExists("DB_INDEXES", "NELONET"))
+      OpenSystemTable(*g.DB_Indexes, "Select * from db_Indexes", "TAI_Tabella;TAI_Progressivo");
+    if (Cmdb_TableExists("DB_SYSQUERIES", "NELONET"))
+      OpenSystemTable(*g.DB_SysQueries, "Select * from Db_SysQueries", "QRY_Codice");
+    if (Cmdb_TableExists("DB_SETS", "NELONET"))
+      OpenSystemTable(*g.DB_Sets, "Select * from Db_Sets",
+                      "STS_Utente;STS_Tiposet;STS_Chiave1;STS_Chiave2;STS_Chiave3");
+  } catch (const std::exception &e) {
+    app::LogLine("Error opening Db_Tables - Db_Indexes");
+    app::LogLine(e.what());
+  }
+
+  if (!Cmdb_TableExists("O7_TRAD.DB", "NELONET") || !Cmdb_TableExists("O7_TRAU.DB", "NELONET"))
+    app::LogLine("Error TB_TRAD,TB_TRAU do not exist...");
+
+  bool result = true;
+  TTextTables &refs = TextTables();
+  try {
+    OpenTextTable(*g.tbTrad);
+    OpenTextTable(*g.tbTrau);
+    refs.tbTrad = g.tbTrad.get();
+    refs.tbTrau = g.tbTrau.get();
+    ActivateDictionaryTable(*g.O7Tabe, "TAB_Id");
+    ActivateDictionaryTable(*g.O7Desu, "DU_Lingua;DU_IdTabe");
+    ActivateDictionaryTable(*g.O7Desn, "DD_Lingua;DD_IdTabe");
+    refs.O7Tabe = g.O7Tabe.get();
+    refs.O7Desu = g.O7Desu.get();
+    refs.O7Desn = g.O7Desn.get();
+    g.O7Hafe->Close();
+    g.O7Hafe->OEData().SetConnection(&c.BvHdbcLoc);
+    if (Cmdb_TableExists("O7_HAFE.DB", "NELOLOC")) g.O7Hafe->Open();
+  } catch (const std::exception &e) {
+    app::LogLine("Error Dmglobl.TB_TRAD,TB_TRAU do not exist...");
+    app::LogLine(e.what());
+    result = false;
+  }
+
+  if (!result) {
+    CloseIgnoringErrors(*g.tbTrad);
+    CloseIgnoringErrors(*g.tbTrau);
+    CloseIgnoringErrors(*g.O7Hafe);
+    c.BvHdbcNet.Disconnect();
+    c.BvHdbcLoc.Disconnect();
+  }
+  return result;
+}
+
+} // namespace fendrel::db

@@ -1,0 +1,109 @@
+// The database start of the global data module TDMGlobalP: the program's ODBC user data
+// sources (network catalogue, local database, optional user database) are written afresh
+// at every start, the network connection is connected, and the system, text and dictionary
+// tables everything else needs are opened. The data module's creation calls OpenDatabases;
+// false means the program cannot run ("Database not available").
+//
+// The engines stand in for the original ones: the file engine "ACCESS" is SQLite through
+// the "SQLite3" driver (Brivane.sqlite, BvLoc.sqlite, BrivaneU.sqlite), and "SQL SERVER" /
+// "SQL NATIVE CLIENT" are PostgreSQL through "PostgreSQL Unicode". The network password is
+// never written into a data source; it is given at connect time only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fendrel::app {
+struct TProgramSettings;
+}
+namespace fendrel::platform {
+class TIniFile;
+}
+
+namespace fendrel::db {
+
+class THdbc;
+class TK9Table;
+
+inline constexpr const char *kSqliteDriver = "SQLite3";
+inline constexpr const char *kPostgresDriver = "PostgreSQL Unicode";
+inline constexpr const char *kDefaultNetDsn = "K9ONet";
+inline constexpr const char *kLocalDsn = "BvOLoc";
+inline constexpr const char *kUserDsn = "BvULoc";
+inline constexpr const char *kNetDatabaseFile = "Brivane.sqlite";
+inline constexpr const char *kLocalDatabaseFile = "BvLoc.sqlite";
+inline constexpr const char *kUserDatabaseFile = "BrivaneU.sqlite";
+// Where the network password is kept (HKEY_CURRENT_USER first), and the ini's check form.
+inline constexpr const char *kDbPasswordKey = "\\SOFTWARE\\Marvikon\\K9\\Fendrel\\Database";
+
+// The data-source administrator: what the next user data source is made of.
+struct TOEAdministrator {
+  std::string DataSourceName;
+  std::string Driver;
+  std::vector<std::string> Attributes; // "KEY=value", the description among them
+
+  void Clear();
+  // Writes the user data source (ODBCINI names the file). For the SQLite driver the database
+  // file must exist, as the file engine's setup required. False with the reason in error.
+  bool CreateUserDsn(std::string &error) const;
+};
+
+// The tables of the global data module (owned here; DbConnections().Db_Tables and the text
+// references point into it).
+struct TDMGlobalTables {
+  TDMGlobalTables();
+  ~TDMGlobalTables();
+  TDMGlobalTables(const TDMGlobalTables &) = delete;
+  TDMGlobalTables &operator=(const TDMGlobalTables &) = delete;
+
+  TOEAdministrator OEBVadmin;
+  std::unique_ptr<TK9Table> Db_Tables, DB_Indexes, DB_SysQueries, DB_Sets;
+  std::unique_ptr<TK9Table> tbTrad, tbTrau;
+  std::unique_ptr<TK9Table> O7Tabe, O7Desu, O7Desn;
+  std::unique_ptr<TK9Table> O7Hafe;
+  // Opened by the configurator's data module.
+  std::unique_ptr<TK9Table> O7Sets, O7Gcod;
+};
+
+TDMGlobalTables &DMGlobalTables();
+// Closes every table and forgets the references to them (tests; connections stay).
+void ResetDMGlobalTables();
+
+// The whole start: ini path and first ini reading, data sources and connection, system
+// tables, text and dictionary tables. False when the program cannot work.
+bool OpenDatabases();
+
+// Lock files, data sources (two tries each) and the network connection.
+bool ConnectDatabases();
+
+// The network data source of NetDatabaseDriverName (letter case ignored); an empty
+// SqlOdbcDsn becomes "K9ONet" in the settings. On success the connection takes the data
+// source and becomes the table layer's default network connection.
+bool CreateNetDsn(TOEAdministrator &admin, THdbc &connection, const std::string &dataFolder,
+                  app::TProgramSettings &settings);
+// The local database's data source; the connection becomes the default local connection and
+// is connected to register its tables (a connection failure is logged).
+bool CreateLocalAccessDsn(TOEAdministrator &admin, THdbc &connection, const std::string &folder,
+                          const std::string &dsnName, const std::string &fileName);
+// The user database's data source; true only when the connection connects.
+bool CreateUserAccessDsn(TOEAdministrator &admin, THdbc &connection, const std::string &folder,
+                         const std::string &dsnName, const std::string &fileName);
+
+// Appends the ";"-separated parts of text, each trimmed, up to the first empty part.
+void AddDsnAttributes(std::vector<std::string> &attributes, const std::string &text);
+
+// The database file of a folder setting (relative folders against the data home).
+std::string DatabaseFilePath(const std::string &folder, const std::string &fileName);
+
+// The network password from the ini value: empty stays empty; a plain value is moved into
+// the registry and replaced in the ini file by "*" + its check form + "*"; a check form
+// gives the registry's password when it matches it, else (logged) the empty password.
+std::string ReadStoredDbPassword(platform::TIniFile &ini, const std::string &section, const std::string &key,
+                                 const std::string &iniValue, const std::string &registryValueName);
+
+// Installs ReadStoredDbPassword as the settings' password reader and TradText as the text
+// provider (OpenDatabases does it too).
+void InstallDatabaseHooks();
+
+} // namespace fendrel::db
