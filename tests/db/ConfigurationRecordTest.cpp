@@ -1,0 +1,112 @@
+// The configuration record's synchronisation on a local SQLite database: the folders of the
+// "DEFAULT" row resolved against the data home, a code of its own with and without a main
+// folder, a missing code and a missing column.
+#include "StartFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace fendrel::db {
+namespace {
+
+class ConfigurationRecordTest : public test::StartFixture {
+protected:
+  void SetUp() override {
+    StartFixture::SetUp();
+    ASSERT_TRUE(OpenDatabases());
+  }
+  std::string Folder(const std::string &name) const { return (home / name).string() + "/"; }
+};
+
+TEST_F(ConfigurationRecordTest, DefaultRowFillsTheWorkingFolders) {
+  ASSERT_TRUE(SyncConfigurationRecord());
+  const app::TProgramSettings &s = app::ProgramSettings();
+  EXPECT_EQ(s.TempDir, Folder("Temp"));
+  EXPECT_EQ(s.Symbols, Folder("Symbols"));
+  EXPECT_EQ(s.Drawings, Folder("Drawings"));
+  EXPECT_EQ(s.PrintDir, Folder("Out"));
+  EXPECT_EQ(s.DefaultComposizioni, Folder("Lds"));
+  EXPECT_EQ(s.Textures, Folder("Textures"));
+  EXPECT_EQ(s.Furnitures, Folder("Furnitures"));
+  EXPECT_EQ(s.PhotoImages, home.Path().string() + "/");
+  const TInstallationSettings &i = InstallationSettings();
+  EXPECT_EQ(i.ConfigurationDescription, "Default");
+  EXPECT_EQ(i.ProjectsFolder, Folder("Projects"));
+  EXPECT_EQ(i.InteriorChecksFolder2, Folder("ProjectsInteriors"));
+  EXPECT_EQ(i.ExteriorChecksFolder, Folder("ProjectsExteriors"));
+  EXPECT_EQ(i.PartListFolder, Folder("Out"));
+  EXPECT_EQ(i.ReportOutputFolder, s.PrintDir);
+  EXPECT_EQ(i.TempFolder3, s.TempDir);
+  EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(ConfigurationRecordTest, MissingCodeShowsText15200) {
+  app::ProgramSettings().ConfCode = "NOPE";
+  EXPECT_FALSE(SyncConfigurationRecord());
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text, "The configuration code is not in the configuration table.");
+  EXPECT_EQ(prompt.shown[0].caption, "Message");
+  EXPECT_EQ(app::ProgramSettings().TempDir, "");
+}
+
+TEST_F(ConfigurationRecordTest, OwnCodeWithoutMainFolderIsOnlyRead) {
+  app::ProgramSettings().ConfCode = "SEDE01";
+  app::ProgramSettings().DefaultStazione = "ignored";
+  ASSERT_TRUE(SyncConfigurationRecord());
+  EXPECT_EQ(InstallationSettings().StationName, "SEDE01");
+  EXPECT_EQ(InstallationSettings().ConfigurationDescription, "Sede 01");
+}
+
+TEST_F(ConfigurationRecordTest, OwnCodeWithMainFolderWritesItsRow) {
+  app::TProgramSettings &s = app::ProgramSettings();
+  s.DefaultDirPrincipale = ".\\main";
+  s.DefaultDirSecondaria = ".\\pictures\\";
+  s.DefaultStazione = "Banco 2";
+  s.DefaultUtilizzatore = "Ufficio";
+  for (const char *code : {"SEDE01", "SEDE02"}) { // an existing row and a new one
+    SCOPED_TRACE(code);
+    s.ConfCode = code;
+    ASSERT_TRUE(SyncConfigurationRecord());
+    const TInstallationSettings &i = InstallationSettings();
+    EXPECT_EQ(i.ConfigurationDescription, "Default");
+    EXPECT_EQ(i.StationName, "Banco 2");
+    EXPECT_EQ(i.InstallationUser, "Ufficio");
+    EXPECT_EQ(s.Symbols, Folder("main/Symbols"));
+    EXPECT_EQ(s.TempDir, Folder("main/Temp"));
+    EXPECT_EQ(s.LayoutImages, Folder("pictures"));
+    EXPECT_EQ(i.ProjectsFolder, Folder("main/Projects"));
+  }
+  // On the server: both rows hold the folders; only the new one got the curve settings.
+  THdbc check("Check");
+  check.ConnectionString = test::SqliteConnectionString(locFile);
+  check.Connect();
+  TOdbcStatement st(check);
+  st.Execute("SELECT \"Codice configurazione\", Stazione, \"Dir simboli DXF\", \"Dir curve INTERNI\", "
+             "\"Dir curve ESTERNI\" FROM CONFIGUR WHERE \"Codice configurazione\" LIKE 'SEDE%' ORDER BY 1");
+  std::vector<std::string> rows;
+  while (st.Fetch()) {
+    std::string row;
+    for (int c = 0; c < 5; ++c)
+      row += st.Get(c).ToText() + "|";
+    rows.push_back(row);
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"SEDE01|Banco 2|.\\main\\Symbols\\|OLD_I|OLD_E|",
+                                            "SEDE02|Banco 2|.\\main\\Symbols\\|ACCESS|Brivane|"}));
+}
+
+TEST_F(ConfigurationRecordTest, MissingColumnOrTableFails) {
+  ResetAll();
+  DbEnvironment().clock = &clock;
+  test::CreateSqliteFile(locFile, test::StartLocSchema(false));
+  ASSERT_TRUE(OpenDatabases());
+  EXPECT_FALSE(SyncConfigurationRecord());
+  EXPECT_TRUE(log.Contains("CONFIGUR: column Dir arredi is missing"));
+
+  test::RunSql(locFile, {"DROP TABLE CONFIGUR"});
+  ResetAll();
+  DbEnvironment().clock = &clock;
+  ASSERT_TRUE(OpenDatabases());
+  EXPECT_FALSE(SyncConfigurationRecord());
+}
+
+} // namespace
+} // namespace fendrel::db
