@@ -3,6 +3,10 @@
 #include "app/Application.h"
 #include "app/DataModules.h"
 #include "config/DMConf.h"
+#include "db/ConfigurationRecord.h"
+#include "db/DatabaseStart.h"
+#include "db/DbConnections.h"
+#include "db/DbEnvironment.h"
 #include "photometry/DMFoto.h"
 #include "platform/qt/QtPrompt.h"
 #include "platform/qt/SingleInstance.h"
@@ -21,6 +25,14 @@ int main(int argc, char* argv[]) {
 
   application.setApplicationDisplayName(fendrel::app::kApplicationTitle);
   application.setApplicationName(fendrel::app::kApplicationTitle);
+
+  // The database start (it also installs the text lookup and the stored-password reader), the
+  // connections' check and the configuration record, as the data module and the main window
+  // call them.
+  auto& services = fendrel::app::StartupServices();
+  services.openDatabases = [] { return fendrel::db::OpenDatabases(); };
+  services.connectionsReady = [] { return fendrel::db::NetAndLocalConnectionsExist(); };
+  services.syncConfigurationRecord = [] { return fendrel::db::SyncConfigurationRecord(); };
 
   // Each module's creation handler runs to its end before the next module is created.
   auto* oedm = new fendrel::app::TOEdm(&application);
@@ -48,6 +60,8 @@ int main(int argc, char* argv[]) {
 
   mainWindow->show();
   int code = application.exec();
+  // From here on the table helpers do nothing and text lookups no longer search.
+  fendrel::db::DbEnvironment().terminating = true;
   delete mainWindow;
   return code;
 }
