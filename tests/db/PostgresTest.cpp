@@ -3,7 +3,11 @@
 // demo catalogue opened through the table layer.
 #include "K9Fixture.h"
 
+#include "db/OdbcCatalog.h"
+#include "platform/TextCodec.h"
+
 #include <clocale>
+#include <cstdlib>
 
 namespace fendrel::db {
 namespace {
@@ -39,6 +43,118 @@ TEST_F(PostgresTest, ServerMessagesKeepTheirAccents) {
     }
   }
   std::setlocale(LC_ALL, previous.c_str());
+}
+
+TEST_F(PostgresTest, CompanionTransactionsLeaveTheSharedConnectionFree) {
+  THdbc shared("BvHdbcNet");
+  shared.ConnectionString = net->ConnectionString();
+  shared.Connect();
+  net->Run({"CREATE TABLE T (Id INTEGER PRIMARY KEY, V @TEXT(10))", "INSERT INTO T VALUES (1, 'a')"});
+  std::unique_ptr<THdbc> companion = shared.AcquireCompanion();
+  EXPECT_EQ(companion->Name(), "BvHdbcNet");
+  companion->SetAutoCommit(false);
+  ExecuteSql(*companion, "UPDATE T SET V = 'b' WHERE Id = 1");
+  // A failing statement on the shared connection does not touch the companion's work.
+  EXPECT_THROW(ExecuteSql(shared, "SELECT * FROM NOWHERE"), EDatabaseError);
+  TOdbcStatement st(shared);
+  st.Execute("SELECT V FROM T WHERE Id = 1");
+  ASSERT_TRUE(st.Fetch());
+  EXPECT_EQ(st.Get(0), TValue("a")); // not committed yet
+  st.Close();
+  companion->Commit();
+  st.Execute("SELECT V FROM T WHERE Id = 1");
+  ASSERT_TRUE(st.Fetch());
+  EXPECT_EQ(st.Get(0), TValue("b"));
+  st.Close();
+  // Given back with an open transaction, it is rolled back and kept for the next one.
+  ExecuteSql(*companion, "UPDATE T SET V = 'c' WHERE Id = 1");
+  THdbc *kept = companion.get();
+  shared.ReleaseCompanion(std::move(companion));
+  std::unique_ptr<THdbc> again = shared.AcquireCompanion();
+  EXPECT_EQ(again.get(), kept);
+  EXPECT_TRUE(again->AutoCommit());
+  TOdbcStatement check(*again);
+  check.Execute("SELECT V FROM T WHERE Id = 1");
+  ASSERT_TRUE(check.Fetch());
+  EXPECT_EQ(check.Get(0), TValue("b"));
+  check.Close();
+  shared.ReleaseCompanion(std::move(again));
+  shared.Disconnect(); // closes the spares too
+}
+
+// The demo network catalogue, built into this test's schema as scripts/build-demo builds it
+// on a server, opened table by table through the table layer under the policies its
+// DB_TABLES names.
+TEST_F(PostgresTest, DemoCatalogueOpensThroughTheTableLayer) {
+  const std::string demo = std::string(FENDREL_SOURCE_DIR) + "/data/demo";
+  std::string sources = demo + "/schema/network.sql";
+  std::vector<std::string> rows;
+  for (const auto &entry : std::filesystem::directory_iterator(demo + "/rows/network"))
+    rows.push_back(entry.path().string());
+  std::sort(rows.begin(), rows.end());
+  for (const std::string &r : rows)
+    sources += " " + r;
+  const std::string conninfo = "host=127.0.0.1 port=" + test::EnvText("FENDREL_PG_PORT") +
+                               " user=" + test::EnvText("FENDREL_PG_USER") +
+                               " dbname=" + test::ScratchDatabaseName() +
+                               " options='-c search_path=" + net->Schema() + ",public'";
+  const std::string command = "/usr/bin/python3 " + demo + "/sqlgen.py --dialect postgres " + sources +
+                              " | psql -X -q -v ON_ERROR_STOP=1 -d \"" + conninfo + "\" -f - >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  ResetDbConnections();
+  ResetDbEnvironment();
+  platform::SetDataHome(dir.Path());
+  TDbConnections &c = DbConnections();
+  c.BvHdbcNet.ConnectionString = net->ConnectionString();
+  c.BvHdbcNet.Connect();
+  test::CreateSqliteFile(dir / "BvLoc.sqlite", {"CREATE TABLE X (Id INTEGER PRIMARY KEY)"});
+  c.BvHdbcLoc.ConnectionString = test::SqliteConnectionString(dir / "BvLoc.sqlite");
+  c.BvHdbcLoc.Connect();
+  c.ActiveUserHdbc = &c.BvHdbcNet;
+  c.DefaultNetConnection = &c.BvHdbcNet;
+  c.DefaultLocConnection = &c.BvHdbcLoc;
+  ASSERT_TRUE(RegisterConnectionTables(c.BvHdbcNet, kCatalogNetwork));
+  auto dbTables = std::make_unique<TK9Table>("Db_Tables");
+  dbTables->SetTableName("db_Tables");
+  dbTables->SetSQL("Select * from db_Tables");
+  dbTables->Open();
+  ASSERT_TRUE(Cmdb_SetIndex(*dbTables, "TAB_Tabella"));
+  c.Db_Tables = dbTables.get();
+
+  std::vector<std::pair<std::string, std::string>> settings; // table, policy
+  for (dbTables->First(); !dbTables->Eof(); dbTables->Next())
+    settings.emplace_back(dbTables->FieldByName("TAB_Tabella").AsString(),
+                          dbTables->FieldByName("TAB_Policy").AsString());
+  int opened = 0;
+  app::ScopedLogCapture log;
+  for (const auto &[name, policy] : settings) {
+    if (name == "DB_TABLES" || !Cmdb_TableExists(name, "NELONET")) continue;
+    SCOPED_TRACE(name + " " + policy);
+    std::unique_ptr<TK9Table> t;
+    ASSERT_TRUE(Cmdb_OpenTable(t, "NELONET", name, "", false));
+    EXPECT_EQ(OpenPolicyName(t->TabPolicy()), platform::AsciiLower(policy));
+    TOdbcStatement count(c.BvHdbcNet);
+    count.Execute("SELECT COUNT(*) FROM " + c.BvHdbcNet.Dialect().QuoteName(name));
+    ASSERT_TRUE(count.Fetch());
+    const std::int64_t serverRows = count.Get(0, ftInteger).Int();
+    const bool whole =
+        t->TabPolicy() != toco_query_on_demand && t->TabPolicy() != toco_query_on_demand_no_elapsed;
+    EXPECT_EQ(t->TotalRecordCount(), whole ? serverRows : std::min<std::int64_t>(serverRows, 1));
+    if (!t->IndexDefs().empty() && ReadTableDescription(c.BvHdbcNet, name)->type == "TABLE") {
+      // The first open stored the index definitions on the server.
+      count.Execute("SELECT TAB_Indexes FROM DB_TABLES WHERE TAB_Tabella = ?", {{TValue(name), ftString}});
+      ASSERT_TRUE(count.Fetch());
+      EXPECT_NE(count.Get(0).ToText().find("IndexesCount="), std::string::npos);
+    }
+    Cmdb_CloseTable(t);
+    ++opened;
+  }
+  EXPECT_GT(opened, 20);
+  for (const std::string &line : log.Lines())
+    ADD_FAILURE() << line;
+  dbTables.reset();
+  ResetDbConnections();
 }
 
 } // namespace
