@@ -8,7 +8,8 @@
 // table's settings row in DB_TABLES (through the Cmdb_ helpers); the loader (FetchRows)
 // merges the rows of a query into memory by the table's key and remembers each query it
 // loaded, so that no query runs twice. Values pasted into the generated statements are bound
-// as parameters; the registry keeps each statement's literal text.
+// as parameters; the registry keeps each statement's literal text. Rows edited, inserted or
+// deleted in memory are written back to the server one at a time (K9TableEditing.cpp).
 #pragma once
 
 #include "db/MemTable.h"

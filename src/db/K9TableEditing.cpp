@@ -53,6 +53,10 @@ std::string Literal(const TValue &value, TFieldType type) {
 // (an empty text, say) is written in its place.
 TValue ServerValue(const TValue &value, const TFieldDef &field, const TOdbcColumn &column) {
   if (value.IsNull()) return {};
+  // An empty large object clears the column.
+  if (IsLargeObjectType(field.dataType) && IsLargeObjectType(column.fieldType) && value.IsText() &&
+      value.Text().empty())
+    return {};
   if (StorageKindOf(column.fieldType) == TStorageKind::Text &&
       StorageKindOf(field.dataType) != TStorageKind::Text)
     return TValue(FieldValueText(value, field.dataType));
@@ -86,7 +90,8 @@ void AppendSql(TSqlText &to, const TSqlText &piece) {
 // ---- Key select -----------------------------------------------------------------------------
 
 bool TK9Table::WritesToServer() const {
-  return !BaseTableName().empty() && tabPolicy_ != toco_memory_memory && activity_ != TTableActivity::Loading;
+  // Cheapest first: the hooks run for every row a load copies.
+  return activity_ != TTableActivity::Loading && tabPolicy_ != toco_memory_memory && !BaseTableName().empty();
 }
 
 std::string TK9Table::ServerColumnName(const std::string &field) const {
@@ -170,6 +175,7 @@ void TK9Table::DoBeforeEdit() {
   // Editing a row the server does not have once would change memory only.
   if (rows != 1) throw EDatabaseError(rows == 0 ? kRecordDeleted : kKeyNotUnique);
   oeData_.SetSql(keySelect);
+  oeData_.Settings() = {ocValues, ocKeyset, 1, false};
   lock_ = std::move(lock);
   keyCondition_ = std::move(*condition);
   const TTableActivity saved = activity_;
