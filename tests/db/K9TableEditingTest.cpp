@@ -25,7 +25,7 @@ protected:
     if (IsSkipped() || HasFatalFailure()) return;
     RunNet({
         std::string("CREATE TABLE ARTICOLI (Codice @TEXT(20) NOT NULL PRIMARY KEY, Descrizione @TEXT(100), "
-                    "Prezzo @REAL, Pezzi INTEGER, ") +
+                    "Prezzo @REAL, Pezzi INTEGER CHECK (Pezzi >= 0), ") +
             kAudit + ")",
         "INSERT INTO ARTICOLI VALUES ('A1', 'Uno', 1.5, 1, 'ROSSI', '2024-01-01 08:00:00', 'ROSSI', "
         "'2024-01-01 08:00:00', '{OLD}'), ('O''Brien', 'Irish', 2, 2, NULL, NULL, NULL, NULL, NULL), "
@@ -350,6 +350,36 @@ TEST_P(K9TableEditingTest, RowChangedByAnotherWriterFailsThePost) {
   EXPECT_EQ(Server("SELECT Descrizione FROM ARTICOLI WHERE Codice = 'B2'"), TValue("suo"));
   t.Cancel();
   EXPECT_EQ(t.FieldByName("Descrizione").AsString(), "Due");
+}
+
+TEST_P(K9TableEditingTest, RefusedPostStaysInEditAndChecksTheRowAgain) {
+  TK9Table &t = OpenAll("ARTICOLI", "Codice");
+  ASSERT_TRUE(t.FindKey({"A1"}));
+  t.Edit();
+  t.FieldByName("Pezzi").SetValue(-1);
+  EXPECT_THROW(t.Post(), EDatabaseError); // the server's check refuses it
+  EXPECT_EQ(t.State(), dsEdit);
+  ASSERT_NE(t.RecordLock(), nullptr);
+  EXPECT_FALSE(t.RecordLock()->Holds()); // the refused write gave the row up
+  t.FieldByName("Pezzi").SetValue(5);
+  t.Post(); // the row is as it was read: written
+  EXPECT_EQ(Server("SELECT Pezzi FROM ARTICOLI WHERE Codice = 'A1'").ToInt(), 5);
+
+  // Once the row is no longer held, another writer's change fails the post.
+  t.Edit();
+  t.FieldByName("Pezzi").SetValue(-2);
+  EXPECT_THROW(t.Post(), EDatabaseError);
+  ExecuteSql(*other, "UPDATE ARTICOLI SET Descrizione = 'suo' WHERE Codice = 'A1'");
+  t.FieldByName("Pezzi").SetValue(6);
+  try {
+    t.Post();
+    FAIL() << "posted over the other writer's change";
+  } catch (const EDatabaseError &e) {
+    EXPECT_STREQ(e.what(), kRecordChangedText);
+  }
+  t.Cancel();
+  EXPECT_EQ(t.RecordLock(), nullptr);
+  EXPECT_EQ(Server("SELECT Pezzi FROM ARTICOLI WHERE Codice = 'A1'").ToInt(), 5);
 }
 
 TEST_P(K9TableEditingTest, FailingStatementOnTheSharedConnectionDuringAnEdit) {
