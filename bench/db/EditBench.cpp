@@ -2,7 +2,7 @@
 // posted by its key (with the audit fields and the change stamp), on SQLite and on PostgreSQL.
 // The PostgreSQL case needs the test cluster (`source scripts/pg-test-cluster;
 // pg_cluster_start`); it works in a schema of its own, dropped at the end. Rows per second
-// are reported as items per second.
+// are reported as items per second of wall-clock time.
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
@@ -127,7 +127,7 @@ void BM_PostEditedRowsByKey(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_PostEditedRowsByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PostEditedRowsByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 } // namespace fendrel::db
