@@ -8,14 +8,10 @@
 
 #include <fmt/format.h>
 #include <new>
-#include <sys/resource.h>
 
 namespace fendrel::dxf {
 
 namespace {
-
-// The user address space of x86-64 Linux, when no limit is set.
-constexpr std::uint64_t UserAddressSpace = 1ull << 47;
 
 // Table sizes in bytes as the compiler's memory test counts them.
 constexpr std::uint64_t LineTypeTableBytes = MaxDxfLineTypes * (31 + 4);
@@ -161,14 +157,6 @@ void WriteLayerRecords() {
     CxfLayer(i, l.colour, l.lineType, l.frozen, l.name);
   }
 }
-
-std::uint64_t MaxMemoryBlock() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UserAddressSpace;
-  return static_cast<std::uint64_t>(limit.rlim_cur);
-}
-
-std::uint64_t TotalMemory() { return MaxMemoryBlock(); }
 
 void LogMemoryReport() {
   app::TLogFile &log = app::LogFile();

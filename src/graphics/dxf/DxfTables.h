@@ -4,6 +4,8 @@
 // starts a compile; the section readers fill the tables, the entity converters read them.
 #pragma once
 
+#include "app/core/DescriptionText.h"
+
 #include "graphics/geometry/DrawingGeometry.h"
 #include "graphics/geometry/GeometryTypes.h"
 
@@ -79,10 +81,9 @@ std::int32_t LineTypeKindByName(std::string_view name);  // 1 when not found
 // One layer record per layer-table entry, index 0 upwards.
 void WriteLayerRecords();
 
-// "MaxMemoryBlock" and "TotalMemory" of the compiler's memory tests and log: the process's
-// virtual address space in bytes.
-std::uint64_t MaxMemoryBlock();
-std::uint64_t TotalMemory();
+// The compiler's memory tests and log use app::MaxMemoryBlock and app::TotalMemory.
+using app::MaxMemoryBlock;
+using app::TotalMemory;
 // The three memory lines of the compile log (application log file).
 void LogMemoryReport();
 
