@@ -2,6 +2,7 @@
 // then the data modules and windows in their fixed order, then the message loop.
 #include "app/Application.h"
 #include "app/DataModules.h"
+#include "app/core/FileHelpers.h"
 #include "config/DMConf.h"
 #include "db/ConfigurationRecord.h"
 #include "db/DatabaseStart.h"
@@ -32,7 +33,11 @@ int main(int argc, char* argv[]) {
   auto& services = fendrel::app::StartupServices();
   services.openDatabases = [] { return fendrel::db::OpenDatabases(); };
   services.connectionsReady = [] { return fendrel::db::NetAndLocalConnectionsExist(); };
-  services.syncConfigurationRecord = [] { return fendrel::db::SyncConfigurationRecord(); };
+  services.syncConfigurationRecord = [] {
+    bool ok = fendrel::db::SyncConfigurationRecord();
+    fendrel::app::RegisterCatalogueFileRoots();
+    return ok;
+  };
 
   // Each module's creation handler runs to its end before the next module is created.
   auto* oedm = new fendrel::app::TOEdm(&application);

@@ -95,6 +95,18 @@ std::string ResolveSettingPath(const std::string& text) {
   return platform::ResolveWinPath(text, base).string();
 }
 
+void RegisterCatalogueFileRoots() {
+  const auto& s = ProgramSettings();
+  for (const std::string* folder :
+       {&s.DirDati, &s.DirPrivata, &s.DefaultComposizioni, &s.Symbols, &s.Drawings, &s.Furnitures, &s.Textures,
+        &s.PhotoImages, &s.LayoutImages, &s.DrawImages, &s.PrintDir, &s.TempDir}) {
+    if (folder->empty()) continue;
+    std::error_code ec;
+    fs::path path = ResolveSettingPath(*folder);
+    if (fs::is_directory(path, ec)) platform::AddAllowedFileRoot(path);
+  }
+}
+
 bool FileExistsNoDir(const std::string& name) {
   if (name.empty()) return false;
   std::error_code ec;

@@ -38,6 +38,10 @@ void RestoreDecimalSeparator();
 // Windows wildcard match ("*", "?"), without regard to case; "*.*" matches every name.
 bool MatchesMask(const std::string& name, const std::string& mask);
 
+// Lets the rule language's file functions reach the catalogue folders of the settings (data,
+// private, aggregate descriptions, symbols, drawings, pictures, print and working folders).
+void RegisterCatalogueFileRoots();
+
 // A folder or file text of the settings resolved to a Linux path (the path helper, against
 // the program folder).
 std::string ResolveSettingPath(const std::string& text);

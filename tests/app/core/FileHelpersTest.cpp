@@ -116,3 +116,18 @@ TEST(MatchesMask, WindowsWildcards) {
   EXPECT_TRUE(MatchesMask("ab.c", "a?.c"));
   EXPECT_FALSE(MatchesMask("a.lck.bak", "*.lck"));
 }
+
+TEST_F(FileHelpersTest, CatalogueFoldersBecomeFileRoots) {
+  fs::create_directories(home / "Lds");
+  fs::create_directories(outside / "Symbols");
+  ProgramSettings().DefaultComposizioni = ".\\Lds\\";
+  ProgramSettings().Symbols = outside.Path().string() + "/Symbols/";
+  ProgramSettings().Drawings = ".\\Missing\\";
+  fendrel::platform::ClearAllowedFileRoots();
+  RegisterCatalogueFileRoots();
+  EXPECT_TRUE(fendrel::platform::IsInsideAllowedRoots(outside / "Symbols" / "a.dxf"));
+  EXPECT_FALSE(fendrel::platform::IsInsideAllowedRoots(outside / "other.txt"));
+  EXPECT_FALSE(fendrel::platform::IsInsideAllowedRoots(home / ".." / "x"));
+  fendrel::platform::ClearAllowedFileRoots();
+  ResetProgramSettings();
+}
