@@ -165,6 +165,8 @@ void TK9Query::DoBeforeOpen() {
     returnsRows_ = IsRowReturningSql(text);
     oeQuery_.SetSql(TSqlText::Plain(text));
     oeQuery_.Execute();
+    // A SELECT that gives no result (SELECT ... INTO) has nothing to read either.
+    if (oeQuery_.FieldCount() == 0) returnsRows_ = false;
     if (returnsRows_) {
       for (int i = 0; i < oeQuery_.FieldCount(); ++i) {
         const TOdbcColumn &column = oeQuery_.Field(i);

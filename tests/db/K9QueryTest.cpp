@@ -86,6 +86,7 @@ TEST_P(K9QueryTest, StatementsThatAreNotASelectRunExactlyOnce) {
       {"with gone as (select Id from FOTOMETR where Nome = 'x') delete from FOTOMETR where Id in (select Id "
        "from gone)",
        "FOTOMETR", 2},
+      {"CREATE TABLE COPIA AS SELECT * FROM FOTOMETR", "COPIA", 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sql);
