@@ -404,7 +404,9 @@ void TK9Table::DoAfterDelete() {
 }
 
 void TK9Table::DoAfterCancel() {
-  ReleaseEdit();
+  // A row the loader gives up is no edit of the server's, and its inner data set is still
+  // reading.
+  if (activity_ != TTableActivity::Loading) ReleaseEdit();
   TMemTable::DoAfterCancel();
 }
 

@@ -37,14 +37,19 @@ protected:
         "CREATE TABLE DOPPI (Nome @TEXT(20), Valore INTEGER)",
         "INSERT INTO DOPPI VALUES ('x', 1), ('x', 2), ('y', 3)",
         "CREATE VIEW V_DOPPI AS SELECT Nome, Valore FROM DOPPI",
+        "CREATE VIEW V_VALORI AS SELECT Nome, Valore FROM DOPPI",
         "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_BaseTable, TAB_LastModified) VALUES "
         "('ARTICOLI', 'Codice', 'ARTICOLI', '2024-05-06 11:00:00'), "
         "('NOTE3', 'Id', 'NOTE3', '2024-05-06 11:00:00'), "
         "('CONTATORI', 'Id', 'CONTATORI', '2024-05-06 11:00:00'), "
-        "('V_DOPPI', 'Nome', 'V_DOPPI', '2024-05-06 11:00:00')",
+        "('V_DOPPI', 'Nome', 'V_DOPPI', '2024-05-06 11:00:00'), "
+        "('V_VALORI', 'Valore', 'V_VALORI', '2024-05-06 11:00:00')",
     });
     // The view's key as its settings row declares it (the server's rows do not keep to it).
     SetSetting("V_DOPPI", "TAB_Indexes", BuildIndexText({{"PK_V", {"Nome ASC"}, true, true, false, "Nome"}}));
+    SetSetting("V_VALORI", "TAB_Indexes",
+               BuildIndexText({{"PK_V", {"Valore ASC"}, true, true, false, "Valore"},
+                               {"IX_NOME", {"Nome ASC"}, true, false, false, "Nome"}}));
     other = net->Connect();
   }
 
@@ -249,6 +254,18 @@ TEST_P(K9TableEditingTest, KeyThatIsNotUniqueOnTheServerIsRefused) {
   EXPECT_EQ(t.TotalRecordCount(), rows);
   EXPECT_FALSE(t.ControlsDisabled()); // controls show the table again
   EXPECT_EQ(Server("SELECT COUNT(*) FROM DOPPI").ToInt(), 3);
+}
+
+TEST_P(K9TableEditingTest, LoadGoesOnAfterARowThatCannotBeMerged) {
+  TK9Table &t = NewTable("tb", "V_VALORI");
+  t.Open(); // on demand: the first row
+  ASSERT_TRUE(Cmdb_SetIndex(t, "Valore"));
+  ASSERT_EQ(t.TotalRecordCount(), 1);
+  // ('x', 2) repeats a name of the unique index: that row is dropped, the next one loads.
+  ASSERT_TRUE(t.FetchRows("SELECT * FROM V_VALORI ORDER BY Valore", false));
+  EXPECT_EQ(t.TotalRecordCount(), 2);
+  EXPECT_TRUE(t.FindKey({3}));
+  EXPECT_FALSE(t.FindKey({2}));
 }
 
 TEST_P(K9TableEditingTest, TableWithoutAKeyCannotBeEdited) {
