@@ -25,6 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A catalogue file locked by another writer is waited for a few seconds, not the driver's
+// default hundred.
+constexpr const char *kSqliteBusyTimeout = "Timeout=5000";
+
+
 constexpr const char *kDontCreate = "DONTCREATE";
 
 std::unique_ptr<TDMGlobalTables> &Storage() {
@@ -77,7 +82,7 @@ bool CreateFileDsn(TOEAdministrator &admin, THdbc &connection, const std::string
   admin.DataSourceName = dsnName;
   admin.Driver = kSqliteDriver;
   admin.Attributes = {"Description= K9 Local MS-Access DSN", "Database=" + DatabaseFilePath(folder, fileName),
-                      "NoCreat=1"};
+                      "NoCreat=1", kSqliteBusyTimeout};
   std::string error;
   bool created = admin.CreateUserDsn(error);
   if (!created) ShowDsnError(failureMessage, error);
@@ -224,7 +229,8 @@ bool CreateNetDsn(TOEAdministrator &admin, THdbc &connection, const std::string 
     admin.Driver = kSqliteDriver;
     if (s.SqlDontCreate != kDontCreate) {
       // NoCreat: a wrong folder fails here instead of creating an empty catalogue.
-      admin.Attributes = {"Database=" + DatabaseFilePath(dataFolder, kNetDatabaseFile), "NoCreat=1"};
+      admin.Attributes = {"Database=" + DatabaseFilePath(dataFolder, kNetDatabaseFile), "NoCreat=1",
+                          kSqliteBusyTimeout};
       AddDsnAttributes(admin.Attributes, s.SqlOtherParams);
       if (!admin.CreateUserDsn(error)) {
         ShowDsnError("Errore nella creazione DSN MsAccess", error);

@@ -289,7 +289,11 @@ TEST_F(DatabaseStartTest, NetworkCatalogueOnPostgreSql) {
   const char *port = std::getenv("FENDREL_PG_PORT");
   const char *database = std::getenv("FENDREL_PG_DATABASE");
   const char *user = std::getenv("FENDREL_PG_USER");
-  if (!port || !database || !user) GTEST_SKIP() << "no PostgreSQL test cluster (scripts/pg-test-cluster)";
+  if (!port || !database || !user) {
+    const char *ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") GTEST_FAIL() << "no PostgreSQL test cluster (scripts/pg-test-cluster)";
+    GTEST_SKIP() << "no PostgreSQL test cluster (scripts/pg-test-cluster)";
+  }
   for (const char *engine : {"SQL SERVER", "SQL NATIVE CLIENT"}) {
     SCOPED_TRACE(engine);
     ResetAll();
