@@ -9,9 +9,8 @@ namespace {
 
 constexpr std::int32_t ColourByLayer = 256;
 
-// Reads groups up to the next code 0 (pushed back); handle answers whether it knew the code,
-// an unknown code writes the reader's error line.
-template <typename F> void ReadGroups(std::string_view errorName, F &&handle) {
+// Reads groups up to the next code 0 (pushed back), each through handle(code, value).
+template <typename F> void ForEachGroup(F &&handle) {
   std::string_view v;
   while (!DxfAtEnd()) {
     const std::int32_t code = ReadGroupView(v);
@@ -19,54 +18,56 @@ template <typename F> void ReadGroups(std::string_view errorName, F &&handle) {
       PushBackGroup(code, v);
       return;
     }
-    if (!handle(code, v)) ReportDxfReadError(errorName, 0, code);
+    handle(code, v);
   }
 }
 
-// The groups every entity reader knows: layer, line type, colour, thickness, extrusion and
-// paper space.
-enum TCommon : unsigned {
-  CommonLayer = 1,
-  CommonLineType = 2,
-  CommonColour = 4,
-  CommonThickness = 8,
-  CommonExtrusion = 16,
-  CommonPaperSpace = 32,
-  CommonAll = 63
-};
+// The same for a reader that reports what it does not know: handle answers whether it knew
+// the code, an unknown code writes the reader's error line.
+template <typename F> void ReadGroups(std::string_view errorName, F &&handle) {
+  ForEachGroup([&](std::int32_t code, std::string_view v) {
+    if (!handle(code, v)) ReportDxfReadError(errorName, 0, code);
+  });
+}
 
-bool CommonGroup(TDxfEntityRecord &e, std::int32_t code, std::string_view v, unsigned which) {
+// The groups every entity shares: line type (6), layer (8), thickness (39), colour (62), paper
+// space (67) and extrusion (210, 220, 230); the handle (5), subclass markers (100) and owner
+// links (330, 360) are passed over. False for any other code. Each reader calls it for the
+// codes it does not handle itself, so an entity that treats one of these groups otherwise
+// says so in its own switch.
+bool ApplyCommonEntityGroup(TDxfEntityRecord &e, std::int32_t code, std::string_view v) {
   switch (code) {
-  case 8:
-    if (!(which & CommonLayer)) return false;
-    ApplyLayerName(e, v);
+  case 5:
+  case 100:
+  case 330:
+  case 360:
     return true;
   case 6:
-    if (!(which & CommonLineType)) return false;
     e.lineType = LineTypeKindByName(v);
     return true;
-  case 62:
-    if (!(which & CommonColour)) return false;
-    ApplyColourGroup(e.colour, v);
+  case 8:
+    ApplyLayerName(e, v);
     return true;
   case 39:
-    if (!(which & CommonThickness)) return false;
     e.thickness = DxfDouble(v);
     return true;
-  case 210:
-  case 220:
-  case 230: {
-    if (!(which & CommonExtrusion)) return false;
-    double &c = code == 210 ? e.extrusion.x : code == 220 ? e.extrusion.y : e.extrusion.z;
-    c = DxfDouble(v);
+  case 62:
+    ApplyColourGroup(e.colour, v);
     return true;
-  }
   case 67: {
-    if (!(which & CommonPaperSpace)) return false;
     std::int32_t p = 0;
     if (DxfTextToInteger(v, p)) e.paperSpace = p;
     return true;
   }
+  case 210:
+    e.extrusion.x = DxfDouble(v);
+    return true;
+  case 220:
+    e.extrusion.y = DxfDouble(v);
+    return true;
+  case 230:
+    e.extrusion.z = DxfDouble(v);
+    return true;
   default:
     return false;
   }
@@ -78,6 +79,14 @@ bool CornerGroup(TDxfEntityRecord &e, std::int32_t code, std::string_view v, int
   if (code < 10 || code > 33 || axis > 2 || corner >= corners) return false;
   double &c = axis == 0 ? e.p[corner].x : axis == 1 ? e.p[corner].y : e.p[corner].z;
   c = DxfDouble(v);
+  return true;
+}
+
+// Group 38: the elevation becomes the z of the first corners.
+bool ElevationGroup(TDxfEntityRecord &e, std::string_view v, int corners) {
+  const double z = DxfDouble(v);
+  for (int i = 0; i < corners; ++i)
+    e.p[i].z = z;
   return true;
 }
 
@@ -108,46 +117,50 @@ std::string_view TextValue(std::string_view value) {
 
 void ReadPointEntity(TDxfEntityRecord &e) {
   ReadGroups("LINEA", [&](std::int32_t code, std::string_view v) {
-    if (CornerGroup(e, code, v, 1) || CommonGroup(e, code, v, CommonAll)) return true;
-    if (code == 38) {
-      e.p[0].z = DxfDouble(v);
-      return true;
+    switch (code) {
+    case 38:
+      return ElevationGroup(e, v, 1);
+    default:
+      return CornerGroup(e, code, v, 1) || ApplyCommonEntityGroup(e, code, v) || code == 50;
     }
-    return IsOneOf(code, {5, 50, 100, 330, 360});
   });
 }
 
 void ReadLineEntity(TDxfEntityRecord &e) {
   ReadGroups("LINEA", [&](std::int32_t code, std::string_view v) {
-    if (CornerGroup(e, code, v, 2) || CommonGroup(e, code, v, CommonAll)) return true;
-    if (code == 38) {
-      e.p[0].z = e.p[1].z = DxfDouble(v);
-      return true;
-    }
-    if (code == 1002) {
+    switch (code) {
+    case 38:
+      return ElevationGroup(e, v, 2);
+    case 1002:
       SkipToClosingBrace();
       return true;
+    default:
+      return CornerGroup(e, code, v, 2) || ApplyCommonEntityGroup(e, code, v) || IsOneOf(code, {380, 1001});
     }
-    return IsOneOf(code, {5, 100, 330, 360, 380, 1001});
   });
 }
 
 void Read3DLineEntity(TDxfEntityRecord &e) {
   ReadGroups("3DLINE", [&](std::int32_t code, std::string_view v) {
-    if (CornerGroup(e, code, v, 2) ||
-        CommonGroup(e, code, v, CommonLayer | CommonLineType | CommonColour | CommonPaperSpace))
+    switch (code) {
+    case 38: // passed over: a 3DLINE lies where its points say, without thickness
+    case 39:
       return true;
-    return IsOneOf(code, {5, 38, 39, 100, 330, 360});
+    case 210: // reported: nor has it an extrusion
+    case 220:
+    case 230:
+      return false;
+    default:
+      return CornerGroup(e, code, v, 2) || ApplyCommonEntityGroup(e, code, v);
+    }
   });
 }
 
 void ReadArcEntity(TDxfEntityRecord &e) {
   ReadGroups("ARCO", [&](std::int32_t code, std::string_view v) {
-    if (CornerGroup(e, code, v, 1) || CommonGroup(e, code, v, CommonAll)) return true;
     switch (code) {
     case 38:
-      e.p[0].z = DxfDouble(v);
-      return true;
+      return ElevationGroup(e, v, 1);
     case 40:
       e.radius = DxfDouble(v);
       return true;
@@ -158,34 +171,30 @@ void ReadArcEntity(TDxfEntityRecord &e) {
       e.endAngle = DxfDouble(v);
       return true;
     default:
-      return IsOneOf(code, {5, 100, 330, 360});
+      return CornerGroup(e, code, v, 1) || ApplyCommonEntityGroup(e, code, v);
     }
   });
 }
 
 void ReadCircleEntity(TDxfEntityRecord &e) {
   ReadGroups("CERCHIO", [&](std::int32_t code, std::string_view v) {
-    if (CornerGroup(e, code, v, 1) || CommonGroup(e, code, v, CommonAll)) return true;
     switch (code) {
     case 38:
-      e.p[0].z = DxfDouble(v);
-      return true;
+      return ElevationGroup(e, v, 1);
     case 40:
       e.radius = DxfDouble(v);
       return true;
     default:
-      return IsOneOf(code, {5, 100, 330, 360});
+      return CornerGroup(e, code, v, 1) || ApplyCommonEntityGroup(e, code, v);
     }
   });
 }
 
 void ReadEllipseEntity(TDxfEntityRecord &e) {
   ReadGroups("ELLIPSE", [&](std::int32_t code, std::string_view v) {
-    if (CornerGroup(e, code, v, 2) || CommonGroup(e, code, v, CommonAll)) return true;
     switch (code) {
     case 38:
-      e.p[0].z = DxfDouble(v);
-      return true;
+      return ElevationGroup(e, v, 1);
     case 40:
       e.radius = DxfDouble(v);
       return true;
@@ -196,23 +205,21 @@ void ReadEllipseEntity(TDxfEntityRecord &e) {
       e.endAngle = DxfDouble(v);
       return true;
     default:
-      return IsOneOf(code, {5, 100, 330, 360});
+      return CornerGroup(e, code, v, 2) || ApplyCommonEntityGroup(e, code, v);
     }
   });
 }
 
 void ReadTextEntity(TDxfEntityRecord &e) {
   ReadGroups("TESTO", [&](std::int32_t code, std::string_view v) {
-    if (CornerGroup(e, code, v, 2) ||
-        CommonGroup(e, code, v, CommonAll & ~static_cast<unsigned>(CommonLineType)))
-      return true;
     switch (code) {
     case 1:
       e.name.assign(TextValue(v));
       return true;
-    case 38:
-      e.p[0].z = DxfDouble(v);
+    case 6: // a text keeps the line type of its layer
       return true;
+    case 38:
+      return ElevationGroup(e, v, 1);
     case 40:
       e.height = DxfDouble(v);
       return true;
@@ -231,7 +238,8 @@ void ReadTextEntity(TDxfEntityRecord &e) {
       e.p[1] = e.p[0];
       return true;
     default:
-      return IsOneOf(code, {5, 6, 7, 51, 71, 73, 100, 330, 360});
+      return CornerGroup(e, code, v, 2) || ApplyCommonEntityGroup(e, code, v) ||
+             IsOneOf(code, {7, 51, 71, 73});
     }
   });
   // A text of 70 = 1 stays empty even when its group 1 comes later.
@@ -240,34 +248,33 @@ void ReadTextEntity(TDxfEntityRecord &e) {
 
 void ReadTraceEntity(TDxfEntityRecord &e) {
   ReadGroups("TRACCIA", [&](std::int32_t code, std::string_view v) {
-    if (CornerGroup(e, code, v, 4) || CommonGroup(e, code, v, CommonAll)) return true;
-    if (code == 38) {
-      const double z = DxfDouble(v);
-      for (auto &p : e.p)
-        p.z = z;
-      return true;
+    switch (code) {
+    case 38:
+      return ElevationGroup(e, v, 4);
+    default:
+      return CornerGroup(e, code, v, 4) || ApplyCommonEntityGroup(e, code, v);
     }
-    return IsOneOf(code, {5, 100, 330, 360});
   });
 }
 
 void Read3DFaceEntity(TDxfEntityRecord &e) {
   ReadGroups("FACCIA 3D", [&](std::int32_t code, std::string_view v) {
-    if (CornerGroup(e, code, v, 4) ||
-        CommonGroup(e, code, v, CommonAll & ~static_cast<unsigned>(CommonThickness)))
+    switch (code) {
+    case 38: // passed over: a 3-D face lies where its corners say, without thickness
+    case 39:
       return true;
-    if (code == 70) {
+    case 70:
       e.flags = DxfInteger(v);
       return true;
+    default:
+      return CornerGroup(e, code, v, 4) || ApplyCommonEntityGroup(e, code, v);
     }
-    return IsOneOf(code, {5, 38, 39, 100, 330, 360});
   });
 }
 
 void ReadAttributeEntity(TDxfAttDefRecord &a) {
   TDxfEntityRecord common; // layer, colour, thickness, extrusion and paper space
   ReadGroups("TESTO", [&](std::int32_t code, std::string_view v) {
-    if (CommonGroup(common, code, v, CommonAll & ~static_cast<unsigned>(CommonLineType))) return true;
     switch (code) {
     case 10:
       a.insertion.x = DxfDouble(v);
@@ -289,6 +296,8 @@ void ReadAttributeEntity(TDxfAttDefRecord &a) {
     case 3:
       a.prompt.assign(TextValue(v));
       return true;
+    case 6: // a text keeps the line type of its layer
+      return true;
     case 40:
       a.height = DxfDouble(v);
       return true;
@@ -299,7 +308,8 @@ void ReadAttributeEntity(TDxfAttDefRecord &a) {
       a.flags = DxfInteger(v);
       return true;
     default:
-      return IsOneOf(code, {5, 6, 7, 11, 21, 31, 41, 51, 71, 72, 73, 74, 100, 330, 360});
+      return ApplyCommonEntityGroup(common, code, v) ||
+             IsOneOf(code, {7, 11, 21, 31, 41, 51, 71, 72, 73, 74});
     }
   });
   a.thickness = common.thickness;
@@ -319,15 +329,10 @@ bool leggi_insert(TDxfEntityRecord &e) {
     case 2:
       e.name.assign(v);
       return true;
-    case 10:
-      e.p[0].x = DxfDouble(v);
+    case 6: // passed over: the block's entities draw in their own line types
       return true;
-    case 20:
-      e.p[0].y = DxfDouble(v);
-      return true;
-    case 30:
-      e.p[0].z = DxfDouble(v);
-      return true;
+    case 39: // reported: an insert has no thickness
+      return false;
     case 41:
       e.p[1].x = DxfDouble(v);
       return true;
@@ -347,9 +352,8 @@ bool leggi_insert(TDxfEntityRecord &e) {
       SkipToClosingBrace();
       return true;
     default:
-      if (CommonGroup(e, code, v, CommonLayer | CommonColour | CommonExtrusion | CommonPaperSpace))
-        return true;
-      return IsOneOf(code, {3, 5, 6, 100, 330, 360, 1000, 1001, 1040, 1070, 1071});
+      return CornerGroup(e, code, v, 1) || ApplyCommonEntityGroup(e, code, v) ||
+             IsOneOf(code, {3, 1000, 1001, 1040, 1070, 1071});
     }
   });
   // The ATTRIB entities are read by the loop of the ENTITIES section.
@@ -361,15 +365,8 @@ void ReadLwPolylineRun(std::vector<TDxfEntityRecord> &run) {
   TDxfEntityRecord cur;
   cur.kind = DxfLwVertex;
   double x = 0;
-  std::string_view v;
-  auto handle = [&](std::int32_t code) {
+  ForEachGroup([&](std::int32_t code, std::string_view v) {
     switch (code) {
-    case 6:
-      cur.lineType = LineTypeKindByName(v);
-      break;
-    case 8:
-      ApplyLayerName(cur, v);
-      break;
     case 10:
       x = DxfDouble(v);
       break;
@@ -382,9 +379,6 @@ void ReadLwPolylineRun(std::vector<TDxfEntityRecord> &run) {
     case 38:
       cur.elevation = DxfDouble(v);
       break;
-    case 39:
-      cur.thickness = DxfDouble(v);
-      break;
     case 40:
     case 43:
       cur.width = DxfDouble(v);
@@ -392,75 +386,28 @@ void ReadLwPolylineRun(std::vector<TDxfEntityRecord> &run) {
     case 42:
       cur.bulge = DxfDouble(v);
       break;
-    case 62:
-      ApplyColourGroup(cur.colour, v);
-      break;
-    case 67: {
-      std::int32_t p = 0;
-      if (DxfTextToInteger(v, p)) cur.paperSpace = p;
-      break;
-    }
     case 70:
       cur.flags = DxfInteger(v);
       break;
-    case 210:
-      cur.extrusion.x = DxfDouble(v);
-      break;
-    case 220:
-      cur.extrusion.y = DxfDouble(v);
-      break;
-    case 230:
-      cur.extrusion.z = DxfDouble(v);
-      break;
-    default:
+    default: // other codes are passed over
+      ApplyCommonEntityGroup(cur, code, v);
       break;
     }
-  };
-  while (!DxfAtEnd()) {
-    const std::int32_t code = ReadGroupView(v);
-    if (code == 0) {
-      PushBackGroup(code, v);
-      break;
-    }
-    handle(code);
-  }
+  });
   TDxfEntityRecord &end = run.emplace_back(cur);
   end.kind = DxfLwEnd;
 }
 
 void ReadPolylineHeader(TDxfEntityRecord &h) {
   h.kind = DxfPolylineHeader;
-  std::string_view v;
-  while (!DxfAtEnd()) {
-    const std::int32_t code = ReadGroupView(v);
-    if (code == 0) {
-      PushBackGroup(code, v);
-      return;
-    }
+  ForEachGroup([&](std::int32_t code, std::string_view v) {
     switch (code) {
-    case 6:
-      h.lineType = LineTypeKindByName(v);
-      break;
-    case 8:
-      ApplyLayerName(h, v);
-      break;
     case 38:
       h.elevation = DxfDouble(v);
-      break;
-    case 39:
-      h.thickness = DxfDouble(v);
       break;
     case 40:
       h.radius = DxfDouble(v);
       break;
-    case 62:
-      ApplyColourGroup(h.colour, v);
-      break;
-    case 67: {
-      std::int32_t p = 0;
-      if (DxfTextToInteger(v, p)) h.paperSpace = p;
-      break;
-    }
     case 70:
       h.flags = DxfInteger(v);
       break;
@@ -470,19 +417,11 @@ void ReadPolylineHeader(TDxfEntityRecord &h) {
     case 72:
       h.values[1] = DxfInteger(v);
       break;
-    case 210:
-      h.extrusion.x = DxfDouble(v);
-      break;
-    case 220:
-      h.extrusion.y = DxfDouble(v);
-      break;
-    case 230:
-      h.extrusion.z = DxfDouble(v);
-      break;
     default: // 10, 20, 30 and the rest are passed over
+      ApplyCommonEntityGroup(h, code, v);
       break;
     }
-  }
+  });
 }
 
 std::int32_t ReadPolylineVertices(const TDxfEntityRecord &header, std::vector<TDxfEntityRecord> &run) {
@@ -517,10 +456,7 @@ std::int32_t ReadPolylineVertices(const TDxfEntityRecord &header, std::vector<TD
     }
     if (!vertex) continue;
     switch (code) {
-    case 6:
-      vertex->lineType = LineTypeKindByName(v);
-      break;
-    case 8:
+    case 8: // the vertex's layer, not the layer's colour and line type
       vertex->layer = LayerIndexByName(v);
       vertex->frozen = LayerFrozenByName(v);
       break;
@@ -535,20 +471,9 @@ std::int32_t ReadPolylineVertices(const TDxfEntityRecord &header, std::vector<TD
       vertex->p[0].z = DxfDouble(v);
       hasZ = true;
       break;
-    case 39:
-      vertex->thickness = DxfDouble(v);
-      break;
     case 42:
       vertex->bulge = DxfDouble(v);
       break;
-    case 62:
-      ApplyColourGroup(vertex->colour, v);
-      break;
-    case 67: {
-      std::int32_t p = 0;
-      if (DxfTextToInteger(v, p)) vertex->paperSpace = p;
-      break;
-    }
     case 70:
       vertex->flags = DxfInteger(v);
       break;
@@ -558,16 +483,8 @@ std::int32_t ReadPolylineVertices(const TDxfEntityRecord &header, std::vector<TD
     case 74:
       vertex->values[code - 71] = DxfInteger(v);
       break;
-    case 210:
-      vertex->extrusion.x = DxfDouble(v);
-      break;
-    case 220:
-      vertex->extrusion.y = DxfDouble(v);
-      break;
-    case 230:
-      vertex->extrusion.z = DxfDouble(v);
-      break;
-    default:
+    default: // other codes are passed over
+      ApplyCommonEntityGroup(*vertex, code, v);
       break;
     }
   }
