@@ -96,6 +96,18 @@ struct TDxfAttDefRecord {
   std::int32_t paperSpace = 0;
 };
 
+// The values an ATTRIB or ATTDEF shares with an entity record (thickness, extrusion, colour,
+// layer, line type, frozen flag and paper space), copied either way.
+template <typename To, typename From> void CopyCommonEntityValues(To &to, const From &from) {
+  to.thickness = from.thickness;
+  to.extrusion = from.extrusion;
+  to.colour = from.colour;
+  to.layer = from.layer;
+  to.lineType = from.lineType;
+  to.frozen = from.frozen;
+  to.paperSpace = from.paperSpace;
+}
+
 struct TDxfBlockRecord {
   std::string name;
   std::vector<std::unique_ptr<TDxfEntityRecord>> entities;

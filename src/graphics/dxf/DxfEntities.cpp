@@ -48,7 +48,43 @@ const TDxfEntityRecord &Source(const TDxfEntityRecord *record, std::int32_t kind
   return Source(record, kind, kind, label, reader);
 }
 
+// TRACE and SOLID with the converters' signature.
+void DrawTrace(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
+               const TMatrix4 &matrix) {
+  DISEGNO_TRACCIA(colour, layer, fromBlock, record, matrix, false);
+}
+
+void DrawSolid(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
+               const TMatrix4 &matrix) {
+  DISEGNO_TRACCIA(colour, layer, fromBlock, record, matrix, true);
+}
+
+constexpr TDxfRecordEntity RecordEntities[] = {
+    {"LINE", DxfLine, ReadLineEntity, DISEGNO_LINEA, true},
+    {"ARC", DxfArc, ReadArcEntity, DISEGNO_ARCO, true},
+    {"CIRCLE", DxfCircle, ReadCircleEntity, DISEGNO_CERCHIO, true},
+    {"TRACE", DxfTrace, ReadTraceEntity, DrawTrace, true},
+    {"SOLID", DxfSolid, ReadTraceEntity, DrawSolid, true},
+    {"TEXT", DxfText, ReadTextEntity, DISEGNO_TESTO, true},
+    {"3DFACE", Dxf3DFace, Read3DFaceEntity, DISEGNO_FACCIA, true},
+    {"3DLINE", Dxf3DLine, Read3DLineEntity, DISEGNO_3DLINE, true},
+    {"POINT", DxfPoint, ReadPointEntity, DISEGNO_PUNTO, false},
+    {"ELLIPSE", DxfEllipse, ReadEllipseEntity, DISEGNO_ELLISSE, false},
+};
+
 } // namespace
+
+const TDxfRecordEntity *RecordEntityByName(std::string_view name) {
+  for (const TDxfRecordEntity &e : RecordEntities)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+const TDxfRecordEntity *RecordEntityByKind(std::int32_t kind) {
+  for (const TDxfRecordEntity &e : RecordEntities)
+    if (e.kind == kind) return &e;
+  return nullptr;
+}
 
 bool PrepareEntity(const TDxfEntityRecord &e, std::int32_t colour, std::int32_t layer, bool fromRecord,
                    bool setLineType, TDxfEntityStyle &style) {

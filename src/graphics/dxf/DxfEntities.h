@@ -9,31 +9,26 @@
 #include "graphics/geometry/GeometryTypes.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace fendrel::dxf {
 
-using TDxfConverter = void (*)(std::int32_t colour, std::int32_t layer, bool fromBlock,
-                               const TDxfEntityRecord *record, const geometry::TMatrix4 &matrix);
+// The signature of the converters: inherited colour and layer, from-block flag, stored record
+// (nullptr: read from the source) and matrix.
+using TDxfConverter = void(std::int32_t colour, std::int32_t layer, bool fromBlock,
+                           const TDxfEntityRecord *record, const geometry::TMatrix4 &matrix);
 
-void DISEGNO_PUNTO(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
-                   const geometry::TMatrix4 &matrix);
-void DISEGNO_LINEA(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
-                   const geometry::TMatrix4 &matrix);
-void DISEGNO_3DLINE(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
-                    const geometry::TMatrix4 &matrix);
-void DISEGNO_ARCO(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
-                  const geometry::TMatrix4 &matrix);
-void DISEGNO_CERCHIO(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
-                     const geometry::TMatrix4 &matrix);
-void DISEGNO_ELLISSE(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
-                     const geometry::TMatrix4 &matrix);
-void DISEGNO_TESTO(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
-                   const geometry::TMatrix4 &matrix);
+TDxfConverter DISEGNO_PUNTO;
+TDxfConverter DISEGNO_LINEA;
+TDxfConverter DISEGNO_3DLINE;
+TDxfConverter DISEGNO_ARCO;
+TDxfConverter DISEGNO_CERCHIO;
+TDxfConverter DISEGNO_ELLISSE;
+TDxfConverter DISEGNO_TESTO;
+TDxfConverter DISEGNO_FACCIA;
 // TRACE (solid false) and SOLID (true).
 void DISEGNO_TRACCIA(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
                      const geometry::TMatrix4 &matrix, bool solid);
-void DISEGNO_FACCIA(std::int32_t colour, std::int32_t layer, bool fromBlock, const TDxfEntityRecord *record,
-                    const geometry::TMatrix4 &matrix);
 // ATTRIB and ATTDEF of the ENTITIES section (record none: read from the source) and the
 // ATTDEF records of blocks.
 void DrawAttributeText(std::int32_t colour, std::int32_t layer, bool fromBlock,
@@ -48,5 +43,19 @@ struct TDxfEntityStyle {
 };
 bool PrepareEntity(const TDxfEntityRecord &e, std::int32_t colour, std::int32_t layer, bool fromRecord,
                    bool setLineType, TDxfEntityStyle &style);
+
+// The entities that one record holds, with their name in the file, stored kind, reader and
+// converter; the ENTITIES section draws them at once, a block stores them (all but POINT and
+// ELLIPSE, which a block passes over) and draws them when it is inserted.
+struct TDxfRecordEntity {
+  std::string_view name;
+  std::int32_t kind;
+  void (*read)(TDxfEntityRecord &);
+  TDxfConverter *draw;
+  bool storedInBlocks;
+};
+// nullptr for any other entity.
+const TDxfRecordEntity *RecordEntityByName(std::string_view name);
+const TDxfRecordEntity *RecordEntityByKind(std::int32_t kind);
 
 } // namespace fendrel::dxf

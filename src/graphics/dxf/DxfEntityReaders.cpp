@@ -9,21 +9,8 @@ namespace {
 
 constexpr std::int32_t ColourByLayer = 256;
 
-// Reads groups up to the next code 0 (pushed back), each through handle(code, value).
-template <typename F> void ForEachGroup(F &&handle) {
-  std::string_view v;
-  while (!DxfAtEnd()) {
-    const std::int32_t code = ReadGroupView(v);
-    if (code == 0) {
-      PushBackGroup(code, v);
-      return;
-    }
-    handle(code, v);
-  }
-}
-
-// The same for a reader that reports what it does not know: handle answers whether it knew
-// the code, an unknown code writes the reader's error line.
+// ForEachGroup for a reader that reports what it does not know: handle answers whether it
+// knew the code, an unknown code writes the reader's error line.
 template <typename F> void ReadGroups(std::string_view errorName, F &&handle) {
   ForEachGroup([&](std::int32_t code, std::string_view v) {
     if (!handle(code, v)) ReportDxfReadError(errorName, 0, code);
@@ -90,10 +77,29 @@ bool ElevationGroup(TDxfEntityRecord &e, std::string_view v, int corners) {
   return true;
 }
 
-bool IsOneOf(std::int32_t code, std::initializer_list<std::int32_t> codes) {
-  for (const std::int32_t c : codes)
-    if (c == code) return true;
-  return false;
+// A circle has no sweep codes: code 0 ends the entity, so no reader is handed it.
+constexpr std::int32_t NoAngleCode = 0;
+
+// ARC, CIRCLE and ELLIPSE: the centre (an ellipse also its major-axis end point), elevation,
+// radius (an ellipse: its ratio) and the start and end of the sweep under the codes given.
+void ReadCurveEntity(TDxfEntityRecord &e, std::string_view errorName, int corners, std::int32_t startCode,
+                     std::int32_t endCode) {
+  ReadGroups(errorName, [&](std::int32_t code, std::string_view v) {
+    if (code == 38) return ElevationGroup(e, v, 1);
+    if (code == 40) {
+      e.radius = DxfDouble(v);
+      return true;
+    }
+    if (code == startCode) {
+      e.startAngle = DxfDouble(v);
+      return true;
+    }
+    if (code == endCode) {
+      e.endAngle = DxfDouble(v);
+      return true;
+    }
+    return CornerGroup(e, code, v, corners) || ApplyCommonEntityGroup(e, code, v);
+  });
 }
 
 } // namespace
@@ -156,59 +162,11 @@ void Read3DLineEntity(TDxfEntityRecord &e) {
   });
 }
 
-void ReadArcEntity(TDxfEntityRecord &e) {
-  ReadGroups("ARCO", [&](std::int32_t code, std::string_view v) {
-    switch (code) {
-    case 38:
-      return ElevationGroup(e, v, 1);
-    case 40:
-      e.radius = DxfDouble(v);
-      return true;
-    case 50:
-      e.startAngle = DxfDouble(v);
-      return true;
-    case 51:
-      e.endAngle = DxfDouble(v);
-      return true;
-    default:
-      return CornerGroup(e, code, v, 1) || ApplyCommonEntityGroup(e, code, v);
-    }
-  });
-}
+void ReadArcEntity(TDxfEntityRecord &e) { ReadCurveEntity(e, "ARCO", 1, 50, 51); }
 
-void ReadCircleEntity(TDxfEntityRecord &e) {
-  ReadGroups("CERCHIO", [&](std::int32_t code, std::string_view v) {
-    switch (code) {
-    case 38:
-      return ElevationGroup(e, v, 1);
-    case 40:
-      e.radius = DxfDouble(v);
-      return true;
-    default:
-      return CornerGroup(e, code, v, 1) || ApplyCommonEntityGroup(e, code, v);
-    }
-  });
-}
+void ReadCircleEntity(TDxfEntityRecord &e) { ReadCurveEntity(e, "CERCHIO", 1, NoAngleCode, NoAngleCode); }
 
-void ReadEllipseEntity(TDxfEntityRecord &e) {
-  ReadGroups("ELLIPSE", [&](std::int32_t code, std::string_view v) {
-    switch (code) {
-    case 38:
-      return ElevationGroup(e, v, 1);
-    case 40:
-      e.radius = DxfDouble(v);
-      return true;
-    case 41:
-      e.startAngle = DxfDouble(v);
-      return true;
-    case 42:
-      e.endAngle = DxfDouble(v);
-      return true;
-    default:
-      return CornerGroup(e, code, v, 2) || ApplyCommonEntityGroup(e, code, v);
-    }
-  });
-}
+void ReadEllipseEntity(TDxfEntityRecord &e) { ReadCurveEntity(e, "ELLIPSE", 2, 41, 42); }
 
 void ReadTextEntity(TDxfEntityRecord &e) {
   ReadGroups("TESTO", [&](std::int32_t code, std::string_view v) {
@@ -312,13 +270,7 @@ void ReadAttributeEntity(TDxfAttDefRecord &a) {
              IsOneOf(code, {7, 11, 21, 31, 41, 51, 71, 72, 73, 74});
     }
   });
-  a.thickness = common.thickness;
-  a.extrusion = common.extrusion;
-  a.colour = common.colour;
-  a.layer = common.layer;
-  a.lineType = common.lineType;
-  a.frozen = common.frozen;
-  a.paperSpace = common.paperSpace;
+  CopyCommonEntityValues(a, common);
 }
 
 bool leggi_insert(TDxfEntityRecord &e) {

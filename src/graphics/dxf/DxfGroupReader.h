@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,27 @@ std::int32_t leggi_gruppo(std::string &value);
 std::int32_t leggi_float(double &value);
 std::int32_t leggi_intero(std::int32_t &value);
 void PushBackGroup(std::int32_t code, std::string_view value);
+
+// Reads groups up to the next code 0, which is pushed back, or the end of the source, and
+// hands each to handle(code, value): the loop of the entity and table-entry readers.
+template <typename F> void ForEachGroup(F &&handle) {
+  std::string_view v;
+  while (!DxfAtEnd()) {
+    const std::int32_t code = ReadGroupView(v);
+    if (code == 0) {
+      PushBackGroup(code, v);
+      return;
+    }
+    handle(code, v);
+  }
+}
+
+// For the readers' lists of codes they pass over.
+inline bool IsOneOf(std::int32_t code, std::initializer_list<std::int32_t> codes) {
+  for (const std::int32_t c : codes)
+    if (c == code) return true;
+  return false;
+}
 
 void ReadFloatPair(double &x, double &y);
 void ReadFloatTriple(double &x, double &y, double &z);

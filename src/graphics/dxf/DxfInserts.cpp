@@ -69,36 +69,6 @@ bool DrawBlock(std::int32_t colour, const TDxfBlockRecord &block, const TMatrix4
       continue;
     }
     switch (r->kind) {
-    case DxfLine:
-      DISEGNO_LINEA(inheritedColour, inheritedLayer, true, r, matrix);
-      break;
-    case DxfArc:
-      DISEGNO_ARCO(inheritedColour, inheritedLayer, true, r, matrix);
-      break;
-    case DxfCircle:
-      DISEGNO_CERCHIO(inheritedColour, inheritedLayer, true, r, matrix);
-      break;
-    case DxfEllipse:
-      DISEGNO_ELLISSE(inheritedColour, inheritedLayer, true, r, matrix);
-      break;
-    case DxfTrace:
-      DISEGNO_TRACCIA(inheritedColour, inheritedLayer, true, r, matrix, false);
-      break;
-    case DxfSolid:
-      DISEGNO_TRACCIA(inheritedColour, inheritedLayer, true, r, matrix, true);
-      break;
-    case DxfText:
-      DISEGNO_TESTO(inheritedColour, inheritedLayer, true, r, matrix);
-      break;
-    case Dxf3DFace:
-      DISEGNO_FACCIA(inheritedColour, inheritedLayer, true, r, matrix);
-      break;
-    case Dxf3DLine:
-      DISEGNO_3DLINE(inheritedColour, inheritedLayer, true, r, matrix);
-      break;
-    case DxfPoint:
-      DISEGNO_PUNTO(inheritedColour, inheritedLayer, true, r, matrix);
-      break;
     case DxfLwVertex:
     case DxfLwEnd:
       if (!DrawLwPolyline(inheritedColour, inheritedLayer, true, consumed, r, matrix)) return false;
@@ -120,6 +90,8 @@ bool DrawBlock(std::int32_t colour, const TDxfBlockRecord &block, const TMatrix4
       break;
     }
     default:
+      if (const TDxfRecordEntity *entity = RecordEntityByKind(r->kind))
+        entity->draw(inheritedColour, inheritedLayer, true, r, matrix);
       break;
     }
     i += consumed > 0 ? consumed : 1;

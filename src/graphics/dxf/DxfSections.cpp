@@ -20,12 +20,6 @@ using geometry::IdentityMatrix4D;
 
 namespace {
 
-bool IsOneOf(std::int32_t code, std::initializer_list<std::int32_t> codes) {
-  for (const std::int32_t c : codes)
-    if (c == code) return true;
-  return false;
-}
-
 void CutTo(std::string &text, std::size_t n) { text.resize(CutName(text, n).size()); }
 
 // Reads groups up to "ENDTAB" or "ENDSEC" (a table the compiler does not use).
@@ -40,13 +34,7 @@ void SkipTable() {
 void leggi_un_ltype(std::string_view current) {
   if (current != "LTYPE") ReportDxfReadError(current, -1, 0);
   TDxfLineType entry;
-  std::string_view v;
-  while (!DxfAtEnd()) {
-    const std::int32_t code = ReadGroupView(v);
-    if (code == 0) {
-      PushBackGroup(code, v);
-      break;
-    }
+  ForEachGroup([&](std::int32_t code, std::string_view v) {
     if (code == 2) {
       entry.name.assign(CutName(v));
     } else if (code == 73) {
@@ -55,7 +43,7 @@ void leggi_un_ltype(std::string_view current) {
     } else if (!IsOneOf(code, {3, 5, 9, 40, 44, 45, 46, 49, 50, 70, 72, 74, 75, 100, 330, 340, 360})) {
       ReportDxfReadError(v, -1, code);
     }
-  }
+  });
   if (entry.name.empty()) ReportDxfReadError("Tipo di linea senza nome", -1, -1);
   if (TDxfLineType *slot = NewLineTypeEntry()) *slot = std::move(entry);
 }
@@ -63,13 +51,7 @@ void leggi_un_ltype(std::string_view current) {
 void ReadLayerEntry(std::string_view current) {
   if (current != "LAYER") ReportDxfReadError(current, -1, 0);
   TDxfLayer entry;
-  std::string_view v;
-  while (!DxfAtEnd()) {
-    const std::int32_t code = ReadGroupView(v);
-    if (code == 0) {
-      PushBackGroup(code, v);
-      break;
-    }
+  ForEachGroup([&](std::int32_t code, std::string_view v) {
     switch (code) {
     case 2:
       entry.name.assign(CutName(v));
@@ -92,7 +74,7 @@ void ReadLayerEntry(std::string_view current) {
       if (!IsOneOf(code, {5, 100, 290, 330, 360, 370, 390})) ReportDxfReadError("PIANO", 0, code);
       break;
     }
-  }
+  });
   if (entry.name.empty()) ReportDxfReadError("Piano senza nome", -1, -1);
   if (TDxfLayer *slot = NewLayerEntry()) *slot = std::move(entry);
 }
@@ -147,29 +129,13 @@ bool ReadBlockEntities(TDxfBlockRecord &block) {
       PushBackGroup(code, v);
       return true;
     }
-    struct TSimple {
-      std::string_view name;
-      std::int32_t kind;
-      void (*reader)(TDxfEntityRecord &);
-    };
-    static constexpr TSimple Simple[] = {
-        {"LINE", DxfLine, ReadLineEntity},    {"3DLINE", Dxf3DLine, Read3DLineEntity},
-        {"ARC", DxfArc, ReadArcEntity},       {"CIRCLE", DxfCircle, ReadCircleEntity},
-        {"TEXT", DxfText, ReadTextEntity},    {"TRACE", DxfTrace, ReadTraceEntity},
-        {"SOLID", DxfSolid, ReadTraceEntity}, {"3DFACE", Dxf3DFace, Read3DFaceEntity},
-    };
-    bool handled = false;
-    for (const TSimple &s : Simple) {
-      if (v != s.name) continue;
-      TDxfEntityRecord *r = AppendRecord(block, s.kind);
+    if (const TDxfRecordEntity *entity = RecordEntityByName(v)) {
+      if (!entity->storedInBlocks) continue; // their groups are passed over
+      TDxfEntityRecord *r = AppendRecord(block, entity->kind);
       if (!r) return false;
-      s.reader(*r);
+      entity->read(*r);
       CutTo(r->name, DxfNameLength);
-      handled = true;
-      break;
-    }
-    if (handled) continue;
-    if (v == "INSERT") {
+    } else if (v == "INSERT") {
       TDxfEntityRecord *r = AppendRecord(block, DxfInsert);
       if (!r) return false;
       leggi_insert(*r);
@@ -184,13 +150,7 @@ bool ReadBlockEntities(TDxfBlockRecord &block) {
       r->rotation = a.rotation;
       r->flags = a.flags;
       if (a.flags != 1) r->name.assign(CutName(a.value));
-      r->thickness = a.thickness;
-      r->extrusion = a.extrusion;
-      r->colour = a.colour;
-      r->layer = a.layer;
-      r->lineType = a.lineType;
-      r->frozen = a.frozen;
-      r->paperSpace = a.paperSpace;
+      CopyCommonEntityValues(*r, a);
     } else if (v == "ATTDEF") {
       TDxfAttDefRecord *a = GetOrCreateAttDefRecord(block, static_cast<std::int32_t>(block.attDefs.size()));
       if (!a) return false;
@@ -354,56 +314,19 @@ bool ReadDxfEntities() {
   std::string_view v;
   while (!DxfAtEnd()) {
     if (ReadGroupView(v) != 0) continue;
-    if (v.empty()) continue;
+    if (v == "EOF") return true;
     std::int32_t consumed = 0;
-    switch (v[0]) {
-    case 'E':
-      if (v == "EOF") return true;
-      if (v == "ELLIPSE") DISEGNO_ELLISSE(7, 0, false, nullptr, identity);
-      break;
-    case 'P':
-      if (v == "POINT")
-        DISEGNO_PUNTO(7, 0, false, nullptr, identity);
-      else if (v == "POLYLINE")
-        DrawPolyline(7, 0, false, consumed, nullptr, identity);
-      break;
-    case 'L':
-      if (v == "LINE")
-        DISEGNO_LINEA(7, 0, false, nullptr, identity);
-      else if (v == "LWPOLYLINE")
-        DrawLwPolyline(7, 0, false, consumed, nullptr, identity);
-      break;
-    case 'A':
-      if (v == "ARC")
-        DISEGNO_ARCO(7, 0, false, nullptr, identity);
-      else if (v == "ATTRIB" || v == "ATTDEF")
-        DrawAttributeText(7, 0, false, nullptr, identity);
-      break;
-    case 'C':
-      if (v == "CIRCLE") DISEGNO_CERCHIO(7, 0, false, nullptr, identity);
-      break;
-    case 'T':
-      if (v == "TEXT")
-        DISEGNO_TESTO(7, 0, false, nullptr, identity);
-      else if (v == "TRACE")
-        DISEGNO_TRACCIA(7, 0, false, nullptr, identity, false);
-      break;
-    case 'S':
-      if (v == "SOLID") DISEGNO_TRACCIA(7, 0, false, nullptr, identity, true);
-      break;
-    case '3':
-      if (v == "3DFACE")
-        DISEGNO_FACCIA(7, 0, false, nullptr, identity);
-      else if (v == "3DLINE")
-        DISEGNO_3DLINE(7, 0, false, nullptr, identity);
-      break;
-    case 'I':
-      if (v == "INSERT" && !DrawInsert())
-        app::LogFile().WriteLine("Il blocco viene saltato: procedure resumed...");
-      break;
-    default: // MTEXT and everything else
-      break;
-    }
+    if (const TDxfRecordEntity *entity = RecordEntityByName(v))
+      entity->draw(7, 0, false, nullptr, identity);
+    else if (v == "ATTRIB" || v == "ATTDEF")
+      DrawAttributeText(7, 0, false, nullptr, identity);
+    else if (v == "LWPOLYLINE")
+      DrawLwPolyline(7, 0, false, consumed, nullptr, identity);
+    else if (v == "POLYLINE")
+      DrawPolyline(7, 0, false, consumed, nullptr, identity);
+    else if (v == "INSERT" && !DrawInsert())
+      app::LogFile().WriteLine("Il blocco viene saltato: procedure resumed...");
+    // MTEXT and everything else are passed over
   }
   return false;
 }

@@ -179,3 +179,52 @@ TEST_F(DxfEntitiesTest, TextPlacementChunksAndJustification) {
   EXPECT_EQ(chunks[1].U8(12), 37);
   EXPECT_EQ(chunks[2].U8(12), 1);
 }
+
+TEST_F(DxfEntitiesTest, SharedGroupsSomeEntitiesPassOverOrReport) {
+  struct Case {
+    const char *entity;
+    int code;
+    const char *reportedAs; // nullptr: passed over or taken
+  };
+  const Case cases[] = {
+      {"LINE", 210, nullptr},     {"POINT", 50, nullptr},    {"3DLINE", 38, nullptr},
+      {"3DLINE", 39, nullptr},    {"3DLINE", 210, "3DLINE"}, {"3DLINE", 230, "3DLINE"},
+      {"3DFACE", 38, nullptr},    {"3DFACE", 39, nullptr},   {"TEXT", 6, nullptr},
+      {"ATTDEF", 6, nullptr},     {"INSERT", 6, nullptr},    {"INSERT", 39, "INSERT"},
+      {"ARC", 50, nullptr},       {"CIRCLE", 50, "CERCHIO"}, {"ELLIPSE", 41, nullptr},
+      {"ELLIPSE", 50, "ELLIPSE"}, {"TRACE", 39, nullptr},    {"TEXT", 42, "TESTO"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.entity << " " << c.code);
+    hook.Clear();
+    DxfText d;
+    d.Section("ENTITIES").G(0, c.entity).G(8, "0").G(c.code, "1").EndSec().Eof();
+    Compile(d.Text());
+    std::vector<std::string> errors;
+    for (const std::string &line : hook.Lines())
+      if (line.starts_with("DXF: Errore lettura")) errors.push_back(line);
+    if (!c.reportedAs) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with(
+        fmt::format("DXF: Errore lettura \"{}\" *** Codice 0::{} *** ", c.reportedAs, c.code)))
+        << errors[0];
+  }
+}
+
+TEST_F(DxfEntitiesTest, PolylineVertexLayerKeepsThePolylineColour) {
+  DxfText d = DrawingStart(100, {{"RED", 1, 0}, {"GREEN", 3, 0}});
+  d.Section("ENTITIES");
+  d.G(0, "POLYLINE").G(8, "GREEN").G(66, 1).G(70, 0);
+  d.G(0, "VERTEX").G(8, "RED").Point(10, {0, 0, 0});
+  d.G(0, "VERTEX").G(8, "RED").Point(10, {1, 0, 0});
+  d.G(0, "SEQEND");
+  d.Line("RED", {0, 0, 0}, {0, 1, 0});
+  d.EndSec().Eof();
+  const CxfFile f = Compile(d.Text());
+  EXPECT_EQ(f.Count(TypeLine), 2u);
+  EXPECT_EQ(f.Colours(), (std::vector<std::int32_t>{3, 1}));
+  EXPECT_TRUE(hook.Lines().empty()) << hook.Lines().front();
+}
