@@ -642,38 +642,24 @@ void TMemTable::ChooseCurrentIndex() {
 }
 
 void TMemTable::SetIndexFieldNames(const std::string &names) {
-  if (Active()) CheckBrowseMode();
-  std::string previous = indexFieldNames_;
-  std::string previousName = indexName_;
-  indexFieldNames_ = names;
-  if (!names.empty()) indexName_.clear();
-  if (!Active()) return;
-  try {
-    ChooseCurrentIndex();
-  } catch (...) {
-    indexFieldNames_ = previous;
-    indexName_ = previousName;
-    ChooseCurrentIndex();
-    throw;
-  }
-  rangeActive_ = false;
-  rangeStart_.clear();
-  rangeEnd_.clear();
-  ApplyMasterValues();
-  DataEvent(TDataEvent::DataSetChange);
+  SwitchIndex(names.empty() ? indexName_ : std::string(), names);
 }
 
-void TMemTable::SetIndexName(const std::string &name) {
+void TMemTable::SetIndexName(const std::string &name) { SwitchIndex(name, std::string()); }
+
+// Makes the named index (or the index over the field names) current; an unknown index
+// leaves the previous one in force and raises.
+void TMemTable::SwitchIndex(std::string name, std::string fieldNames) {
   if (Active()) CheckBrowseMode();
-  std::string previous = indexName_;
+  std::string previousName = indexName_;
   std::string previousFields = indexFieldNames_;
-  indexName_ = name;
-  indexFieldNames_.clear();
+  indexName_ = std::move(name);
+  indexFieldNames_ = std::move(fieldNames);
   if (!Active()) return;
   try {
     ChooseCurrentIndex();
   } catch (...) {
-    indexName_ = previous;
+    indexName_ = previousName;
     indexFieldNames_ = previousFields;
     ChooseCurrentIndex();
     throw;

@@ -278,6 +278,7 @@ private:
   void ResolveFieldMap();
   TMemIndex *SelectIndexFor(const std::string &fieldNames, bool create);
   void ChooseCurrentIndex();
+  void SwitchIndex(std::string name, std::string fieldNames);
   void EnsureClean(TMemIndex &index) const;
   void MarkAllIndexesDirty();
   void IndexInsert(TMemRecord *record);
