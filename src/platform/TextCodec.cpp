@@ -181,11 +181,11 @@ std::string Utf8ToCp1252(std::string_view text) {
   return out;
 }
 
+std::string DecodeTextLine(std::string_view bytes) {
+  return IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
+}
+
 std::string DecodeTextBytes(std::string_view bytes) {
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    std::string_view rest = bytes.substr(3);
-    return IsValidUtf8(rest) ? std::string(rest) : Cp1252ToUtf8(rest);
-  }
   if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
     bool little = bytes[0] == '\xFF';
     std::u16string units;
@@ -197,8 +197,19 @@ std::string DecodeTextBytes(std::string_view bytes) {
     }
     return Utf16ToUtf8(units);
   }
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   if (IsValidUtf8(bytes)) return std::string(bytes);
-  return Cp1252ToUtf8(bytes);
+  // Line by line, so that one line written on Windows does not turn the UTF-8 lines around
+  // it into Windows-1252.
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 8);
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::size_t n = end == std::string_view::npos ? bytes.size() : end + 1;
+    text += DecodeTextLine(bytes.substr(0, n));
+    bytes.remove_prefix(n);
+  }
+  return text;
 }
 
 std::size_t Utf8Length(std::string_view text) {

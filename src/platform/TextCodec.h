@@ -20,9 +20,12 @@ std::string Utf8ToCp1252(std::string_view text);
 
 bool IsValidUtf8(std::string_view bytes);
 
-// Decodes the bytes of a text file: a byte-order mark (UTF-8, UTF-16LE, UTF-16BE) decides;
-// without one the bytes are UTF-8 when valid, else Windows-1252.
+// Decodes the bytes of a text file: a UTF-16 byte-order mark (LE or BE) decides for the whole
+// file; otherwise a UTF-8 mark is dropped and each line is UTF-8 when valid, else
+// Windows-1252.
 std::string DecodeTextBytes(std::string_view bytes);
+// One line without a byte-order mark: UTF-8 when valid, else Windows-1252.
+std::string DecodeTextLine(std::string_view bytes);
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t cp);

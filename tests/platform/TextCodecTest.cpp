@@ -15,6 +15,9 @@ TEST(TextCodec, DecodeTextBytesHonoursBomThenUtf8ThenCp1252) {
   EXPECT_EQ(DecodeTextBytes(std::string("\xFF\xFE" "a\0\xE8\0", 6)), "a\u00E8");
   EXPECT_EQ(DecodeTextBytes("caff\xC3\xA8"), "caff\u00E8");
   EXPECT_EQ(DecodeTextBytes("caff\xE8"), "caff\u00E8"); // not valid UTF-8: Windows-1252
+  // A Windows-1252 line leaves the UTF-8 lines around it alone, with or without a mark.
+  EXPECT_EQ(DecodeTextBytes("caff\xC3\xA8\nperch\xE9\r\nn\xC3\xA9"), "caff\u00E8\nperch\u00E9\r\nn\u00E9");
+  EXPECT_EQ(DecodeTextBytes("\xEF\xBB\xBF" "a\xE8\nb\xC3\xA8"), "a\u00E8\nb\u00E8");
 }
 
 TEST(TextCodec, CharacterCountsNeverSplitCharacters) {

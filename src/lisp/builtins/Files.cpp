@@ -70,32 +70,10 @@ constexpr int kNotOpen = 103;
 constexpr int kNotForInput = 104;
 constexpr int kNotForOutput = 105;
 
-// One line of a text file: valid UTF-8 as it is, anything else read as Windows-1252.
-std::string DecodeLine(std::string_view bytes) {
-  return platform::IsValidUtf8(bytes) ? std::string(bytes) : platform::Cp1252ToUtf8(bytes);
-}
-
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool HasUtf16Bom(std::string_view bytes) {
   return bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF");
-}
-
-// A whole text file as UTF-8: a UTF-16 byte-order mark decides for the whole file; otherwise a
-// UTF-8 mark is dropped and the lines are decoded one by one.
-std::string DecodeFormulaText(std::string_view bytes) {
-  if (HasUtf16Bom(bytes)) return platform::DecodeTextBytes(bytes);
-  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) bytes.remove_prefix(kUtf8Bom.size());
-  if (platform::IsValidUtf8(bytes)) return std::string(bytes);
-  std::string text;
-  text.reserve(bytes.size() + bytes.size() / 8);
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    const std::size_t n = end == std::string_view::npos ? bytes.size() : end + 1;
-    text += DecodeLine(bytes.substr(0, n));
-    bytes.remove_prefix(n);
-  }
-  return text;
 }
 
 // Loads nested deeper than this (a file that loads itself) fail instead of exhausting the stack.
@@ -160,7 +138,7 @@ public:
       if (in_.peek() == std::char_traits<char>::eof()) return std::nullopt;
       std::getline(in_, line);
       if (in_.bad()) RaiseInOutError(EIO);
-      line = DecodeLine(line);
+      line = platform::DecodeTextLine(line);
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
@@ -309,7 +287,7 @@ TBvCell *Load(TBvLispCore &core, TBvCell *args) {
   TLoadNesting nesting(name);
   // Inside an evaluation the load's collection only unlinks cells; they are destroyed when the
   // outermost evaluation ends, so the caller's parse tree and values stay readable.
-  return core.LoadString(DecodeFormulaText(bytes));
+  return core.LoadString(platform::DecodeTextBytes(bytes));
 }
 
 } // namespace fendrel::lisp::builtins
