@@ -19,8 +19,7 @@ void LoadDxfExportSettings(bool reset) {
   if (reset) d = TDxfExportSettings{};
   if (app::IniFileName().empty()) return;
   platform::TIniFile ini(app::IniFileName());
-  ini.ReadBool(kSection, "esportadxf", false);
-  d.esportadxf = false; // never kept switched on from one run to the next
+  d.esportadxf = false; // whatever the ini file says: never kept switched on from one run to the next
   d.planimetria = ini.ReadBool(kSection, "esportadxf_planimetria", false);
   d.simboliSemplificati = ini.ReadBool(kSection, "esportadxf_simboli_semplificati", false);
   d.arredi = ini.ReadBool(kSection, "esportadxf_arredi", false);
