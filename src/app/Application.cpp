@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
-#include "app/core/Log.h"
-#include "app/core/ProgramSettings.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
 #include "graphics/kernel/GrState.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 using graphics::GrCurrentState;
 using graphics::GrStoreText;
 
-std::function<void(int)> HaltProcess = [](int code) { std::exit(code); };
-
 namespace {
 std::string g_tempFolder;
 std::string g_shortProgramFolder;
@@ -44,8 +42,8 @@ std::string GetAppNameAndDir() {
   fs::path folder = QCoreApplication::instance() ? platform::DataHome() : fs::current_path();
   std::string text = folder.string();
   if (text.empty() || text.back() != '/') text += '/';
-  ProgramFolder() = text;
-  ProgramName() = name;
+  core::ProgramFolder() = text;
+  core::ProgramName() = name;
   return name;
 }
 
@@ -70,26 +68,26 @@ bool OpenApplicationLog(const std::string& folder, const std::string& name, std:
   std::string logName = folder + name + ".LOG";
   lastTried = logName;
   if (state) GrStoreText(state->logFileName, logName, 80);
-  if (LogFile().Create(logName)) return true;
+  if (core::LogFile().Create(logName)) return true;
 
   std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   int digits = static_cast<int>(rng() % 1000);
   logName = folder + platform::Utf8Left(name, 3) + "RW" + fmt::format("{:04d}", digits) + ".LOG";
   lastTried = logName;
   if (state) GrStoreText(state->logFileName, logName, 80);
-  return LogFile().Create(logName);
+  return core::LogFile().Create(logName);
 }
 
 bool CheckSingleInstance(const std::string& title) {
   if (auto* state = GrCurrentState()) GrStoreText(state->productTitle, title, 80);
   g_instance = std::make_unique<platform::SingleInstance>(QString::fromStdString(title));
   if (!g_instance->AnotherInstanceRuns()) {
-    if (!g_instance->Listen()) LogLine("Single-instance socket could not be opened");
+    if (!g_instance->Listen()) core::LogLine("Single-instance socket could not be opened");
     return true;
   }
   QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) {
-    fs::path file = fs::path(ProgramFolder()) / "ProjectToLoad";
+    fs::path file = fs::path(core::ProgramFolder()) / "ProjectToLoad";
     std::error_code ec;
     fs::remove(file, ec);
     platform::WriteFileAtomically(file, args.at(1).toStdString() + "\n");
@@ -116,26 +114,26 @@ bool InitApplication(const std::string& title, bool checkSingleInstance, bool op
   std::string appName = GetAppNameAndDir();
   GrStoreText(state->applicationName, appName, 20);
   GrStoreText(state->iniFileName, state->applicationName + ".INI", 80);
-  g_shortProgramFolder = platform::Utf8Left(ProgramFolder(), 80);
+  g_shortProgramFolder = platform::Utf8Left(core::ProgramFolder(), 80);
 
   GrStoreText(state->decimalSeparator, ReadProfileText("intl", "sDecimal", "."), 20);
   GrStoreText(state->thousandsSeparator, ReadProfileText("intl", "sThousand", "."), 20);
 
   if (checkSingleInstance && !CheckSingleInstance(title)) {
-    HaltProcess(0);
+    core::HaltProcess(0);
     return false;
   }
 
   if (openLog) {
     std::string name = state->applicationName.empty() ? "PlugIn" : state->applicationName;
     std::string lastTried;
-    if (!OpenApplicationLog(ProgramFolder(), name, lastTried)) {
+    if (!OpenApplicationLog(core::ProgramFolder(), name, lastTried)) {
       platform::Prompt().MessageBox("Unable to write " + lastTried, "", platform::PromptButtons::Ok,
                                     platform::PromptIcon::Error);
-      HaltProcess(1);
+      core::HaltProcess(1);
       return false;
     }
-    LogLine("Opening log file " + state->logFileName);
+    core::LogLine("Opening log file " + state->logFileName);
   }
   return result;
 }

@@ -3,6 +3,8 @@
 // start's hand-over, and the global data modules in their creation order.
 #pragma once
 
+#include "core/ProgramFrame.h"
+
 #include <QString>
 #include <functional>
 #include <string>
@@ -12,12 +14,6 @@ class SingleInstance;
 }
 
 namespace fendrel::app {
-
-inline constexpr const char* kProductTitle = "Zelvoro Fendrel Orlan 24 Recessed Configurator";
-inline constexpr const char* kApplicationTitle = "Zelvoro Fendrel Configurator";
-
-// Ends the process (exit code). Tests replace it so a halt can be observed.
-extern std::function<void(int code)> HaltProcess;
 
 // The Windows temporary folder's stand-in (our own per-user temporary folder).
 std::string& TempFolder();

@@ -4,6 +4,8 @@
 // information dialog.
 #pragma once
 
+#include "core/ProgramFrame.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -35,17 +37,5 @@ public:
 TOEdm* OEdm();
 TDMGlobalP* DMGlobalP();
 
-// The database start and the log-in splash, installed by the modules that build them.
-struct TStartupServices {
-  std::function<bool()> openDatabases;       // false: "Database not available", halt
-  std::function<QDialog*()> createSplash;    // the splash form (shown modally, then kept)
-  std::function<bool()> connectionsReady;    // network and local connections connected
-  std::function<bool()> syncConfigurationRecord;
-};
-TStartupServices& StartupServices();
-
-// The catalogue start run by the main window: second ini reading, light settings 15, month
-// and day names, photometric tables.
-bool StartCatalogue(QWidget* owner, bool flag);
 
 } // namespace fendrel::app

@@ -2,7 +2,7 @@
 // then the data modules and windows in their fixed order, then the message loop.
 #include "app/Application.h"
 #include "app/DataModules.h"
-#include "app/core/FileHelpers.h"
+#include "core/FileHelpers.h"
 #include "config/DMConf.h"
 #include "db/ConfigurationRecord.h"
 #include "db/DatabaseStart.h"
@@ -22,20 +22,20 @@ int main(int argc, char* argv[]) {
   fendrel::platform::SetPrompt(&prompt);
 
   // What the main window's unit does before the entry point's own code.
-  if (!fendrel::app::InitApplication(fendrel::app::kProductTitle, true, true)) return 0;
+  if (!fendrel::app::InitApplication(fendrel::core::kProductTitle, true, true)) return 0;
 
-  application.setApplicationDisplayName(fendrel::app::kApplicationTitle);
-  application.setApplicationName(fendrel::app::kApplicationTitle);
+  application.setApplicationDisplayName(fendrel::core::kApplicationTitle);
+  application.setApplicationName(fendrel::core::kApplicationTitle);
 
   // The database start (it also installs the text lookup and the stored-password reader), the
   // connections' check and the configuration record, as the data module and the main window
   // call them.
-  auto& services = fendrel::app::StartupServices();
+  auto& services = fendrel::core::StartupServices();
   services.openDatabases = [] { return fendrel::db::OpenDatabases(); };
   services.connectionsReady = [] { return fendrel::db::NetAndLocalConnectionsExist(); };
   services.syncConfigurationRecord = [] {
     bool ok = fendrel::db::SyncConfigurationRecord();
-    fendrel::app::RegisterCatalogueFileRoots();
+    fendrel::core::RegisterCatalogueFileRoots();
     return ok;
   };
 

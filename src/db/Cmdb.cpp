@@ -1,6 +1,6 @@
 #include "db/Cmdb.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
 #include "platform/TextCodec.h"
@@ -40,7 +40,7 @@ bool Cmdb_OpenTable(std::unique_ptr<TK9Table> &table, const std::string &alias, 
     }
     table = std::move(t);
   } catch (const std::exception &e) {
-    app::LogLine(tableName + ": " + e.what());
+    core::LogLine(tableName + ": " + e.what());
     table.reset();
     return false;
   }
@@ -65,7 +65,7 @@ bool Cmdb_CreateQuery(std::unique_ptr<TK9Query> &query, const std::string &alias
     query = std::move(created);
     return true;
   } catch (const std::exception &e) {
-    app::LogLine("Query on " + alias + " not created: " + e.what());
+    core::LogLine("Query on " + alias + " not created: " + e.what());
     query.reset();
     return false;
   }
@@ -108,7 +108,7 @@ void Cmdb_SetRange(TK9Table &table, const TValues &start, const TValues &end) {
   try {
     table.SetRange(start, end);
   } catch (const std::exception &e) {
-    app::LogLine(table.Name() + ": range not set: " + e.what());
+    core::LogLine(table.Name() + ": range not set: " + e.what());
   }
 }
 
@@ -117,7 +117,7 @@ void Cmdb_SetRangeExact(TK9Table &table, const TValues &keys) {
   try {
     table.SetRangeExact(keys);
   } catch (const std::exception &e) {
-    app::LogLine(table.Name() + ": range not set: " + e.what());
+    core::LogLine(table.Name() + ": range not set: " + e.what());
   }
 }
 

@@ -1,6 +1,6 @@
 #include "db/CmdbTableInfo.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "db/DbConnections.h"
 #include "db/IndexDefinitionText.h"
 #include "platform/TextCodec.h"
@@ -128,7 +128,7 @@ bool Cmdb_SetIndex(TK9Table &table, const std::string &fieldNames) {
     table.SetIndexFieldNames(names);
     return Cmdb_PutTableInfo(table, names) != nullptr;
   } catch (const std::exception &e) {
-    app::LogLine(table.Name() + ": index " + fieldNames + " not set: " + e.what());
+    core::LogLine(table.Name() + ": index " + fieldNames + " not set: " + e.what());
     return false;
   }
 }
@@ -173,7 +173,7 @@ bool Cmdb_ActivateTable(TK9Table &table) {
     table.OEData().Settings().rowSetSize = 1;
     table.Open();
   } catch (const std::exception &e) {
-    app::LogLine(e.what());
+    core::LogLine(e.what());
   }
   if (table.Active()) {
     try {
@@ -193,7 +193,7 @@ bool Cmdb_ActivateTable(TK9Table &table) {
       }
       table.First();
     } catch (const std::exception &e) {
-      app::LogLine(table.Name() + ": " + e.what());
+      core::LogLine(table.Name() + ": " + e.what());
     }
   }
   if (!wasDisabled) table.EnableControls();
@@ -218,7 +218,7 @@ bool Cmdb_WriteTableIndexes(TK9Table &table, const std::string &text) {
     }
     return true;
   } catch (const std::exception &e) {
-    app::LogLine(table.SqlTableName() + ": index definitions not stored: " + e.what());
+    core::LogLine(table.SqlTableName() + ": index definitions not stored: " + e.what());
     return false;
   }
 }

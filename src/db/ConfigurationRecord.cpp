@@ -1,10 +1,10 @@
 #include "db/ConfigurationRecord.h"
 
-#include "app/core/DescriptionText.h"
-#include "app/core/FileHelpers.h"
-#include "app/core/Log.h"
-#include "app/core/ProgramSettings.h"
-#include "app/core/TextLookup.h"
+#include "core/DescriptionText.h"
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
 #include "db/Cmdb.h"
 #include "platform/TextCodec.h"
 
@@ -51,7 +51,7 @@ bool IsDefaultCode(const std::string &code) { return platform::Utf8Upper(code) =
 // the data home, with a trailing separator; an empty one stays empty.
 std::string ResolveFolder(const std::string &text) {
   if (text.empty()) return {};
-  std::string path = std::filesystem::path(app::ResolveSettingPath(text)).lexically_normal().string();
+  std::string path = std::filesystem::path(core::ResolveSettingPath(text)).lexically_normal().string();
   if (!path.empty() && path.back() != '/') path += '/';
   return path;
 }
@@ -62,8 +62,8 @@ void SetText(TK9Table &table, std::string_view column, const std::string &value)
 
 // The row of a configuration code of its own, from the ini file's folders.
 bool WriteRecord(TK9Table &table, const std::string &code) {
-  const app::TProgramSettings &s = app::ProgramSettings();
-  const std::string main = app::AddTrailingBackslash(s.DefaultDirPrincipale);
+  const core::TProgramSettings &s = core::ProgramSettings();
+  const std::string main = core::AddTrailingBackslash(s.DefaultDirPrincipale);
   const std::string &secondary = s.DefaultDirSecondaria;
   try {
     bool isNew = !Cmdb_FindKey(table, {TValue(code)});
@@ -99,7 +99,7 @@ bool WriteRecord(TK9Table &table, const std::string &code) {
     table.Post();
     return true;
   } catch (const std::exception &e) {
-    app::LogLine("CONFIGUR: the record " + code + " was not written: " + e.what());
+    core::LogLine("CONFIGUR: the record " + code + " was not written: " + e.what());
     try {
       table.Cancel();
     } catch (const std::exception &) {
@@ -111,12 +111,12 @@ bool WriteRecord(TK9Table &table, const std::string &code) {
 bool ReadRecord(TK9Table &table) {
   for (std::string_view column : kColumns)
     if (!table.FindField(column)) {
-      app::LogLine("CONFIGUR: column " + std::string(column) + " is missing");
+      core::LogLine("CONFIGUR: column " + std::string(column) + " is missing");
       return false;
     }
   auto text = [&](std::string_view column) { return table.FieldByName(column).AsString(); };
   auto folder = [&](std::string_view column) { return ResolveFolder(text(column)); };
-  app::TProgramSettings &s = app::ProgramSettings();
+  core::TProgramSettings &s = core::ProgramSettings();
   TInstallationSettings &i = g_installation;
   i.ConfigurationDescription = text("Descrizione");
   i.StationName = text("Stazione");
@@ -148,15 +148,15 @@ void ResetInstallationSettings() { g_installation = TInstallationSettings{}; }
 
 bool LocateConfigurationRecord(TK9Table &table) {
   Cmdb_SetIndex(table, kKeyColumn);
-  if (Cmdb_FindKey(table, {TValue(app::ProgramSettings().ConfCode)})) return true;
-  app::ShowPromptMessage(app::TradText(kCodeMissingText));
+  if (Cmdb_FindKey(table, {TValue(core::ProgramSettings().ConfCode)})) return true;
+  core::ShowPromptMessage(core::TradText(kCodeMissingText));
   return false;
 }
 
 bool SyncConfigurationRecord() {
   std::unique_ptr<TK9Table> table;
   if (!Cmdb_OpenTable(table, "NELOLOC", "CONFIGUR.DB", "", false)) return false;
-  const app::TProgramSettings &s = app::ProgramSettings();
+  const core::TProgramSettings &s = core::ProgramSettings();
   bool ok = true;
   if (!IsDefaultCode(s.ConfCode) && !s.DefaultDirPrincipale.empty()) ok = WriteRecord(*table, s.ConfCode);
   ok = ok && LocateConfigurationRecord(*table) && ReadRecord(*table);

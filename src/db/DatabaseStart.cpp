@@ -1,10 +1,10 @@
 #include "db/DatabaseStart.h"
 
-#include "app/core/FileHelpers.h"
-#include "app/core/Log.h"
-#include "app/core/ProgramSettings.h"
-#include "app/core/RegistryHelpers.h"
-#include "app/core/TextHelpers.h"
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "core/RegistryHelpers.h"
+#include "core/TextHelpers.h"
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
 #include "db/OdbcDataSources.h"
@@ -51,7 +51,7 @@ std::unique_ptr<TK9Table> MakeTable(const char *component, const char *tableName
 bool TryTwice(const std::function<bool()> &attempt) { return attempt() || attempt(); }
 
 void ShowDsnError(const std::string &message, const std::string &reason) {
-  app::LogLine(message + ": " + reason);
+  core::LogLine(message + ": " + reason);
   platform::Prompt().ShowMessage(message);
 }
 
@@ -59,7 +59,7 @@ void ShowDsnError(const std::string &message, const std::string &reason) {
 std::string AttributeValue(const std::vector<std::string> &attributes, std::string_view key) {
   for (const std::string &a : attributes) {
     auto eq = a.find('=');
-    if (eq != std::string::npos && platform::EqualsNoCase(app::TrimText(a.substr(0, eq)), key))
+    if (eq != std::string::npos && platform::EqualsNoCase(core::TrimText(a.substr(0, eq)), key))
       return a.substr(eq + 1);
   }
   return {};
@@ -67,7 +67,7 @@ std::string AttributeValue(const std::vector<std::string> &attributes, std::stri
 
 // The connection's credentials from the settings; the engine kind names the connection's
 // driver.
-void SetCredentials(THdbc &connection, const std::string &engine, const app::TProgramSettings &s) {
+void SetCredentials(THdbc &connection, const std::string &engine, const core::TProgramSettings &s) {
   connection.UserName.clear();
   connection.Password.clear();
   connection.Driver = engine;
@@ -128,7 +128,7 @@ void KeepRegistryStorePrivate() {
   fs::perms perms = fs::status(file, ec).permissions();
   if (ec || (perms & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none) return;
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
-  app::LogLine("The registry store " + file.string() + " was readable by others; it is now private (0600)");
+  core::LogLine("The registry store " + file.string() + " was readable by others; it is now private (0600)");
 }
 
 } // namespace
@@ -154,7 +154,7 @@ bool TOEAdministrator::CreateUserDsn(std::string &error) const {
   for (const std::string &a : Attributes) {
     auto eq = a.find('=');
     if (eq == std::string::npos) continue;
-    pairs.emplace_back(app::TrimText(a.substr(0, eq)), a.substr(eq + 1));
+    pairs.emplace_back(core::TrimText(a.substr(0, eq)), a.substr(eq + 1));
   }
   return WriteUserDataSource(DataSourceName, Driver, pairs, error);
 }
@@ -203,7 +203,7 @@ void AddDsnAttributes(std::vector<std::string> &attributes, const std::string &t
   while (start <= text.size()) {
     std::size_t end = text.find(';', start);
     if (end == std::string::npos) end = text.size();
-    std::string part = app::TrimText(std::string_view(text).substr(start, end - start));
+    std::string part = core::TrimText(std::string_view(text).substr(start, end - start));
     if (part.empty()) return;
     attributes.push_back(std::move(part));
     start = end + 1;
@@ -211,13 +211,13 @@ void AddDsnAttributes(std::vector<std::string> &attributes, const std::string &t
 }
 
 std::string DatabaseFilePath(const std::string &folder, const std::string &fileName) {
-  fs::path dir = app::ResolveSettingPath(platform::WithTrailingBackslash(folder));
+  fs::path dir = core::ResolveSettingPath(platform::WithTrailingBackslash(folder));
   if (auto joined = platform::SafeJoin(dir, fileName)) return joined->string();
   return (dir / fileName).string();
 }
 
 bool CreateNetDsn(TOEAdministrator &admin, THdbc &connection, const std::string &dataFolder,
-                  app::TProgramSettings &s) {
+                  core::TProgramSettings &s) {
   admin.Clear();
   const std::string engine = platform::AsciiUpper(s.NetDatabaseDriverName);
   if (s.SqlOdbcDsn.empty() && (engine == "ACCESS" || engine == "SQL SERVER" || engine == "SQL NATIVE CLIENT"))
@@ -257,7 +257,7 @@ bool CreateNetDsn(TOEAdministrator &admin, THdbc &connection, const std::string 
     SetCredentials(connection, engine, s);
   } else {
     platform::Prompt().ShowMessage("Unknown database engine/driver");
-    app::LogLine("Unknown database engine/driver: NetDatabaseDriverName=" + s.NetDatabaseDriverName);
+    core::LogLine("Unknown database engine/driver: NetDatabaseDriverName=" + s.NetDatabaseDriverName);
     return false;
   }
   if (result) {
@@ -279,7 +279,7 @@ bool CreateLocalAccessDsn(TOEAdministrator &admin, THdbc &connection, const std:
     connection.Connect();
     RegisterConnectionTables(connection, kCatalogLocal);
   } catch (const std::exception &e) {
-    app::LogLine(std::string("Error connecting HdbcLoc: ") + e.what());
+    core::LogLine(std::string("Error connecting HdbcLoc: ") + e.what());
   }
   return true;
 }
@@ -290,8 +290,8 @@ bool CreateUserAccessDsn(TOEAdministrator &admin, THdbc &connection, const std::
   try {
     connection.Connect();
   } catch (const std::exception &e) {
-    app::LogLine("Error connecting HdbcUsr");
-    app::LogLine(e.what());
+    core::LogLine("Error connecting HdbcUsr");
+    core::LogLine(e.what());
     return false;
   }
   RegisterConnectionTables(connection, kCatalogLocal);
@@ -306,14 +306,14 @@ std::string ReadStoredDbPassword(platform::TIniFile &ini, const std::string &sec
   if (iniValue.size() >= 2 && iniValue.front() == '*' && iniValue.back() == '*') {
     std::string checkForm = iniValue.substr(1, iniValue.size() - 2);
     std::string stored;
-    app::ReadRegistryString(kDbPasswordKey, registryValueName, stored);
+    core::ReadRegistryString(kDbPasswordKey, registryValueName, stored);
     if (!stored.empty() && CheckPassword(stored, checkForm) == TPasswordCheck::Match) return stored;
-    app::LogLine("[" + section + "] " + key +
+    core::LogLine("[" + section + "] " + key +
                  ": the stored password does not match the check form of the ini file; connecting without a "
                  "password");
     return {};
   }
-  if (app::WriteRegistryString(kDbPasswordKey, registryValueName, iniValue)) {
+  if (core::WriteRegistryString(kDbPasswordKey, registryValueName, iniValue)) {
     KeepRegistryStorePrivate();
     ini.WriteString(section, key, "*" + HashPassword(iniValue) + "*");
   }
@@ -321,28 +321,28 @@ std::string ReadStoredDbPassword(platform::TIniFile &ini, const std::string &sec
 }
 
 void InstallDatabaseHooks() {
-  app::ReadStoredDbPassword = &ReadStoredDbPassword;
+  core::ReadStoredDbPassword = &ReadStoredDbPassword;
   InstallTextProvider();
 }
 
 // ---- The start ------------------------------------------------------------------------------
 
 bool ConnectDatabases() {
-  app::TProgramSettings &s = app::ProgramSettings();
+  core::TProgramSettings &s = core::ProgramSettings();
   TDbConnections &c = DbConnections();
   TOEAdministrator &admin = DMGlobalTables().OEBVadmin;
   // Lock files of a crashed run (the engines' own journals are never touched).
-  app::DeleteFiles(s.DirDati, "*.lck");
-  app::DeleteFiles(s.DirPrivata, "*.lck");
+  core::DeleteFiles(s.DirDati, "*.lck");
+  core::DeleteFiles(s.DirPrivata, "*.lck");
 
   if (!TryTwice([&] { return CreateNetDsn(admin, c.BvHdbcNet, s.DirDati, s); })) {
-    app::LogLine("Error creating Odbc Net DSN");
+    core::LogLine("Error creating Odbc Net DSN");
     return false;
   }
   if (!TryTwice([&] {
         return CreateLocalAccessDsn(admin, c.BvHdbcLoc, s.DirPrivata, kLocalDsn, kLocalDatabaseFile);
       })) {
-    app::LogLine("Error creating Odbc Loc DSN");
+    core::LogLine("Error creating Odbc Loc DSN");
     return false;
   }
   std::error_code ec;
@@ -351,7 +351,7 @@ bool ConnectDatabases() {
     if (!TryTwice([&] {
           return CreateUserAccessDsn(admin, c.BvHdbcUsr, s.DirDati, kUserDsn, kUserDatabaseFile);
         })) {
-      app::LogLine("Error creating Odbc Usr DSN");
+      core::LogLine("Error creating Odbc Usr DSN");
       return false;
     }
     c.ActiveUserHdbc = &c.BvHdbcUsr;
@@ -363,8 +363,8 @@ bool ConnectDatabases() {
   try {
     c.BvHdbcNet.Connect();
   } catch (const std::exception &e) {
-    app::LogLine("Error connecting HdbcNet");
-    app::LogLine(e.what());
+    core::LogLine("Error connecting HdbcNet");
+    core::LogLine(e.what());
     return false;
   }
   RegisterConnectionTables(c.BvHdbcNet, kCatalogNetwork);
@@ -373,14 +373,14 @@ bool ConnectDatabases() {
 
 bool OpenDatabases() {
   InstallDatabaseHooks();
-  app::InitIniPath();
-  fs::path folder = fs::path(app::IniFileName()).parent_path();
+  core::InitIniPath();
+  fs::path folder = fs::path(core::IniFileName()).parent_path();
   if (!folder.empty()) {
-    app::ProgramFolder() = folder.string() + "/";
+    core::ProgramFolder() = folder.string() + "/";
     std::error_code ec;
     fs::current_path(folder, ec);
   }
-  app::ReadDatabaseIni();
+  core::ReadDatabaseIni();
 
   if (!ConnectDatabases()) return false;
 
@@ -398,12 +398,12 @@ bool OpenDatabases() {
       OpenSystemTable(*g.DB_Sets, "Select * from Db_Sets",
                       "STS_Utente;STS_Tiposet;STS_Chiave1;STS_Chiave2;STS_Chiave3");
   } catch (const std::exception &e) {
-    app::LogLine("Error opening Db_Tables - Db_Indexes");
-    app::LogLine(e.what());
+    core::LogLine("Error opening Db_Tables - Db_Indexes");
+    core::LogLine(e.what());
   }
 
   if (!Cmdb_TableExists("O7_TRAD.DB", "NELONET") || !Cmdb_TableExists("O7_TRAU.DB", "NELONET"))
-    app::LogLine("Error TB_TRAD,TB_TRAU do not exist...");
+    core::LogLine("Error TB_TRAD,TB_TRAU do not exist...");
 
   bool result = true;
   TTextTables &refs = TextTables();
@@ -422,8 +422,8 @@ bool OpenDatabases() {
     g.O7Hafe->OEData().SetConnection(&c.BvHdbcLoc);
     if (Cmdb_TableExists("O7_HAFE.DB", "NELOLOC")) g.O7Hafe->Open();
   } catch (const std::exception &e) {
-    app::LogLine("Error Dmglobl.TB_TRAD,TB_TRAU do not exist...");
-    app::LogLine(e.what());
+    core::LogLine("Error Dmglobl.TB_TRAD,TB_TRAU do not exist...");
+    core::LogLine(e.what());
     result = false;
   }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace fendrel::app {
+namespace fendrel::core {
 struct TProgramSettings;
 }
 namespace fendrel::platform {
@@ -81,7 +81,7 @@ bool ConnectDatabases();
 // SqlOdbcDsn becomes "K9ONet" in the settings. On success the connection takes the data
 // source and becomes the table layer's default network connection.
 bool CreateNetDsn(TOEAdministrator &admin, THdbc &connection, const std::string &dataFolder,
-                  app::TProgramSettings &settings);
+                  core::TProgramSettings &settings);
 // The local database's data source; the connection becomes the default local connection and
 // is connected to register its tables (a connection failure is logged).
 bool CreateLocalAccessDsn(TOEAdministrator &admin, THdbc &connection, const std::string &folder,

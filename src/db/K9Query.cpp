@@ -1,6 +1,6 @@
 #include "db/K9Query.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
@@ -191,7 +191,7 @@ void TK9Query::DoBeforeOpen() {
   }
   if (!wasDisabled) EnableControls();
   if (!failure.empty()) {
-    app::LogLine(Name() + ": " + failure + ": " + text);
+    core::LogLine(Name() + ": " + failure + ": " + text);
     throw EDatabaseError(kInvalidQueryText);
   }
   TMemTable::DoBeforeOpen();
@@ -215,13 +215,13 @@ void TK9Query::CopyRows() {
         cursorChanged = true;
       }
       if (oeQuery_.RowError())
-        app::LogLine(Name() + ": " + oeQuery_.RowErrorText() + "; the value is left empty");
+        core::LogLine(Name() + ": " + oeQuery_.RowErrorText() + "; the value is left empty");
       Append();
       for (int i = 0; i < columns; ++i) {
         try {
           LoadFieldValue(i, std::move(oeQuery_.Value(i)));
         } catch (const std::exception &e) {
-          app::LogLine(Name() + ": " + e.what() + "; the value is left empty");
+          core::LogLine(Name() + ": " + e.what() + "; the value is left empty");
           LoadFieldValue(i, TValue());
         }
       }

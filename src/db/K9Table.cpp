@@ -3,7 +3,7 @@
 // the cache files in K9TableCache.cpp.
 #include "db/K9Table.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "db/CmdbTableInfo.h"
 #include "db/DbConnections.h"
 #include "db/KeyValues.h"
@@ -289,7 +289,7 @@ void TK9Table::MasterChanged() {
     std::vector<std::string> masterNames = SplitFieldNames(MasterFields());
     std::vector<std::string> indexNames = SplitFieldNames(IndexFieldNames());
     if (masterNames.size() > kMaxMasterFields) {
-      app::LogLine(Name() + ": more than " + std::to_string(kMaxMasterFields) +
+      core::LogLine(Name() + ": more than " + std::to_string(kMaxMasterFields) +
                    " master fields; the rest are not used");
       masterNames.resize(kMaxMasterFields);
     }

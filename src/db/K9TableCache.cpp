@@ -2,7 +2,7 @@
 // data home, valid while the table's change stamp in DB_TABLES is not later than the file's
 // time plus three seconds. Also the change stamp itself, read before a cache is used and
 // written after a change on a network catalogue table.
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
 #include "db/K9Table.h"
@@ -77,7 +77,7 @@ bool TK9Table::ReadServerChangeStamp(TDateTime &stamp) {
     stamp = value.Float();
     return true;
   } catch (const std::exception &e) {
-    app::LogLine(SqlTableName() + ": change stamp not read: " + e.what());
+    core::LogLine(SqlTableName() + ": change stamp not read: " + e.what());
     return false;
   }
 }
@@ -93,11 +93,11 @@ bool TK9Table::IsCacheValid(bool load) {
   std::filesystem::path file = CacheFileName();
   std::string bytes, error;
   if (!platform::ReadWholeFile(file, bytes)) {
-    app::LogLine("Cache file " + file.string() + " cannot be read; the table loads from the server");
+    core::LogLine("Cache file " + file.string() + " cannot be read; the table loads from the server");
     return false;
   }
   if (!LoadFromBinary(bytes, error)) {
-    app::LogLine("Cache file " + file.string() + " is not usable (" + error +
+    core::LogLine("Cache file " + file.string() + " is not usable (" + error +
                  "); the table loads from the server");
     return false;
   }
@@ -108,7 +108,7 @@ void TK9Table::WriteCacheFile() {
   std::filesystem::path file = CacheFileName();
   if (file.empty()) return;
   if (!platform::WriteFileAtomically(file, SaveToBinary()))
-    app::LogLine("Cache file " + file.string() + " not written");
+    core::LogLine("Cache file " + file.string() + " not written");
 }
 
 void TK9Table::WriteServerChangeStamp(TDateTime time) {
@@ -129,7 +129,7 @@ void TK9Table::WriteServerChangeStamp(TDateTime time) {
     st.Execute("UPDATE db_tables SET TAB_LastModified = ? where tab_tabella = ?",
                {{TValue(time), ftDateTime}, key.front()});
   } catch (const std::exception &e) {
-    app::LogLine(SqlTableName() + ": change stamp not written: " + e.what());
+    core::LogLine(SqlTableName() + ": change stamp not written: " + e.what());
   }
 }
 

@@ -6,7 +6,7 @@
 // A change that would reach memory only while the server kept the old row (the row gone or
 // its key not unique) is refused with an error, so that memory never silently differs from
 // the server.
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "db/AuditFields.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
@@ -384,7 +384,7 @@ void TK9Table::DoBeforeDelete() {
     rows = lock.Select(keySelect);
     if (rows == 1) lock.Write(statement);
   } catch (const std::exception &e) {
-    app::LogLine(SqlTableName() + ": row not deleted: " + e.what());
+    core::LogLine(SqlTableName() + ": row not deleted: " + e.what());
     throw EDatabaseError(kRecordLocked);
   }
   // A row the server no longer has simply leaves memory; a key that is not unique would

@@ -1,7 +1,7 @@
 // How rows come from the server into a TK9Table's memory: the loader (FetchRows), the
 // registry of loaded queries, and the on-demand queries behind key search, nearest key and
 // ranges.
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "db/CmdbTableInfo.h"
 #include "db/DbEnvironment.h"
 #include "db/K9Table.h"
@@ -89,7 +89,7 @@ bool TK9Table::FetchRows(const TSqlText &query, bool replace) {
     if (ok && cutOff) {
       // A load stopped by the time limit holds only part of the rows: it is not registered,
       // so the next request asks the server again.
-      app::LogLine(SqlTableName() + ": query stopped by the time limit after " + std::to_string(rows) +
+      core::LogLine(SqlTableName() + ": query stopped by the time limit after " + std::to_string(rows) +
                    " rows and not recorded as loaded: " + query.text);
     } else if (ok) {
       TLoadedQuery &entry = loaded_[RegistryText(query.text)];
@@ -105,7 +105,7 @@ bool TK9Table::FetchRows(const TSqlText &query, bool replace) {
       if (tabPolicy_ == toco_memory_local_cached && !fromCache) WriteCacheFile();
     }
   } catch (const std::exception &e) {
-    app::LogLine(SqlTableName() + ": load failed: " + e.what());
+    core::LogLine(SqlTableName() + ": load failed: " + e.what());
     ok = false;
   }
 
@@ -213,7 +213,7 @@ int TK9Table::CopyRowsFromServer(const TSqlText &query, bool replace, bool &cutO
         try {
           // One value that cannot be read leaves its field empty; the row is kept.
           if (oeData_.RowError())
-            app::LogLine(SqlTableName() + ": " + oeData_.RowErrorText() + "; the value is left empty");
+            core::LogLine(SqlTableName() + ": " + oeData_.RowErrorText() + "; the value is left empty");
           bool found = false;
           if (!mergeInner.empty()) {
             keys.clear();
@@ -233,7 +233,7 @@ int TK9Table::CopyRowsFromServer(const TSqlText &query, bool replace, bool &cutO
             try {
               LoadFieldValue(innerToMemory_[i], std::move(oeData_.Value(static_cast<int>(i))));
             } catch (const std::exception &e) {
-              app::LogLine(SqlTableName() + ": " + e.what() + "; the value is left empty");
+              core::LogLine(SqlTableName() + ": " + e.what() + "; the value is left empty");
               LoadFieldValue(innerToMemory_[i], TValue());
             }
           }
@@ -248,7 +248,7 @@ int TK9Table::CopyRowsFromServer(const TSqlText &query, bool replace, bool &cutO
       if (appendMode) EndBulkAppend();
     }
   } catch (const std::exception &e) {
-    app::LogLine(SqlTableName() + ": " + e.what());
+    core::LogLine(SqlTableName() + ": " + e.what());
     rows = -1;
     if (InBulkAppend()) EndBulkAppend();
     if (State() == dsEdit || State() == dsInsert) Cancel();
@@ -261,7 +261,7 @@ int TK9Table::CopyRowsFromServer(const TSqlText &query, bool replace, bool &cutO
 
 bool TK9Table::ReloadQuery(const TSqlText &query) {
   if (!Active()) {
-    app::LogLine(Name() + ": cannot load a query on a closed table: " + query.text);
+    core::LogLine(Name() + ": cannot load a query on a closed table: " + query.text);
     return false;
   }
   bool ok = false;
@@ -272,10 +272,10 @@ bool TK9Table::ReloadQuery(const TSqlText &query) {
     CancelRange();
     if (!IsEmpty()) First();
   } catch (const std::exception &e) {
-    app::LogLine(SqlTableName() + ": " + e.what());
+    core::LogLine(SqlTableName() + ": " + e.what());
     ok = false;
   }
-  if (!ok) app::LogLine(SqlTableName() + ": query not loaded: " + query.text);
+  if (!ok) core::LogLine(SqlTableName() + ": query not loaded: " + query.text);
   return ok;
 }
 
@@ -290,7 +290,7 @@ void TK9Table::QueryOnDemand(TQueryMode mode, const TValues &start, const TValue
   const TSqlDialect &dialect = oeData_.Connection() ? oeData_.Connection()->Dialect() : TSqlDialect();
   std::size_t count = std::min(keyFields.size(), start.size());
   if (count > kMaxKeyValues) {
-    app::LogLine(SqlTableName() + ": more than " + std::to_string(kMaxKeyValues) +
+    core::LogLine(SqlTableName() + ": more than " + std::to_string(kMaxKeyValues) +
                  " key values; the rest are not used");
     count = kMaxKeyValues;
   }

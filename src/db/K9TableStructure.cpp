@@ -2,7 +2,7 @@
 // definitions (copied from the probe's columns, with the catalogue's identity, wide-memo and
 // default information) and the index definitions (from the catalogue for tables, from the
 // stored TAB_Indexes text for views).
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "db/CmdbTableInfo.h"
 #include "db/DbEnvironment.h"
 #include "db/IndexDefinitionText.h"
@@ -116,7 +116,7 @@ void TK9Table::BuildFieldDefs(const TTableDescription *description) {
       defs.push_back(std::move(def));
     }
   } catch (const std::exception &e) {
-    app::LogLine(SqlTableName() + ": field definitions incomplete: " + e.what());
+    core::LogLine(SqlTableName() + ": field definitions incomplete: " + e.what());
   }
 }
 
@@ -195,7 +195,7 @@ void TK9Table::BuildIndexDefs(const TTableDescription *description) {
     std::string stored;
     if (!Cmdb_ReadTableIndexes(*this, stored) || stored != text) Cmdb_WriteTableIndexes(*this, text);
   } catch (const std::exception &e) {
-    app::LogLine(SqlTableName() + ": index definitions incomplete: " + e.what());
+    core::LogLine(SqlTableName() + ": index definitions incomplete: " + e.what());
   }
 }
 

@@ -1,6 +1,6 @@
 #include "db/SqlAdapter.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "db/Cmdb.h"
 #include "db/K9Table.h"
 #include "platform/TextCodec.h"
@@ -78,7 +78,7 @@ void TOvcDbSqlHelper::GetTableNames(const std::string &alias, std::vector<std::s
       if (type == "TABLE" || type == "VIEW") names.push_back(table.name);
     }
   } catch (const std::exception &e) {
-    app::LogLine("Tables of " + alias + " not listed: " + e.what());
+    core::LogLine("Tables of " + alias + " not listed: " + e.what());
     names.clear();
   }
 }

@@ -1,7 +1,7 @@
 #include "db/TextTables.h"
 
-#include "app/core/ProgramSettings.h"
-#include "app/core/TextLookup.h"
+#include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
 #include "db/Cmdb.h"
 
 #include <string_view>
@@ -20,7 +20,7 @@ std::string MissingText(int id) { return "x" + std::to_string(id); }
 
 // The current language index 5 reads a column that is often left empty: English stands in.
 std::string WithEnglishFallback(TK9Table &table, std::string text) {
-  if (text.empty() && app::ProgramSettings().Lingua == 5) {
+  if (text.empty() && core::ProgramSettings().Lingua == 5) {
     TField english = table.FindField("Testi1");
     if (english) text = english.AsString();
   }
@@ -64,13 +64,13 @@ TTextTables &TextTables() { return g_tables; }
 void ResetTextTables() { g_tables = TTextTables{}; }
 
 void InstallTextProvider() {
-  app::SetTextProvider([](int id) { return TradText(id); });
+  core::SetTextProvider([](int id) { return TradText(id); });
 }
 
 std::string TradText(int id) {
   TK9Table *table = g_tables.tbTrad;
   if (!IsOpen(table)) return {};
-  TField column = table->FindField(LanguageColumn(app::ProgramSettings().Lingua));
+  TField column = table->FindField(LanguageColumn(core::ProgramSettings().Lingua));
   if (!column) return {};
   if (!Cmdb_FindKey(*table, {TValue(id)})) return MissingText(id);
   return WithEnglishFallback(*table, column.AsString());
@@ -81,7 +81,7 @@ std::string TradTextLang(int languageNumber, int id) {
 }
 
 std::string TradUserText(int id) {
-  return LookupInColumn(g_tables.tbTrau, app::ProgramSettings().Lingua, id);
+  return LookupInColumn(g_tables.tbTrau, core::ProgramSettings().Lingua, id);
 }
 
 std::string TradUserTextLang(int languageNumber, int id) {

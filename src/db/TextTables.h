@@ -1,7 +1,7 @@
 // Text lookup over the catalogue's text tables: program texts (tbTrad, O7_TRAD) and user
 // texts (tbTrau, O7_TRAU) by numeric id, one column per language ("Testi" + the language
 // index), and the dictionary descriptions of O7_TABE / O7_DESN / O7_DESU. The database start
-// sets the table references and installs TradText as the text provider of app::TradText;
+// sets the table references and installs TradText as the text provider of core::TradText;
 // the rule functions BV_Trad, BV_TradL, BV_TradU and BV_TradUL wrap the four lookups.
 #pragma once
 
@@ -23,7 +23,7 @@ struct TTextTables {
 TTextTables &TextTables();
 void ResetTextTables();
 
-// Makes app::TradText answer through TradText below.
+// Makes core::TradText answer through TradText below.
 void InstallTextProvider();
 
 // The text of an id in the current language (ProgramSettings().Lingua). A missing id gives

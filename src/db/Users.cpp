@@ -1,6 +1,6 @@
 #include "db/Users.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "db/Cmdb.h"
 #include "db/PasswordHash.h"
 
@@ -16,7 +16,7 @@ TCurrentUser g_currentUser;
 constexpr const char *kConversionHint = "python3 data/demo/passwords.py convert DATABASE";
 
 int Refuse(std::string_view reason) {
-  if (!reason.empty()) app::LogLine(reason);
+  if (!reason.empty()) core::LogLine(reason);
   return kRightsRefused;
 }
 
@@ -31,7 +31,7 @@ int CheckUserLogin(const std::string &dataFolder, const std::string &userName, c
       SpendPasswordCheckTime();
       return Refuse("Errore apertura tabella Utenti");
     }
-    app::LogLine("Aperta tabella Utenti");
+    core::LogLine("Aperta tabella Utenti");
     int rights = GetUserRights(*users, userName, password);
     Cmdb_CloseTable(users);
     return rights;

@@ -12,6 +12,7 @@
 #include "lisp/Cell.h"
 #include "lisp/CellMemory.h"
 #include "lisp/LispTypes.h"
+#include "platform/DebugPause.h"
 
 #include <deque>
 #include <functional>
@@ -32,17 +33,7 @@ constexpr int kDebugStopMessage = 1026;
 
 // Supplied by the GUI: how the debug pause reaches the application's event loop. Without one
 // the pause does nothing.
-class IBvDebugPauseHost {
-public:
-  virtual ~IBvDebugPauseHost() = default;
-  // Queues `call` to run when the event loop next dispatches.
-  virtual void Post(std::function<void()> call) = 0;
-  // Blocks, serving the application's events (no busy loop), until Resume is called or the
-  // application quits.
-  virtual void Wait() = 0;
-  // Ends the current Wait.
-  virtual void Resume() = 0;
-};
+using platform::IBvDebugPauseHost;
 
 // One query slot of an interpreter; the database query functions derive their own. The
 // interpreter only keeps the list.

@@ -1,6 +1,6 @@
 #include "photometry/DxfExportSettings.h"
 
-#include "app/core/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "platform/IniFile.h"
 
 namespace fendrel::photometry {
@@ -17,8 +17,8 @@ TDxfExportSettings& DxfExportSettings() {
 void LoadDxfExportSettings(bool reset) {
   auto& d = DxfExportSettings();
   if (reset) d = TDxfExportSettings{};
-  if (app::IniFileName().empty()) return;
-  platform::TIniFile ini(app::IniFileName());
+  if (core::IniFileName().empty()) return;
+  platform::TIniFile ini(core::IniFileName());
   d.esportadxf = false; // whatever the ini file says: never kept switched on from one run to the next
   d.planimetria = ini.ReadBool(kSection, "esportadxf_planimetria", false);
   d.simboliSemplificati = ini.ReadBool(kSection, "esportadxf_simboli_semplificati", false);
@@ -34,16 +34,16 @@ void LoadDxfExportSettings(bool reset) {
   d.surfaceNumeri.fill(false);
   d.surface3D.fill(false);
 
-  auto& s = app::ProgramSettings();
+  auto& s = core::ProgramSettings();
   s.LuceDiffusa = ini.ReadInteger("OpenGL", "LuceDiffusa", 11);
   s.Luce1 = ini.ReadInteger("OpenGL", "Luce1", 3);
   s.Luce2 = ini.ReadInteger("OpenGL", "Luce2", 3);
 }
 
 void SaveDxfExportSettings() {
-  if (app::IniFileName().empty()) return;
+  if (core::IniFileName().empty()) return;
   const auto& d = DxfExportSettings();
-  platform::TIniFile ini(app::IniFileName());
+  platform::TIniFile ini(core::IniFileName());
   ini.WriteBool(kSection, "esportadxf", d.esportadxf);
   ini.WriteBool(kSection, "esportadxf_planimetria", d.planimetria);
   ini.WriteBool(kSection, "esportadxf_simboli_semplificati", d.simboliSemplificati);
@@ -54,7 +54,7 @@ void SaveDxfExportSettings() {
   ini.WriteBool(kSection, "esportadxf_isolinee", d.isolinee);
   ini.WriteBool(kSection, "esportadxf_numeri", d.numeri);
   ini.WriteBool(kSection, "esportadxf_3D", d.tridimensionale);
-  const auto& s = app::ProgramSettings();
+  const auto& s = core::ProgramSettings();
   ini.WriteInteger("OpenGL", "LuceDiffusa", s.LuceDiffusa);
   ini.WriteInteger("OpenGL", "Luce1", s.Luce1);
   ini.WriteInteger("OpenGL", "Luce2", s.Luce2);

@@ -1,13 +1,13 @@
 #include "scene3d/PictureLoader.h"
 
-#include "app/core/FileHelpers.h"
-#include "app/core/ProgramSettings.h"
+#include "core/FileHelpers.h"
+#include "core/ProgramSettings.h"
 #include "platform/WinPath.h"
 
 namespace fendrel::scene3d {
 
 bool LoadPictureIntoImage(TImage& image, const std::string& fileName) {
-  std::filesystem::path folder = app::ResolveSettingPath(app::ProgramSettings().DefaultComposizioni);
+  std::filesystem::path folder = core::ResolveSettingPath(core::ProgramSettings().DefaultComposizioni);
   auto path = platform::SafeJoin(folder, fileName);
   if (!path) return false;
   std::error_code ec;

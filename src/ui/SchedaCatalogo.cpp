@@ -1,13 +1,13 @@
 #include "ui/SchedaCatalogo.h"
 
-#include "app/Application.h"
-#include "app/DataModules.h"
-#include "app/core/FileHelpers.h"
-#include "app/core/Log.h"
-#include "app/core/PowerModules.h"
-#include "app/core/ProgramSettings.h"
-#include "app/core/RegistryHelpers.h"
-#include "app/core/TextLookup.h"
+#include "ui/CatalogueStart.h"
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/PowerModules.h"
+#include "core/ProgramFrame.h"
+#include "core/ProgramSettings.h"
+#include "core/RegistryHelpers.h"
+#include "core/TextLookup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,7 +27,7 @@ TSchedaCatalogo* SchedaCatalogo() { return g_instance; }
 
 TSchedaCatalogo::TSchedaCatalogo(QWidget* parent) : QMainWindow(parent) {
   setObjectName("SchedaCatalogo");
-  setWindowTitle(QString::fromUtf8(app::kProductTitle));
+  setWindowTitle(QString::fromUtf8(core::kProductTitle));
   BuildForm();
   FormCreate();
 }
@@ -66,7 +66,7 @@ void TSchedaCatalogo::BuildForm() {
 }
 
 void TSchedaCatalogo::FormCreate() {
-  app::ResetPowerModules();
+  core::ResetPowerModules();
   g_instance = this;
   StartConfigurator();
   // The working area stays hidden until the first attribute controls are built.
@@ -74,20 +74,20 @@ void TSchedaCatalogo::FormCreate() {
 }
 
 void TSchedaCatalogo::StartConfigurator() {
-  auto& services = app::StartupServices();
+  auto& services = core::StartupServices();
   if (!services.connectionsReady || !services.connectionsReady()) return;
-  QApplication::setApplicationDisplayName(QString::fromUtf8(app::kProductTitle));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(core::kProductTitle));
   if (QApplication::applicationDisplayName().isEmpty())
-    QApplication::setApplicationDisplayName(QString::fromUtf8(app::kProductTitle));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(core::kProductTitle));
   // TODO: InitGraphicEnvironment and StartSession join with the calculation session.
-  if (!app::StartCatalogue(this, true)) {
-    app::ShowPromptMessage(app::TradText(15201));
-    app::HaltProcess(1);
+  if (!StartCatalogue(this, true)) {
+    core::ShowPromptMessage(core::TradText(15201));
+    core::HaltProcess(1);
     return;
   }
   if (services.syncConfigurationRecord && !services.syncConfigurationRecord())
-    app::ShowPromptMessage(app::TradText(703));
-  app::RegisterCommandWindow(nullptr);
+    core::ShowPromptMessage(core::TradText(703));
+  core::RegisterCommandWindow(nullptr);
 }
 
 void TSchedaCatalogo::closeEvent(QCloseEvent* event) {
@@ -99,10 +99,10 @@ void TSchedaCatalogo::FormClose() {
   if (closed_) return;
   closed_ = true;
   // TODO: SaveControlLayout of the window and six of its controls joins with layout persistence.
-  app::SaveLanguageAndUnit();
-  app::SaveConfigurationToRegistry();
-  app::DeleteFiles(app::ProgramSettings().TempDir, "*.*");
-  app::LogLine("Configurator closed");
+  core::SaveLanguageAndUnit();
+  core::SaveConfigurationToRegistry();
+  core::DeleteFiles(core::ProgramSettings().TempDir, "*.*");
+  core::LogLine("Configurator closed");
 }
 
 } // namespace fendrel::ui

@@ -1,6 +1,6 @@
 #include "app/Application.h"
-#include "app/core/Log.h"
-#include "app/core/ProgramSettings.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
 #include "graphics/kernel/GrState.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
@@ -30,16 +30,16 @@ protected:
   test::TempDir home;
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
-  std::function<void(int)> savedHalt = app::HaltProcess;
+  std::function<void(int)> savedHalt = core::HaltProcess;
 
   void SetUp() override {
     graphics::ResetGraphicsState();
     platform::SetDataHome(home.Path());
-    app::HaltProcess = [](int code) { throw HaltCalled{code}; };
+    core::HaltProcess = [](int code) { throw HaltCalled{code}; };
   }
   void TearDown() override {
-    app::HaltProcess = savedHalt;
-    app::LogFile().Close();
+    core::HaltProcess = savedHalt;
+    core::LogFile().Close();
     platform::SetDataHome({});
   }
 };
@@ -56,7 +56,7 @@ TEST_F(ApplicationTest, InitApplicationFillsStateAndOpensTheLogNamedAfterTheProg
   EXPECT_EQ(state->applicationName, name);
   EXPECT_EQ(state->iniFileName, name + ".INI");
   EXPECT_EQ(state->productTitle, "Title");
-  EXPECT_EQ(state->logFileName, app::ProgramFolder() + name + ".LOG");
+  EXPECT_EQ(state->logFileName, core::ProgramFolder() + name + ".LOG");
   std::string text;
   ASSERT_TRUE(platform::ReadWholeFile(state->logFileName, text));
   EXPECT_EQ(text, "Opening log file " + state->logFileName + "\n");

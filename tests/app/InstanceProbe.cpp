@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
   for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
   int qargc = static_cast<int>(args.size());
   QApplication application(qargc, args.data());
-  fendrel::app::HaltProcess = [](int code) {
+  fendrel::core::HaltProcess = [](int code) {
     std::printf("halted %d\n", code);
     std::fflush(stdout);
     std::exit(code);

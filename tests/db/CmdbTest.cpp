@@ -49,7 +49,7 @@ TEST_P(CmdbTest, OpenTableByAliasAndName) {
 
 TEST_P(CmdbTest, MissingTablesAndClosedConnections) {
   std::unique_ptr<TK9Table> t;
-  app::ScopedLogCapture log;
+  core::ScopedLogCapture log;
   EXPECT_FALSE(Cmdb_OpenTable(t, "NELONET", "O7_Nope.DB", "", false));
   EXPECT_EQ(t, nullptr);
   EXPECT_TRUE(log.Contains("Table O7_NOPE does not exist"));

@@ -19,7 +19,7 @@ protected:
 
 TEST_F(ConfigurationRecordTest, DefaultRowFillsTheWorkingFolders) {
   ASSERT_TRUE(SyncConfigurationRecord());
-  const app::TProgramSettings &s = app::ProgramSettings();
+  const core::TProgramSettings &s = core::ProgramSettings();
   EXPECT_EQ(s.TempDir, Folder("Temp"));
   EXPECT_EQ(s.Symbols, Folder("Symbols"));
   EXPECT_EQ(s.Drawings, Folder("Drawings"));
@@ -40,24 +40,24 @@ TEST_F(ConfigurationRecordTest, DefaultRowFillsTheWorkingFolders) {
 }
 
 TEST_F(ConfigurationRecordTest, MissingCodeShowsText15200) {
-  app::ProgramSettings().ConfCode = "NOPE";
+  core::ProgramSettings().ConfCode = "NOPE";
   EXPECT_FALSE(SyncConfigurationRecord());
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_EQ(prompt.shown[0].text, "The configuration code is not in the configuration table.");
   EXPECT_EQ(prompt.shown[0].caption, "Message");
-  EXPECT_EQ(app::ProgramSettings().TempDir, "");
+  EXPECT_EQ(core::ProgramSettings().TempDir, "");
 }
 
 TEST_F(ConfigurationRecordTest, OwnCodeWithoutMainFolderIsOnlyRead) {
-  app::ProgramSettings().ConfCode = "SEDE01";
-  app::ProgramSettings().DefaultStazione = "ignored";
+  core::ProgramSettings().ConfCode = "SEDE01";
+  core::ProgramSettings().DefaultStazione = "ignored";
   ASSERT_TRUE(SyncConfigurationRecord());
   EXPECT_EQ(InstallationSettings().StationName, "SEDE01");
   EXPECT_EQ(InstallationSettings().ConfigurationDescription, "Sede 01");
 }
 
 TEST_F(ConfigurationRecordTest, OwnCodeWithMainFolderWritesItsRow) {
-  app::TProgramSettings &s = app::ProgramSettings();
+  core::TProgramSettings &s = core::ProgramSettings();
   s.DefaultDirPrincipale = ".\\main";
   s.DefaultDirSecondaria = ".\\pictures\\";
   s.DefaultStazione = "Banco 2";

@@ -42,7 +42,7 @@ TEST_F(DatabaseStartTest, OpensTheCatalogueThroughUserDataSources) {
   const TDbConnections &c = DbConnections();
   EXPECT_TRUE(NetAndLocalConnectionsExist());
   EXPECT_EQ(c.BvHdbcNet.DataSource, "K9ONet");
-  EXPECT_EQ(app::ProgramSettings().SqlOdbcDsn, "K9ONet");
+  EXPECT_EQ(core::ProgramSettings().SqlOdbcDsn, "K9ONet");
   EXPECT_EQ(c.DefaultNetConnection, &c.BvHdbcNet);
   EXPECT_EQ(c.DefaultLocConnection, &c.BvHdbcLoc);
   EXPECT_EQ(c.ActiveUserHdbc, &c.BvHdbcUsr);
@@ -65,8 +65,8 @@ TEST_F(DatabaseStartTest, OpensTheCatalogueThroughUserDataSources) {
   EXPECT_TRUE(g.O7Hafe->Active());
   EXPECT_EQ(g.O7Hafe->OEData().Connection(), &c.BvHdbcLoc);
   // The ini's language (1, English) through the program's own text seam.
-  EXPECT_EQ(app::TradText(2), "Two");
-  EXPECT_EQ(app::TradText(4), "x4");
+  EXPECT_EQ(core::TradText(2), "Two");
+  EXPECT_EQ(core::TradText(4), "x4");
   EXPECT_TRUE(prompt.shown.empty());
 }
 
@@ -183,7 +183,7 @@ TEST_F(DatabaseStartTest, MissingTextTableFailsAndDisconnects) {
   EXPECT_TRUE(log.Contains("Error Dmglobl.TB_TRAD,TB_TRAU do not exist..."));
   EXPECT_FALSE(DbConnections().BvHdbcNet.Connected());
   EXPECT_FALSE(DbConnections().BvHdbcLoc.Connected());
-  EXPECT_EQ(app::TradText(1), "");
+  EXPECT_EQ(core::TradText(1), "");
 }
 
 // The demo catalogue as scripts/run prepares it: texts in the ini's language, the demo
@@ -194,16 +194,16 @@ TEST_F(DatabaseStartTest, StartsOnTheDemoCatalogue) {
       "\"" FENDREL_SOURCE_DIR "/scripts/build-demo\" \"" + demo.string() + "\" >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   platform::SetDataHome(demo);
-  app::ProgramFolder() = demo.string() + "/";
+  core::ProgramFolder() = demo.string() + "/";
   ASSERT_TRUE(OpenDatabases());
-  EXPECT_EQ(app::ProgramSettings().Lingua, 1);
-  EXPECT_EQ(app::TradText(508), "Message");
+  EXPECT_EQ(core::ProgramSettings().Lingua, 1);
+  EXPECT_EQ(core::TradText(508), "Message");
   EXPECT_EQ(DbConnections().ActiveUserHdbc, &DbConnections().BvHdbcUsr);
   EXPECT_EQ(CheckUserLogin("", "Brivane", "8417"), 10);
   EXPECT_EQ(CheckUserLogin("", "ospite", "ospite"), 1);
   EXPECT_EQ(CheckUserLogin("", "bloccato", "bloccato"), kRightsRefused);
   ASSERT_TRUE(SyncConfigurationRecord());
-  EXPECT_EQ(app::ProgramSettings().TempDir, (demo / "Temp").string() + "/");
+  EXPECT_EQ(core::ProgramSettings().TempDir, (demo / "Temp").string() + "/");
   EXPECT_TRUE(prompt.shown.empty());
 }
 
@@ -319,7 +319,7 @@ TEST_F(DatabaseStartTest, NetworkCatalogueOnPostgreSql) {
     EXPECT_NE(net.find(user), std::string::npos) << net;
     EXPECT_EQ(OdbcIni().find("Pg-pw-not-checked"), std::string::npos);
     // The demo catalogue's texts and users.
-    EXPECT_EQ(app::TradText(508), "Message");
+    EXPECT_EQ(core::TradText(508), "Message");
     EXPECT_EQ(CheckUserLogin("", "ospite", "ospite"), 1);
     EXPECT_EQ(CheckUserLogin("", "ospite", "wrong"), kRightsRefused);
   }

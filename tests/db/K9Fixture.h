@@ -7,7 +7,7 @@
 
 #include "TestDatabase.h"
 #include "TestEngine.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"

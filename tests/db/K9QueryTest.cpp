@@ -102,7 +102,7 @@ TEST_P(K9QueryTest, StatementsThatAreNotASelectRunExactlyOnce) {
 
 TEST_P(K9QueryTest, RefusedTextIsAnInvalidQuery) {
   TK9Query &q = NewQuery({"SELECT * FROM NOWHERE"});
-  app::ScopedLogCapture log;
+  core::ScopedLogCapture log;
   try {
     q.Open();
     FAIL() << "opened";

@@ -156,7 +156,7 @@ TEST_P(K9TableCacheTest, DamagedFileGivesALogLineAndAServerLoad) {
   for (const auto &[what, bytes] : damaged) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(platform::WriteFileAtomically(CacheFile(), bytes));
-    app::ScopedLogCapture log;
+    core::ScopedLogCapture log;
     trace->Clear();
     TK9Table &t = Open(toco_memory_local_cached);
     EXPECT_TRUE(log.Contains("is not usable")) << (log.Lines().empty() ? "" : log.Lines()[0]);

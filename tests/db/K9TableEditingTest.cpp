@@ -449,7 +449,7 @@ TEST_P(K9TableEditingTest, BadValueWhileLoadingKeepsTheRow) {
   t.SetTabPolicy(toco_memory);
   t.SetAutoPolicy(1);
   ExecuteSql(*other, "UPDATE ARTICOLI SET Descrizione = '3.5' WHERE Codice = 'B2'");
-  app::ScopedLogCapture log;
+  core::ScopedLogCapture log;
   t.Open();
   EXPECT_EQ(t.TotalRecordCount(), 3);
   ASSERT_TRUE(Cmdb_SetIndex(t, "Codice"));

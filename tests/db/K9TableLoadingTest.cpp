@@ -129,7 +129,7 @@ TEST_P(K9TableLoadingTest, TimeLimitedLoadIsNotRecordedAsComplete) {
   clock.step = 1; // each reading of the clock is a millisecond later
   std::vector<std::pair<int, std::string>> status;
   DbEnvironment().statusText = [&](int panel, const std::string &text) { status.emplace_back(panel, text); };
-  app::ScopedLogCapture log;
+  core::ScopedLogCapture log;
   EXPECT_FALSE(Cmdb_FindNearest(t, {"Z"})); // nothing from "Z" on
   trace->Clear();
   Cmdb_SetRange(t, {"A"}, {"Z"});
@@ -159,7 +159,7 @@ TEST_P(K9TableLoadingTest, LoadLimitOnlyUnderQueryOnDemand) {
 
 TEST_P(K9TableLoadingTest, ReloadFailuresAreReported) {
   TK9Table &t = OnDemand("O7_TRAD", "Id");
-  app::ScopedLogCapture log;
+  core::ScopedLogCapture log;
   EXPECT_FALSE(Cmdb_LoadQuery(t, "SELECT * FROM NOWHERE"));
   EXPECT_TRUE(log.Contains("query not loaded: SELECT * FROM NOWHERE"));
   EXPECT_FALSE(t.IsQueryLoaded("SELECT * FROM NOWHERE"));

@@ -127,7 +127,7 @@ TEST_F(PostgresTest, DemoCatalogueOpensThroughTheTableLayer) {
     settings.emplace_back(dbTables->FieldByName("TAB_Tabella").AsString(),
                           dbTables->FieldByName("TAB_Policy").AsString());
   int opened = 0;
-  app::ScopedLogCapture log;
+  core::ScopedLogCapture log;
   for (const auto &[name, policy] : settings) {
     if (name == "DB_TABLES" || !Cmdb_TableExists(name, "NELONET")) continue;
     SCOPED_TRACE(name + " " + policy);

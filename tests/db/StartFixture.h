@@ -6,9 +6,9 @@
 #pragma once
 
 #include "TestDatabase.h"
-#include "app/core/Log.h"
-#include "app/core/ProgramSettings.h"
-#include "app/core/TextLookup.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
 #include "db/ConfigurationRecord.h"
 #include "db/DatabaseStart.h"
 #include "db/DbConnections.h"
@@ -138,8 +138,8 @@ protected:
     previousFolder = std::filesystem::current_path();
     ResetAll();
     platform::SetDataHome(home.Path());
-    app::ProgramFolder() = home.Path().string() + "/";
-    app::ProgramName() = "fendrel-configurator";
+    core::ProgramFolder() = home.Path().string() + "/";
+    core::ProgramName() = "fendrel-configurator";
     netFile = home / "Brivane.sqlite";
     locFile = home / "BvLoc.sqlite";
     userFile = home / "BrivaneU.sqlite";
@@ -170,8 +170,8 @@ protected:
     ResetDbEnvironment();
     ResetInstallationSettings();
     SetCurrentUser("", "", kRightsRefused);
-    app::ResetProgramSettings();
-    app::SetTextProvider(nullptr);
+    core::ResetProgramSettings();
+    core::SetTextProvider(nullptr);
   }
 
   std::filesystem::path IniFile() const { return home / "fendrel-configurator.INI"; }
@@ -187,7 +187,7 @@ protected:
   fendrel::test::ScopedEnv machineEnv{"FENDREL_REGISTRY_MACHINE", (home / "registry-machine.ini").string()};
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt promptGuard{prompt};
-  app::ScopedLogCapture log;
+  core::ScopedLogCapture log;
   TStartClock clock;
   std::filesystem::path previousFolder;
   std::filesystem::path netFile, locFile, userFile;

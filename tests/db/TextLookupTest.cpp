@@ -14,7 +14,7 @@ protected:
     StartFixture::SetUp();
     ASSERT_TRUE(OpenDatabases());
   }
-  void SetLanguage(int index) { app::ProgramSettings().Lingua = index; }
+  void SetLanguage(int index) { core::ProgramSettings().Lingua = index; }
 };
 
 TEST_F(TextLookupTest, TradTextInTheCurrentLanguage) {
@@ -30,7 +30,7 @@ TEST_F(TextLookupTest, TradTextInTheCurrentLanguage) {
   for (const Case &c : cases) {
     SetLanguage(c.language);
     EXPECT_EQ(TradText(c.id), c.text) << "language " << c.language << " id " << c.id;
-    EXPECT_EQ(app::TradText(c.id), c.text) << "through the seam";
+    EXPECT_EQ(core::TradText(c.id), c.text) << "through the seam";
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(TextLookupTest, DescriptionsFallBackToLanguageOne) {
 }
 
 TEST_F(TextLookupTest, PromptIsCaptionedWithText508) {
-  app::ShowPromptMessage("Hello");
+  core::ShowPromptMessage("Hello");
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_EQ(prompt.shown[0].kind, "timed");
   EXPECT_EQ(prompt.shown[0].text, "Hello");

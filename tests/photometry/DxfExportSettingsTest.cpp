@@ -1,4 +1,4 @@
-#include "app/core/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "photometry/DxfExportSettings.h"
 #include "platform/IniFile.h"
 #include "support/TempDir.h"
@@ -9,8 +9,8 @@ using namespace fendrel;
 
 TEST(DxfExportSettings, LoadsSwitchesAndLightsButNeverKeepsTheExportSwitchOn) {
   test::TempDir dir;
-  app::IniFileName() = (dir / "Conf.INI").string();
-  platform::TIniFile ini(app::IniFileName());
+  core::IniFileName() = (dir / "Conf.INI").string();
+  platform::TIniFile ini(core::IniFileName());
   ini.WriteString("Parametri", "esportadxf", "1");
   ini.WriteString("Parametri", "ESPORTADXF_LEGENDA", "1");
   ini.WriteString("OpenGL", "Luce1", "7");
@@ -20,14 +20,14 @@ TEST(DxfExportSettings, LoadsSwitchesAndLightsButNeverKeepsTheExportSwitchOn) {
   EXPECT_FALSE(d.esportadxf);
   EXPECT_TRUE(d.legenda);
   EXPECT_FALSE(d.arredi); // reset first
-  EXPECT_EQ(app::ProgramSettings().Luce1, 7);
-  EXPECT_EQ(app::ProgramSettings().LuceDiffusa, 11);
+  EXPECT_EQ(core::ProgramSettings().Luce1, 7);
+  EXPECT_EQ(core::ProgramSettings().LuceDiffusa, 11);
 
   photometry::DxfExportSettings().perimetro = true;
   photometry::SaveDxfExportSettings();
   EXPECT_TRUE(ini.ReadBool("Parametri", "esportadxf_perimetro", false));
 
-  app::IniFileName().clear(); // no ini file: nothing read
+  core::IniFileName().clear(); // no ini file: nothing read
   photometry::LoadDxfExportSettings(true);
   EXPECT_FALSE(photometry::DxfExportSettings().legenda);
 }

@@ -1,4 +1,4 @@
-#include "app/core/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "scene3d/PictureLoader.h"
 #include "support/TempDir.h"
 
@@ -10,8 +10,8 @@ using namespace fendrel;
 TEST(PictureLoader, LoadsFromTheCompositionsFolderOnly) {
   test::TempDir home;
   std::filesystem::create_directories(home / "Lds");
-  app::ProgramFolder() = home.Path().string() + "/";
-  app::ProgramSettings().DefaultComposizioni = ".\\Lds\\";
+  core::ProgramFolder() = home.Path().string() + "/";
+  core::ProgramSettings().DefaultComposizioni = ".\\Lds\\";
   QImage red(4, 3, QImage::Format_RGB32);
   red.fill(Qt::red);
   ASSERT_TRUE(red.save(QString::fromStdString((home / "Lds" / "Splash.png").string())));

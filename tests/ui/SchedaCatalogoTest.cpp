@@ -1,6 +1,5 @@
-#include "app/Application.h"
-#include "app/DataModules.h"
-#include "app/core/ProgramSettings.h"
+#include "core/ProgramFrame.h"
+#include "core/ProgramSettings.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
@@ -18,27 +17,27 @@ TEST(SchedaCatalogo, ClosingSavesSettingsAndEmptiesTheWorkingFolder) {
   test::ScopedEnv user("FENDREL_REGISTRY_USER", (home / "reg-user.ini").string());
   test::ScopedEnv machine("FENDREL_REGISTRY_MACHINE", (home / "reg-machine.ini").string());
   platform::SetDataHome(home.Path());
-  app::ResetProgramSettings();
-  app::ProgramFolder() = home.Path().string() + "/";
-  app::ProgramName() = "Conf";
-  app::InitIniPath();
+  core::ResetProgramSettings();
+  core::ProgramFolder() = home.Path().string() + "/";
+  core::ProgramName() = "Conf";
+  core::InitIniPath();
   fs::create_directories(home / "Temp");
   std::ofstream(home / "Temp" / "work.tmp") << "x";
-  app::ProgramSettings().TempDir = ".\\Temp\\";
-  app::ProgramSettings().Lingua = 2;
-  app::ProgramSettings().UnitaMisura = 1;
+  core::ProgramSettings().TempDir = ".\\Temp\\";
+  core::ProgramSettings().Lingua = 2;
+  core::ProgramSettings().UnitaMisura = 1;
 
   {
     ui::TSchedaCatalogo window;
-    EXPECT_EQ(window.windowTitle().toStdString(), app::kProductTitle);
+    EXPECT_EQ(window.windowTitle().toStdString(), core::kProductTitle);
     window.show();
     window.close();
   }
-  platform::TIniFile ini(app::IniFileName());
+  platform::TIniFile ini(core::IniFileName());
   EXPECT_EQ(ini.ReadInteger("Eseguibili", "Lingua", -1), 2);
   EXPECT_EQ(ini.ReadInteger("Eseguibili", "UnitaMisura", -1), 1);
   EXPECT_EQ(platform::RegistryRead(platform::RegistryRoot::CurrentUser,
-                                   std::string(app::kRegistryBaseKey) + "\\Directory", "TempDir"),
+                                   std::string(core::kRegistryBaseKey) + "\\Directory", "TempDir"),
             ".\\Temp\\");
   EXPECT_FALSE(fs::exists(home / "Temp" / "work.tmp"));
   platform::SetDataHome({});
@@ -46,11 +45,11 @@ TEST(SchedaCatalogo, ClosingSavesSettingsAndEmptiesTheWorkingFolder) {
 
 TEST(SchedaCatalogo, WithoutConnectionsTheConfiguratorDoesNotStart) {
   int started = 0;
-  app::StartupServices().connectionsReady = [&] {
+  core::StartupServices().connectionsReady = [&] {
     ++started;
     return false;
   };
   ui::TSchedaCatalogo window;
   EXPECT_EQ(started, 1);
-  app::StartupServices().connectionsReady = nullptr;
+  core::StartupServices().connectionsReady = nullptr;
 }

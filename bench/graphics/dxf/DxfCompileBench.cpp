@@ -3,7 +3,7 @@
 // group by group without conversion. Reported as bytes of DXF text per second.
 //
 //   build/<folder>/bench/graphics/dxf/fendrel_dxf_bench
-#include "app/core/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "graphics/dxf/DxfCompiler.h"
 #include "graphics/dxf/DxfGroupReader.h"
 #include "platform/Folders.h"
@@ -121,7 +121,7 @@ struct TBenchDrawing {
   TBenchDrawing() {
     folder = fs::temp_directory_path() / ("fendrel-dxf-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder / "tmp");
-    fendrel::app::ProgramFolder() = folder.string() + "/";
+    fendrel::core::ProgramFolder() = folder.string() + "/";
     fendrel::platform::SetOwnTempFolder(folder / "tmp");
     text = GenerateDrawing();
     std::FILE *f = std::fopen((folder / "BENCH.dxf").c_str(), "wb");

@@ -1,6 +1,6 @@
 #include "graphics/dxf/CxfReader.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "graphics/dxf/CxfWriter.h"
 #include "graphics/dxf/DxfCompiler.h"
 #include "graphics/geometry/DrawingGeometry.h"
@@ -56,10 +56,10 @@ void FollowText(TTextState &text, const CxfRecord &r) {
     break;
   case TCxfRecordType::TextChunk:
     if (!text.placementSeen || !text.headerSeen) {
-      app::LogLine("Errore nel testo");
+      core::LogLine("Errore nel testo");
       break;
     }
-    if (++text.chunks == 6) app::LogLine("Errore nel numero di vettori di testo");
+    if (++text.chunks == 6) core::LogLine("Errore nel numero di vettori di testo");
     break;
   default:
     break;

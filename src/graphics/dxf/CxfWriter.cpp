@@ -1,6 +1,6 @@
 #include "graphics/dxf/CxfWriter.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "platform/TextCodec.h"
 
 #include <cerrno>
@@ -145,7 +145,7 @@ void WriteCxfRecord(const CxfRecord &record, std::string_view label) {
   if (WriteAt(w, position, record)) {
     if (position >= w.recordCount) w.recordCount = position + 1;
   } else {
-    app::LogLine(fmt::format("Errore nella compilazione del dxf sul descrittore: {}  {}", label, position));
+    core::LogLine(fmt::format("Errore nella compilazione del dxf sul descrittore: {}  {}", label, position));
   }
   w.LastCxfRecord = position;
   int points = 0;

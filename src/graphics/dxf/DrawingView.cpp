@@ -1,6 +1,6 @@
 #include "graphics/dxf/DrawingView.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "platform/Folders.h"
 #include "platform/TextCodec.h"
 
@@ -37,8 +37,8 @@ bool DefinisciProiezioneProspettica(std::string_view name, double firstAngleDegr
   if (view.workStream) std::fclose(view.workStream);
   view.workStream = std::fopen(DrawingViewWorkFile(view, ".TMP").c_str(), "w+b");
   if (!view.workStream) {
-    app::LogFile().WriteLine("DefinisciProiezioneProspettica: errore nella definizione di " + view.name);
-    app::LogFile().Flush();
+    core::LogFile().WriteLine("DefinisciProiezioneProspettica: errore nella definizione di " + view.name);
+    core::LogFile().Flush();
     view.state = TDrawingViewState::Free;
     DeleteWorkFiles(view);
     return false;

@@ -1,6 +1,6 @@
 #include "graphics/dxf/DxfBlockStore.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "platform/TextCodec.h"
 
 #include <new>
@@ -23,7 +23,7 @@ std::unique_ptr<TDxfBlockRecord> NewBlockRecord() {
   try {
     return std::make_unique<TDxfBlockRecord>();
   } catch (const std::bad_alloc &) {
-    app::LogLine("Mancanza di memoria: Disegno troncato");
+    core::LogLine("Mancanza di memoria: Disegno troncato");
     return nullptr;
   }
 }

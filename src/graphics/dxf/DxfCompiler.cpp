@@ -1,7 +1,7 @@
 #include "graphics/dxf/DxfCompiler.h"
 
-#include "app/core/FileHelpers.h"
-#include "app/core/Log.h"
+#include "core/FileHelpers.h"
+#include "core/Log.h"
 #include "graphics/dxf/CxfReader.h"
 #include "graphics/dxf/CxfWriter.h"
 #include "graphics/dxf/DrawingView.h"
@@ -44,8 +44,8 @@ std::optional<TDrawingFiles> DrawingFiles(const std::string &sourceFolder, const
                                           const std::string &name) {
   std::string dir, base, ext;
   graphics::SplitFileName(name, dir, base, ext);
-  const auto dxf = platform::SafeJoin(app::ResolveSettingPath(sourceFolder), base + ".dxf");
-  const auto cxf = platform::SafeJoin(app::ResolveSettingPath(compiledFolder), base + ".cxf");
+  const auto dxf = platform::SafeJoin(core::ResolveSettingPath(sourceFolder), base + ".dxf");
+  const auto cxf = platform::SafeJoin(core::ResolveSettingPath(compiledFolder), base + ".cxf");
   if (!dxf || !cxf) return std::nullopt;
   return TDrawingFiles{*dxf, *cxf};
 }
@@ -62,7 +62,7 @@ bool IsRegularFile(const fs::path &path) {
 
 // Steps 4 to 11 of a compile, once the view exists and the source is open.
 bool RunCompile(const TDrawingFiles &files, const std::string &name, bool &opened) {
-  app::TLogFile &log = app::LogFile();
+  core::TLogFile &log = core::LogFile();
   CompileInProgressText() = platform::Utf8Upper(files.dxf.string());
   DxfByteCount() = 0;
   log.WriteLine(" In corso lettura " + name + " ... ");
@@ -112,7 +112,7 @@ bool CompileDrawing(const std::string &sourceFolder, const std::string &compiled
   const auto files = DrawingFiles(sourceFolder, compiledFolder, name);
   if (files && CompileInProgressText() == platform::Utf8Upper(files->dxf.string())) return true;
 
-  app::TLogFile &log = app::LogFile();
+  core::TLogFile &log = core::LogFile();
   TDrawingView &view = TemporaryView();
   if (!DefinisciProiezioneProspettica("DUMMY", 0, view)) {
     log.WriteLine("Errore nella creazione della vista temporanea");
@@ -134,7 +134,7 @@ bool CompileDrawing(const std::string &sourceFolder, const std::string &compiled
       result = RunCompile(*files, name, opened);
     } catch (const std::exception &) {
       // Memory ran short inside a table or the block store.
-      app::LogLine("Mancanza di memoria: Disegno troncato");
+      core::LogLine("Mancanza di memoria: Disegno troncato");
       CloseDxfSource();
       FreeDxfTables();
       result = false;

@@ -1,6 +1,6 @@
 #include "graphics/dxf/DxfGroupReader.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "platform/TextCodec.h"
 
 #include <charconv>
@@ -357,7 +357,7 @@ std::int32_t DxfInteger(std::string_view text) {
 }
 
 void ReportDxfReadError(std::string_view text, std::int32_t first, std::int32_t second) {
-  app::LogLine(fmt::format("DXF: Errore lettura \"{}\" *** Codice {}::{} *** Riga n: {}", text, first, second,
+  core::LogLine(fmt::format("DXF: Errore lettura \"{}\" *** Codice {}::{} *** Riga n: {}", text, first, second,
                            g_reader.lineCount));
 }
 

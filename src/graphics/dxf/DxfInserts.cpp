@@ -1,6 +1,6 @@
 #include "graphics/dxf/DxfInserts.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "graphics/dxf/DxfEntities.h"
 #include "graphics/dxf/DxfEntityReaders.h"
 #include "graphics/dxf/DxfPolylines.h"
@@ -15,14 +15,14 @@ using geometry::TMatrix4;
 namespace {
 
 void WriteMissingBlockLines(std::string_view name) {
-  app::TLogFile &log = app::LogFile();
+  core::TLogFile &log = core::LogFile();
   log.WriteLine("                  ERRORE !!!");
   log.WriteLine("  Blocco non trovato nella tabella dei blocchi");
   log.WriteLine(fmt::format("  Nome del blocco da inserire: {}", name));
 }
 
 void WriteNestingLines(std::string_view name) {
-  app::TLogFile &log = app::LogFile();
+  core::TLogFile &log = core::LogFile();
   log.WriteLine("                  ERRORE !!!");
   log.WriteLine(fmt::format("  Blocchi annidati oltre il livello massimo Max = {}", MaxBlockNesting));
   log.WriteLine(fmt::format("  Nome del blocco da inserire: {}", name));

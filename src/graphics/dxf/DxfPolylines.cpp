@@ -1,6 +1,6 @@
 #include "graphics/dxf/DxfPolylines.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "graphics/dxf/CxfWriter.h"
 #include "graphics/dxf/DxfEntityReaders.h"
 #include "graphics/dxf/DxfPrimitives.h"
@@ -53,7 +53,7 @@ struct TInherited {
 };
 
 void WriteMeshLimitLines(std::int64_t count) {
-  app::TLogFile &log = app::LogFile();
+  core::TLogFile &log = core::LogFile();
   log.WriteLine("                  ERRORE !!!");
   log.WriteLine(
       fmt::format("  Numero di punti n\u00f8 {} di Rete 3D eccessivo Max = {}", count, MAX_PUNTI_RETE3D));
@@ -61,7 +61,7 @@ void WriteMeshLimitLines(std::int64_t count) {
 }
 
 void WriteBrokenRunLine() {
-  app::LogFile().WriteLine("Errore nella polilinea: codice di entit\u00e0 errato");
+  core::LogFile().WriteLine("Errore nella polilinea: codice di entit\u00e0 errato");
 }
 
 bool DrawLwPolylineRun(const TRecordRun &run, const TInherited &inh, bool fromBlock, const TMatrix4 &matrix,
@@ -174,7 +174,7 @@ bool PolylineMeshFits(const TDxfEntityRecord &header) {
   const bool polyface = !polygon && (header.flags & PolyfaceMesh) != 0;
   if (!polygon && !polyface) return true;
   if (MaxMemoryBlock() < MeshStorageBytes) {
-    app::LogLine("Mancanza di memoria: Disegno troncato");
+    core::LogLine("Mancanza di memoria: Disegno troncato");
     return false;
   }
   const std::int64_t count =

@@ -1,6 +1,6 @@
 #include "graphics/dxf/DxfPrimitives.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "graphics/dxf/CxfWriter.h"
 #include "graphics/dxf/DxfTables.h"
 #include "graphics/geometry/DrawingGeometry.h"
@@ -94,7 +94,7 @@ void DxfDirectionCosines(TVector3 &direction, const TVector3 &p1, const TVector3
   const TVector3 d = Sub(p2, p1);
   const double sq = d.x * d.x + d.y * d.y + d.z * d.z;
   if (sq < 1e-5) {
-    app::LogFile().WriteLine("Errore nel calcolo dei coseni direttori");
+    core::LogFile().WriteLine("Errore nel calcolo dei coseni direttori");
     return;
   }
   direction = Scale(d, 1.0 / std::sqrt(sq));

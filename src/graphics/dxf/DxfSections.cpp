@@ -1,6 +1,6 @@
 #include "graphics/dxf/DxfSections.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "graphics/dxf/CxfWriter.h"
 #include "graphics/dxf/DxfBlockStore.h"
 #include "graphics/dxf/DxfEntities.h"
@@ -221,7 +221,7 @@ bool ReadBlock(TDxfBlockRecord &block) {
 }
 
 void WriteTooManyBlocksLines() {
-  app::TLogFile &log = app::LogFile();
+  core::TLogFile &log = core::LogFile();
   log.WriteLine("                 ERRORE !!!");
   log.WriteLine(fmt::format("  Numero di blocchi del file DXF eccessivo Max = {}", MAX_BLOCCHI));
   log.WriteLine("  Ricompilare dopo aver aumentato il valore MAX_BLOCCHI ..");
@@ -229,8 +229,8 @@ void WriteTooManyBlocksLines() {
 
 // The lines of a failed section loop; the source is closed and the block store emptied.
 void FailSections(const char *line, bool flush) {
-  app::LogFile().WriteLine(line);
-  if (flush) app::LogFile().Flush();
+  core::LogFile().WriteLine(line);
+  if (flush) core::LogFile().Flush();
   LogMemoryReport();
   CloseDxfSource();
   FreeBlockStore();
@@ -297,7 +297,7 @@ bool leggi_blocchi() {
       ok = false;
     }
     if (!ok) {
-      app::LogLine("Mancanza di memoria: Disegno troncato");
+      core::LogLine("Mancanza di memoria: Disegno troncato");
       return false;
     }
     RegisterBlockName(*slot);
@@ -325,7 +325,7 @@ bool ReadDxfEntities() {
     else if (v == "POLYLINE")
       DrawPolyline(7, 0, false, consumed, nullptr, identity);
     else if (v == "INSERT" && !DrawInsert())
-      app::LogFile().WriteLine("Il blocco viene saltato: procedure resumed...");
+      core::LogFile().WriteLine("Il blocco viene saltato: procedure resumed...");
     // MTEXT and everything else are passed over
   }
   return false;

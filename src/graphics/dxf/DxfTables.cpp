@@ -1,6 +1,6 @@
 #include "graphics/dxf/DxfTables.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "graphics/dxf/CxfWriter.h"
 #include "graphics/dxf/DrawingView.h"
 #include "graphics/dxf/DxfBlockStore.h"
@@ -19,7 +19,7 @@ constexpr std::uint64_t LayerTableBytes = MaxDxfLayers * (31 + 4 + 4 + 1);
 constexpr std::uint64_t BlockTableBytes = (MAX_BLOCCHI + 1) * sizeof(void *);
 
 void WriteTableFullLines(const char *what, std::int32_t max) {
-  app::TLogFile &log = app::LogFile();
+  core::TLogFile &log = core::LogFile();
   log.WriteLine("                 ERRORE !!!");
   log.WriteLine(fmt::format("  Numero di {} del file DXF eccessivo Max = {}", what, max));
   log.WriteLine("  Le voci in eccesso sono ignorate");
@@ -159,7 +159,7 @@ void WriteLayerRecords() {
 }
 
 void LogMemoryReport() {
-  app::TLogFile &log = app::LogFile();
+  core::TLogFile &log = core::LogFile();
   log.WriteLine("--- Memoria --------Blocco massimo --------Complessiva--------------");
   log.WriteLine(
       fmt::format(" DOS:            {:>14} b      {:>14} b         ", MaxMemoryBlock(), TotalMemory()));

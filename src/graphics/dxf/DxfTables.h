@@ -4,7 +4,7 @@
 // starts a compile; the section readers fill the tables, the entity converters read them.
 #pragma once
 
-#include "app/core/DescriptionText.h"
+#include "core/DescriptionText.h"
 
 #include "graphics/geometry/DrawingGeometry.h"
 #include "graphics/geometry/GeometryTypes.h"
@@ -81,9 +81,9 @@ std::int32_t LineTypeKindByName(std::string_view name);  // 1 when not found
 // One layer record per layer-table entry, index 0 upwards.
 void WriteLayerRecords();
 
-// The compiler's memory tests and log use app::MaxMemoryBlock and app::TotalMemory.
-using app::MaxMemoryBlock;
-using app::TotalMemory;
+// The compiler's memory tests and log use core::MaxMemoryBlock and core::TotalMemory.
+using core::MaxMemoryBlock;
+using core::TotalMemory;
 // The three memory lines of the compile log (application log file).
 void LogMemoryReport();
 

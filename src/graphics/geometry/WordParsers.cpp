@@ -1,6 +1,6 @@
 #include "graphics/geometry/WordParsers.h"
 
-#include "app/core/TextHelpers.h"
+#include "core/TextHelpers.h"
 
 #include <charconv>
 #include <cmath>
@@ -59,15 +59,15 @@ void UpperCaseAscii(std::string &text) {
 }
 
 void TakeWord(std::string &word, std::string &line, bool upper) {
-  word = app::CutFirstWord(line);
+  word = core::CutFirstWord(line);
   if (upper) UpperCaseAscii(word);
 }
 
 void TakeField(std::string &field, std::string &line, std::string_view separator, bool upper) {
-  app::CutFirstToken(field, line, separator);
+  core::CutFirstToken(field, line, separator);
   if (upper) UpperCaseAscii(field);
-  field = app::TrimText(field);
-  line = app::TrimText(line);
+  field = core::TrimText(field);
+  line = core::TrimText(line);
 }
 
 bool TextToDouble(std::string_view word, double &value) { return ParseReal(word, value); }

@@ -1,6 +1,6 @@
 #include "graphics/kernel/GrState.h"
 
-#include "app/core/TextLookup.h"
+#include "core/TextLookup.h"
 #include "platform/TextCodec.h"
 
 #include <cstdlib>
@@ -50,8 +50,8 @@ void SplitFileName(const std::string& path, std::string& dir, std::string& name,
 bool SafeGetMem(void*& p, std::size_t size) {
   p = std::malloc(size == 0 ? 1 : size);
   if (!p) {
-    for (int i = 0; i < 3; ++i) app::ShowPromptMessage(app::TradText(711));
-    app::ShowPromptMessage(app::TradText(621));
+    for (int i = 0; i < 3; ++i) core::ShowPromptMessage(core::TradText(711));
+    core::ShowPromptMessage(core::TradText(621));
   }
   return true;
 }

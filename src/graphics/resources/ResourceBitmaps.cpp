@@ -1,6 +1,6 @@
 #include "graphics/resources/ResourceBitmaps.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 #include <QFile>
 #include <QImage>
@@ -29,7 +29,7 @@ bool LoadPicture(QImage *picture, const QString &folder, const QString &key, int
     QImage empty(placeholderSize, placeholderSize, QImage::Format_ARGB32);
     empty.fill(Qt::transparent);
     *picture = empty;
-    app::LogLine("Resource picture " + folder.toStdString() + "/" + key.toStdString() +
+    core::LogLine("Resource picture " + folder.toStdString() + "/" + key.toStdString() +
                  " missing: empty placeholder");
     return true;
   }

@@ -3,14 +3,14 @@
 // a paused formula never blocks closing.
 #pragma once
 
-#include "lisp/LispCore.h"
+#include "platform/DebugPause.h"
 
 #include <QEventLoop>
 #include <QPointer>
 
 namespace fendrel::platform {
 
-class QtDebugPauseHost : public lisp::IBvDebugPauseHost {
+class QtDebugPauseHost : public IBvDebugPauseHost {
 public:
   void Post(std::function<void()> call) override;
   void Wait() override;

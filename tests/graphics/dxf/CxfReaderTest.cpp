@@ -1,6 +1,6 @@
 #include "CxfTestSupport.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "graphics/dxf/CxfReader.h"
 #include "graphics/dxf/CxfWriter.h"
 #include "support/TempDir.h"
@@ -86,7 +86,7 @@ TEST_F(CxfReaderTest, TextsBeforeTheExtentsRecordAreChecked) {
     fendrel::test::AppendRaw(bytes, 0, 8);
   fendrel::test::AppendRaw(bytes, -1, 11, {0, 0, 0, 1, 1, 1, 0, 0, 0});
   WriteFile(dir / "texts.cxf", bytes);
-  fendrel::app::ScopedLogCapture log;
+  fendrel::core::ScopedLogCapture log;
   TVector3 min, max;
   ASSERT_TRUE(CompiledDrawingExtents(dir / "texts.cxf", min, max));
   EXPECT_EQ(max.x, 1);

@@ -1,6 +1,6 @@
 #include "CxfTestSupport.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "graphics/dxf/CxfWriter.h"
 #include "support/TempDir.h"
 
@@ -236,7 +236,7 @@ TEST_F(CxfWriterTest, OpenFailsInAMissingFolder) {
 }
 
 TEST_F(CxfWriterTest, WriteErrorIsLoggedWithLabelAndPosition) {
-  fendrel::app::ScopedLogCapture log;
+  fendrel::core::ScopedLogCapture log;
   CxfWriter().CxfOutputOn = true; // no output file open
   CxfLine(0, {0, 0, 0}, {1, 1, 1});
   CxfSetColour(0, 4);

@@ -1,5 +1,5 @@
 #include "graphics/dxf/DxfGroupReader.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 class DxfGroupReaderTest : public ::testing::Test {
 protected:
   void TearDown() override { CloseDxfSource(); }
-  fendrel::app::ScopedLogCapture log;
+  fendrel::core::ScopedLogCapture log;
 };
 
 } // namespace

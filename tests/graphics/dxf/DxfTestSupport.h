@@ -5,8 +5,8 @@
 
 #include "CxfTestSupport.h"
 
-#include "app/core/Log.h"
-#include "app/core/ProgramSettings.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
 #include "graphics/dxf/CxfWriter.h"
 #include "graphics/dxf/DxfCompiler.h"
 #include "platform/Folders.h"
@@ -126,16 +126,16 @@ class DxfCompileTest : public ::testing::Test {
 protected:
   void SetUp() override {
     dxf::ResetCxfWriter();
-    app::ProgramFolder() = dir.Path().string() + "/";
+    core::ProgramFolder() = dir.Path().string() + "/";
     std::filesystem::create_directories(dir / "tmp");
     platform::SetOwnTempFolder(dir / "tmp");
-    ASSERT_TRUE(app::LogFile().Create(dir / "app.log"));
+    ASSERT_TRUE(core::LogFile().Create(dir / "app.log"));
   }
   void TearDown() override {
-    app::LogFile().Close();
+    core::LogFile().Close();
     dxf::ResetCxfWriter();
     platform::SetOwnTempFolder({});
-    app::ProgramFolder().clear();
+    core::ProgramFolder().clear();
   }
 
   std::string Folder() const { return dir.Path().string() + "/"; }
@@ -161,7 +161,7 @@ protected:
   std::string Log() const { return ReadText(dir / "app.log"); }
 
   TempDir dir;
-  app::ScopedLogCapture hook;
+  core::ScopedLogCapture hook;
 };
 
 } // namespace fendrel::test

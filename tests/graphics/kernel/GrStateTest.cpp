@@ -1,5 +1,5 @@
-#include "app/core/DateNames.h"
-#include "app/core/TextLookup.h"
+#include "core/DateNames.h"
+#include "core/TextLookup.h"
 #include "graphics/kernel/GrState.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +44,13 @@ TEST(GrState, SafeMemory) {
 }
 
 TEST(DateNames, FilledFromTheTextTableWithSundayFirst) {
-  app::SetTextProvider([](int id) { return "t" + std::to_string(id); });
-  app::LoadDateNames();
-  EXPECT_EQ(app::DateNames().shortMonth[0], "t950");
-  EXPECT_EQ(app::DateNames().longMonth[11], "t973");
-  EXPECT_EQ(app::DateNames().shortDay[0], "t974");
-  EXPECT_EQ(app::DateNames().longDay[6], "t987");
-  app::SetTextProvider(nullptr);
-  app::LoadDateNames(); // no text table: the names stay empty and nothing fails
-  EXPECT_EQ(app::DateNames().longDay[6], "");
+  core::SetTextProvider([](int id) { return "t" + std::to_string(id); });
+  core::LoadDateNames();
+  EXPECT_EQ(core::DateNames().shortMonth[0], "t950");
+  EXPECT_EQ(core::DateNames().longMonth[11], "t973");
+  EXPECT_EQ(core::DateNames().shortDay[0], "t974");
+  EXPECT_EQ(core::DateNames().longDay[6], "t987");
+  core::SetTextProvider(nullptr);
+  core::LoadDateNames(); // no text table: the names stay empty and nothing fails
+  EXPECT_EQ(core::DateNames().longDay[6], "");
 }

@@ -1,5 +1,5 @@
 #include "graphics/resources/ResourceBitmaps.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ bool IsBlank(const QImage &image) {
 
 void ExpectPicture(bool (*load)(QImage *, int), int number, QSize size) {
   QImage image;
-  fendrel::app::ScopedLogCapture log;
+  fendrel::core::ScopedLogCapture log;
   ASSERT_TRUE(load(&image, number)) << number;
   EXPECT_EQ(image.size(), size) << number;
   EXPECT_FALSE(IsBlank(image)) << number;
@@ -92,7 +92,7 @@ TEST(ResourceBitmaps, FillPatternsByName) {
 }
 
 TEST(ResourceBitmaps, MissingNumberGivesAnEmptyPlaceholder) {
-  fendrel::app::ScopedLogCapture log;
+  fendrel::core::ScopedLogCapture log;
   QImage image;
   ASSERT_TRUE(LoadResourceBitmap(&image, 9999));
   EXPECT_EQ(image.size(), QSize(16, 16));

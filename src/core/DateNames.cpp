@@ -1,0 +1,24 @@
+#include "core/DateNames.h"
+
+#include "core/TextLookup.h"
+
+namespace fendrel::core {
+
+TDateNames& DateNames() {
+  static TDateNames names;
+  return names;
+}
+
+void LoadDateNames() {
+  auto& n = DateNames();
+  for (int m = 1; m <= 12; ++m) {
+    n.shortMonth[m - 1] = TradText(949 + m);
+    n.longMonth[m - 1] = TradText(961 + m);
+  }
+  for (int d = 1; d <= 7; ++d) {
+    n.shortDay[d - 1] = TradText(973 + d);
+    n.longDay[d - 1] = TradText(980 + d);
+  }
+}
+
+} // namespace fendrel::core

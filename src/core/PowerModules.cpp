@@ -1,0 +1,20 @@
+#include "core/PowerModules.h"
+
+#include "platform/TextCodec.h"
+
+namespace fendrel::core {
+
+namespace {
+TPowerModules g_modules;
+}
+
+TPowerModules& PowerModules() { return g_modules; }
+void ResetPowerModules() { g_modules = TPowerModules{}; }
+
+bool IsModuleExcluded(const std::vector<std::string>& list, const std::string& key) {
+  for (const auto& item : list)
+    if (platform::EqualsNoCase(item, key)) return true;
+  return false;
+}
+
+} // namespace fendrel::core

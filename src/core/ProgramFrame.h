@@ -1,0 +1,28 @@
+// What the program's frame shares with every layer: its titles, the halt that ends the
+// process, and the start-up services that the data modules call and the modules that build
+// them install (the database start, the log-in splash, the configuration record).
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QDialog;
+
+namespace fendrel::core {
+
+inline constexpr const char* kProductTitle = "Zelvoro Fendrel Orlan 24 Recessed Configurator";
+inline constexpr const char* kApplicationTitle = "Zelvoro Fendrel Configurator";
+
+// Ends the process (exit code). Tests replace it so a halt can be observed.
+extern std::function<void(int code)> HaltProcess;
+
+// The database start and the log-in splash, installed by the modules that build them.
+struct TStartupServices {
+  std::function<bool()> openDatabases;       // false: "Database not available", halt
+  std::function<QDialog*()> createSplash;    // the splash form (shown modally, then kept)
+  std::function<bool()> connectionsReady;    // network and local connections connected
+  std::function<bool()> syncConfigurationRecord;
+};
+TStartupServices& StartupServices();
+
+} // namespace fendrel::core

@@ -1,0 +1,56 @@
+#include "core/TextHelpers.h"
+
+#include "platform/TextCodec.h"
+
+namespace fendrel::core {
+
+namespace {
+
+constexpr std::size_t MaxRestCharacters = 10000;
+
+bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+} // namespace
+
+std::string TrimText(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && IsTrimmed(text[first]))
+    ++first;
+  while (last > first && IsTrimmed(text[last - 1]))
+    --last;
+  return std::string(text.substr(first, last - first));
+}
+
+std::string CutFirstWord(std::string &text) {
+  text = TrimText(text);
+  if (text.empty()) return {};
+  const std::size_t blank = text.find(' ');
+  if (blank == std::string::npos) {
+    std::string word = std::move(text);
+    text.clear();
+    return word;
+  }
+  std::string word = text.substr(0, blank);
+  text = platform::Utf8Left(std::string_view(text).substr(blank), MaxRestCharacters);
+  return word;
+}
+
+void CutFirstToken(std::string &token, std::string &text, std::string_view separator) {
+  if (separator.empty()) separator = " ";
+  if (separator == " ") text = TrimText(text);
+  if (text.empty()) {
+    token.clear();
+    return;
+  }
+  const std::size_t at = text.find(separator);
+  if (at == std::string::npos) {
+    token = std::move(text);
+    text.clear();
+    return;
+  }
+  token = at == 0 ? std::string(" ") : text.substr(0, at);
+  text.erase(0, at + separator.size());
+}
+
+} // namespace fendrel::core

@@ -1,0 +1,21 @@
+#include "core/TextLookup.h"
+
+#include "platform/Prompt.h"
+
+namespace fendrel::core {
+
+namespace {
+TTextProvider g_provider;
+}
+
+void SetTextProvider(TTextProvider provider) { g_provider = std::move(provider); }
+
+std::string TradText(int id) { return g_provider ? g_provider(id) : std::string(); }
+
+// TPromptDlg: captioned with text 508, it closes by itself after its delay (3 s by default)
+// unless OK closes it first.
+void ShowPromptMessage(const std::string &text, int delayMs) {
+  platform::Prompt().TimedMessage(text, TradText(kPromptCaptionText), delayMs > 0 ? delayMs : kPromptDelayMs);
+}
+
+} // namespace fendrel::core

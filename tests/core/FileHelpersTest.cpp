@@ -1,0 +1,133 @@
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "platform/Folders.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace fendrel::core;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileHelpersTest : public ::testing::Test {
+protected:
+  fendrel::test::TempDir home;
+  fendrel::test::TempDir outside;
+  void SetUp() override {
+    fendrel::platform::SetDataHome(home.Path());
+    ProgramFolder() = home.Path().string() + "/";
+  }
+  void TearDown() override { fendrel::platform::SetDataHome({}); }
+  static void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
+};
+
+} // namespace
+
+TEST_F(FileHelpersTest, DeleteFilesOnlyInsideTheProgramFolders) {
+  fs::create_directories(home / "Temp" / "sub");
+  Touch(home / "Temp" / "a.tmp");
+  Touch(home / "Temp" / "b.lck");
+  Touch(home / "Temp" / "sub" / "c.tmp");
+  Touch(home / "keep.lck");
+  Touch(outside / "x.lck");
+
+  DeleteFiles(".\\Temp\\", "*.lck");
+  EXPECT_TRUE(fs::exists(home / "Temp" / "a.tmp"));
+  EXPECT_FALSE(fs::exists(home / "Temp" / "b.lck"));
+  DeleteFiles(".\\Temp", "*.*");
+  EXPECT_FALSE(fs::exists(home / "Temp" / "a.tmp"));
+  EXPECT_TRUE(fs::exists(home / "Temp" / "sub" / "c.tmp")); // never recursive
+
+  for (const std::string& guarded : {std::string("."), std::string(".\\"), std::string("\\"),
+                                     home.Path().string(), outside.Path().string(), std::string("/")}) {
+    ScopedLogCapture log;
+    DeleteFiles(guarded, "*.lck");
+  }
+  EXPECT_TRUE(fs::exists(home / "keep.lck"));
+  EXPECT_TRUE(fs::exists(outside / "x.lck"));
+}
+
+TEST_F(FileHelpersTest, DeleteFilesLeavesALinkTargetAlone) {
+  fs::create_directories(home / "Temp");
+  Touch(outside / "target.tmp");
+  fs::create_symlink(outside / "target.tmp", home / "Temp" / "link.tmp");
+  fs::create_directory_symlink(outside.Path(), home / "Escape");
+  DeleteFiles(".\\Temp\\", "*.*");
+  DeleteFiles(".\\Escape\\", "*.*");
+  EXPECT_TRUE(fs::exists(outside / "target.tmp"));
+}
+
+TEST_F(FileHelpersTest, ExistenceSizeAndFolders) {
+  Touch(home / "f.txt");
+  EXPECT_TRUE(FileExistsNoDir("f.txt"));
+  EXPECT_FALSE(FileExistsNoDir(""));
+  EXPECT_FALSE(FileExistsNoDir(home.Path().string()));
+  EXPECT_EQ(FileSizeByName("f.txt"), 1);
+  MakeDir(".\\New\\");
+  EXPECT_TRUE(DirExists(".\\New\\"));
+  EXPECT_EQ(DirExists(".\\New"), DirExists(".\\New\\"));
+  EXPECT_TRUE(EraseFile("f.txt"));
+  EXPECT_FALSE(EraseFile("f.txt"));
+  EXPECT_FALSE(IOResultOk());
+  EXPECT_TRUE(IOResultOk());
+}
+
+TEST_F(FileHelpersTest, CopyAndListSubdirectories) {
+  fs::create_directories(home / "src" / "A");
+  fs::create_directories(home / "src" / "B");
+  Touch(home / "src" / "one.dxf");
+  Touch(home / "src" / "two.cxf");
+  EXPECT_FALSE(CopyFilesByMask(".\\src", ".\\missing", "*.dxf"));
+  fs::create_directories(home / "dst");
+  EXPECT_TRUE(CopyFilesByMask(".\\src", ".\\dst", "*.DXF"));
+  EXPECT_TRUE(fs::exists(home / "dst" / "one.dxf"));
+  EXPECT_FALSE(fs::exists(home / "dst" / "two.cxf"));
+
+  std::vector<std::string> list;
+  ListSubdirectories(".\\src", "*", list, true);
+  ListSubdirectories(".\\src", "*", list, false);
+  EXPECT_EQ(list, (std::vector<std::string>{".\\src\\A", ".\\src\\B"}));
+  ListSubdirectories(".", "*", list, true);
+  EXPECT_TRUE(list.empty());
+}
+
+TEST(WaitMilliseconds, EndsAtMidnight) {
+  int now = 86399990; // ten milliseconds before midnight
+  auto savedClock = MillisecondsOfDayClock;
+  auto savedPump = ProcessMessagesHook;
+  int pumps = 0;
+  MillisecondsOfDayClock = [&] { return now; };
+  ProcessMessagesHook = [&] {
+    ++pumps;
+    now = (now + 5) % 86400000;
+  };
+  WaitMilliseconds(1000);
+  EXPECT_LE(pumps, 3);
+  MillisecondsOfDayClock = savedClock;
+  ProcessMessagesHook = savedPump;
+}
+
+TEST(MatchesMask, WindowsWildcards) {
+  EXPECT_TRUE(MatchesMask("a.LCK", "*.lck"));
+  EXPECT_TRUE(MatchesMask("noext", "*.*"));
+  EXPECT_TRUE(MatchesMask("ab.c", "a?.c"));
+  EXPECT_FALSE(MatchesMask("a.lck.bak", "*.lck"));
+}
+
+TEST_F(FileHelpersTest, CatalogueFoldersBecomeFileRoots) {
+  fs::create_directories(home / "Lds");
+  fs::create_directories(outside / "Symbols");
+  ProgramSettings().DefaultComposizioni = ".\\Lds\\";
+  ProgramSettings().Symbols = outside.Path().string() + "/Symbols/";
+  ProgramSettings().Drawings = ".\\Missing\\";
+  fendrel::platform::ClearAllowedFileRoots();
+  RegisterCatalogueFileRoots();
+  EXPECT_TRUE(fendrel::platform::IsInsideAllowedRoots(outside / "Symbols" / "a.dxf"));
+  EXPECT_FALSE(fendrel::platform::IsInsideAllowedRoots(outside / "other.txt"));
+  EXPECT_FALSE(fendrel::platform::IsInsideAllowedRoots(home / ".." / "x"));
+  fendrel::platform::ClearAllowedFileRoots();
+  ResetProgramSettings();
+}

@@ -1,0 +1,148 @@
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "platform/SafeFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace fendrel::core;
+using fendrel::platform::RegistryRead;
+using fendrel::platform::RegistryRoot;
+using fendrel::platform::RegistryWrite;
+using fendrel::platform::TIniFile;
+using fendrel::platform::WriteFileAtomically;
+
+namespace {
+
+// A program folder with its own ini file and registry hives.
+class SettingsTest : public ::testing::Test {
+protected:
+  fendrel::test::TempDir dir;
+  fendrel::test::ScopedEnv user{"FENDREL_REGISTRY_USER", (dir / "reg-user.ini").string()};
+  fendrel::test::ScopedEnv machine{"FENDREL_REGISTRY_MACHINE", (dir / "reg-machine.ini").string()};
+
+  void SetUp() override {
+    ResetProgramSettings();
+    ProgramFolder() = dir.Path().string() + "/";
+    ProgramName() = "Conf";
+    InitIniPath();
+  }
+  void WriteIni(const std::string& text) { ASSERT_TRUE(WriteFileAtomically(IniFileName(), text)); }
+};
+
+} // namespace
+
+TEST_F(SettingsTest, MissingIniGivesDefaults) {
+  EXPECT_EQ(IniFileName(), dir.Path().string() + "/Conf.INI");
+  EXPECT_TRUE(ReadProgramIni());
+  ReadDatabaseIni();
+  const auto& s = ProgramSettings();
+  EXPECT_EQ(s.DirDati, "Error\\");
+  EXPECT_EQ(s.NetDatabaseDriverName, "STANDARD");
+  EXPECT_EQ(s.DefaultComposizioni, ".\\Lds\\");
+  EXPECT_EQ(s.DefaultCapitolati, ".mdb");
+  EXPECT_EQ(s.VersioneBrivane, "ver. 12.0.0");
+  EXPECT_EQ(s.Password, ""); // no built-in password
+  EXPECT_EQ(s.LuceDiffusa, 11);
+  EXPECT_DOUBLE_EQ(s.CoeffLuminanza, 1.0);
+  EXPECT_EQ(s.BackColor, 0);
+}
+
+TEST_F(SettingsTest, BackRGBForms) {
+  struct Case {
+    const char* text;
+    int color;
+  } cases[] = {{"1,0.5,0", 255 + 127 * 256}, {"1,0.5", 255 + 127 * 256}, {"0,0,1", 255 * 65536},
+               {"a,1,0", 255 * 256},          {"0.5x,0,0", 127},          {"", 0}};
+  for (const auto& c : cases) {
+    double r, g, b;
+    int color = -1;
+    ParseBackRGB(c.text, r, g, b, color);
+    EXPECT_EQ(color, c.color) << c.text;
+  }
+}
+
+TEST_F(SettingsTest, CapitolatiRewriteAndRegistryWorkingFolder) {
+  EXPECT_EQ(CapitolatiAsMdb("X:\\a\\b.accdb"), "X:\\a\\b.mdb");
+  EXPECT_EQ(CapitolatiAsMdb(""), ".mdb");
+  WriteIni("[Eseguibili]\nDefaultCapitolati=X:\\a\\b.accdb\n");
+  ASSERT_TRUE(ReadProgramIni());
+  EXPECT_EQ(ProgramSettings().DefaultCapitolati, "X:\\a\\b.mdb");
+
+  // A working folder in the registry wins and is written back to the ini file.
+  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, kRegistryBaseKey, "Working", "W:\\w"));
+  ASSERT_TRUE(ReadProgramIni());
+  EXPECT_EQ(ProgramSettings().DefaultCapitolati, "W:\\w\\DB\\Zelvoro.mdb");
+  EXPECT_EQ(ProgramSettings().DefaultDirSecondaria, "W:\\w\\");
+  EXPECT_EQ(TIniFile(IniFileName()).ReadString("Eseguibili", "DefaultCapitolati", ""), "W:\\w\\DB\\Zelvoro.mdb");
+}
+
+TEST_F(SettingsTest, WorkingFolderLooksAtLocalMachineFirst) {
+  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, kRegistryBaseKey, "Working", "U:\\user\\"));
+  ASSERT_TRUE(RegistryWrite(RegistryRoot::LocalMachine, kRegistryBaseKey, "Working", "M:\\machine\\"));
+  EXPECT_EQ(ReadWorkingFolder(), "M:\\machine\\DB\\Zelvoro.mdb");
+}
+
+TEST_F(SettingsTest, DefaultStationKeysOnlyForDefaultConfCode) {
+  WriteIni("[Database]\nConfCode=default\n[Eseguibili]\nDefaultStazione=S1\nDefaultDirPrincipale=P\n");
+  ASSERT_TRUE(ReadProgramIni());
+  EXPECT_EQ(ProgramSettings().DefaultStazione, "S1");
+  WriteIni("[Database]\nConfCode=SHOP\n[Eseguibili]\nDefaultStazione=S1\n");
+  ASSERT_TRUE(ReadProgramIni());
+  EXPECT_EQ(ProgramSettings().DefaultStazione, "");
+}
+
+TEST_F(SettingsTest, CompoSpecialeCurrentUserHidesLocalMachineAndBadTextKeepsDefault) {
+  RegistryWrite(RegistryRoot::LocalMachine, kRegistryOx7Key, "CompoSpeciale", "100");
+  InitIniPath();
+  EXPECT_EQ(ProgramSettings().CompoSpeciale, 100);
+  RegistryWrite(RegistryRoot::CurrentUser, kRegistryOx7Key, "CompoSpeciale", "2");
+  InitIniPath();
+  EXPECT_EQ(ProgramSettings().CompoSpeciale, 2);
+  RegistryWrite(RegistryRoot::CurrentUser, kRegistryOx7Key, "CompoSpeciale", "two");
+  ScopedLogCapture log;
+  InitIniPath();
+  EXPECT_EQ(ProgramSettings().CompoSpeciale, 0);
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(SettingsTest, InterfaceSettingsGuardTheirRanges) {
+  WriteIni("[Interfaccia]\nTextHeightGlb=0\nTextWidthGlb=-3\nGR_GLCOLORBITS=300\nGraphicCardType=\n");
+  ScopedLogCapture log;
+  ReadInterfaceIni();
+  const auto& s = ProgramSettings();
+  EXPECT_EQ(s.TextHeightGlb, 13);
+  EXPECT_EQ(s.TextWidthGlb, 11);
+  EXPECT_EQ(s.GR_GLCOLORBITS, 24);
+  EXPECT_EQ(s.GraphicCardType, "HIRES");
+  EXPECT_TRUE(log.Contains("GR_GLCOLORBITS"));
+}
+
+TEST_F(SettingsTest, SaveConfigurationToRegistryNeverWritesThePassword) {
+  WriteIni("[Database]\nDirDati=/data\nSqlPassword=secret\n[OpenGL]\nBackRGB=1,0.5,0\nCoeffLuminanza=x\n");
+  ASSERT_TRUE(ReadProgramIni());
+  ProgramSettings().TempDir = ".\\Temp\\";
+  SaveConfigurationToRegistry();
+  const std::string base = kRegistryBaseKey;
+  EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, base + "\\Database", "DirDati"), "/data\\");
+  EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, base + "\\Directory", "TempDir"), ".\\Temp\\");
+  EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, base + "\\OpenGL", "BackRGB"), "1.00,0.50,0.00");
+  EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, base + "\\OpenGL", "CoeffLuminanza"), "1.00");
+  EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, base, "Working"), dir.Path().string() + "/");
+  std::string store;
+  fendrel::platform::ReadWholeFile(dir / "reg-user.ini", store);
+  EXPECT_EQ(store.find("secret"), std::string::npos);
+}
+
+TEST_F(SettingsTest, LanguageAndUnitWrittenAsSingleKeys) {
+  WriteIni("; keep me\n[Eseguibili]\nLingua=0\nOther=1\n");
+  ProgramSettings().Lingua = 3;
+  ProgramSettings().UnitaMisura = 1;
+  SaveLanguageAndUnit();
+  TIniFile ini(IniFileName());
+  EXPECT_EQ(ini.ReadInteger("Eseguibili", "Lingua", 0), 3);
+  EXPECT_EQ(ini.ReadInteger("Eseguibili", "UnitaMisura", 0), 1);
+  EXPECT_EQ(ini.ReadInteger("Eseguibili", "Other", 0), 1);
+}
