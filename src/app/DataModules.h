@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ProgramFrame.h"
+#include "platform/qt/SoapClient.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +33,8 @@ public:
 
   // The splash window while it exists; the entry point hides and frees it.
   QPointer<QWidget> PresentForm;
+  // The SOAP client of the maker's version service, which the splash's log-in calls.
+  platform::TSoapClient HttpWSCkVersioni;
 };
 
 TOEdm* OEdm();

@@ -1,7 +1,10 @@
 // The configurator's entry point: the program environment first (single instance, log),
 // then the data modules and windows in their fixed order, then the message loop.
 #include "app/Application.h"
+#include "app/ApplicationTerminate.h"
 #include "app/DataModules.h"
+#include "app/PresentForm.h"
+#include "app/ProgramVersion.h"
 #include "core/FileHelpers.h"
 #include "config/DMConf.h"
 #include "db/ConfigurationRecord.h"
@@ -9,6 +12,8 @@
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
 #include "photometry/DMFoto.h"
+#include "platform/ShellOpen.h"
+#include "platform/qt/DesktopShellOpen.h"
 #include "platform/qt/QtPrompt.h"
 #include "platform/qt/SingleInstance.h"
 #include "ui/PromptDlgConf.h"
@@ -20,6 +25,8 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   fendrel::platform::QtPrompt prompt;
   fendrel::platform::SetPrompt(&prompt);
+  fendrel::platform::SetShellOpenHandler(fendrel::platform::DesktopShellOpen);
+  application.setApplicationVersion(fendrel::app::kProgramVersionText);
 
   // What the main window's unit does before the entry point's own code.
   if (!fendrel::app::InitApplication(fendrel::core::kProductTitle, true, true)) return 0;
@@ -37,6 +44,11 @@ int main(int argc, char* argv[]) {
     bool ok = fendrel::db::SyncConfigurationRecord();
     fendrel::core::RegisterCatalogueFileRoots();
     return ok;
+  };
+  // The log-in splash, calling the version service through the data module's client.
+  services.createSplash = []() -> QDialog* {
+    auto* dm = fendrel::app::DMGlobalP();
+    return new fendrel::app::TPresentForm(nullptr, dm ? &dm->HttpWSCkVersioni : nullptr);
   };
 
   // Each module's creation handler runs to its end before the next module is created.
@@ -63,8 +75,10 @@ int main(int argc, char* argv[]) {
     QApplication::restoreOverrideCursor();
   }
 
-  mainWindow->show();
-  int code = application.exec();
+  // A setup download opened at log-in ends the program here (code 0) unless the
+  // configuration code is DEFAULT.
+  if (!fendrel::app::TerminateRequested()) mainWindow->show();
+  int code = fendrel::app::RunMessageLoop();
   // From here on the table helpers do nothing and text lookups no longer search.
   fendrel::db::DbEnvironment().terminating = true;
   delete mainWindow;

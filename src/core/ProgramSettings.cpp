@@ -160,6 +160,10 @@ void ReadDatabaseIni() {
   s.UnitaMisura = ini.ReadInteger("Eseguibili", "UnitaMisura", 0);
   s.DefaultCapitolati = CapitolatiAsMdb(ini.ReadString("Eseguibili", "DefaultCapitolati", ""));
   s.DefaultComposizioni = ini.ReadString("Eseguibili", "DefaultComposizioni", ".\\Lds\\");
+
+  s.CheckVersionUrl = ini.ReadString("WebServices", "CheckVersionUrl", "");
+  s.CheckVersionNamespace =
+      ini.ReadString("WebServices", "CheckVersionNamespace", TProgramSettings{}.CheckVersionNamespace);
 }
 
 bool ReadProgramIni() {

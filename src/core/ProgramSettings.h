@@ -77,6 +77,10 @@ struct TProgramSettings {
   // Working folders (from the configuration record, copied to the registry at close).
   std::string PrintDir, TempDir, Symbols, Drawings, Furnitures, Textures, PhotoImages, LayoutImages, DrawImages;
 
+  // [WebServices]: the maker's version service. An empty address means no request.
+  std::string CheckVersionUrl;
+  std::string CheckVersionNamespace = "http://zelvoro.example/ZelvoroCheckVersionApplication/";
+
   // Registry.
   int CompoSpeciale = 0;
   std::string DefaultDirSecondaria;
@@ -104,7 +108,7 @@ extern TReadStoredDbPassword ReadStoredDbPassword;
 
 // The first reading, by the database start: [Database], [Eseguibili] Lingua, UnitaMisura,
 // DefaultCapitolati, DefaultComposizioni, [Brivane] Login, Password, CheckGraficaAutoCad,
-// CheckComposizioni.
+// CheckComposizioni, and the service addresses of [WebServices].
 void ReadDatabaseIni();
 
 // The second reading, by the catalogue start; true when the ini file was read to its end.

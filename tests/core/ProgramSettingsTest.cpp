@@ -50,6 +50,17 @@ TEST_F(SettingsTest, MissingIniGivesDefaults) {
   EXPECT_EQ(s.BackColor, 0);
 }
 
+TEST_F(SettingsTest, WebServicesSectionGivesTheVersionServiceAddress) {
+  ReadDatabaseIni();
+  EXPECT_EQ(ProgramSettings().CheckVersionUrl, ""); // no address: no request
+  EXPECT_FALSE(ProgramSettings().CheckVersionNamespace.empty());
+  WriteIni("[webservices]\nCheckVersionUrl=https://host:8086/ZelvoroCheckVersionApplication.asmx\n"
+           "CheckVersionNamespace=urn:ours/\n");
+  ReadDatabaseIni();
+  EXPECT_EQ(ProgramSettings().CheckVersionUrl, "https://host:8086/ZelvoroCheckVersionApplication.asmx");
+  EXPECT_EQ(ProgramSettings().CheckVersionNamespace, "urn:ours/");
+}
+
 TEST_F(SettingsTest, BackRGBForms) {
   struct Case {
     const char* text;

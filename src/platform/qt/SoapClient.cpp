@@ -1,0 +1,254 @@
+#include "platform/qt/SoapClient.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QTimer>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace fendrel::platform {
+
+namespace {
+
+constexpr const char *kEnvelopeNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
+
+struct TParsedElement {
+  TSoapElement element;
+  QString nameSpace;
+};
+
+// The proxy of the system for this address; never one for the local host.
+QNetworkProxy ProxyFor(const QUrl &url) {
+  QHostAddress host(url.host());
+  if (url.host().compare("localhost", Qt::CaseInsensitive) == 0 || (!host.isNull() && host.isLoopback()))
+    return QNetworkProxy(QNetworkProxy::NoProxy);
+  QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+  if (proxies.isEmpty()) return QNetworkProxy(QNetworkProxy::NoProxy);
+  return proxies.first();
+}
+
+} // namespace
+
+const TSoapElement *TSoapElement::Child(std::string_view childName) const {
+  for (const TSoapElement &c : children)
+    if (c.name == childName) return &c;
+  return nullptr;
+}
+
+std::string TSoapElement::ChildText(std::string_view childName) const {
+  const TSoapElement *c = Child(childName);
+  return c ? c->text : std::string();
+}
+
+TSoapClient::TSoapClient() : manager_(std::make_unique<QNetworkAccessManager>()) {
+  // A moved service is configured anew; it is never followed.
+  manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+TSoapClient::~TSoapClient() = default;
+
+void TSoapClient::SetTimeouts(int transferTimeoutMs, int overallTimeoutMs) {
+  transferTimeoutMs_ = transferTimeoutMs;
+  overallTimeoutMs_ = overallTimeoutMs;
+}
+
+void TSoapClient::AddCaCertificates(const QList<QSslCertificate> &certificates) {
+  extraCaCertificates_ += certificates;
+}
+
+QByteArray TSoapClient::BuildEnvelope(const std::string &nameSpace, const std::string &operation,
+                                      const TSoapParameters &parameters) {
+  QByteArray xml;
+  QXmlStreamWriter writer(&xml);
+  writer.setAutoFormatting(false);
+  writer.writeStartDocument("1.0");
+  writer.writeNamespace(kEnvelopeNamespace, "soap");
+  writer.writeStartElement(kEnvelopeNamespace, "Envelope");
+  writer.writeStartElement(kEnvelopeNamespace, "Body");
+  writer.writeStartElement(QString::fromStdString(operation));
+  writer.writeDefaultNamespace(QString::fromStdString(nameSpace));
+  for (const auto &[name, value] : parameters)
+    writer.writeTextElement(QString::fromStdString(name), QString::fromStdString(value));
+  writer.writeEndElement();
+  writer.writeEndElement();
+  writer.writeEndElement();
+  writer.writeEndDocument();
+  return xml;
+}
+
+bool TSoapClient::ParseEnvelope(const QByteArray &xml, TSoapElement &response, std::string &error) {
+  QXmlStreamReader reader(xml);
+  std::vector<TParsedElement> stack;
+  TParsedElement root;
+  bool haveRoot = false;
+  while (!reader.atEnd()) {
+    switch (reader.readNext()) {
+    case QXmlStreamReader::DTD:
+      // Nothing declared in a DTD is ever expanded or fetched.
+      error = "the answer holds a document type declaration";
+      return false;
+    case QXmlStreamReader::EntityReference:
+      error = "the answer holds an entity reference";
+      return false;
+    case QXmlStreamReader::StartElement: {
+      if (haveRoot) {
+        error = "the answer has more than one root element";
+        return false;
+      }
+      if (static_cast<int>(stack.size()) >= kMaxDepth) {
+        error = "the answer is nested too deeply";
+        return false;
+      }
+      TParsedElement e;
+      e.element.name = reader.name().toString().toStdString();
+      e.nameSpace = reader.namespaceUri().toString();
+      stack.push_back(std::move(e));
+      break;
+    }
+    case QXmlStreamReader::Characters:
+      if (!stack.empty()) stack.back().element.text += reader.text().toString().toStdString();
+      break;
+    case QXmlStreamReader::EndElement: {
+      TParsedElement done = std::move(stack.back());
+      stack.pop_back();
+      if (stack.empty()) {
+        root = std::move(done);
+        haveRoot = true;
+      } else {
+        // Namespaces below the body do not matter to the callers; the envelope's own
+        // elements are checked through their position.
+        if (stack.size() == 1 && done.nameSpace != kEnvelopeNamespace) done.element.name = "#foreign";
+        if (stack.size() == 2 && stack[1].element.name == "Body" && done.nameSpace == kEnvelopeNamespace &&
+            done.element.name == "Fault")
+          done.element.name = "#Fault";
+        stack.back().element.children.push_back(std::move(done.element));
+      }
+      break;
+    }
+    default:
+      break;
+    }
+  }
+  if (reader.hasError()) {
+    error = "malformed XML: " + reader.errorString().toStdString() + " (line " +
+            std::to_string(reader.lineNumber()) + ")";
+    return false;
+  }
+  if (!haveRoot || root.element.name != "Envelope" || root.nameSpace != kEnvelopeNamespace) {
+    error = "the answer is not a SOAP 1.1 envelope";
+    return false;
+  }
+  const TSoapElement *body = root.element.Child("Body");
+  if (!body || body->children.empty()) {
+    error = "the SOAP envelope has no body";
+    return false;
+  }
+  const TSoapElement &first = body->children.front();
+  if (first.name == "#Fault") {
+    std::string code = first.ChildText("faultcode");
+    std::string text = first.ChildText("faultstring");
+    error = "SOAP Fault: " + (code.empty() ? text : code + " - " + text);
+    return false;
+  }
+  response = first;
+  return true;
+}
+
+TSoapResult TSoapClient::Call(const std::string &nameSpace, const std::string &operation,
+                              const TSoapParameters &parameters) {
+  TSoapResult result;
+  QUrl url(QString::fromStdString(address_), QUrl::StrictMode);
+  QString scheme = url.scheme().toLower();
+  if (address_.empty() || !url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
+    result.error = "invalid service address \"" + address_ + "\"";
+    return result;
+  }
+
+  QNetworkRequest request(url);
+  request.setHeader(QNetworkRequest::ContentTypeHeader, "text/xml; charset=utf-8");
+  request.setRawHeader("SOAPAction", "\"" + QByteArray::fromStdString(nameSpace + operation) + "\"");
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setTransferTimeout(transferTimeoutMs_);
+  if (scheme == "https") {
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!extraCaCertificates_.isEmpty()) ssl.addCaCertificates(extraCaCertificates_);
+    request.setSslConfiguration(ssl);
+  }
+  manager_->setProxy(ProxyFor(url));
+
+  QNetworkReply *reply = manager_->post(request, BuildEnvelope(nameSpace, operation, parameters));
+  std::unique_ptr<QNetworkReply> owner(reply);
+  QEventLoop loop;
+  QTimer overall;
+  overall.setSingleShot(true);
+  bool timedOut = false, tooLarge = false, aborted = false;
+  std::string sslErrors;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&overall, &QTimer::timeout, &loop, [&] {
+    timedOut = aborted = true;
+    reply->abort();
+  });
+  QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+    if (received > kMaxAnswerBytes || total > kMaxAnswerBytes) {
+      tooLarge = aborted = true;
+      reply->abort();
+    }
+  });
+  QObject::connect(reply, &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError> &errors) {
+    // Never ignored: the handshake fails and the call with it.
+    for (const QSslError &e : errors)
+      sslErrors += (sslErrors.empty() ? "" : "; ") + e.errorString().toStdString();
+  });
+  if (overallTimeoutMs_ > 0) overall.start(overallTimeoutMs_);
+  if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  overall.stop();
+
+  if (timedOut) {
+    result.error = "no answer within " + std::to_string(overallTimeoutMs_) + " ms";
+    return result;
+  }
+  if (tooLarge) {
+    result.error = "the answer is larger than " + std::to_string(kMaxAnswerBytes) + " bytes";
+    return result;
+  }
+  result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (result.httpStatus == 0) {
+    if (!sslErrors.empty())
+      result.error = "TLS handshake failed: " + sslErrors;
+    else if (reply->error() == QNetworkReply::OperationCanceledError && !aborted)
+      result.error = "no data within " + std::to_string(transferTimeoutMs_) + " ms";
+    else
+      result.error = reply->errorString().toStdString();
+    return result;
+  }
+  QByteArray body = reply->readAll();
+  std::string parseError;
+  bool parsed = !body.isEmpty() && ParseEnvelope(body, result.response, parseError);
+  if (!parsed && parseError.rfind("SOAP Fault", 0) == 0) {
+    result.error = parseError;
+    return result;
+  }
+  if (result.httpStatus != 200) {
+    std::string reason =
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
+    result.error = "HTTP status " + std::to_string(result.httpStatus) + (reason.empty() ? "" : " " + reason);
+    return result;
+  }
+  if (!parsed) {
+    result.error = body.isEmpty() ? "empty answer" : parseError;
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+} // namespace fendrel::platform

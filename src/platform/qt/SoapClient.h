@@ -1,0 +1,88 @@
+// A small SOAP 1.1 client, document/literal style, over QNetworkAccessManager: the stand-in
+// for the platform's SOAP component. The version check at log-in (app/CheckVersionApplication)
+// and the configurator web service call it. One call posts one envelope and reads one answer;
+// the call waits on a local event loop, so windows keep painting meanwhile.
+//
+// Safety: the answer is read without DTDs (a DTD ends the read as an error, so no entity is
+// ever expanded and no external file is ever read); redirects are not followed; TLS
+// certificates are verified against the system's CAs plus the ones the owner adds, and no
+// certificate error is ever ignored; the answer's size and nesting are limited.
+#pragma once
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace fendrel::platform {
+
+// One element of an answer: its local name, its text and its child elements.
+struct TSoapElement {
+  std::string name;
+  std::string text;
+  std::vector<TSoapElement> children;
+
+  // The first child of that local name, or null.
+  const TSoapElement *Child(std::string_view childName) const;
+  // The text of the first child of that name; empty when there is none.
+  std::string ChildText(std::string_view childName) const;
+};
+
+// The parameters of an operation, in their order: element name and text.
+using TSoapParameters = std::vector<std::pair<std::string, std::string>>;
+
+struct TSoapResult {
+  bool ok = false;
+  std::string error;     // why the call failed (network, HTTP status, SOAP Fault, XML)
+  int httpStatus = 0;    // 0 when no answer came
+  TSoapElement response; // the Body's first element (the operation's response wrapper)
+};
+
+class TSoapClient {
+public:
+  // Time limits of one call: no data for transferTimeoutMs, or the whole call longer than
+  // overallTimeoutMs, ends it as an error.
+  static constexpr int kDefaultTransferTimeoutMs = 5000;
+  static constexpr int kDefaultOverallTimeoutMs = 10000;
+  // Answers longer than this, or nested deeper, are refused.
+  static constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
+  static constexpr int kMaxDepth = 64;
+
+  TSoapClient();
+  ~TSoapClient();
+  TSoapClient(const TSoapClient &) = delete;
+  TSoapClient &operator=(const TSoapClient &) = delete;
+
+  // The service address (http or https).
+  void SetAddress(const std::string &url) { address_ = url; }
+  const std::string &Address() const { return address_; }
+  void SetTimeouts(int transferTimeoutMs, int overallTimeoutMs);
+  // Certificates trusted besides the system's CAs (a private CA, the tests' CA).
+  void AddCaCertificates(const QList<QSslCertificate> &certificates);
+
+  // Posts the operation in the namespace: SOAPAction "namespace + operation", the body
+  // element <operation xmlns="namespace"> holding one element per parameter.
+  TSoapResult Call(const std::string &nameSpace, const std::string &operation,
+                   const TSoapParameters &parameters);
+
+  // The envelope that Call posts (UTF-8, every text escaped).
+  static QByteArray BuildEnvelope(const std::string &nameSpace, const std::string &operation,
+                                  const TSoapParameters &parameters);
+  // Reads an answer envelope: false with the error when it is not a well-formed SOAP 1.1
+  // envelope without a DTD, or when its body is a Fault (the error then carries its text).
+  static bool ParseEnvelope(const QByteArray &xml, TSoapElement &response, std::string &error);
+
+private:
+  std::string address_;
+  int transferTimeoutMs_ = kDefaultTransferTimeoutMs;
+  int overallTimeoutMs_ = kDefaultOverallTimeoutMs;
+  QList<QSslCertificate> extraCaCertificates_;
+  std::unique_ptr<QNetworkAccessManager> manager_;
+};
+
+} // namespace fendrel::platform

@@ -1,0 +1,266 @@
+// The log-in splash on the demo's users (real SQLite catalogue through the ODBC driver): the
+// accepted and refused log-ins, the version label and picture, the setup offer and the
+// terminate request; and once the real program refusing a log-in on a built data home.
+#include "app/PresentForm.h"
+#include "app/ApplicationTerminate.h"
+#include "db/StartFixture.h"
+#include "platform/ShellOpen.h"
+#include "platform/qt/SoapClient.h"
+#include "support/LocalHttpServer.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace fendrel;
+
+namespace {
+
+const std::string kData = std::string(FENDREL_TEST_DATA_DIR) + "/webservices";
+
+std::string Answer(const std::string &setupLink) {
+  return "<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+         "<CheckUserVersionApplicationResponse><CheckUserVersionApplicationResult>"
+         "<MajorVersion>13</MajorVersion><MinorVersion>0</MinorVersion><DataVersion>ver. 13.0.0</DataVersion>"
+         "<LinkSetupEsterno>" +
+         setupLink + "</LinkSetupEsterno><LinkSetupInterno>" + setupLink +
+         "</LinkSetupInterno></CheckUserVersionApplicationResult></CheckUserVersionApplicationResponse>"
+         "</s:Body></s:Envelope>";
+}
+
+// A user whose message box breaks down: the log-in's exception path.
+class BrokenPrompt : public platform::ScriptedPrompt {
+public:
+  platform::PromptResult MessageBox(const std::string &, const std::string &, platform::PromptButtons,
+                                    platform::PromptIcon) override {
+    throw std::runtime_error("no display");
+  }
+};
+
+class PresentFormTest : public db::test::StartFixture {
+protected:
+  std::vector<int> halts;
+  std::function<void(int)> savedHalt = core::HaltProcess;
+  test::LocalHttpServer server;
+  platform::TSoapClient client;
+  platform::ScopedShellOpenRecorder shell;
+
+  void SetUp() override {
+    StartFixture::SetUp();
+    db::test::RunSql(netFile,
+                     {"INSERT INTO O7_TRAD VALUES (15228, 'accesso negato', 'access denied', 'x', 'x', "
+                      "'x', ''), (204143, 'Nuova versione', 'A new version is available.', 'x', 'x', "
+                      "'x', '')"});
+    SetIni("Brivane", "Password", "8417");
+    core::HaltProcess = [this](int code) { halts.push_back(code); };
+    app::ResetTerminateRequest();
+    ASSERT_TRUE(db::OpenDatabases());
+    core::IniFileName() = IniFile().string();
+    ASSERT_TRUE(server.Listening());
+    log.Clear();
+  }
+  void TearDown() override {
+    core::HaltProcess = savedHalt;
+    app::ResetTerminateRequest();
+    StartFixture::TearDown();
+  }
+
+  bool LogHas(const std::string &text) const {
+    for (const std::string &line : log.Lines())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+  void ServeOutdated(const std::string &setupLink) {
+    core::ProgramSettings().CheckVersionUrl = server.Url();
+    test::TCannedAnswer a;
+    a.body = QByteArray::fromStdString(Answer(setupLink));
+    server.answers = {a};
+  }
+};
+
+} // namespace
+
+TEST_F(PresentFormTest, TheDemoUserIsLoggedInAndThePasswordStaysOutOfTheLog) {
+  app::TPresentForm form(nullptr, &client);
+  form.RunLogin();
+  EXPECT_TRUE(halts.empty());
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(db::CurrentUser().userName, "Brivane");
+  EXPECT_EQ(db::CurrentUser().rights, 10);
+  EXPECT_TRUE(log.Contains("IngressoSistema: .\\ Brivane 10"));
+  EXPECT_TRUE(log.Contains("Error CheckVersionApplication: no service address"));
+  EXPECT_FALSE(LogHas("8417"));
+  EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(PresentFormTest, ARefusedLogInShowsWhyAndEndsTheStart) {
+  struct Case {
+    std::string login, password;
+    bool withSection;
+  } cases[] = {{"bloccato", "bloccato", true}, {"Brivane", "8418", true}, {"Brivane", "", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.login + " / " + c.password);
+    platform::TIniFile ini(IniFile());
+    ini.EraseSection("Brivane");
+    if (c.withSection) {
+      ini.WriteString("Brivane", "Login", c.login);
+      ini.WriteString("Brivane", "Password", c.password);
+    }
+    halts.clear();
+    prompt.shown.clear();
+    log.Clear();
+    app::TPresentForm form(nullptr, &client);
+    form.RunLogin();
+    EXPECT_EQ(halts, std::vector<int>{app::kExitLoginRefused});
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].kind, "timed");
+    EXPECT_EQ(prompt.shown[0].text, c.login + ": access denied");
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(db::CurrentUser().rights, db::kRightsRefused);
+    EXPECT_TRUE(log.Contains("IngressoSistema: .\\ " + c.login + " 0"));
+    if (!c.password.empty()) EXPECT_FALSE(LogHas(c.password));
+    EXPECT_TRUE(server.requests.empty()); // no version check for a refused user
+  }
+}
+
+TEST_F(PresentFormTest, AnExceptionDuringTheLogInIsShownAndEndsTheStart) {
+  ServeOutdated("https://downloads.zelvoro.example/setup.exe");
+  BrokenPrompt broken;
+  platform::ScopedPrompt guard(broken);
+  app::TPresentForm form(nullptr, &client);
+  form.RunLogin();
+  std::string line = "Error opening Ini File: " + IniFile().string() + " no display";
+  EXPECT_TRUE(log.Contains(line));
+  ASSERT_EQ(broken.shown.size(), 1u);
+  EXPECT_EQ(broken.shown[0].text, line);
+  EXPECT_EQ(halts, std::vector<int>{app::kExitLoginRefused});
+}
+
+TEST_F(PresentFormTest, VersionLabelAndTheCataloguesPicture) {
+  std::filesystem::create_directories(home / "Lds");
+  {
+    app::TPresentForm form(nullptr, &client);
+    EXPECT_EQ(form.lbVersione->text().toStdString(), "Configurator - version 12.0");
+    EXPECT_EQ(form.lbVersione->pos(), QPoint(250, 149));
+    EXPECT_EQ(form.lbLoad->text().toStdString(), "Loading...");
+    EXPECT_EQ(form.size(), QSize(726, 431));
+    EXPECT_EQ(form.windowTitle().toStdString(), " ");
+    EXPECT_FALSE(form.ImgVarnelDuo->isEnabled());
+    EXPECT_EQ(form.ImgVarnelDuo->Image.picture.size(), QSize(726, 431)); // our own picture
+    EXPECT_FALSE(form.ImgVarnelDuo->Image.stretch);
+    EXPECT_TRUE(form.TimerPasswd->isActive());
+    EXPECT_EQ(form.TimerPasswd->interval(), 100);
+  }
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(
+      picture.save(QString::fromStdString((home / "Lds" / "FendrelConfigurator.jpg").string()), "JPG"));
+  SetIni("Brivane", "VersioneBrivane", "ver. 12.3.4");
+  app::TPresentForm form(nullptr, &client);
+  EXPECT_EQ(form.ImgVarnelDuo->Image.picture.size(), QSize(40, 30));
+  EXPECT_TRUE(form.ImgVarnelDuo->Image.stretch);
+  EXPECT_EQ(core::ProgramSettings().VersioneBrivane, "ver. 12.3.4");
+}
+
+TEST_F(PresentFormTest, TheTimerLogsInOnceAfterTheSplashIsShown) {
+  app::TPresentForm form(nullptr, &client);
+  QTimer::singleShot(5000, &form, [&form] { form.done(QDialog::Rejected); });
+  EXPECT_EQ(form.exec(), QDialog::Accepted);
+  EXPECT_EQ(db::CurrentUser().userName, "Brivane");
+}
+
+TEST_F(PresentFormTest, TheSetupOffer) {
+  struct Case {
+    const char *what;
+    std::string link;
+    platform::PromptResult answer;
+    std::string confCode;
+    bool offered, opened, terminate;
+  } cases[] = {
+      {"yes opens https", "https://downloads.zelvoro.example/setup.exe", platform::PromptResult::Yes,
+       "DEFAULT", true, true, false},
+      {"no goes on", "https://downloads.zelvoro.example/setup.exe", platform::PromptResult::No, "SEDE01",
+       true, false, false},
+      {"http is not offered", "http://downloads.zelvoro.example/setup.exe", platform::PromptResult::Yes,
+       "DEFAULT", false, false, false},
+      {"a path is not offered", "/tmp/setup.sh", platform::PromptResult::Yes, "DEFAULT", false, false, false},
+      {"default in lower case keeps running", "https://downloads.zelvoro.example/setup.exe",
+       platform::PromptResult::Yes, " default ", true, true, false},
+      {"another code ends", "https://intranet.zelvoro.example/setup.exe", platform::PromptResult::Yes,
+       "SEDE01", true, true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ServeOutdated(c.link);
+    core::ProgramSettings().ConfCode = c.confCode;
+    app::ResetTerminateRequest();
+    prompt.shown.clear();
+    prompt.answers = {c.answer};
+    shell.opened.clear();
+    log.Clear();
+    app::TPresentForm form(nullptr, &client);
+    form.RunLogin();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(db::CurrentUser().userName, "Brivane");
+    ASSERT_EQ(prompt.shown.size(), c.offered ? 1u : 0u);
+    if (c.offered) {
+      EXPECT_EQ(prompt.shown[0].text, "A new version is available.");
+      EXPECT_EQ(prompt.shown[0].caption, "Setup dowloand");
+      EXPECT_EQ(prompt.shown[0].buttons, platform::PromptButtons::YesNo);
+    } else {
+      EXPECT_TRUE(LogHas("setup link not offered"));
+    }
+    EXPECT_EQ(shell.opened, c.opened ? std::vector<std::string>{c.link} : std::vector<std::string>{});
+    EXPECT_EQ(app::TerminateRequested(), c.terminate);
+  }
+}
+
+TEST(ApplicationTerminate, ATerminateRequestEndsWithZeroWithoutEnteringTheLoop) {
+  bool loopEntered = false;
+  app::RequestTerminate();
+  QTimer::singleShot(0, [&] {
+    loopEntered = true;
+    QCoreApplication::exit(5);
+  });
+  EXPECT_EQ(app::RunMessageLoop(), 0);
+  EXPECT_FALSE(loopEntered);
+  app::ResetTerminateRequest();
+  EXPECT_EQ(app::RunMessageLoop(), 5); // without the request the loop runs
+  EXPECT_TRUE(loopEntered);
+}
+
+// The real program on a data home built by scripts/build-demo, with the ini's log-in set to
+// the demo's blocked user: it shows why and ends with the refused log-in's code.
+TEST(PresentFormProgram, TheRealProgramEndsOnARefusedLogIn) {
+  test::TempDir home;
+  QProcess build;
+  build.start("bash", {QString(FENDREL_SOURCE_DIR) + "/scripts/build-demo",
+                       QString::fromStdString(home.Path().string())});
+  ASSERT_TRUE(build.waitForFinished(120000));
+  ASSERT_EQ(build.exitCode(), 0) << build.readAllStandardError().toStdString();
+  platform::TIniFile ini(home / "fendrel-configurator.INI");
+  ini.WriteString("Brivane", "Login", "bloccato");
+  ini.WriteString("Brivane", "Password", "bloccato");
+
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("FENDREL_HOME", QString::fromStdString(home.Path().string()));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("ODBCINI", QString::fromStdString((home / "odbc.ini").string()));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home.Path().string()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+  env.insert("FENDREL_REGISTRY_USER", QString::fromStdString((home / "registry-user.ini").string()));
+  env.insert("FENDREL_REGISTRY_MACHINE", QString::fromStdString((home / "registry-machine.ini").string()));
+  program.setProcessEnvironment(env);
+  program.start(FENDREL_PROGRAM_PATH, {});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), app::kExitLoginRefused);
+  std::string logText = db::test::ReadTextFile(home / "fendrel-configurator.LOG");
+  EXPECT_NE(logText.find("IngressoSistema: .\\ bloccato 0"), std::string::npos) << logText;
+}
