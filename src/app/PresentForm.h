@@ -9,6 +9,8 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <memory>
+#include <string>
 
 class QFrame;
 class QLabel;

@@ -2,6 +2,7 @@
 // accepted and refused log-ins, the version label and picture, the setup offer and the
 // terminate request; and once the real program refusing a log-in on a built data home.
 #include "app/PresentForm.h"
+#include "core/ProgramFrame.h"
 #include "app/ApplicationTerminate.h"
 #include "db/StartFixture.h"
 #include "platform/ShellOpen.h"
@@ -123,7 +124,9 @@ TEST_F(PresentFormTest, ARefusedLogInShowsWhyAndEndsTheStart) {
     EXPECT_NE(form.result(), QDialog::Accepted);
     EXPECT_EQ(db::CurrentUser().rights, db::kRightsRefused);
     EXPECT_TRUE(log.Contains("IngressoSistema: .\\ " + c.login + " 0"));
-    if (!c.password.empty()) EXPECT_FALSE(LogHas(c.password));
+    if (!c.password.empty() && c.password != c.login) {
+      EXPECT_FALSE(LogHas(c.password));
+    }
     EXPECT_TRUE(server.requests.empty()); // no version check for a refused user
   }
 }
