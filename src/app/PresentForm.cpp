@@ -87,8 +87,8 @@ TPresentForm::TPresentForm(QWidget *parent, platform::TSoapClient *versionServic
   setObjectName("PresentForm");
   setWindowTitle(" ");
   setFixedSize(kClientWidth, kClientHeight);
-  QFont arial(QStringLiteral("Liberation Sans"));
-  setFont(arial);
+  // Liberation Sans stands in for Arial.
+  setFont(QFont(QStringLiteral("Liberation Sans")));
 
   Panel1 = new QFrame(this);
   Panel1->setObjectName("Panel1");
@@ -148,14 +148,20 @@ void TPresentForm::TimerPasswdTimer() { RunLogin(); }
 
 void TPresentForm::RunLogin() {
   TimerPasswd->stop();
+  std::string error;
   try {
     RunLoginSteps();
+    return;
   } catch (const std::exception &e) {
-    std::string line = "Error opening Ini File: " + core::IniFileName() + " " + e.what();
-    core::LogLine(line);
-    core::ShowPromptMessage(line);
-    core::HaltProcess(kExitLoginRefused);
+    error = e.what();
+  } catch (...) {
+    error = "unknown error";
   }
+  // The splash cannot be left otherwise: show the line and end the start.
+  std::string line = "Error opening Ini File: " + core::IniFileName() + " " + error;
+  core::LogLine(line);
+  core::ShowPromptMessage(line);
+  core::HaltProcess(kExitLoginRefused);
 }
 
 void TPresentForm::RunLoginSteps() {
