@@ -180,7 +180,9 @@ TSoapResult TSoapClient::Call(const std::string &nameSpace, const std::string &o
   if (scheme == "https") {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!extraCaCertificates_.isEmpty()) ssl.addCaCertificates(extraCaCertificates_);
+    // Setting CAs stops the on-demand loading of the system's: name both.
+    if (!extraCaCertificates_.isEmpty())
+      ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates_);
     request.setSslConfiguration(ssl);
   }
   manager_->setProxy(ProxyFor(url));
