@@ -3,10 +3,10 @@
 namespace fendrel::photometry {
 
 namespace {
-TDMFoto* g_instance = nullptr;
+TDMFoto *g_instance = nullptr;
 }
 
-TDMFoto::TDMFoto(QObject* owner) : QObject(owner) {
+TDMFoto::TDMFoto(QObject *owner) : QObject(owner) {
   setObjectName("DMFoto");
   g_instance = this;
 }
@@ -19,6 +19,6 @@ void TDMFoto::OpenPhotometricTables() {
   // TODO: the lamp, body and colour tables join here with the photometric catalogue.
 }
 
-TDMFoto* DMFoto() { return g_instance; }
+TDMFoto *DMFoto() { return g_instance; }
 
 } // namespace fendrel::photometry

@@ -10,7 +10,7 @@ namespace fendrel::photometry {
 class TDMFoto : public QObject {
   Q_OBJECT
 public:
-  explicit TDMFoto(QObject* owner);
+  explicit TDMFoto(QObject *owner);
   ~TDMFoto() override;
 
   // Binds the module's tables to the active connections and opens them; raises on failure.
@@ -18,6 +18,6 @@ public:
 };
 
 // The single instance (null before the entry point creates it).
-TDMFoto* DMFoto();
+TDMFoto *DMFoto();
 
 } // namespace fendrel::photometry

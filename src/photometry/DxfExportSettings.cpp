@@ -6,16 +6,16 @@
 namespace fendrel::photometry {
 
 namespace {
-constexpr const char* kSection = "Parametri";
+constexpr const char *kSection = "Parametri";
 }
 
-TDxfExportSettings& DxfExportSettings() {
+TDxfExportSettings &DxfExportSettings() {
   static TDxfExportSettings settings;
   return settings;
 }
 
 void LoadDxfExportSettings(bool reset) {
-  auto& d = DxfExportSettings();
+  auto &d = DxfExportSettings();
   if (reset) d = TDxfExportSettings{};
   if (core::IniFileName().empty()) return;
   platform::TIniFile ini(core::IniFileName());
@@ -34,7 +34,7 @@ void LoadDxfExportSettings(bool reset) {
   d.surfaceNumeri.fill(false);
   d.surface3D.fill(false);
 
-  auto& s = core::ProgramSettings();
+  auto &s = core::ProgramSettings();
   s.LuceDiffusa = ini.ReadInteger("OpenGL", "LuceDiffusa", 11);
   s.Luce1 = ini.ReadInteger("OpenGL", "Luce1", 3);
   s.Luce2 = ini.ReadInteger("OpenGL", "Luce2", 3);
@@ -42,7 +42,7 @@ void LoadDxfExportSettings(bool reset) {
 
 void SaveDxfExportSettings() {
   if (core::IniFileName().empty()) return;
-  const auto& d = DxfExportSettings();
+  const auto &d = DxfExportSettings();
   platform::TIniFile ini(core::IniFileName());
   ini.WriteBool(kSection, "esportadxf", d.esportadxf);
   ini.WriteBool(kSection, "esportadxf_planimetria", d.planimetria);
@@ -54,7 +54,7 @@ void SaveDxfExportSettings() {
   ini.WriteBool(kSection, "esportadxf_isolinee", d.isolinee);
   ini.WriteBool(kSection, "esportadxf_numeri", d.numeri);
   ini.WriteBool(kSection, "esportadxf_3D", d.tridimensionale);
-  const auto& s = core::ProgramSettings();
+  const auto &s = core::ProgramSettings();
   ini.WriteInteger("OpenGL", "LuceDiffusa", s.LuceDiffusa);
   ini.WriteInteger("OpenGL", "Luce1", s.Luce1);
   ini.WriteInteger("OpenGL", "Luce2", s.Luce2);

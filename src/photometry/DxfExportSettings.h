@@ -22,7 +22,7 @@ struct TDxfExportSettings {
   std::array<bool, 201> surfaceIsolinee{}, surfaceNumeri{}, surface3D{};
 };
 
-TDxfExportSettings& DxfExportSettings();
+TDxfExportSettings &DxfExportSettings();
 
 // With reset, the switches first go back to their starting values. Reads the ini file named
 // after the program (nothing happens when its name is empty).
