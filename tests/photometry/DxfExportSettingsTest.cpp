@@ -1,5 +1,5 @@
-#include "core/ProgramSettings.h"
 #include "photometry/DxfExportSettings.h"
+#include "core/ProgramSettings.h"
 #include "platform/IniFile.h"
 #include "support/TempDir.h"
 
@@ -16,7 +16,7 @@ TEST(DxfExportSettings, LoadsSwitchesAndLightsButNeverKeepsTheExportSwitchOn) {
   ini.WriteString("OpenGL", "Luce1", "7");
   photometry::DxfExportSettings().arredi = true;
   photometry::LoadDxfExportSettings(true);
-  const auto& d = photometry::DxfExportSettings();
+  const auto &d = photometry::DxfExportSettings();
   EXPECT_FALSE(d.esportadxf);
   EXPECT_TRUE(d.legenda);
   EXPECT_FALSE(d.arredi); // reset first
