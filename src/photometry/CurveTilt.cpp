@@ -37,11 +37,63 @@ struct TExtremes {
   }
 };
 
+// DirectionToTiltedAngles with the frame's point on the axis (radius 0.1) already placed:
+// the tilt loops place it once per call.
+void TiltedAngles(const TVector3 &point, const TVector3 &centre, const TTiltedFrame &frame, const TVector3 &q,
+                  double &gamma, double &c) {
+  TVector3 dir;
+  gamma = 0;
+  if (geometry::MATH_DirectionCosines(centre, point, dir))
+    gamma = geometry::MATH_AngleBetween(dir.x, dir.y, dir.z, frame.axis.x, frame.axis.y, frame.axis.z);
+
+  c = 0;
+  TPlane through;
+  if (!geometry::MATH_PlaneFrom3Points(centre, q, point, through)) return;
+  double g = geometry::MATH_arcos(through.a * frame.c0.a + through.b * frame.c0.b + through.c * frame.c0.c);
+  g = std::min(g, Pi - g);
+
+  const int s0 = PlaneSideOfPoint(frame.c0, point);
+  const int s90 = PlaneSideOfPoint(frame.c90, point);
+  if (s0 == 0)
+    c = s90 > 0 ? Pi : 0;
+  else if (s90 == 0)
+    c = s0 > 0 ? Pi / 2 : 3 * Pi / 2;
+  else if (s0 > 0)
+    c = s90 < 0 ? g : Pi - g;
+  else
+    c = s90 > 0 ? Pi + g : 2 * Pi - g;
+}
+
+// The points of one plane on the tilt sphere, with the sines and cosines of the whole gamma
+// degrees computed once per call: the same values SphericalPoint gives.
+class TGammaCircle {
+public:
+  TGammaCircle() {
+    for (std::size_t j = 0; j < kGammaValues; ++j) {
+      sin_[j] = std::sin(static_cast<double>(j) * DegToRad);
+      cos_[j] = std::cos(static_cast<double>(j) * DegToRad);
+    }
+  }
+  void SetPlane(double c) {
+    sinC_ = std::sin(c * DegToRad);
+    cosC_ = std::cos(c * DegToRad);
+  }
+  TVector3 Point(std::size_t j) const {
+    return {kTiltCentre.x + kSphereRadius * sin_[j] * cosC_, kTiltCentre.y + kSphereRadius * sin_[j] * sinC_,
+            kTiltCentre.z - kSphereRadius * cos_[j]};
+  }
+
+private:
+  std::array<double, kGammaValues> sin_{}, cos_{};
+  double sinC_ = 0, cosC_ = 1;
+};
+
 // One tilt pass over every section of the curve into work; false when the frame is
 // degenerate or a section has no positive gamma step.
 bool TiltCurvePass(const SectionedCurve &curve, SectionedCurve &work, double rotation, double tilt) {
   TTiltedFrame frame;
   if (!InitTiltedFrame(rotation, tilt, kTiltCentre, frame)) return false;
+  const TVector3 q = SphericalPoint(kTiltCentre, 0.1, rotation, tilt);
   const int n = std::min<int>(curve.sectionCount, kMaxSections);
   for (int k = 1; k <= n; ++k) {
     const CurveSection *from = curve.Section(k);
@@ -55,7 +107,7 @@ bool TiltCurvePass(const SectionedCurve &curve, SectionedCurve &work, double rot
       if (f > 180) break;
       const TVector3 p = SphericalPoint(kTiltCentre, kSphereRadius, from->planeAngle, f);
       double g = 0, c = 0;
-      DirectionToTiltedAngles(p, kTiltCentre, frame, rotation, tilt, g, c);
+      TiltedAngles(p, kTiltCentre, frame, q, g, c);
       const double v = SectionIntensityAt(curve, c * RadToDeg, g * RadToDeg, 0);
       to->values[static_cast<std::size_t>(i)] = {f, v};
       ex.Add(v, i);
@@ -140,28 +192,7 @@ bool InitTiltedFrame(double rotation, double tilt, const TVector3 &centre, TTilt
 
 void DirectionToTiltedAngles(const TVector3 &point, const TVector3 &centre, const TTiltedFrame &frame,
                              double rotation, double tilt, double &gamma, double &c) {
-  TVector3 dir;
-  gamma = 0;
-  if (geometry::MATH_DirectionCosines(centre, point, dir))
-    gamma = geometry::MATH_AngleBetween(dir.x, dir.y, dir.z, frame.axis.x, frame.axis.y, frame.axis.z);
-
-  c = 0;
-  const TVector3 q = SphericalPoint(centre, 0.1, rotation, tilt);
-  TPlane through;
-  if (!geometry::MATH_PlaneFrom3Points(centre, q, point, through)) return;
-  double g = geometry::MATH_arcos(through.a * frame.c0.a + through.b * frame.c0.b + through.c * frame.c0.c);
-  g = std::min(g, Pi - g);
-
-  const int s0 = PlaneSideOfPoint(frame.c0, point);
-  const int s90 = PlaneSideOfPoint(frame.c90, point);
-  if (s0 == 0)
-    c = s90 > 0 ? Pi : 0;
-  else if (s90 == 0)
-    c = s0 > 0 ? Pi / 2 : 3 * Pi / 2;
-  else if (s0 > 0)
-    c = s90 < 0 ? g : Pi - g;
-  else
-    c = s90 > 0 ? Pi + g : 2 * Pi - g;
+  TiltedAngles(point, centre, frame, SphericalPoint(centre, 0.1, rotation, tilt), gamma, c);
 }
 
 bool TiltRecord(PhotometricRecord &record, double rotation, double tilt) {
@@ -173,16 +204,18 @@ bool TiltRecord(PhotometricRecord &record, double rotation, double tilt) {
   TTiltedFrame frame;
   if (!InitTiltedFrame(rotation, tilt, kTiltCentre, frame)) return false;
 
+  const TVector3 q = SphericalPoint(kTiltCentre, 0.1, rotation, tilt);
+  TGammaCircle circle;
   const int n = std::clamp<int>(record.planeCount, 0, kMaxSections);
   for (int k = 0; k < n; ++k) {
     const auto pk = static_cast<std::size_t>(k);
     if (!(record.gammaStep[pk] > 0)) return false;
+    circle.SetPlane(record.planeAngle[pk]);
     TExtremes ex;
     int lastPositive = -1;
     for (int j = 0; j <= 180; ++j) {
-      const TVector3 p = SphericalPoint(kTiltCentre, kSphereRadius, record.planeAngle[pk], j);
       double g = 0, c = 0;
-      DirectionToTiltedAngles(p, kTiltCentre, frame, rotation, tilt, g, c);
+      TiltedAngles(circle.Point(static_cast<std::size_t>(j)), kTiltCentre, frame, q, g, c);
       const double v = IntensityAt(record.planeCount, c, g, 0, record.intensity);
       work->intensity[pk][static_cast<std::size_t>(j)] = v;
       ex.Add(v, j);
