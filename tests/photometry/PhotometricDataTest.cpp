@@ -44,9 +44,9 @@ TEST(PhotometricData, ValidateCurveClassifiesTheSteps) {
     double common;
   } cases[] = {
       {0.5 + 1e-9, 10, true, 0, 0.5}, // within 1e-8: one common step
-      {0.5 + 1e-8, 10, true, 2, 0}, // irregular gamma angles
+      {0.5 + 1e-8, 10, true, 2, 0},   // irregular gamma angles
       {0.5, 0, true, 1, 0.5},         // irregular C planes
-      {2, 0, true, 3, 0},         // both
+      {2, 0, true, 3, 0},             // both
   };
   for (const auto &c : cases) {
     TSectionedCurveRef curve;
