@@ -90,8 +90,8 @@ struct AggregateHeader {
   std::array<double, 6> visualize{};
   std::int32_t firstAzimutAngle = 0;
   std::int32_t firstElevazioneAngle = 0;
-  std::uint8_t compositionType = 0; // 0 INTERNI, 1 ESTERNI
-  std::array<std::string, 5> reservedTexts; // text[80] each, always empty
+  std::uint8_t compositionType = 0;          // 0 INTERNI, 1 ESTERNI
+  std::array<std::string, 5> reservedTexts;  // text[80] each, always empty
   std::array<std::uint8_t, 2000> reserved{}; // offsets 596 to 2595
   std::int32_t drawingCount = 0;             // a plain count of DrawingRecords
   TMatrix4 transform{};                      // run time, cleared at every load
@@ -113,8 +113,8 @@ struct SourceRecord {
   std::uint8_t active = 0; // run time
   TVector3 worldPosition;  // run time
   TVector3 direction;
-  double directionW = 0; // the fourth number of the direction block
-  TVector3 worldAim;     // run time: 150 units along the direction
+  double directionW = 0;      // the fourth number of the direction block
+  TVector3 worldAim;          // run time: 150 units along the direction
   std::string photometryName; // text[20]
   std::int32_t photometry = 0;
   std::int32_t chosenTuple = 0; // run time
@@ -222,7 +222,7 @@ struct AttributeValueStateRecord {
 struct ValueConstraintEntry {
   std::int32_t value = 0;
   std::int32_t conditioningAttribute = 0; // -1 for a free entry
-  std::string values;                      // text[250]
+  std::string values;                     // text[250]
 };
 
 struct ValueConstraintBlock {
@@ -251,10 +251,10 @@ struct ElementRecord {
   std::int32_t drawing = 0;
   std::int32_t flags = 0;
   std::uint8_t level = 0;
-  std::string code;     // text[20]
-  std::string lamp;     // text[20]
+  std::string code;      // text[20]
+  std::string lamp;      // text[20]
   std::string colorCode; // text[20]
-  std::string holder1;  // text[20]
+  std::string holder1;   // text[20]
   std::int32_t holder2 = 0;
   std::int32_t holder3 = 0;
   double quantity = 0;
@@ -283,11 +283,11 @@ struct GlobalAngleRecord {
   double defaultValue = 0;
   double rangeMin = 0, rangeMax = 0;
   double outputMin = 0, outputMax = 0;
-  std::uint8_t type = 0; // 0 none, 1 AZIMUT, 2 ELEVAZIONE, 3 GENERICO
-  std::array<std::int32_t, kAngleEntries> elements{};        // entries 1..150 at [0..149]
-  std::array<RotationRecord, kAngleEntries> rotations;       // the same entries
-  std::array<double, kAngleEntries> factors{};               // the same entries
-  std::int32_t entryCount = 0;                               // entries plus one
+  std::uint8_t type = 0;                               // 0 none, 1 AZIMUT, 2 ELEVAZIONE, 3 GENERICO
+  std::array<std::int32_t, kAngleEntries> elements{};  // entries 1..150 at [0..149]
+  std::array<RotationRecord, kAngleEntries> rotations; // the same entries
+  std::array<double, kAngleEntries> factors{};         // the same entries
+  std::int32_t entryCount = 0;                         // entries plus one
 };
 
 struct DrawingSolid {

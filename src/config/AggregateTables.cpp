@@ -53,7 +53,9 @@ HookRecord &TAggregateTables::Hook(int n) { return At(hooks_, n, kMaxHooks, "hoo
 PhotometricTupleRecord &TAggregateTables::Photometry(int n) {
   return At(photometries_, n, kMaxPhotometries, "photometry");
 }
-AttributeRecord &TAggregateTables::Attribute(int n) { return At(attributes_, n, kMaxAttributes, "attribute"); }
+AttributeRecord &TAggregateTables::Attribute(int n) {
+  return At(attributes_, n, kMaxAttributes, "attribute");
+}
 AttributeValueStateRecord &TAggregateTables::ValueState(int n) {
   return At(valueStates_, n, kMaxAttributes, "value state");
 }
@@ -151,25 +153,27 @@ int TAggregateTables::FindValueIndexed(int a, std::string_view text) {
   return it == index.values.end() ? -1 : it->second;
 }
 
-const std::vector<std::pair<int, int>> &TAggregateTables::AnglePairsOf(int e) {
-  static const std::vector<std::pair<int, int>> none;
+const std::vector<TAngleAction> &TAggregateTables::AngleActionsOf(int e) {
+  static const std::vector<TAngleAction> none;
   if (e < 1 || e > kMaxElements || !angles_) return none;
   const int angleCount = std::min(counts.angleCount, kMaxAngles + 1);
   if (anglePairsGeneration_ != generation_ || anglePairsAngleCount_ != angleCount) {
-    anglePairs_.assign(kMaxElements + 1, {});
+    angleActions_.assign(kMaxElements + 1, {});
     for (int g = 1; g < angleCount; ++g) {
       const GlobalAngleRecord &angle = angles_[static_cast<std::size_t>(g - 1)];
       const int entries = std::min(angle.entryCount, kAngleEntries + 1);
       for (int j = 1; j < entries; ++j) {
         const int element = angle.elements[static_cast<std::size_t>(j - 1)];
         if (element >= 1 && element <= kMaxElements)
-          anglePairs_[static_cast<std::size_t>(element)].emplace_back(g, j);
+          angleActions_[static_cast<std::size_t>(element)].push_back(
+              {g, j, &angle.rotations[static_cast<std::size_t>(j - 1)],
+               angle.factors[static_cast<std::size_t>(j - 1)]});
       }
     }
     anglePairsGeneration_ = generation_;
     anglePairsAngleCount_ = angleCount;
   }
-  return anglePairs_[static_cast<std::size_t>(e)];
+  return angleActions_[static_cast<std::size_t>(e)];
 }
 
 bool AllocateAggregateTables() {
@@ -232,7 +236,7 @@ bool FreeAggregateTables() {
   t.drawings_.reset();
   t.valueStates_.reset();
   t.valueIndexes_.clear();
-  t.anglePairs_.clear();
+  t.angleActions_.clear();
   t.InvalidateIndexes();
   return true;
 }

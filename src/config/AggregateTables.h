@@ -35,6 +35,15 @@ struct TNameHash {
 };
 using TNameIndex = std::unordered_map<std::string, int, TNameHash, std::equal_to<>>;
 
+// An entry of a global angle acting on an element: the angle and entry numbers, the entry's
+// rotation record (its angle changes at run time) and its factor.
+struct TAngleAction {
+  int angle = 0;
+  int entry = 0;
+  const RotationRecord *rotation = nullptr;
+  double factor = 1;
+};
+
 // The generation loop as the value-constraint check runs it; null until the rule engine sets it.
 using TGenerationHook = std::function<void()>;
 
@@ -65,8 +74,8 @@ public:
   AggregateCounts counts;
 
   // --- globals of the aggregate ---
-  std::string queryKey;  // "QUERY_ITA" and so on, at most 9 characters
-  std::string descrKey;  // "DESCR_ITA" and so on
+  std::string queryKey; // "QUERY_ITA" and so on, at most 9 characters
+  std::string descrKey; // "DESCR_ITA" and so on
   std::uint8_t languageKeyIndex = 0;
   std::array<TLdsFotomAttiva, 101> Lds_fotom_attiva;
   std::array<TCatLato, 4> CAT_Lati;
@@ -88,8 +97,9 @@ public:
   int FindPhotometryIndexed(std::string_view name);
   // Value number of text among the values of attribute a, -1 when none.
   int FindValueIndexed(int a, std::string_view text);
-  // For element e: the (angle, entry) pairs that act on it, in angle then entry order.
-  const std::vector<std::pair<int, int>> &AnglePairsOf(int e);
+  // For element e: the angles' entries that act on it, in angle then entry order; built
+  // again when the angle count moves or the indexes are invalidated.
+  const std::vector<TAngleAction> &AngleActionsOf(int e);
 
 private:
   friend bool AllocateAggregateTables();
@@ -124,7 +134,7 @@ private:
   std::uint64_t generation_ = 1;
   TFinderIndex attributeNames_, elementNames_, photometryNames_;
   std::vector<TValueIndex> valueIndexes_; // per attribute, [a]
-  std::vector<std::vector<std::pair<int, int>>> anglePairs_;
+  std::vector<std::vector<TAngleAction>> angleActions_;
   std::uint64_t anglePairsGeneration_ = 0;
   int anglePairsAngleCount_ = -1;
 };

@@ -9,21 +9,21 @@
 namespace fendrel::config {
 
 namespace {
-TDMConf* g_instance = nullptr;
+TDMConf *g_instance = nullptr;
 
-bool OpenOnNetwork(db::TK9Table& table) {
+bool OpenOnNetwork(db::TK9Table &table) {
   try {
     table.Close();
     table.OEData().SetConnection(&db::DbConnections().BvHdbcNet);
     db::Cmdb_SetIndex(table, "");
     return db::Cmdb_ActivateTable(table);
-  } catch (const std::exception&) {
+  } catch (const std::exception &) {
     return false;
   }
 }
 } // namespace
 
-TDMConf::TDMConf(QObject* owner) : QObject(owner) {
+TDMConf::TDMConf(QObject *owner) : QObject(owner) {
   setObjectName("DMConf");
   g_instance = this;
   BrivaneLisp.SetTraceEnabled(false);
@@ -51,6 +51,6 @@ bool TDMConf::OpenConfiguratorTables() {
   return sets && gcod;
 }
 
-TDMConf* DMConf() { return g_instance; }
+TDMConf *DMConf() { return g_instance; }
 
 } // namespace fendrel::config

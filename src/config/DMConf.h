@@ -18,7 +18,7 @@ namespace fendrel::config {
 class TDMConf : public QObject {
   Q_OBJECT
 public:
-  explicit TDMConf(QObject* owner);
+  explicit TDMConf(QObject *owner);
   ~TDMConf() override;
 
   lisp::TBvLispCore BrivaneLisp;
@@ -31,6 +31,6 @@ public:
   bool OpenConfiguratorTables();
 };
 
-TDMConf* DMConf();
+TDMConf *DMConf();
 
 } // namespace fendrel::config

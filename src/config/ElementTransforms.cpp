@@ -31,7 +31,7 @@ bool OwnRotations(const ElementRecord &element, const TMatrix4 &base, TMatrix4 &
   for (int k = 1; k < count; ++k) {
     const RotationRecord &r = element.rotations[static_cast<std::size_t>(k - 1)];
     if (!Turns(r)) continue;
-    R = MatrixMultiply(R, RotationRecordMatrix(r, base, 1, true));
+    R = MatrixMultiplyAffine(R, RotationRecordMatrix(r, base, 1, true));
     used = true;
   }
   return used;
@@ -39,17 +39,11 @@ bool OwnRotations(const ElementRecord &element, const TMatrix4 &base, TMatrix4 &
 
 // The global angles' entries acting on element e, each about its centre transformed by base.
 bool GlobalRotations(int e, const TMatrix4 &base, TMatrix4 &G) {
-  TAggregateTables &t = Aggregate();
   bool used = false;
   G = IdentityMatrix4;
-  const int angleEnd = AngleEnd();
-  for (const auto &[g, j] : t.AnglePairsOf(e)) {
-    if (g >= angleEnd) continue;
-    const GlobalAngleRecord &angle = t.Angle(g);
-    if (j >= EntryEnd(angle)) continue;
-    const RotationRecord &r = angle.rotations[static_cast<std::size_t>(j - 1)];
-    if (!Turns(r)) continue;
-    G = MatrixMultiply(G, RotationRecordMatrix(r, base, angle.factors[static_cast<std::size_t>(j - 1)], true));
+  for (const TAngleAction &action : Aggregate().AngleActionsOf(e)) {
+    if (!Turns(*action.rotation)) continue;
+    G = MatrixMultiplyAffine(G, RotationRecordMatrix(*action.rotation, base, action.factor, true));
     used = true;
   }
   return used;
@@ -57,7 +51,8 @@ bool GlobalRotations(int e, const TMatrix4 &base, TMatrix4 &G) {
 
 } // namespace
 
-TMatrix4 RotationRecordMatrix(const RotationRecord &record, const TMatrix4 &C, double factor, bool aboutCentre) {
+TMatrix4 RotationRecordMatrix(const RotationRecord &record, const TMatrix4 &C, double factor,
+                              bool aboutCentre) {
   const double phi = record.angle * factor * kDegreesToRadians;
   const double c = std::cos(phi), s = std::sin(phi);
   TMatrix4 R = IdentityMatrix4;

@@ -10,7 +10,8 @@ namespace fendrel::config {
 
 // The rotation of the record by angle × factor about its axis; with aboutCentre and a centre
 // away from the origin, about the centre transformed by C.
-TMatrix4 RotationRecordMatrix(const RotationRecord &record, const TMatrix4 &C, double factor, bool aboutCentre);
+TMatrix4 RotationRecordMatrix(const RotationRecord &record, const TMatrix4 &C, double factor,
+                              bool aboutCentre);
 // Scale, own rotations, global angles, then translation to the element's position. An element
 // outside 1 .. count - 1 leaves out unchanged.
 void ElementWorldMatrix(int e, TMatrix4 &out);

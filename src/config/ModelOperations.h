@@ -17,10 +17,10 @@
 namespace fendrel::config {
 
 // Special value numbers.
-inline constexpr int kValueAny = 0;       // measure attributes and "*"
-inline constexpr int kValueText = 1;      // text attributes
-inline constexpr int kValueNA = -2;       // "N_A"
-inline constexpr int kValueMissing = -1;  // not in the list
+inline constexpr int kValueAny = 0;                 // measure attributes and "*"
+inline constexpr int kValueText = 1;                // text attributes
+inline constexpr int kValueNA = -2;                 // "N_A"
+inline constexpr int kValueMissing = -1;            // not in the list
 inline constexpr std::size_t kValueTextLength = 20; // characters a value record keeps
 
 // A whole configuration as value numbers: entry i - 1 for attribute i.

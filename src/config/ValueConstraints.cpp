@@ -20,7 +20,8 @@ bool AddValueConstraint(int n, int a, int c, std::string_view values) {
   TAggregateTables &t = Aggregate();
   AttributeRecord &attribute = t.Attribute(a);
   const int blockNumber = attribute.constraintBlock;
-  if (blockNumber >= 1 && blockNumber <= t.counts.blocksUsed && t.ConstraintBlock(blockNumber).attribute == a) {
+  if (blockNumber >= 1 && blockNumber <= t.counts.blocksUsed &&
+      t.ConstraintBlock(blockNumber).attribute == a) {
     ValueConstraintBlock &block = t.ConstraintBlock(blockNumber);
     for (int k = 1; k <= kConstraintEntries; ++k) {
       ValueConstraintEntry &entry = block.entries[static_cast<std::size_t>(k - 1)];
@@ -49,7 +50,8 @@ bool AddValueConstraint(int n, int a, int c, std::string_view values) {
 bool GetNextConstraint(int n, int a, int &position, std::string &values, int &conditioningAttribute) {
   TAggregateTables &t = Aggregate();
   const int blockNumber = t.Attribute(a).constraintBlock;
-  if (blockNumber < 1 || blockNumber > t.counts.blocksUsed || blockNumber > kMaxConstraintBlocks) return false;
+  if (blockNumber < 1 || blockNumber > t.counts.blocksUsed || blockNumber > kMaxConstraintBlocks)
+    return false;
   ValueConstraintBlock &block = t.ConstraintBlock(blockNumber);
   if (block.attribute != a) return false;
   const int last = std::min(block.lastEntry, kConstraintEntries);

@@ -1,8 +1,7 @@
 #include "ui/SchedaCatalogo.h"
 
-#include "config/AggregateTables.h"
-
 #include "ui/CatalogueStart.h"
+#include "config/AggregateTables.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/PowerModules.h"

@@ -33,8 +33,8 @@ TEST_F(ElementTransformsTest, RotationRecordAboutItsAxisAndCentre) {
   };
   for (const Case &c : cases) {
     RotationRecord r{90, c.axis, {}};
-    ExpectPoint(MATH_TransformPointRec(c.in, RotationRecordMatrix(r, geometry::IdentityMatrix4, 1, true)), c.out.x,
-                c.out.y, c.out.z, "axis");
+    ExpectPoint(MATH_TransformPointRec(c.in, RotationRecordMatrix(r, geometry::IdentityMatrix4, 1, true)),
+                c.out.x, c.out.y, c.out.z, "axis");
   }
   // About the centre (10, 0, 0) moved by C to (20, 0, 0); a factor of 0.5 halves 180 degrees.
   RotationRecord r{180, 2, {10, 0, 0}};
@@ -46,7 +46,8 @@ TEST_F(ElementTransformsTest, RotationRecordAboutItsAxisAndCentre) {
               "about the origin");
   // A centre within 1e-5 (squared) of the origin counts as the origin.
   RotationRecord near{90, 2, {0.001, 0.001, 0}};
-  ExpectPoint(MATH_TransformPointRec({1, 0, 0}, RotationRecordMatrix(near, C, 1, true)), 0, 1, 0, "near origin");
+  ExpectPoint(MATH_TransformPointRec({1, 0, 0}, RotationRecordMatrix(near, C, 1, true)), 0, 1, 0,
+              "near origin");
 }
 
 TEST_F(ElementTransformsTest, WorldMatrixScalesTurnsAndMoves) {

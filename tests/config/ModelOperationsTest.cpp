@@ -71,17 +71,10 @@ TEST_F(ModelOperationsTest, ValueNumbersAndTheirSpecials) {
     std::string text;
     int expected;
   } cases[] = {
-      {list, "L840", 2},
-      {list, "T528", 3},
-      {list, "*", 0},
-      {list, "N_A", -2},
-      {list, "L999", -1},
-      {list, "", -1},
-      {list, "l840", -1},
-      {list, long20 + "UVW", 4}, // only the first 20 characters count
-      {measure, "1200", 0},
-      {measure, "*", 0},
-      {text, "anything", 1},
+      {list, "L840", 2},    {list, "T528", 3},         {list, "*", 0},
+      {list, "N_A", -2},    {list, "L999", -1},        {list, "", -1},
+      {list, "l840", -1},   {list, long20 + "UVW", 4}, // only the first 20 characters count
+      {measure, "1200", 0}, {measure, "*", 0},         {text, "anything", 1},
       {text, "N_A", 1},
   };
   for (const Case &c : cases)
@@ -124,7 +117,7 @@ TEST_F(ModelOperationsTest, ChangedMeasureOrTextValueSetsStateSix) {
     std::string from, to;
     int state;
   } cases[] = {
-      {akMisura, "1200", "1500", 6}, {akMisura, "1200", "1200", 4}, {akTesto, "a", "b", 6},
+      {akMisura, "1200", "1500", 6}, {akMisura, "1200", "1200", 4},  {akTesto, "a", "b", 6},
       {akTesto, "a", "a", 4},        {akListino, "FN24", "FE24", 4},
   };
   for (const Case &c : cases) {
@@ -203,14 +196,11 @@ TEST_F(ModelOperationsTest, CodeValuesAndTheMainAttribute) {
     std::string current;
     bool expected;
   } cases[] = {
-      {free, "ABCD", false},  // neither selectable nor a number
-      {free, "0100", true},   // four characters reading as an integer
-      {free, "010", false},   // three characters
-      {free, "OK", true},     // selectable
-      {free, "MISSING", false},
-      {free, "*", false},
-      {measure, "1200", true},
-      {text, "", true},
+      {free, "ABCD", false}, // neither selectable nor a number
+      {free, "0100", true},  // four characters reading as an integer
+      {free, "010", false},  // three characters
+      {free, "OK", true},    // selectable
+      {free, "MISSING", false}, {free, "*", false}, {measure, "1200", true}, {text, "", true},
   };
   for (const Case &c : cases) {
     T().Attribute(c.attribute).currentValue = c.current;
@@ -273,11 +263,10 @@ TEST_F(ModelOperationsTest, FinishCodesToPaletteIndexes) {
     std::string code;
     int expected;
   } cases[] = {
-      {"003", 6},  {"004", 0},  {"083", 0},  {"006", 14}, {"084", 7},  {"067", 13},
-      {"009", 47}, // named 33
-      {"010", 48}, {"051", 48}, {"031", 57}, // named 43
-      {"088", 71},                           // named 57
-      {"094", 15}, {"03", 15},  {"0030", 15}, {"", 15}, {"abc", 15},
+      {"003", 6},  {"004", 0},  {"083", 0},   {"006", 14}, {"084", 7},  {"067", 13}, {"009", 47}, // named 33
+      {"010", 48}, {"051", 48}, {"031", 57},                                                      // named 43
+      {"088", 71},                                                                                // named 57
+      {"094", 15}, {"03", 15},  {"0030", 15}, {"", 15},    {"abc", 15},
   };
   for (const Case &c : cases)
     EXPECT_EQ(FinishCodeToColor(c.code), c.expected) << c.code;

@@ -46,7 +46,8 @@ std::vector<std::string> SettingsSchema() {
       "'')",
       "INSERT INTO O7_SETS VALUES ('*', 'BV_FORMULA', 'F_KIT_ON', '', '', '(setq ON$ T)', '', '', '', '')",
       "INSERT INTO O7_SETS VALUES ('FEN', 'ON_ATTRIB_ONLYIF', 'OTTICA', '', '', 'F_MISSING', '', '', '', '')",
-      "INSERT INTO O7_SETS VALUES ('FEN', 'ON_ATTRIB_CONSTRAINTS', 'SORG', '', '', 'F_SO\nRG', '', '', '', '')",
+      "INSERT INTO O7_SETS VALUES ('FEN', 'ON_ATTRIB_CONSTRAINTS', 'SORG', '', '', 'F_SO\nRG', '', '', '', "
+      "'')",
       "INSERT INTO O7_SETS VALUES ('*', 'BV_FORMULA', 'F_SORG', '', '', '(setq ON$ T)', '', '', '', '')",
       "INSERT INTO O7_SETS VALUES ('FEN', 'ON_INSERT_DRAW', 'BODY', '', '', 'F_BODY', '', '', '', '')",
       "INSERT INTO O7_SETS VALUES ('*', 'BV_FORMULA', 'F_BODY', '', '', '(setq CODE$ \"FN24\")', '', '', '', "
@@ -159,8 +160,8 @@ TEST_F(SettingsBridgeTest, LookupSettingAndItsParameters) {
   setting = "kept";
   EXPECT_FALSE(LookupSetting("TEST", "PARAMS", "NOPE", "", "", 0, params, description, setting));
   EXPECT_EQ(setting, "kept");
-  EXPECT_FALSE(LookupSetting("TEST'; DROP TABLE O7_SETS; --", "PARAMS", "K", "", "", 0, params, description,
-                             setting));
+  EXPECT_FALSE(
+      LookupSetting("TEST'; DROP TABLE O7_SETS; --", "PARAMS", "K", "", "", 0, params, description, setting));
   EXPECT_FALSE(LookupSettingIn(nullptr, "TEST", "PARAMS", "K", "", "", 0, params, description, setting));
   dmConf->O7Sets.Close();
   EXPECT_FALSE(LookupSetting("TEST", "PARAMS", "K", "", "", 0, params, description, setting));
@@ -171,9 +172,9 @@ TEST_F(SettingsBridgeTest, LineBreakHelpers) {
   struct Case {
     std::string in, trailing, all;
   } cases[] = {
-      {"F\r\n", "F", "F"},      {"F\n", "F", "F"},     {"F\r", "F", "F"},
-      {"F\n\n", "F\n", "F"},    {"F\r\nG", "F\r\nG", "FG"}, {"", "", ""},
-      {"F\n\r", "F\n", "F"}, // the line feed must come last to go
+      {"F\r\n", "F", "F"},        {"F\n", "F", "F"}, {"F\r", "F", "F"},     {"F\n\n", "F\n", "F"},
+      {"F\r\nG", "F\r\nG", "FG"}, {"", "", ""},      {"F\n\r", "F\n", "F"}, // the line feed must come last to
+                                                                            // go
   };
   for (const Case &c : cases) {
     std::string t = c.in, a = c.in;
@@ -191,13 +192,20 @@ TEST_F(SettingsBridgeTest, TextsBecomeLispValues) {
     TBvCellType cellType;
     std::string printed;
   } cases[] = {
-      {3, "12,7", TBvCellType::Nil, "nil"},    {3, "12.7", TBvCellType::Int, "13"},
-      {3, "12", TBvCellType::Int, "12"},       {3, "abc", TBvCellType::Nil, "nil"},
-      {3, "", TBvCellType::Nil, "nil"},        {3, "1e12", TBvCellType::Nil, "nil"},
-      {4, "12,7", TBvCellType::Real, "12.7"},  {4, "-0.5", TBvCellType::Real, "-0.5"},
-      {4, "x", TBvCellType::Nil, "nil"},       {5, "NIL", TBvCellType::Nil, "nil"},
-      {5, "t", TBvCellType::T, "T"},           {3, "Nil", TBvCellType::Nil, "nil"},
-      {5, "12,7", TBvCellType::Str, "12,7"},   {5, "", TBvCellType::Str, ""},
+      {3, "12,7", TBvCellType::Nil, "nil"},
+      {3, "12.7", TBvCellType::Int, "13"},
+      {3, "12", TBvCellType::Int, "12"},
+      {3, "abc", TBvCellType::Nil, "nil"},
+      {3, "", TBvCellType::Nil, "nil"},
+      {3, "1e12", TBvCellType::Nil, "nil"},
+      {4, "12,7", TBvCellType::Real, "12.7"},
+      {4, "-0.5", TBvCellType::Real, "-0.5"},
+      {4, "x", TBvCellType::Nil, "nil"},
+      {5, "NIL", TBvCellType::Nil, "nil"},
+      {5, "t", TBvCellType::T, "T"},
+      {3, "Nil", TBvCellType::Nil, "nil"},
+      {5, "12,7", TBvCellType::Str, "12,7"},
+      {5, "", TBvCellType::Str, ""},
       {1, "anything", TBvCellType::Nil, "nil"},
   };
   for (const Case &c : cases) {
@@ -253,9 +261,9 @@ TEST_F(SettingsBridgeTest, ReadingVariablesBack) {
     std::string text;
     double number;
   } cases[] = {
-      {"L", true, false, "A B.5", 0}, {"P", true, false, "1  2", 0},       {"N", true, false, "12", 12},
-      {"X", true, false, "2.5", 2.5}, {"S", true, false, "text", 0},       {"TT", true, true, "", 0},
-      {"NN", false, false, "", 0},    {"NOSUCH", false, false, "", 0},     {"F", false, false, "", 0},
+      {"L", true, false, "A B.5", 0}, {"P", true, false, "1  2", 0},   {"N", true, false, "12", 12},
+      {"X", true, false, "2.5", 2.5}, {"S", true, false, "text", 0},   {"TT", true, true, "", 0},
+      {"NN", false, false, "", 0},    {"NOSUCH", false, false, "", 0}, {"F", false, false, "", 0},
       {"CAR", false, false, "", 0},
   };
   for (const Case &c : cases) {
@@ -285,8 +293,8 @@ TEST_F(SettingsBridgeTest, ConfigurationErrorAndAnotherPass) {
     std::string value;
     bool error, again;
   } cases[] = {
-      {"T", false, true}, {"nil", false, false}, {"\"bad value\"", true, false}, {"1", true, false},
-      {"2.5", true, false},
+      {"T", false, true}, {"nil", false, false}, {"\"bad value\"", true, false},
+      {"1", true, false}, {"2.5", true, false},
   };
   for (const Case &c : cases) {
     Lisp().EvalString("(setq CONF_ERROR$ " + c.value + ") (setq GEN_LOOP_ENGINE$ " + c.value + ")");

@@ -36,7 +36,8 @@ constexpr std::array<std::int32_t, kNamedPaletteFieldCount + 1> InitialNamedInde
 // VgaColorIndex[i]: the palette index of VGA colour i (0..15).
 inline std::array<std::int32_t, kVgaColorCount> VgaColorIndex = detail::InitialVgaIndexes();
 // NamedPaletteIndex[k]: the palette index of named field k (1..59).
-inline std::array<std::int32_t, kNamedPaletteFieldCount + 1> NamedPaletteIndex = detail::InitialNamedIndexes();
+inline std::array<std::int32_t, kNamedPaletteFieldCount + 1> NamedPaletteIndex =
+    detail::InitialNamedIndexes();
 
 // Puts both back to their starting values (tests).
 inline void ResetPaletteIndexes() {
