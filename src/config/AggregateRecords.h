@@ -271,7 +271,7 @@ struct InsertConditionSlot {
 };
 
 struct InsertConditionRecord {
-  std::array<InsertConditionSlot, kConditionSlots> slots; // 1..5 at [0..4]
+  std::array<InsertConditionSlot, kConditionSlots> conditionSlots; // 1..5 at [0..4]
 };
 
 struct GlobalAngleRecord {

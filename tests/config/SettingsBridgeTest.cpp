@@ -11,6 +11,8 @@
 #include "lisp/CellMemory.h"
 #include "platform/RegionalSettings.h"
 
+#include <fstream>
+
 namespace fendrel::config {
 namespace {
 
@@ -389,6 +391,24 @@ TEST_F(SettingsBridgeTest, NothingForAnAggregateThatIsNotRuleBased) {
   EXPECT_EQ(Aggregate().Element(1).formulaFlag, 0);
   EXPECT_FALSE(EventBinding(kOnAttribOnlyIf, "KITSOSP").bound);
   EXPECT_EQ(Aggregate().Attribute(1).currentValue, "KS24");
+}
+
+TEST_F(SettingsBridgeTest, TheDemoInitialisationFormulasRun) {
+  std::ifstream in(std::string(FENDREL_SOURCE_DIR) + "/data/demo/rows/network/settings.sql");
+  ASSERT_TRUE(in);
+  std::string sql, line;
+  while (std::getline(in, line))
+    if (line.rfind("--", 0) != 0) sql += line + "\n";
+  RunNet({"DELETE FROM O7_SETS WHERE STS_Chiave1 = 'F_INIT'", sql.substr(0, sql.rfind(';'))});
+  dmConf->O7Sets.Close();
+  ASSERT_TRUE(dmConf->OpenConfiguratorTables());
+  LoadComposition();
+  Aggregate().Header().name = "FEN24RB";
+  InitCompositionRules();
+  EXPECT_EQ(Printed("FEN_INIT_DONE$"), "T");
+  Lisp().EvalString("(setq TIPOLAMP \"LED\" TOPOLOGIA \"LIN\")");
+  EXPECT_EQ(lisp::AsString(Lisp().EvalString("(FEN_IS_LED)")), "T");
+  EXPECT_EQ(lisp::AsString(Lisp().EvalString("(FEN_SIDE2_ON)")), "nil");
 }
 
 } // namespace
