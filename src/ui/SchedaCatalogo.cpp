@@ -1,6 +1,7 @@
 #include "ui/SchedaCatalogo.h"
 
 #include "ui/CatalogueStart.h"
+#include "config/AggregateTables.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/PowerModules.h"
@@ -79,7 +80,9 @@ void TSchedaCatalogo::StartConfigurator() {
   QApplication::setApplicationDisplayName(QString::fromUtf8(core::kProductTitle));
   if (QApplication::applicationDisplayName().isEmpty())
     QApplication::setApplicationDisplayName(QString::fromUtf8(core::kProductTitle));
-  // TODO: InitGraphicEnvironment and StartSession join with the calculation session.
+  // The configuration arrays live from here to the end of the process.
+  config::AllocateAggregateTables();
+  // TODO: InitGraphicEnvironment and the rest of StartSession join with the calculation session.
   if (!StartCatalogue(this, true)) {
     core::ShowPromptMessage(core::TradText(15201));
     core::HaltProcess(1);
