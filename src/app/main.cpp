@@ -5,12 +5,13 @@
 #include "app/DataModules.h"
 #include "app/PresentForm.h"
 #include "app/ProgramVersion.h"
-#include "core/FileHelpers.h"
 #include "config/DMConf.h"
+#include "core/FileHelpers.h"
 #include "db/ConfigurationRecord.h"
 #include "db/DatabaseStart.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
+#include "graphics/resources/ResourceBitmaps.h"
 #include "photometry/DMFoto.h"
 #include "platform/ShellOpen.h"
 #include "platform/qt/DesktopShellOpen.h"
@@ -20,10 +21,13 @@
 #include "ui/SchedaCatalogo.h"
 
 #include <QApplication>
+#include <QImage>
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   fendrel::platform::QtPrompt prompt;
+  QImage promptIcon;
+  if (fendrel::resources::LoadResourceIcon(&promptIcon, 802)) prompt.SetTimedMessageIcon(promptIcon);
   fendrel::platform::SetPrompt(&prompt);
   fendrel::platform::SetShellOpenHandler(fendrel::platform::DesktopShellOpen);
   application.setApplicationVersion(fendrel::app::kProgramVersionText);

@@ -239,7 +239,9 @@ void ReadInterfaceIni() {
   s.ControlFontHeight = ini.ReadInteger("Interfaccia", "ControlFontHeight", 14);
   s.ControlFontWidth = ini.ReadInteger("Interfaccia", "ControlFontWidth", 6);
   s.ControlFontWeight = ini.ReadInteger("Interfaccia", "ControlFontWeight", 400);
-  s.ControlFontName = platform::Utf8Left(ini.ReadString("Interfaccia", "ControlFontName", s.ControlFontName), 60);
+  // Without a key the table's own default, not the slightly different name set just above.
+  s.ControlFontName =
+      platform::Utf8Left(ini.ReadString("Interfaccia", "ControlFontName", "Ms Sans Serif"), 60);
   s.GR_GLCOLORBITS = ReadByteSetting(ini, "GR_GLCOLORBITS", 24);
   s.GR_GLDEPTHBUFFER = ReadByteSetting(ini, "GR_GLDEPTHBUFFER", 16);
   s.GR_GLANTIALIASING = ReadByteSetting(ini, "GR_GLANTIALIASING", 0);

@@ -21,30 +21,6 @@ TInstallationSettings g_installation;
 constexpr const char *kKeyColumn = "Codice configurazione";
 constexpr int kCodeMissingText = 15200;
 
-// Every column of the record in its read order; a table that lacks one cannot be read.
-constexpr std::array<std::string_view, 22> kColumns = {"Codice configurazione",
-                                                       "Dir database lavoro",
-                                                       "Dir database privato",
-                                                       "Descrizione",
-                                                       "Stazione",
-                                                       "Utilizzatore",
-                                                       "Dir progetti",
-                                                       "Dir verifiche INTERNI",
-                                                       "Dir verifiche ESTERNI",
-                                                       "Dir curve INTERNI",
-                                                       "Dir curve ESTERNI",
-                                                       "Dir composizioni",
-                                                       "Dir simboli DXF",
-                                                       "Dir piantine DXF",
-                                                       "Dir stampa",
-                                                       "Dir distinte",
-                                                       "Dir tmp",
-                                                       "Dir fotografie",
-                                                       "Dir disegni",
-                                                       "Dir ambientazioni",
-                                                       "Dir textures",
-                                                       "Dir arredi"};
-
 bool IsDefaultCode(const std::string &code) { return platform::Utf8Upper(code) == "DEFAULT"; }
 
 // A folder of the record as the program uses it: relative folders (".\Temp\") taken against
@@ -108,33 +84,65 @@ bool WriteRecord(TK9Table &table, const std::string &code) {
   }
 }
 
+// How a column of the record reaches its setting: not at all (the key, the database folders and
+// the curve settings are written, never read), as text, or as a folder.
+enum class TReadAs { Nothing, Text, Folder };
+
+struct TRecordColumn {
+  std::string_view name;
+  TReadAs readAs;
+  void (*assign)(core::TProgramSettings &, TInstallationSettings &, std::string value);
+};
+
+// Every column of the record in its read order, with the setting it fills.
+const std::array<TRecordColumn, 22> kColumns = {{
+    {"Codice configurazione", TReadAs::Nothing, nullptr},
+    {"Dir database lavoro", TReadAs::Nothing, nullptr},
+    {"Dir database privato", TReadAs::Nothing, nullptr},
+    {"Descrizione", TReadAs::Text,
+     [](auto &, auto &i, std::string v) { i.ConfigurationDescription = std::move(v); }},
+    {"Stazione", TReadAs::Text, [](auto &, auto &i, std::string v) { i.StationName = std::move(v); }},
+    {"Utilizzatore", TReadAs::Text,
+     [](auto &, auto &i, std::string v) { i.InstallationUser = std::move(v); }},
+    {"Dir progetti", TReadAs::Folder,
+     [](auto &, auto &i, std::string v) { i.ProjectsFolder = std::move(v); }},
+    {"Dir verifiche INTERNI", TReadAs::Folder,
+     [](auto &, auto &i, std::string v) { i.InteriorChecksFolder = i.InteriorChecksFolder2 = v; }},
+    {"Dir verifiche ESTERNI", TReadAs::Folder,
+     [](auto &, auto &i, std::string v) { i.ExteriorChecksFolder = i.ExteriorChecksFolder2 = v; }},
+    {"Dir curve INTERNI", TReadAs::Nothing, nullptr},
+    {"Dir curve ESTERNI", TReadAs::Nothing, nullptr},
+    {"Dir composizioni", TReadAs::Folder,
+     [](auto &s, auto &, std::string v) { s.DefaultComposizioni = std::move(v); }},
+    {"Dir simboli DXF", TReadAs::Folder, [](auto &s, auto &, std::string v) { s.Symbols = std::move(v); }},
+    {"Dir piantine DXF", TReadAs::Folder, [](auto &s, auto &, std::string v) { s.Drawings = std::move(v); }},
+    {"Dir stampa", TReadAs::Folder, [](auto &s, auto &, std::string v) { s.PrintDir = std::move(v); }},
+    {"Dir distinte", TReadAs::Folder,
+     [](auto &, auto &i, std::string v) { i.PartListFolder = std::move(v); }},
+    {"Dir tmp", TReadAs::Folder, [](auto &s, auto &, std::string v) { s.TempDir = std::move(v); }},
+    {"Dir fotografie", TReadAs::Folder, [](auto &s, auto &, std::string v) { s.PhotoImages = std::move(v); }},
+    {"Dir disegni", TReadAs::Folder, [](auto &s, auto &, std::string v) { s.DrawImages = std::move(v); }},
+    {"Dir ambientazioni", TReadAs::Folder,
+     [](auto &s, auto &, std::string v) { s.LayoutImages = std::move(v); }},
+    {"Dir textures", TReadAs::Folder, [](auto &s, auto &, std::string v) { s.Textures = std::move(v); }},
+    {"Dir arredi", TReadAs::Folder, [](auto &s, auto &, std::string v) { s.Furnitures = std::move(v); }},
+}};
+
+// Reads the columns in their order; a missing column stops the read there, and the settings
+// read before it keep their new values.
 bool ReadRecord(TK9Table &table) {
-  for (std::string_view column : kColumns)
-    if (!table.FindField(column)) {
-      core::LogLine("CONFIGUR: column " + std::string(column) + " is missing");
-      return false;
-    }
-  auto text = [&](std::string_view column) { return table.FieldByName(column).AsString(); };
-  auto folder = [&](std::string_view column) { return ResolveFolder(text(column)); };
   core::TProgramSettings &s = core::ProgramSettings();
   TInstallationSettings &i = g_installation;
-  i.ConfigurationDescription = text("Descrizione");
-  i.StationName = text("Stazione");
-  i.InstallationUser = text("Utilizzatore");
-  i.ProjectsFolder = folder("Dir progetti");
-  i.InteriorChecksFolder = i.InteriorChecksFolder2 = folder("Dir verifiche INTERNI");
-  i.ExteriorChecksFolder = i.ExteriorChecksFolder2 = folder("Dir verifiche ESTERNI");
-  s.DefaultComposizioni = folder("Dir composizioni");
-  s.Symbols = folder("Dir simboli DXF");
-  s.Drawings = folder("Dir piantine DXF");
-  s.PrintDir = folder("Dir stampa");
-  i.PartListFolder = folder("Dir distinte");
-  s.TempDir = folder("Dir tmp");
-  s.PhotoImages = folder("Dir fotografie");
-  s.DrawImages = folder("Dir disegni");
-  s.LayoutImages = folder("Dir ambientazioni");
-  s.Textures = folder("Dir textures");
-  s.Furnitures = folder("Dir arredi");
+  for (const TRecordColumn &column : kColumns) {
+    TField field = table.FindField(column.name);
+    if (!field) {
+      core::LogLine("CONFIGUR: column " + std::string(column.name) + " is missing");
+      return false;
+    }
+    if (column.readAs == TReadAs::Nothing) continue;
+    std::string text = field.AsString();
+    column.assign(s, i, column.readAs == TReadAs::Folder ? ResolveFolder(text) : text);
+  }
   i.ReportOutputFolder = s.PrintDir;
   i.TempFolder2 = i.TempFolder3 = s.TempDir;
   return true;

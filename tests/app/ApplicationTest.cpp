@@ -179,8 +179,17 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedInstanceIsReplaced) {
   ::close(fd); // the file stays, nobody listens
   ASSERT_TRUE(fs::exists(path));
   auto first = Start(homeA, title, {"x.zvu"});
-  EXPECT_TRUE(WaitForLine(*first, "first"));
+  ASSERT_TRUE(WaitForLine(*first, "first"));
   EXPECT_FALSE(fs::exists(homeA / "ProjectToLoad"));
+
+  // The replacement socket listens: a later start finds the new instance and hands over.
+  auto second = Start(homeB, title, {"y.zvu"});
+  ASSERT_TRUE(second->waitForFinished(10000));
+  EXPECT_TRUE(second->readAllStandardOutput().contains("halted 0"));
+  std::string text;
+  EXPECT_TRUE(platform::ReadWholeFile(homeB / "ProjectToLoad", text));
+  EXPECT_EQ(text, "y.zvu\n");
+  EXPECT_TRUE(WaitForLine(*first, "activated"));
   first->kill();
   first->waitForFinished();
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace fendrel::core;
 
@@ -45,7 +49,45 @@ TEST(DescriptionText, BooleansAndBackslashes) {
   EXPECT_EQ(AddTrailingBackslash("C:\\x\\"), "C:\\x\\");
 }
 
+namespace {
+
+// Runs the two memory figures in a child process whose address space is limited to `limit`
+// bytes; the child's exit code says which figure disagreed (0: both equal the limit).
+int FiguresUnderAddressSpaceLimit(rlim_t limit) {
+  pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    rlimit own{};
+    if (::getrlimit(RLIMIT_AS, &own) != 0) ::_exit(10);
+    own.rlim_cur = limit;
+    if (::setrlimit(RLIMIT_AS, &own) != 0) ::_exit(11);
+    if (TotalMemory() != limit) ::_exit(12);
+    if (MaxMemoryBlock() != limit) ::_exit(13);
+    ::_exit(0);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+} // namespace
+
 TEST(DescriptionText, MemoryFiguresAreTheAddressSpace) {
-  EXPECT_GT(TotalMemory(), 0u);
-  EXPECT_EQ(MaxMemoryBlock(), TotalMemory());
+  rlimit own{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &own), 0);
+  for (rlim_t gib : {1, 3, 6}) {
+    const rlim_t limit = gib * (rlim_t{1} << 30) + 4096; // not a round figure a guess could hit
+    if (own.rlim_max != RLIM_INFINITY && own.rlim_max < limit) continue;
+    SCOPED_TRACE(limit);
+    EXPECT_EQ(FiguresUnderAddressSpaceLimit(limit), 0)
+        << "10/11: limit not set, 12: TotalMemory, 13: MaxMemoryBlock";
+  }
+  // This process's own limit, when one is set below the address space, is the figure too.
+  if (own.rlim_cur != RLIM_INFINITY && own.rlim_cur < (rlim_t{1} << 40)) {
+    EXPECT_EQ(TotalMemory(), own.rlim_cur);
+    EXPECT_EQ(MaxMemoryBlock(), own.rlim_cur);
+  } else {
+    EXPECT_GT(TotalMemory(), std::uint64_t{1} << 40); // no limit: the whole address space
+    EXPECT_GT(MaxMemoryBlock(), std::uint64_t{1} << 40);
+  }
 }

@@ -4,8 +4,13 @@
 #include "platform/Folders.h"
 #include "support/TempDir.h"
 
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace fendrel::core;
 namespace fs = std::filesystem;
@@ -23,6 +28,41 @@ protected:
   void TearDown() override { fendrel::platform::SetDataHome({}); }
   static void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
 };
+
+bool WriteSmallFile(const char *path, const std::string &text) {
+  int fd = ::open(path, O_WRONLY);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  return ok;
+}
+
+constexpr int kNoScratchRoot = 77;
+
+// Runs `body` in a child process whose file-system root is `root`, so that "/" names a scratch
+// folder of the test and never the machine's own root. Without the right to change the root
+// directly the child takes it in a user namespace of its own. The child's exit code is the
+// body's result, or kNoScratchRoot when the root could not be changed.
+int RunInScratchRoot(const fs::path &root, const std::function<int()> &body) {
+  pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::chroot(root.c_str()) != 0) {
+      const std::string uidMap = "0 " + std::to_string(::getuid()) + " 1";
+      const std::string gidMap = "0 " + std::to_string(::getgid()) + " 1";
+      if (::unshare(CLONE_NEWUSER) != 0) ::_exit(kNoScratchRoot);
+      WriteSmallFile("/proc/self/setgroups", "deny");
+      if (!WriteSmallFile("/proc/self/uid_map", uidMap) || !WriteSmallFile("/proc/self/gid_map", gidMap))
+        ::_exit(kNoScratchRoot);
+      if (::chroot(root.c_str()) != 0) ::_exit(kNoScratchRoot);
+    }
+    if (::chdir("/") != 0) ::_exit(kNoScratchRoot);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 } // namespace
 
@@ -48,6 +88,32 @@ TEST_F(FileHelpersTest, DeleteFilesOnlyInsideTheProgramFolders) {
   }
   EXPECT_TRUE(fs::exists(home / "keep.lck"));
   EXPECT_TRUE(fs::exists(outside / "x.lck"));
+}
+
+TEST_F(FileHelpersTest, DeleteFilesNeverEmptiesTheRoot) {
+  fendrel::test::TempDir root;
+  fs::create_directories(root / "home" / "Temp");
+  fs::create_directories(root / "tmp" / "own");
+  Touch(root / "x.lck");
+  Touch(root / "home" / "Temp" / "t.lck");
+  int result = RunInScratchRoot(root.Path(), [] {
+    fendrel::platform::SetDataHome("/home");
+    fendrel::platform::SetOwnTempFolder("/tmp/own");
+    ProgramFolder() = "/home/";
+    for (const char *rootName : {"\\", "/"}) {
+      std::ofstream("/x.lck") << "x";
+      ScopedLogCapture log;
+      DeleteFiles(rootName, "*.lck");
+      if (!fs::exists("/x.lck")) return 1;
+    }
+    // The same call on a folder inside the data home does delete: the guard is what held.
+    DeleteFiles(".\\Temp\\", "*.lck");
+    return fs::exists("/home/Temp/t.lck") ? 2 : 0;
+  });
+  if (result == kNoScratchRoot) GTEST_SKIP() << "no way to give a child process a scratch root here";
+  EXPECT_EQ(result, 0)
+      << "1: a file in the root was deleted, 2: the folder inside the data home was not emptied";
+  EXPECT_TRUE(fs::exists(root / "x.lck"));
 }
 
 TEST_F(FileHelpersTest, DeleteFilesLeavesALinkTargetAlone) {

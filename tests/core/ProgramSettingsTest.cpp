@@ -131,6 +131,28 @@ TEST_F(SettingsTest, InterfaceSettingsGuardTheirRanges) {
   EXPECT_TRUE(log.Contains("GR_GLCOLORBITS"));
 }
 
+TEST_F(SettingsTest, ControlFontNameDefaultsToTheTableValue) {
+  struct Case {
+    const char *ini;
+    const char *name;
+  };
+  const std::string longName(70, 'F');
+  for (const Case &c : {Case{"[Interfaccia]\nTextHeightGlb=12\n", "Ms Sans Serif"},
+                        Case{"[Interfaccia]\nControlFontName=Liberation Sans\n", "Liberation Sans"},
+                        Case{"", "Ms Sans Serif"}}) {
+    SCOPED_TRACE(c.ini);
+    WriteIni(c.ini);
+    ReadInterfaceIni();
+    EXPECT_EQ(ProgramSettings().ControlFontName, c.name);
+  }
+  WriteIni("[Interfaccia]\nControlFontName=" + longName + "\n");
+  ReadInterfaceIni();
+  EXPECT_EQ(ProgramSettings().ControlFontName, longName.substr(0, 60));
+  // The defaults set before the reading keep their own spelling.
+  SetDefaultInterfaceSettings();
+  EXPECT_EQ(ProgramSettings().ControlFontName, "MS Sans Serif");
+}
+
 TEST_F(SettingsTest, SaveConfigurationToRegistryNeverWritesThePassword) {
   WriteIni("[Database]\nDirDati=/data\nSqlPassword=secret\n[OpenGL]\nBackRGB=1,0.5,0\nCoeffLuminanza=x\n");
   ASSERT_TRUE(ReadProgramIni());

@@ -108,5 +108,24 @@ TEST_F(ConfigurationRecordTest, MissingColumnOrTableFails) {
   EXPECT_FALSE(SyncConfigurationRecord());
 }
 
+TEST_F(ConfigurationRecordTest, MissingLateColumnKeepsTheSettingsReadBeforeIt) {
+  ResetAll();
+  DbEnvironment().clock = &clock;
+  test::CreateSqliteFile(locFile, test::StartLocSchema(false)); // no "Dir arredi", the last column
+  ASSERT_TRUE(OpenDatabases());
+  EXPECT_FALSE(SyncConfigurationRecord());
+  const core::TProgramSettings &s = core::ProgramSettings();
+  EXPECT_EQ(s.TempDir, Folder("Temp"));
+  EXPECT_EQ(s.PrintDir, Folder("Out"));
+  EXPECT_EQ(s.Textures, Folder("Textures"));
+  EXPECT_EQ(s.Furnitures, "");
+  const TInstallationSettings &i = InstallationSettings();
+  EXPECT_EQ(i.ConfigurationDescription, "Default");
+  EXPECT_EQ(i.InteriorChecksFolder2, Folder("ProjectsInteriors"));
+  // The copies made once the whole record is read are not made.
+  EXPECT_EQ(i.ReportOutputFolder, "");
+  EXPECT_EQ(i.TempFolder2, "");
+}
+
 } // namespace
 } // namespace fendrel::db

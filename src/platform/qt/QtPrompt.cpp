@@ -5,9 +5,10 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace fendrel::platform {
 
@@ -95,6 +96,7 @@ bool QtPrompt::InputBox(const std::string& caption, const std::string& prompt, s
 void QtPrompt::TimedMessage(const std::string& text, const std::string& caption, int delayMs) {
   QMessageBox box(QMessageBox::Information, Caption(caption), Q(text), QMessageBox::Ok,
                   QApplication::activeWindow());
+  if (!timedMessageIcon_.isNull()) box.setIconPixmap(QPixmap::fromImage(timedMessageIcon_));
   QTimer::singleShot(delayMs, &box, [&box] { box.done(QMessageBox::Ok); });
   box.exec();
 }

@@ -1,8 +1,11 @@
 // The prompt interface on Qt widgets: message boxes, the self-closing prompt and input
-// boxes, parented to the active window. main() installs it.
+// boxes, parented to the active window. main() installs it and hands it the program's icon
+// for the self-closing prompt.
 #pragma once
 
 #include "platform/Prompt.h"
+
+#include <QImage>
 
 namespace fendrel::platform {
 
@@ -13,6 +16,12 @@ public:
   void ShowMessage(const std::string& text) override;
   bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
   void TimedMessage(const std::string& text, const std::string& caption, int delayMs) override;
+
+  // The picture the self-closing prompt shows; without one it shows the standard information icon.
+  void SetTimedMessageIcon(const QImage &icon) { timedMessageIcon_ = icon; }
+
+private:
+  QImage timedMessageIcon_;
 };
 
 } // namespace fendrel::platform

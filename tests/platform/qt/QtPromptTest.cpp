@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -47,4 +50,33 @@ TEST(QtPrompt, MessageBoxAnswersWithTheButtonPressed) {
   });
   EXPECT_EQ(prompt.MessageBox("Continuare?", "", PromptButtons::YesNoCancel, PromptIcon::Question),
             PromptResult::No);
+}
+
+TEST(QtPrompt, TimedMessageShowsItsIconAndClosesItself) {
+  QtPrompt prompt;
+  QImage icon(32, 32, QImage::Format_ARGB32);
+  icon.fill(QColor(10, 200, 30));
+  prompt.SetTimedMessageIcon(icon);
+  QImage shown;
+  WhenModal([&shown](QWidget *w) {
+    auto *box = qobject_cast<QMessageBox *>(w);
+    ASSERT_NE(box, nullptr);
+    shown = box->iconPixmap().toImage();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  prompt.TimedMessage("Salvato", "Messaggio", 300);
+  EXPECT_GE(clock.elapsed(), 250); // nobody pressed OK: the timer closed it
+  ASSERT_EQ(shown.size(), icon.size());
+  EXPECT_EQ(shown.pixelColor(16, 16), QColor(10, 200, 30));
+}
+
+TEST(QtPrompt, TimedMessageWithoutIconShowsTheInformationIcon) {
+  QtPrompt prompt;
+  QMessageBox::Icon kind = QMessageBox::NoIcon;
+  WhenModal([&kind](QWidget *w) {
+    if (auto *box = qobject_cast<QMessageBox *>(w)) kind = box->icon();
+  });
+  prompt.TimedMessage("Salvato", "Messaggio", 300);
+  EXPECT_EQ(kind, QMessageBox::Information);
 }
