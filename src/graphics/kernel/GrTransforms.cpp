@@ -254,12 +254,12 @@ bool GrSetWorldWindow(long double x1, long double y1, long double x2, long doubl
   return true;
 }
 
-bool GrWorldToDevice(long double x, long double y, int &X, int &Y) {
-  const auto &s = S();
+bool GrWorldToDevice(long double x, long double y, int& X, int& Y) {
+  const auto& s = *GrCurrentState();
   long double vx = s.Kx * x - s.Ox;
   long double vy = s.Ky * y - s.Oy;
-  if (!std::isfinite(vx) || !std::isfinite(vy) || std::fabs(vx) > 4.0e18L || std::fabs(vy) > 4.0e18L)
-    return false;
+  // One comparison each also refuses NaN and infinities; beyond ±4e18 nothing fits 32 bits.
+  if (!(std::fabs(vx) <= 4.0e18L) || !(std::fabs(vy) <= 4.0e18L)) return false;
   long long px = std::llrint(vx) + s.windowOrigin.x;
   long long py = std::llrint(vy) + s.windowOrigin.y;
   if (px > GrDeviceLimit || px < -GrDeviceLimit || py > GrDeviceLimit || py < -GrDeviceLimit) return false;
