@@ -19,6 +19,7 @@
 #include "platform/qt/SingleInstance.h"
 #include "ui/PromptDlgConf.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/widgets/WindowHooks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
   fendrel::platform::SetPrompt(&prompt);
   fendrel::platform::SetShellOpenHandler(fendrel::platform::DesktopShellOpen);
   application.setApplicationVersion(fendrel::app::kProgramVersionText);
+  fendrel::ui::InstallWindowHooks();
 
   // What the main window's unit does before the entry point's own code.
   if (!fendrel::app::InitApplication(fendrel::core::kProductTitle, true, true)) return 0;

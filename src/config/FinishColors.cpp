@@ -33,9 +33,9 @@ std::int32_t FinishCodeToColor(std::string_view code) {
   if (code.size() == 3)
     for (const TFinish &f : kFinishes)
       if (code == f.code)
-        return f.vga ? graphics::VgaColorIndex[static_cast<std::size_t>(f.index)]
-                     : graphics::NamedPaletteIndex[static_cast<std::size_t>(f.index)];
-  return graphics::VgaColorIndex[15];
+        return f.vga ? graphics::GrVgaIndex[static_cast<std::size_t>(f.index)]
+                     : graphics::GrNamedIndex[static_cast<std::size_t>(f.index)];
+  return graphics::GrVgaIndex[15];
 }
 
 std::int32_t TextFinishCodeToColor(std::string_view text) {

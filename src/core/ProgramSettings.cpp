@@ -212,11 +212,13 @@ bool ReadProgramIni() {
   return ok;
 }
 
-void SetDefaultInterfaceSettings() {
+std::string SetDefaultInterfaceSettings() {
   auto& s = g_settings;
   s.GraphicCardType = "HIRES";
   s.TextHeightGlb = 13;
   s.TextWidthGlb = 11;
+  s.DialogTextHeightGlb = 20;
+  s.DialogTextWidthGlb = 9;
   s.ControlFontHeight = 14;
   s.ControlFontWidth = 6;
   s.ControlFontWeight = 400;
@@ -224,6 +226,7 @@ void SetDefaultInterfaceSettings() {
   s.GR_GLCOLORBITS = 24;
   s.GR_GLDEPTHBUFFER = 16;
   s.GR_GLANTIALIASING = 0;
+  return s.GraphicCardType;
 }
 
 void ReadInterfaceIni() {

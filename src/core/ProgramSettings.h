@@ -66,6 +66,8 @@ struct TProgramSettings {
   std::string GraphicCardType = "HIRES";
   int TextHeightGlb = 13;
   int TextWidthGlb = 11;
+  int DialogTextHeightGlb = 20;
+  int DialogTextWidthGlb = 9;
   int ControlFontHeight = 14;
   int ControlFontWidth = 6;
   int ControlFontWeight = 400;
@@ -114,8 +116,9 @@ void ReadDatabaseIni();
 // The second reading, by the catalogue start; true when the ini file was read to its end.
 bool ReadProgramIni();
 
-// [Interfaccia], in the order of its keys, after SetDefaultInterfaceSettings.
-void SetDefaultInterfaceSettings();
+// [Interfaccia], in the order of its keys, after SetDefaultInterfaceSettings, which sets the
+// defaults (and the dialog text cell, 20 × 9) and gives the display kind.
+std::string SetDefaultInterfaceSettings();
 void ReadInterfaceIni();
 
 // Registry working folder (HKEY_LOCAL_MACHINE first): the database name or empty.

@@ -1,5 +1,6 @@
 // The catalogue start run by the main window when it starts the configurator: the second
-// ini reading, the light settings, the month and day names and the photometric tables.
+// ini reading, the light settings, the graphic environment (owner is the main panel), the
+// month and day names and the photometric tables.
 #pragma once
 
 class QWidget;

@@ -1,6 +1,5 @@
 #include "ui/SchedaCatalogo.h"
 
-#include "ui/CatalogueStart.h"
 #include "config/AggregateTables.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
@@ -9,6 +8,9 @@
 #include "core/ProgramSettings.h"
 #include "core/RegistryHelpers.h"
 #include "core/TextLookup.h"
+#include "graphics/kernel/GraphicEnvironment.h"
+#include "ui/CatalogueStart.h"
+#include "ui/widgets/GrWidgetControl.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,12 +23,12 @@
 namespace fendrel::ui {
 
 namespace {
-TSchedaCatalogo* g_instance = nullptr;
+TSchedaCatalogo *g_instance = nullptr;
 }
 
-TSchedaCatalogo* SchedaCatalogo() { return g_instance; }
+TSchedaCatalogo *SchedaCatalogo() { return g_instance; }
 
-TSchedaCatalogo::TSchedaCatalogo(QWidget* parent) : QMainWindow(parent) {
+TSchedaCatalogo::TSchedaCatalogo(QWidget *parent) : QMainWindow(parent) {
   setObjectName("SchedaCatalogo");
   setWindowTitle(QString::fromUtf8(core::kProductTitle));
   BuildForm();
@@ -43,17 +45,17 @@ void TSchedaCatalogo::BuildForm() {
   setFont(font);
   resize(1018, 647);
 
-  auto* menu = menuBar()->addMenu(tr("&File"));
+  auto *menu = menuBar()->addMenu(tr("&File"));
   menu->setObjectName("mainFile");
-  QAction* exit = menu->addAction(tr("E&xit"));
+  QAction *exit = menu->addAction(tr("E&xit"));
   exit->setObjectName("muExit");
   connect(exit, &QAction::triggered, this, &QWidget::close);
 
   pc_zV_Conf = new QTabWidget(this);
   pc_zV_Conf->setObjectName("pc_zV_Conf");
-  auto* pgMainConf = new QWidget;
+  auto *pgMainConf = new QWidget;
   pgMainConf->setObjectName("pgMainConf");
-  auto* layout = new QVBoxLayout(pgMainConf);
+  auto *layout = new QVBoxLayout(pgMainConf);
   paMainConf = new QWidget;
   paMainConf->setObjectName("paMainConf");
   lbLoading = new QLabel(QStringLiteral("Please   wait ..."));
@@ -75,15 +77,16 @@ void TSchedaCatalogo::FormCreate() {
 }
 
 void TSchedaCatalogo::StartConfigurator() {
-  auto& services = core::StartupServices();
+  auto &services = core::StartupServices();
   if (!services.connectionsReady || !services.connectionsReady()) return;
   QApplication::setApplicationDisplayName(QString::fromUtf8(core::kProductTitle));
   if (QApplication::applicationDisplayName().isEmpty())
     QApplication::setApplicationDisplayName(QString::fromUtf8(core::kProductTitle));
   // The configuration arrays live from here to the end of the process.
   config::AllocateAggregateTables();
-  // TODO: InitGraphicEnvironment and the rest of StartSession join with the calculation session.
-  if (!StartCatalogue(this, true)) {
+  graphics::InitGraphicEnvironment(GrControlFor(paMainConf), true);
+  // TODO: StartSession joins with the calculation session.
+  if (!StartCatalogue(paMainConf, true)) {
     core::ShowPromptMessage(core::TradText(15201));
     core::HaltProcess(1);
     return;
@@ -93,7 +96,7 @@ void TSchedaCatalogo::StartConfigurator() {
   core::RegisterCommandWindow(nullptr);
 }
 
-void TSchedaCatalogo::closeEvent(QCloseEvent* event) {
+void TSchedaCatalogo::closeEvent(QCloseEvent *event) {
   FormClose();
   event->accept();
 }

@@ -21,7 +21,7 @@ protected:
   void SetUp() override {
     ResetAggregateTables();
     ClearEventBindings();
-    graphics::ResetPaletteIndexes();
+    graphics::InitPaletteIndexes();
     core::ScopedLogCapture quiet;
     AllocateAggregateTables();
     Aggregate().ResetCounts();

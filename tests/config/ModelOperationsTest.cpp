@@ -144,7 +144,7 @@ TEST_F(ModelOperationsTest, ValuesAndColoursFromIndexes) {
   indexes[3] = 1;
   SetAttributeValuesFromIndexes(indexes);
   EXPECT_EQ(T().Attribute(1).currentValue, "FE24");
-  EXPECT_EQ(T().Attribute(1).color, graphics::VgaColorIndex[15]);
+  EXPECT_EQ(T().Attribute(1).color, graphics::GrVgaIndex[15]);
   EXPECT_EQ(T().Attribute(2).currentValue, "003");
   EXPECT_EQ(T().Attribute(2).color, 6);
   EXPECT_EQ(T().Attribute(3).currentValue, "") << "group kinds are left alone";
@@ -274,7 +274,7 @@ TEST_F(ModelOperationsTest, FinishCodesToPaletteIndexes) {
   EXPECT_EQ(TextFinishCodeToColor(std::string(400, '0')), 15);
 
   // The answer is the kernel's current index, not a fixed number.
-  graphics::NamedPaletteIndex[33] = 200;
+  graphics::GrNamedIndex[33] = 200;
   EXPECT_EQ(FinishCodeToColor("009"), 200);
 }
 

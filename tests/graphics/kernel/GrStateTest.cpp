@@ -1,6 +1,6 @@
+#include "graphics/kernel/GrState.h"
 #include "core/DateNames.h"
 #include "core/TextLookup.h"
-#include "graphics/kernel/GrState.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(GrState, SplitFileName) {
   } cases[] = {{"C:\\Prog\\Conf.exe", "C:\\Prog\\", "Conf", ".exe"},
                {"/usr/bin/fendrel-configurator", "/usr/bin/", "fendrel-configurator", ""},
                {"a.b.c", "", "a.b", ".c"}};
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     std::string dir, name, ext;
     graphics::SplitFileName(c.path, dir, name, ext);
     EXPECT_EQ(dir, c.dir);
@@ -35,7 +35,7 @@ TEST(GrState, SplitFileName) {
 }
 
 TEST(GrState, SafeMemory) {
-  void* p = nullptr;
+  void *p = nullptr;
   EXPECT_TRUE(graphics::SafeGetMem(p, 64));
   EXPECT_NE(p, nullptr);
   graphics::SafeFreeMem(p);
