@@ -1,5 +1,6 @@
 #include "platform/RegionalSettings.h"
 
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <langinfo.h>
@@ -33,6 +34,15 @@ bool ReadRegionalSettingsOf(const std::string& localeName, RegionalSettings& out
     if (fmt == "%D" || (pm != std::string::npos && pd != std::string::npos && pm < pd)) rs.dateOrder = "MDY";
     if (py != std::string::npos && pd != std::string::npos && py < pd && py < pm) rs.dateOrder = "YMD";
     if (fmt == "%F") rs.dateOrder = "YMD";
+    // The separator is the first character between two fields of the short form.
+    if (fmt == "%D") rs.dateSeparator = "/";
+    else if (fmt == "%F") rs.dateSeparator = "-";
+    else
+      for (std::size_t i = 1; i + 1 < fmt.size(); ++i)
+        if (fmt[i - 1] != '%' && fmt[i] != '%' && !std::isalpha(static_cast<unsigned char>(fmt[i]))) {
+          rs.dateSeparator = std::string(1, fmt[i]);
+          break;
+        }
   }
   ::freelocale(loc);
   out = rs;

@@ -10,6 +10,7 @@ struct RegionalSettings {
   std::string decimalSeparator = ".";   // sDecimal
   std::string thousandsSeparator = "."; // sThousand (the system's default when none is set)
   std::string dateOrder = "DMY";        // "DMY", "MDY" or "YMD"
+  std::string dateSeparator = "/";      // sDate: the separator of the short date form
 };
 
 // Reads the user's locale; a locale that cannot be loaded gives the defaults above.
