@@ -417,7 +417,7 @@ bool DecodeCompiledComposition(std::string_view bytes) {
   std::vector<ElementRecord> elements(std::size_t(n.elementCount - 1));
   std::vector<InsertConditionRecord> conditions(std::size_t(n.conditionCount - 1));
   std::vector<std::unique_ptr<GlobalAngleRecord>> angles;
-  std::vector<DrawingRecord> drawings(std::size_t(drawingCount));
+  std::vector<DrawingRecord> drawings(static_cast<std::size_t>(drawingCount));
 
   Header(r, *header);
   for (auto &s : sources)
