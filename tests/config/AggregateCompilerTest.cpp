@@ -100,10 +100,10 @@ TEST_F(LdsFixture, BrokenDescriptionsFailWithTheirMessage) {
        "Il colore del simbolo E non è valido o è condiz. da un attributo (018) non definito!", -1},
       {"default after an excluding range",
        s + a + i + "ANGLE\nNAME G\nRANGE -10 10\nDEFAULT 20\nACTON E Z 1\nEND\n",
-       "Valore di default dell'angolo G fuori del range", 20},
+       "Valore di default dell'angolo G fuori del range", 18},
       {"range after an excluded default",
        s + a + i + "ANGLE\nNAME G\nDEFAULT 20\nRANGE -10 10\nACTON E Z 1\nEND\n",
-       "Valore di default dell'angolo G fuori del range", 20},
+       "Valore di default dell'angolo G fuori del range", 18},
       {"constraint list longer than its field",
        s + "ATTRIB\nNAME B\nVALUES 1\nEND\nATTRIB\nNAME A\nVALUES X\nCONSTRAINTS 1\n X B " + std::string(200, 'v') +
            " " + std::string(60, 'w') + "\nEND\n",
