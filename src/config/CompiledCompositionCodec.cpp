@@ -294,7 +294,7 @@ template <class C, class E> void Element(C &c, E &e) {
 }
 
 template <class C, class K> void Condition(C &c, K &k) {
-  for (auto &s : k.slots) {
+  for (auto &s : k.conditionSlots) {
     c.I32(s.attribute);
     c.Text(s.values, 250);
   }
@@ -493,7 +493,7 @@ bool DecodeCompiledComposition(std::string_view bytes) {
     if (drawingCount > 0 && e.drawing > drawingCount) return false;
   }
   for (const auto &c : conditions)
-    for (const auto &s : c.slots)
+    for (const auto &s : c.conditionSlots)
       if (!InTable(s.attribute, n.attributeCount, {-1})) return false;
   for (const auto &g : angles) {
     if (g->entryCount < 1 || g->entryCount > kAngleEntries + 1) return false;

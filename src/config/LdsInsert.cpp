@@ -41,7 +41,7 @@ TVector3 TakeCentre(std::string &rest) {
 bool ParseCondition(TLdsReader &reader, ElementRecord &element, const std::string &text) {
   const std::string &name = element.name;
   InsertConditionRecord condition;
-  for (InsertConditionSlot &slot : condition.slots)
+  for (InsertConditionSlot &slot : condition.conditionSlots)
     slot.attribute = -1;
   std::string rest = text, word;
   geometry::TakeWord(word, rest, true);
@@ -65,8 +65,8 @@ bool ParseCondition(TLdsReader &reader, ElementRecord &element, const std::strin
       const std::string values = lds::JoinWords(line);
       if (values.empty())
         return Fail(reader, "Valori dell'attributo mancanti nella sezione ONLYIF dell'inserimento " + name);
-      condition.slots[static_cast<std::size_t>(k)].attribute = a;
-      AssignText(condition.slots[static_cast<std::size_t>(k)].values, values, 250);
+      condition.conditionSlots[static_cast<std::size_t>(k)].attribute = a;
+      AssignText(condition.conditionSlots[static_cast<std::size_t>(k)].values, values, 250);
     }
   } else {
     const int a = word.empty() ? 0 : FindAttribute(word);
@@ -74,8 +74,8 @@ bool ParseCondition(TLdsReader &reader, ElementRecord &element, const std::strin
     const std::string values = core::TrimText(rest);
     if (values.empty()) return Fail(reader, "Valori condizionanti per il simbolo " + name + " mal specificati!");
     n = 1;
-    condition.slots[0].attribute = a;
-    AssignText(condition.slots[0].values, values, 250);
+    condition.conditionSlots[0].attribute = a;
+    AssignText(condition.conditionSlots[0].values, values, 250);
   }
   element.conditionCount = n;
   element.conditionAnd = combination;
@@ -86,8 +86,8 @@ bool ParseCondition(TLdsReader &reader, ElementRecord &element, const std::strin
     const InsertConditionRecord &existing = t.Condition(c);
     bool same = true;
     for (int k = 0; k < n && same; ++k)
-      same = existing.slots[static_cast<std::size_t>(k)].attribute == condition.slots[static_cast<std::size_t>(k)].attribute &&
-             existing.slots[static_cast<std::size_t>(k)].values == condition.slots[static_cast<std::size_t>(k)].values;
+      same = existing.conditionSlots[static_cast<std::size_t>(k)].attribute == condition.conditionSlots[static_cast<std::size_t>(k)].attribute &&
+             existing.conditionSlots[static_cast<std::size_t>(k)].values == condition.conditionSlots[static_cast<std::size_t>(k)].values;
     if (same) {
       element.condition = c;
       return true;

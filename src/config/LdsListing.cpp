@@ -188,8 +188,8 @@ std::vector<std::string> AggregateListing(const std::string &ldsPath) {
       add(std::string("       Tipo di condizione : ") + (e.conditionAnd ? "AND" : "OR"));
       const InsertConditionRecord &c = t.Condition(e.condition);
       for (int k = 0; k < e.conditionCount && k < kConditionSlots; ++k) {
-        add("       Condizionato da    : " + std::to_string(c.slots[static_cast<std::size_t>(k)].attribute));
-        add("       Per i valori       : " + c.slots[static_cast<std::size_t>(k)].values);
+        add("       Condizionato da    : " + std::to_string(c.conditionSlots[static_cast<std::size_t>(k)].attribute));
+        add("       Per i valori       : " + c.conditionSlots[static_cast<std::size_t>(k)].values);
       }
     }
     if (e.drawing >= 1 && e.drawing <= h.drawingCount) {
@@ -212,7 +212,7 @@ std::vector<std::string> AggregateListing(const std::string &ldsPath) {
     const InsertConditionRecord &condition = t.Condition(c);
     add("       Condizione " + std::to_string(c));
     for (int k = 0; k < kConditionSlots; ++k) {
-      const InsertConditionSlot &slot = condition.slots[static_cast<std::size_t>(k)];
+      const InsertConditionSlot &slot = condition.conditionSlots[static_cast<std::size_t>(k)];
       if (slot.attribute < 1) continue;
       add(fmt::format("      j,NAttributo,Valore  {},{},{} %", k + 1, slot.attribute, slot.values));
     }
