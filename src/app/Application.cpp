@@ -4,6 +4,7 @@
 #include "core/ProgramSettings.h"
 #include "graphics/kernel/GrState.h"
 #include "platform/Folders.h"
+#include "platform/Notices.h"
 #include "platform/Prompt.h"
 #include "platform/RegionalSettings.h"
 #include "platform/SafeFile.h"
@@ -34,6 +35,7 @@ std::unique_ptr<platform::SingleInstance> g_instance;
 std::string& TempFolder() { return g_tempFolder; }
 std::string& ShortProgramFolder() { return g_shortProgramFolder; }
 platform::SingleInstance* SingleInstanceChannel() { return g_instance.get(); }
+void ReleaseSingleInstance() { g_instance.reset(); }
 
 void InitTempFolder() { g_tempFolder = platform::Utf8Left(platform::OwnTempFolder().string() + "/", 255); }
 
@@ -134,6 +136,9 @@ bool InitApplication(const std::string& title, bool checkSingleInstance, bool op
       return false;
     }
     core::LogLine("Opening log file " + state->logFileName);
+    // What the platform layer noticed before the log was open (a refused temporary folder)
+    // and after.
+    platform::SetNoticeSink([](const std::string& line) { core::LogLine(line); });
   }
   return result;
 }

@@ -29,6 +29,8 @@ bool InitApplication(const std::string& title, bool checkSingleInstance, bool op
 bool CheckSingleInstance(const std::string& title);
 // The single-instance channel of this process (null before the check or without one).
 platform::SingleInstance* SingleInstanceChannel();
+// Stops listening and removes the socket (the entry point, after the message loop).
+void ReleaseSingleInstance();
 
 // Application name; sets ProgramFolder (the data home).
 std::string GetAppNameAndDir();

@@ -7,6 +7,7 @@
 #include "app/ProgramVersion.h"
 #include "config/DMConf.h"
 #include "core/FileHelpers.h"
+#include "core/Log.h"
 #include "db/ConfigurationRecord.h"
 #include "db/DatabaseStart.h"
 #include "db/DbConnections.h"
@@ -17,15 +18,19 @@
 #include "platform/qt/DesktopShellOpen.h"
 #include "platform/qt/QtPrompt.h"
 #include "platform/qt/SingleInstance.h"
+#include "platform/qt/TerminationSignals.h"
 #include "ui/PromptDlgConf.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/WindowHooks.h"
 
 #include <QApplication>
 #include <QImage>
+#include <string>
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // From here on a termination signal waits for the loop instead of ending the process.
+  fendrel::platform::TerminationSignals terminationSignals;
   fendrel::platform::QtPrompt prompt;
   QImage promptIcon;
   if (fendrel::resources::LoadResourceIcon(&promptIcon, 802)) prompt.SetTimedMessageIcon(promptIcon);
@@ -84,9 +89,16 @@ int main(int argc, char* argv[]) {
   // A setup download opened at log-in ends the program here (code 0) unless the
   // configuration code is DEFAULT.
   if (!fendrel::app::TerminateRequested()) mainWindow->show();
+  // Logging out, `kill` or Ctrl-C close the program as File > Exit does.
+  terminationSignals.SetOnTerminate([mainWindow](int signal) {
+    fendrel::core::LogLine("Termination signal " + std::to_string(signal) + " received; closing");
+    mainWindow->close();
+    QApplication::quit();
+  });
   int code = fendrel::app::RunMessageLoop();
   // From here on the table helpers do nothing and text lookups no longer search.
   fendrel::db::DbEnvironment().terminating = true;
   delete mainWindow;
+  fendrel::app::ReleaseSingleInstance();
   return code;
 }

@@ -29,7 +29,6 @@ namespace {
 // default hundred.
 constexpr const char *kSqliteBusyTimeout = "Timeout=5000";
 
-
 constexpr const char *kDontCreate = "DONTCREATE";
 
 std::unique_ptr<TDMGlobalTables> &Storage() {
@@ -131,6 +130,16 @@ void KeepRegistryStorePrivate() {
   core::LogLine("The registry store " + file.string() + " was readable by others; it is now private (0600)");
 }
 
+// Without its ini file the start knows no engine and says only "Unknown database
+// engine/driver": the log names the file looked for and the data home.
+void LogMissingIniFile() {
+  fs::path ini = core::IniFileName();
+  std::error_code ec;
+  if (fs::exists(ini, ec)) return;
+  core::LogLine("The ini file " + ini.string() + " does not exist; data home " + core::ProgramFolder() +
+                " (FENDREL_HOME chooses another)");
+}
+
 } // namespace
 
 // ---- Administrator and table holder ---------------------------------------------------------
@@ -151,11 +160,22 @@ bool TOEAdministrator::CreateUserDsn(std::string &error) const {
     }
   }
   std::vector<std::pair<std::string, std::string>> pairs;
+  std::string withheld;
   for (const std::string &a : Attributes) {
     auto eq = a.find('=');
     if (eq == std::string::npos) continue;
-    pairs.emplace_back(core::TrimText(a.substr(0, eq)), a.substr(eq + 1));
+    std::string key = core::TrimText(a.substr(0, eq));
+    // The data-source file is a plain text file: a password goes to the driver at connect
+    // time only.
+    if (IsPasswordAttribute(key)) {
+      withheld += (withheld.empty() ? "" : ", ") + key;
+      continue;
+    }
+    pairs.emplace_back(std::move(key), a.substr(eq + 1));
   }
+  if (!withheld.empty())
+    core::LogLine("Data source " + DataSourceName + ": " + withheld +
+                  " of SqlOtherParams is not written into the data source; it is given at connect time only");
   return WriteUserDataSource(DataSourceName, Driver, pairs, error);
 }
 
@@ -309,8 +329,8 @@ std::string ReadStoredDbPassword(platform::TIniFile &ini, const std::string &sec
     core::ReadRegistryString(kDbPasswordKey, registryValueName, stored);
     if (!stored.empty() && CheckPassword(stored, checkForm) == TPasswordCheck::Match) return stored;
     core::LogLine("[" + section + "] " + key +
-                 ": the stored password does not match the check form of the ini file; connecting without a "
-                 "password");
+                  ": the stored password does not match the check form of the ini file; connecting without a "
+                  "password");
     return {};
   }
   if (core::WriteRegistryString(kDbPasswordKey, registryValueName, iniValue)) {
@@ -380,6 +400,8 @@ bool OpenDatabases() {
     std::error_code ec;
     fs::current_path(folder, ec);
   }
+  LogMissingIniFile();
+  UseDataHomeDataSources(folder.empty() ? fs::current_path() : folder);
   core::ReadDatabaseIni();
 
   if (!ConnectDatabases()) return false;

@@ -60,7 +60,11 @@ void TK9Table::OpenProbe(std::optional<TTableDescription> &description) {
         throw EDatabaseError("The connection " + connection->Name() + " is not connected");
       if (!description) {
         description = ReadTableDescription(*connection, SqlTableName());
-        if (!description) throw EDatabaseError("Table " + SqlTableName() + " does not exist");
+        if (!description) {
+          std::string reason = CatalogueFailureReason(*connection);
+          if (!reason.empty()) throw EDatabaseError("Table " + SqlTableName() + " cannot be read: " + reason);
+          throw EDatabaseError("Table " + SqlTableName() + " does not exist");
+        }
       }
       serverTableName_ = description->name;
       oeData_.SetSql(SelectFrom("SELECT TOP 1 * FROM "));

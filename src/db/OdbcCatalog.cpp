@@ -128,6 +128,26 @@ std::optional<TCatalogTable> FindCatalogTable(const THdbc &connection, std::stri
   return std::nullopt;
 }
 
+std::string CatalogueFailureReason(const THdbc &connection) {
+  const char *probe = nullptr;
+  switch (connection.Dialect().Engine()) {
+  case TSqlEngine::SQLite:
+    probe = "SELECT count(*) FROM sqlite_master";
+    break;
+  case TSqlEngine::PostgreSQL:
+    probe = "SELECT count(*) FROM information_schema.tables";
+    break;
+  default:
+    return {};
+  }
+  try {
+    ExecuteSql(connection, probe);
+  } catch (const std::exception &e) {
+    return e.what();
+  }
+  return {};
+}
+
 std::optional<TTableDescription> ReadTableDescription(const THdbc &connection, std::string_view tableName) {
   std::optional<TCatalogTable> entry = FindCatalogTable(connection, tableName);
   if (!entry) return std::nullopt;

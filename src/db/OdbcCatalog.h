@@ -50,4 +50,9 @@ std::optional<TCatalogTable> FindCatalogTable(const THdbc &connection, std::stri
 // cannot be read.
 std::optional<TTableDescription> ReadTableDescription(const THdbc &connection, std::string_view table);
 
+// Why the catalogue may have listed nothing: some drivers (SQLite's) answer a damaged file's
+// catalogue with no rows and no error. Reads the engine's own table list with a fixed
+// statement and gives the driver's first diagnostic when that fails; empty when it reads.
+std::string CatalogueFailureReason(const THdbc &connection);
+
 } // namespace fendrel::db

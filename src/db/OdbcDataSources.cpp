@@ -1,6 +1,12 @@
 #include "db/OdbcDataSources.h"
 
+#include "platform/TextCodec.h"
+
+#include <cstdlib>
+#include <fcntl.h>
 #include <odbcinst.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fendrel::db {
 
@@ -27,7 +33,33 @@ private:
   UWORD previous_ = ODBC_BOTH_DSN;
 };
 
+// The ODBCINI value this process set itself (empty: none), told apart from the user's own.
+std::string &OwnOdbcIni() {
+  static std::string file;
+  return file;
+}
+
 } // namespace
+
+bool IsPasswordAttribute(const std::string &key) {
+  return platform::EqualsNoCase(key, "PWD") || platform::EqualsNoCase(key, "Password");
+}
+
+std::filesystem::path UseDataHomeDataSources(const std::filesystem::path &dataHome) {
+  const char *current = std::getenv("ODBCINI");
+  if (current && *current && OwnOdbcIni() != current) return current;
+  std::filesystem::path file = dataHome / "odbc.ini";
+  // Created private before the installer writes into it; a link is not followed.
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+  }
+  ::setenv("ODBCINI", file.c_str(), 1);
+  OwnOdbcIni() = file.string();
+  return file;
+}
 
 bool WriteUserDataSource(const std::string &name, const std::string &driver,
                          const std::vector<std::pair<std::string, std::string>> &attributes,

@@ -1,8 +1,12 @@
 #include "platform/Folders.h"
 
+#include "platform/Notices.h"
 #include "platform/WinPath.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fendrel::platform {
@@ -10,7 +14,49 @@ namespace fendrel::platform {
 namespace {
 fs::path g_dataHome;
 fs::path g_tempFolder;
+bool g_tempFolderSet = false; // given by SetOwnTempFolder, used as it is
 std::vector<fs::path> g_roots;
+
+fs::path SystemTempFolder() {
+  if (const char* t = std::getenv("TMPDIR"); t && *t) return t;
+  return "/tmp";
+}
+
+// Why an existing folder cannot be our private one; empty when it can.
+std::string WhyNotPrivate(const fs::path& folder) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISLNK(st.st_mode)) return "it is a link";
+  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+  if (st.st_uid != ::getuid()) return "it belongs to another account (uid " + std::to_string(st.st_uid) + ")";
+  if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) return "other accounts have access to it";
+  return {};
+}
+
+// The per-user folder under the system temp, or a fresh private one beside it when that
+// name is taken by something we cannot trust.
+fs::path ChoosePrivateTempFolder() {
+  const fs::path parent = SystemTempFolder();
+  const std::string name = "zelvoro-fendrel-" + std::to_string(::getuid());
+  const fs::path folder = parent / name;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno == ENOENT) {
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    ::mkdir(folder.c_str(), 0700);
+  }
+  std::string why = WhyNotPrivate(folder);
+  if (why.empty()) return folder;
+
+  std::string pattern = (parent / (name + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    Notice("The temporary folder " + folder.string() + " cannot be used (" + why +
+           ") and no private folder could be made beside it: " + std::strerror(errno));
+    return folder;
+  }
+  Notice("The temporary folder " + folder.string() + " cannot be used (" + why + "); using " + pattern);
+  return pattern;
+}
+
 } // namespace
 
 fs::path ExecutableFolder() {
@@ -49,23 +95,22 @@ fs::path DataHome() {
 void SetDataHome(const fs::path& folder) { g_dataHome = folder; }
 
 fs::path OwnTempFolder() {
-  if (g_tempFolder.empty()) {
-    fs::path sys;
-    if (const char* t = std::getenv("TMPDIR"); t && *t)
-      sys = t;
-    else
-      sys = "/tmp";
-    g_tempFolder = sys / ("zelvoro-fendrel-" + std::to_string(::getuid()));
+  if (g_tempFolderSet) {
+    std::error_code ec;
+    if (!fs::exists(g_tempFolder, ec)) fs::create_directories(g_tempFolder, ec);
+    return g_tempFolder;
   }
-  std::error_code ec;
-  if (!fs::exists(g_tempFolder, ec)) {
-    fs::create_directories(g_tempFolder, ec);
-    fs::permissions(g_tempFolder, fs::perms::owner_all, ec);
-  }
+  // Checked again at every use: a folder removed behind our back may have been replaced.
+  if (g_tempFolder.empty() || !IsPrivateFolder(g_tempFolder)) g_tempFolder = ChoosePrivateTempFolder();
   return g_tempFolder;
 }
 
-void SetOwnTempFolder(const fs::path& folder) { g_tempFolder = folder; }
+void SetOwnTempFolder(const fs::path& folder) {
+  g_tempFolder = folder;
+  g_tempFolderSet = !folder.empty();
+}
+
+bool IsPrivateFolder(const fs::path& folder) { return WhyNotPrivate(folder).empty(); }
 
 void AddAllowedFileRoot(const fs::path& folder) {
   if (folder.empty()) return;

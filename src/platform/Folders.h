@@ -2,7 +2,9 @@
 // folder (ini file, log, table caches, compile logs): $FENDREL_HOME when set; else the
 // executable's folder when it is writable and holds the ini file; else
 // $XDG_DATA_HOME/zelvoro-fendrel/. Our own temporary folder is per user under the system
-// temp. The rule language's file functions may touch only the allowed roots.
+// temp ($TMPDIR or /tmp), private to the user: another account on the machine must not be
+// able to read or replace the work files written there. The rule language's file functions
+// may touch only the allowed roots.
 #pragma once
 
 #include <filesystem>
@@ -24,9 +26,17 @@ fs::path DetectDataHome(const std::string& iniName);
 fs::path DataHome();
 void SetDataHome(const fs::path& folder);
 
-// Our own temporary folder (created on first use, mode 0700).
+// Our own temporary folder: <temp>/zelvoro-fendrel-<uid>, created with mode 0700. An existing
+// one is used only when it is a real folder (not a link), owned by this user, with no group
+// or other access; otherwise a fresh private folder is made beside it (mkdtemp) and one
+// notice line says why.
 fs::path OwnTempFolder();
+// Sets the folder as it is (tests); empty: chosen again by the rule above.
 void SetOwnTempFolder(const fs::path& folder);
+
+// True when folder is a real folder (not a link) owned by this user with no group or other
+// access.
+bool IsPrivateFolder(const fs::path& folder);
 
 // Roots where the rule language may read and write: the data home, our temporary folder
 // and the catalogue folders added at start-up.

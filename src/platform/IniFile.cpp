@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/Notices.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 
@@ -49,6 +50,20 @@ std::pair<std::size_t, std::size_t> FindSection(const std::vector<std::string>& 
   return {first, lines.size()};
 }
 
+// A key that holds a password ("Password", "SqlPassword", "PWD") with a value.
+bool HoldsPassword(const std::vector<std::string>& lines) {
+  constexpr std::string_view kPassword = "password";
+  for (const auto& line : lines) {
+    auto kv = KeyOf(line);
+    if (!kv || kv->second.empty()) continue;
+    std::string_view key = kv->first;
+    if (EqualsNoCase(key, "PWD")) return true;
+    if (key.size() >= kPassword.size() && EqualsNoCase(key.substr(key.size() - kPassword.size()), kPassword))
+      return true;
+  }
+  return false;
+}
+
 } // namespace
 
 std::optional<int> ParseInt(std::string_view text) {
@@ -88,7 +103,13 @@ bool TIniFile::Save(const std::vector<std::string>& lines) const {
     text += line;
     text += '\n';
   }
-  return WriteFileAtomically(fileName_, text, 0600);
+  if (!HoldsPassword(lines)) return WriteFileAtomically(fileName_, text, 0600);
+  bool widerBefore = false;
+  bool written = WritePrivateFileAtomically(fileName_, text, widerBefore);
+  if (written && widerBefore)
+    Notice("The settings file " + fileName_.string() +
+           " holds a password and was readable by other accounts; it is now private (0600)");
+  return written;
 }
 
 std::optional<std::string> TIniFile::ReadValue(std::string_view section, std::string_view key) const {

@@ -1,7 +1,9 @@
 // An ini file with the Windows semantics the system relies on: section and key names
 // matched without regard to case, one key written without rewriting the others, comments
 // and unknown keys kept. Each write goes to disk at once (temporary name, then rename);
-// a new file is created with mode 0600 because the ini file can hold a log-in password.
+// a new file is created with mode 0600 because the ini file can hold a log-in password, and a
+// file written with a password in it ends 0600 whatever mode it had (one notice line when
+// that tightens it).
 #pragma once
 
 #include <filesystem>

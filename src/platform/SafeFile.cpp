@@ -11,11 +11,9 @@
 
 namespace fendrel::platform {
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
-  mode_t mode = newFileMode;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+namespace {
 
+bool WriteWithMode(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
   static std::mt19937 rng{std::random_device{}()};
   std::filesystem::path tmp = path;
   tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(rng() % 100000);
@@ -39,6 +37,22 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) ::unlink(tmp.c_str());
   return ok;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
+  mode_t mode = newFileMode;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  return WriteWithMode(path, bytes, mode);
+}
+
+bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                bool& widerBefore) {
+  struct stat st {};
+  widerBefore = ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+  return WriteWithMode(path, bytes, S_IRUSR | S_IWUSR);
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {

@@ -11,7 +11,13 @@ namespace fendrel::platform {
 
 // Writes bytes to path atomically. A new file gets newFileMode; an existing file keeps its
 // mode. Returns false (and leaves the old file) on any failure.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode = 0644);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         mode_t newFileMode = 0644);
+
+// Writes bytes atomically into a file only its owner can read and write (0600), whatever mode
+// an existing file had: for files that hold a password. widerBefore tells whether the old
+// file gave the group or others any access.
+bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_view bytes, bool& widerBefore);
 
 // Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);

@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
 #include "support/TempDir.h"
@@ -12,7 +13,8 @@ using fendrel::test::TempDir;
 TEST(IniFile, WindowsSemantics) {
   TempDir dir;
   auto path = dir / "Conf.INI";
-  WriteFileAtomically(path, "; comment kept\n[Database]\nDirDati=.\\Data\\\nUnknown=1\n\n[Eseguibili]\nLingua=x\n");
+  WriteFileAtomically(path,
+                      "; comment kept\n[Database]\nDirDati=.\\Data\\\nUnknown=1\n\n[Eseguibili]\nLingua=x\n");
   TIniFile ini(path);
   EXPECT_EQ(ini.ReadString("database", "DIRDATI", "Error"), ".\\Data\\");
   EXPECT_EQ(ini.ReadString("Database", "Missing", "Error"), "Error");
@@ -44,7 +46,46 @@ TEST(Registry, HivesAreSeparateFilesAndKeysNormalise) {
   fendrel::test::ScopedEnv u("FENDREL_REGISTRY_USER", (dir / "user.ini").string());
   fendrel::test::ScopedEnv m("FENDREL_REGISTRY_MACHINE", (dir / "machine.ini").string());
   EXPECT_FALSE(RegistryKeyExists(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro"));
-  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro\\Database", "DirDati", "/x/"));
-  EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, "\\Software\\Marvikon\\CatalogoZelvoro\\Database\\", "dirdati"), "/x/");
-  EXPECT_FALSE(RegistryRead(RegistryRoot::LocalMachine, "Software\\Marvikon\\CatalogoZelvoro\\Database", "DirDati"));
+  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro\\Database",
+                            "DirDati", "/x/"));
+  EXPECT_EQ(
+      RegistryRead(RegistryRoot::CurrentUser, "\\Software\\Marvikon\\CatalogoZelvoro\\Database\\", "dirdati"),
+      "/x/");
+  EXPECT_FALSE(
+      RegistryRead(RegistryRoot::LocalMachine, "Software\\Marvikon\\CatalogoZelvoro\\Database", "DirDati"));
+}
+
+// A file written with a password in it ends private whatever mode it had; a file without one
+// keeps its mode. The tightening is told once.
+TEST(IniFile, FileWrittenWithAPasswordEndsPrivate) {
+  struct Case {
+    const char* key;
+    const char* value;
+    unsigned modeAfter;
+  } cases[] = {{"Password", "s3cret-pw", 0600}, {"SqlPassword", "*check-form*", 0600},
+               {"pwd", "pw-value", 0600},       {"Password", "", 0644},
+               {"Login", "Brivane", 0644},      {"PasswordHint", "hint", 0644}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    TempDir dir;
+    auto path = dir / "Conf.INI";
+    ASSERT_TRUE(WriteFileAtomically(path, "[Brivane]\nLingua=1\n"));
+    ::chmod(path.c_str(), 0644);
+    std::vector<std::string> notices;
+    TNoticeSink previous = SetNoticeSink([&](const std::string& line) { notices.push_back(line); });
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("Brivane", c.key, c.value));
+    ASSERT_TRUE(ini.WriteString("Brivane", "Lingua", "2"));
+    SetNoticeSink(previous);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.modeAfter);
+    if (c.modeAfter == 0600) {
+      ASSERT_EQ(notices.size(), 1u);
+      EXPECT_NE(notices[0].find(path.string()), std::string::npos) << notices[0];
+      EXPECT_EQ(notices[0].find(c.value), std::string::npos) << "the password is never told";
+    } else {
+      EXPECT_TRUE(notices.empty());
+    }
+  }
 }

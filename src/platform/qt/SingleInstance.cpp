@@ -1,11 +1,12 @@
 #include "platform/qt/SingleInstance.h"
 
+#include "platform/Folders.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <unistd.h>
 
 namespace fendrel::platform {
 
@@ -15,10 +16,12 @@ SingleInstance::SingleInstance(const QString& title, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::SocketName(const QString& title) {
+  // The runtime folder is private to the user by the system's own rule; without one the
+  // socket goes into our checked private temporary folder, never into a folder another
+  // account could have made first.
   QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (runtime.isEmpty() || !QDir(runtime).exists())
-    runtime = QDir::tempPath() + QStringLiteral("/zelvoro-fendrel-") + QString::number(::getuid());
-  QDir().mkpath(runtime);
+    runtime = QString::fromStdString(OwnTempFolder().string());
   // The title may hold any character; its hash keeps the name a plain, case-sensitive file
   // name of bounded length.
   QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);

@@ -1,9 +1,9 @@
 // One running instance per user and window title. A per-user local socket under
-// $XDG_RUNTIME_DIR, named after the exact (case-sensitive) title, stands in for finding the
-// running instance's window by its caption: an instance counts as running only when a
-// connection to its socket succeeds; a socket left behind by a crash is removed before the
-// new instance listens. The running instance brings its window to the front when a second
-// start asks it to.
+// $XDG_RUNTIME_DIR (else in our checked private temporary folder), named after the exact
+// (case-sensitive) title, stands in for finding the running instance's window by its caption:
+// an instance counts as running only when a connection to its socket succeeds; a socket left
+// behind by a crash is removed before the new instance listens. The running instance brings
+// its window to the front when a second start asks it to.
 #pragma once
 
 #include <QObject>

@@ -1,0 +1,111 @@
+// Our own temporary folder on a machine shared with other accounts: a folder of that name that
+// is a link, belongs to someone else or lets others in is refused, and a fresh private folder
+// beside it is used instead. (tests/app runs the same check as a real second account.)
+#include "platform/Folders.h"
+#include "platform/Notices.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace fendrel::platform;
+using fendrel::test::ScopedEnv;
+using fendrel::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+class OwnTempFolderTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ::chmod(tmp.Path().c_str(), 01777);
+    SetOwnTempFolder({});
+    previousSink = SetNoticeSink([this](const std::string& line) { notices.push_back(line); });
+  }
+  void TearDown() override {
+    SetNoticeSink(previousSink);
+    SetOwnTempFolder({});
+  }
+  fs::path Expected() const { return tmp / ("zelvoro-fendrel-" + std::to_string(::getuid())); }
+
+  TempDir tmp;
+  ScopedEnv tmpdir{"TMPDIR", tmp.Path().string()};
+  std::vector<std::string> notices;
+  TNoticeSink previousSink;
+};
+
+} // namespace
+
+TEST_F(OwnTempFolderTest, MadePrivateWhenMissingAndKeptWhenPrivate) {
+  EXPECT_EQ(OwnTempFolder(), Expected());
+  struct stat st {};
+  ASSERT_EQ(::lstat(Expected().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  SetOwnTempFolder({});
+  EXPECT_EQ(OwnTempFolder(), Expected());
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(OwnTempFolderTest, UntrustedFolderIsRefusedForAFreshPrivateOne) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+  } cases[] = {
+      {"a link to a private folder",
+       [this](const fs::path& p) {
+         fs::create_directory(tmp / "elsewhere");
+         ::chmod((tmp / "elsewhere").c_str(), 0700);
+         fs::create_directory_symlink(tmp / "elsewhere", p);
+       }},
+      {"group access",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         ::chmod(p.c_str(), 0770);
+       }},
+      {"a plain file", [](const fs::path& p) { std::ofstream(p) << "x"; }},
+      {"another account's folder",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         ::chmod(p.c_str(), 0777);
+         if (::getuid() == 0) ::chown(p.c_str(), 65534, 65534);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "another account's folder" && ::getuid() != 0) continue; // needs root to plant
+    SetOwnTempFolder({});
+    notices.clear();
+    fs::remove_all(Expected());
+    fs::remove_all(tmp / "elsewhere");
+    c.plant(Expected());
+
+    fs::path used = OwnTempFolder();
+    EXPECT_NE(used, Expected());
+    EXPECT_EQ(used.parent_path(), tmp.Path());
+    EXPECT_TRUE(IsPrivateFolder(used));
+    struct stat st {};
+    ASSERT_EQ(::lstat(used.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(Expected().string()), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find(used.string()), std::string::npos) << notices[0];
+    // Asked again, the same private folder.
+    EXPECT_EQ(OwnTempFolder(), used);
+    EXPECT_EQ(notices.size(), 1u);
+    fs::remove_all(used);
+  }
+}
+
+TEST(Notices, WaitForTheSinkThenGoStraightToIt) {
+  std::vector<std::string> got;
+  TNoticeSink previous = SetNoticeSink({});
+  Notice("early one");
+  Notice("early two");
+  SetNoticeSink([&](const std::string& line) { got.push_back(line); });
+  Notice("late");
+  SetNoticeSink(previous);
+  EXPECT_EQ(got, (std::vector<std::string>{"early one", "early two", "late"}));
+}
