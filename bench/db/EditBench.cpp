@@ -6,6 +6,7 @@
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
+#include "db/SystemTables.h"
 #include "platform/Folders.h"
 
 #include <benchmark/benchmark.h>
@@ -72,12 +73,8 @@ public:
     g.DefaultNetConnection = &g.BvHdbcNet;
     g.DefaultLocConnection = &g.BvHdbcLoc;
     RegisterConnectionTables(g.BvHdbcNet, kCatalogNetwork);
-    dbTables_ = std::make_unique<TK9Table>("Db_Tables");
-    dbTables_->SetTableName("db_Tables");
-    dbTables_->SetSQL("Select * from db_Tables");
-    dbTables_->Open();
-    Cmdb_SetIndex(*dbTables_, "TAB_Tabella");
-    g.Db_Tables = dbTables_.get();
+    dbTables_ = NewTableSettings();
+    OpenTableSettings(*dbTables_);
   }
 
   ~TEditDatabase() {

@@ -9,6 +9,7 @@
 #include "db/DbConnections.h"
 #include "db/OdbcDataSources.h"
 #include "db/PasswordHash.h"
+#include "db/SystemTables.h"
 #include "db/TextTables.h"
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
@@ -88,14 +89,6 @@ bool CreateFileDsn(TOEAdministrator &admin, THdbc &connection, const std::string
   connection.Driver = "ACCESS";
   connection.DataSource = dsnName;
   return created;
-}
-
-void OpenSystemTable(TK9Table &table, const std::string &sql, const std::string &index) {
-  table.Close();
-  table.OEData().SetConnection(&DbConnections().BvHdbcNet);
-  table.SetSQL(sql);
-  table.Open();
-  Cmdb_SetIndex(table, index);
 }
 
 void OpenTextTable(TK9Table &table) {
@@ -180,7 +173,7 @@ bool TOEAdministrator::CreateUserDsn(std::string &error) const {
 }
 
 TDMGlobalTables::TDMGlobalTables()
-    : Db_Tables(MakeTable("Db_Tables", "db_Tables", "NELONET")),
+    : Db_Tables(NewTableSettings()),
       DB_Indexes(MakeTable("DB_Indexes", "db_Indexes", "NELONET")),
       DB_SysQueries(MakeTable("DB_SysQueries", "Db_SysQueries", "NELONET")),
       DB_Sets(MakeTable("DB_Sets", "Db_Sets", "NELONET")),
@@ -409,9 +402,7 @@ bool OpenDatabases() {
   TDMGlobalTables &g = DMGlobalTables();
   TDbConnections &c = DbConnections();
   try {
-    c.Db_Tables = nullptr;
-    OpenSystemTable(*g.Db_Tables, "Select * from db_Tables", "TAB_Tabella");
-    c.Db_Tables = g.Db_Tables.get();
+    OpenTableSettings(*g.Db_Tables);
     if (Cmdb_TableExists("DB_INDEXES", "NELONET"))
       OpenSystemTable(*g.DB_Indexes, "Select * from db_Indexes", "TAI_Tabella;TAI_Progressivo");
     if (Cmdb_TableExists("DB_SYSQUERIES", "NELONET"))

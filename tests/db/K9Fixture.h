@@ -11,6 +11,7 @@
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
+#include "db/SystemTables.h"
 #include "platform/Folders.h"
 #include "platform/TextCodec.h"
 #include "support/TempDir.h"
@@ -154,12 +155,8 @@ protected:
   // DB_TABLES as the global data module opens it.
   void OpenDbTables() {
     DbConnections().Db_Tables = nullptr;
-    dbTables = std::make_unique<TK9Table>("Db_Tables");
-    dbTables->SetTableName("db_Tables");
-    dbTables->SetSQL("Select * from db_Tables");
-    dbTables->Open();
-    Cmdb_SetIndex(*dbTables, "TAB_Tabella");
-    DbConnections().Db_Tables = dbTables.get();
+    dbTables = NewTableSettings();
+    OpenTableSettings(*dbTables);
   }
 
   // Sets a column of a table's DB_TABLES row on the server and reloads DB_TABLES.

@@ -4,6 +4,7 @@
 #include "K9Fixture.h"
 
 #include "db/OdbcCatalog.h"
+#include "db/SystemTables.h"
 #include "platform/TextCodec.h"
 
 #include <clocale>
@@ -115,12 +116,8 @@ TEST_F(PostgresTest, DemoCatalogueOpensThroughTheTableLayer) {
   c.DefaultNetConnection = &c.BvHdbcNet;
   c.DefaultLocConnection = &c.BvHdbcLoc;
   ASSERT_TRUE(RegisterConnectionTables(c.BvHdbcNet, kCatalogNetwork));
-  auto dbTables = std::make_unique<TK9Table>("Db_Tables");
-  dbTables->SetTableName("db_Tables");
-  dbTables->SetSQL("Select * from db_Tables");
-  dbTables->Open();
-  ASSERT_TRUE(Cmdb_SetIndex(*dbTables, "TAB_Tabella"));
-  c.Db_Tables = dbTables.get();
+  std::unique_ptr<TK9Table> dbTables = NewTableSettings();
+  ASSERT_TRUE(OpenTableSettings(*dbTables));
 
   std::vector<std::pair<std::string, std::string>> settings; // table, policy
   for (dbTables->First(); !dbTables->Eof(); dbTables->Next())
