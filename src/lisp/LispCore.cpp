@@ -7,6 +7,7 @@
 #include "lisp/builtins/BuiltinTable.h"
 
 #include <algorithm>
+#include <new>
 
 namespace fendrel::lisp {
 
@@ -112,6 +113,7 @@ TBvCell *TBvLispCore::EvalText(std::string_view text, bool load, bool fullCollec
   TBuffers &buffers = buffers_[level - 1];
   buffers.source.assign(text);
   TBvCell *result = nullptr;
+  bool outOfMemory = false;
   try {
     const std::string_view all = buffers.source;
     std::string_view source = all;
@@ -144,11 +146,15 @@ TBvCell *TBvLispCore::EvalText(std::string_view text, bool load, bool fullCollec
       }
       if (recordable && !reading.forms.empty()) cmm_->StoreSource(all, std::move(reading));
     }
+  } catch (const std::bad_alloc &) {
+    outOfMemory = true;
+    result = ReportError(msg::kInternal, std::nullopt);
   } catch (const std::exception &e) {
     result = ReportError(e.what(), std::nullopt);
   } catch (...) {
     result = ReportError(msg::kInternal, std::nullopt);
   }
+  outOfMemory = outOfMemory || evaluationOutOfMemory_;
   if (traceEnabled_ && OnCompletion) {
     try {
       OnCompletion(result);
@@ -161,7 +167,21 @@ TBvCell *TBvLispCore::EvalText(std::string_view text, bool load, bool fullCollec
     } catch (...) {
     }
   }
-  return scope.Settle(result);
+  const bool outermostEntry = scope.Outermost();
+  result = scope.Settle(result);
+  if (outermostEntry) {
+    evaluationOutOfMemory_ = false;
+    // What the failed evaluation built is given back now, not at the next evaluation, unless
+    // a later form's value lives in the result pool.
+    if (outOfMemory && !InsideEvaluation() && (!result || IsSingleton(result))) {
+      try {
+        cmm_->ClearResultPool();
+        cmm_->ClearParseCache();
+      } catch (...) {
+      }
+    }
+  }
+  return result;
 }
 
 TBvCell *TBvLispCore::EvalCells(TBvCell *list) {
@@ -181,6 +201,10 @@ TBvCell *TBvLispCore::EvalCells(TBvCell *list) {
     --depth_;
   } catch (const EBvFloatError &e) {
     result = ReportError(e.what(), ToQuotedString(link));
+  } catch (const std::bad_alloc &) {
+    // The quoted form is not built: there may be no memory for it.
+    evaluationOutOfMemory_ = true;
+    result = ReportError(msg::kInternal, std::nullopt);
   } catch (const ELispError &e) {
     result = ReportError(e.what(), e.CellText());
   } catch (const std::exception &) {
@@ -220,13 +244,21 @@ void TBvLispCore::EmitWarning(const std::string &text) {
 }
 
 TBvCell *TBvLispCore::ReportError(const std::string &message, const std::optional<std::string> &cellText) {
-  try {
-    TBvCell *cell = nullptr;
-    if (cellText) {
+  // Short of memory the cell may not be made; the report goes out without it.
+  TBvCell *cell = nullptr;
+  if (cellText) {
+    try {
       cell = cmm_->NewResultCell(TBvCellType::Str);
       cell->Text = *cellText;
+    } catch (...) {
+      cell = nullptr;
     }
+  }
+  try {
     if (OnError) OnError(message, cell);
+  } catch (...) {
+  }
+  try {
     Warning(message);
   } catch (...) {
   }

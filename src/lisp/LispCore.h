@@ -133,6 +133,8 @@ private:
   bool debugging_ = false;
   IBvDebugPauseHost *debugHost_ = nullptr;
   int depth_ = 0;
+  // Set when a form ran out of memory; the outermost entry then frees what it built.
+  bool evaluationOutOfMemory_ = false;
   std::string source_;
   std::vector<std::string> definedFunctions_;
   std::vector<std::pair<std::string, int>> sources_;
