@@ -3,7 +3,9 @@
 #include "core/Log.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <random>
@@ -76,6 +78,42 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path &name) {
   return tmp;
 }
 
+// The process id in a temporary name of ours for target: "<target name>.tmp<pid>_<number>";
+// 0 when the name is not one.
+pid_t WriterOfTemporary(const std::string &entry, const std::string &target) {
+  const std::string prefix = target + ".tmp";
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string_view rest = std::string_view(entry).substr(prefix.size());
+  const std::size_t sep = rest.find('_');
+  if (sep == 0 || sep == std::string_view::npos || sep + 1 == rest.size() || sep > 9) return 0;
+  auto digits = [](std::string_view t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(rest.substr(0, sep)) || !digits(rest.substr(sep + 1))) return 0;
+  return static_cast<pid_t>(std::stol(std::string(rest.substr(0, sep))));
+}
+
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// An interrupted compile leaves its temporary file beside the target. Such files of this
+// target whose writing process no longer runs are removed; nothing else in the folder is.
+void RemoveLeftoverTemporaries(const std::filesystem::path &name) {
+  namespace fs = std::filesystem;
+  const std::string target = name.filename().string();
+  if (target.empty()) return;
+  const fs::path folder = name.has_parent_path() ? name.parent_path() : fs::path(".");
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const pid_t pid = WriterOfTemporary(it->path().filename().string(), target);
+    if (pid <= 0 || pid == ::getpid() || ProcessRuns(pid)) continue;
+    std::error_code kind;
+    if (!fs::is_regular_file(fs::symlink_status(it->path(), kind))) continue;
+    std::error_code removed;
+    fs::remove(it->path(), removed);
+  }
+}
+
 } // namespace
 
 TCxfWriterState &CxfWriter() {
@@ -93,6 +131,7 @@ bool OpenCompiledDrawingForWrite(const std::filesystem::path &name) {
   TCxfWriterState &w = CxfWriter();
   // An output that was never closed is incomplete.
   DropOutput(w);
+  RemoveLeftoverTemporaries(name);
   w.target = name;
   w.recordCount = 0;
   w.filePosition = -1;

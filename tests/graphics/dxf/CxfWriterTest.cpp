@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <limits>
 
 using namespace fendrel::dxf;
@@ -260,4 +263,54 @@ TEST_F(CxfWriterTest, NothingIsEmittedWhileOutputIsOff) {
   const auto r = Records(path);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].Type(), 11);
+}
+
+namespace {
+
+// The id of a process that has ended and been reaped.
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+void Touch(const std::filesystem::path &path) { std::ofstream(path) << std::string(256, 'x'); }
+
+} // namespace
+
+TEST_F(CxfWriterTest, LeftoversOfInterruptedWritesOfTheSameTargetAreRemoved) {
+  const std::string dead = std::to_string(EndedProcessId());
+  const std::string alive = std::to_string(::getppid());
+  const std::string own = std::to_string(::getpid());
+  std::filesystem::create_directory(dir / ("lamp.cxf.tmp" + dead + "_9"));
+  const std::vector<std::string> kept = {
+      "lamp.cxf.tmp" + alive + "_12",     // its writer still runs
+      "lamp.cxf.tmp" + own + "_13",       // this process's own
+      "other.cxf.tmp" + dead + "_14",     // another target
+      "LAMP.cxf.tmp" + dead + "_15",      // another name (letter case)
+      "lamp.cxf.tmp" + dead,              // not the writer's pattern
+      "lamp.cxf.tmp" + dead + "_",        //
+      "lamp.cxf.tmp" + dead + "_1x",      //
+      "lamp.cxf.tmpx" + dead + "_1",      //
+      "lamp.cxf.bak" + dead + "_1",       //
+      "xlamp.cxf.tmp" + dead + "_1",      //
+      "lamp.cxf.tmp" + dead + "_9/inner", // inside a folder of that name
+  };
+  const std::vector<std::string> removed = {"lamp.cxf.tmp" + dead + "_123456", "lamp.cxf.tmp" + dead + "_0"};
+  for (const auto &n : kept)
+    Touch(dir / n);
+  for (const auto &n : removed)
+    Touch(dir / n);
+  const auto path = dir / "lamp.cxf";
+  Begin(path);
+  CxfLine(0, {0, 0, 0}, {1, 1, 1});
+  CloseCompiledDrawingForWrite();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  for (const auto &n : kept)
+    EXPECT_TRUE(std::filesystem::exists(dir / n)) << n;
+  for (const auto &n : removed)
+    EXPECT_FALSE(std::filesystem::exists(dir / n)) << n;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / ("lamp.cxf.tmp" + dead + "_9")));
 }
