@@ -1,0 +1,80 @@
+// What every fuzz target shares: a private temporary folder per process (removed at exit) that
+// stands in as data home and our own temporary folder, the log hook switched off, and a
+// prompt that answers nobody. Each target defines LLVMFuzzerTestOneInput; libFuzzer calls it,
+// and so does SeedDriver.cpp, the seed-corpus runner the test command builds with GCC.
+#pragma once
+
+#include "core/Log.h"
+#include "platform/Folders.h"
+#include "platform/Prompt.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+
+namespace fendrel::fuzz {
+
+// Answers every question as a user who cancels, and shows nothing.
+class TSilentPrompt : public platform::IPrompt {
+public:
+  platform::PromptResult MessageBox(const std::string &, const std::string &, platform::PromptButtons,
+                                    platform::PromptIcon) override {
+    return platform::PromptResult::Cancel;
+  }
+  void ShowMessage(const std::string &) override {}
+  bool InputBox(const std::string &, const std::string &, std::string &) override { return false; }
+  void TimedMessage(const std::string &, const std::string &, int) override {}
+};
+
+class TFuzzFolder {
+public:
+  TFuzzFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fendrel-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~TFuzzFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TFuzzFolder(const TFuzzFolder &) = delete;
+  TFuzzFolder &operator=(const TFuzzFolder &) = delete;
+  const std::filesystem::path &Path() const { return path_; }
+
+private:
+  std::filesystem::path path_;
+};
+
+// The process's folder, set up once with the quiet log and prompt.
+inline const std::filesystem::path &FuzzFolder() {
+  static TFuzzFolder folder;
+  static TSilentPrompt prompt;
+  static const bool ready = [] {
+    core::LogProc = [](const core::TLogLines &) {};
+    platform::SetPrompt(&prompt);
+    platform::SetDataHome(folder.Path());
+    platform::SetOwnTempFolder(folder.Path());
+    platform::ClearAllowedFileRoots();
+    platform::AddAllowedFileRoot(folder.Path());
+    return true;
+  }();
+  (void)ready;
+  return folder.Path();
+}
+
+inline std::string_view Bytes(const std::uint8_t *data, std::size_t size) {
+  return {reinterpret_cast<const char *>(data), size};
+}
+
+inline void WriteFile(const std::filesystem::path &path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace fendrel::fuzz

@@ -1,0 +1,1 @@
+(setq x$ 1 $y 2) (defun f (x$ $y) (strcat x$ $y)) (f 5 6)

@@ -1,0 +1,1 @@
+(setq w 5) (defun w () 1)

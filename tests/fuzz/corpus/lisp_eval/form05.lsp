@@ -1,0 +1,1 @@
+(setq x "outer") (foreach x (list 1 2) (setq seen x)) (strcat x seen)

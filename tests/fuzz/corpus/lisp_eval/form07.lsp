@@ -1,0 +1,1 @@
+(setq a 1) (undefined 2) (setq b 2) b

@@ -1,0 +1,1 @@
+(defun f1 () 1) (defun f1 () 2)

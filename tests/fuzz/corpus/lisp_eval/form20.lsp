@@ -1,0 +1,1 @@
+(defun f (x) (defun f (x) "second") (strcat x "-" x))

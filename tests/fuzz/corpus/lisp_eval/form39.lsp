@@ -1,0 +1,1 @@
+(set 'made nil)

@@ -1,0 +1,1 @@
+'(a b . c) (quote (1 2)) "unterminated

@@ -1,0 +1,1 @@
+(defun last-of (l) (foreach e l (if t e))) (strcat (last-of (list "p" "q")) "!")

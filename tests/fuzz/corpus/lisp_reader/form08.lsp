@@ -1,0 +1,1 @@
+(setq c "g") (defun h (/ c) (setq c "l") c) (strcat (h) c)

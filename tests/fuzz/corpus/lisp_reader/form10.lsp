@@ -1,0 +1,1 @@
+(setq TIPO "B")

@@ -1,0 +1,1 @@
+(defun f () 1) (defun f () 2) (f)

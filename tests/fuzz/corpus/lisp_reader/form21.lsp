@@ -1,0 +1,1 @@
+(lambda (x) (lambda (y) (strcat y "!")) (strcat x " still running"))

@@ -1,0 +1,1 @@
+(defun g (p) (nested) (strcat p "+" p)) (g "v")

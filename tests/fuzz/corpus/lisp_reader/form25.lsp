@@ -1,0 +1,1 @@
+(defun f (a) (pause) (strcat a (strcat "b" "c"))) (strcat (strcat "x") (f "a"))

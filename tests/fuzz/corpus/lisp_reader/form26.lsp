@@ -1,0 +1,1 @@
+(setq a "old") (defun two (x y) x) (strcat (two a (progn (setq a 1) (collect))))

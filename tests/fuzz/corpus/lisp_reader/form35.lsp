@@ -1,0 +1,1 @@
+(progn (defun later () 7) (later))

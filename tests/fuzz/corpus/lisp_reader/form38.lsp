@@ -1,0 +1,1 @@
+(atoms-family 0)

@@ -1,0 +1,1 @@
+(defun f (x) (if (> x 0) (f (1- x)) "done")) (f 50)

@@ -1,0 +1,1 @@
+(setq l (list 1 "a" 2.5 (list 3 4))) (foreach e l (strcat "x" e)) (cadr l) (length l)

@@ -1,0 +1,2 @@
+; comment
+(setq s "Perché") (strlen s) (substr s 2 3) (strcase s)

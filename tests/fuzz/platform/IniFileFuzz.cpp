@@ -1,0 +1,28 @@
+// The Windows-ini reader: a file of any bytes read section by section and key by key, then
+// one key written and one deleted as the program does.
+#include "FuzzSupport.h"
+
+#include "platform/IniFile.h"
+
+using namespace fendrel::platform;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const auto file = fendrel::fuzz::FuzzFolder() / "fuzz.ini";
+  fendrel::fuzz::WriteFile(file, fendrel::fuzz::Bytes(data, size));
+  TIniFile ini(file);
+  for (const std::string &section : ini.ReadSections()) {
+    (void)ini.SectionExists(section);
+    for (const std::string &key : ini.ReadSection(section)) {
+      (void)ini.ReadString(section, key, "");
+      (void)ini.ReadInteger(section, key, 0);
+      (void)ini.ReadBool(section, key, false);
+      (void)ini.ValueExists(section, key);
+    }
+  }
+  (void)ini.ReadString("Database", "DirDati", "");
+  ini.WriteString("Database", "DirDati", "/tmp/x");
+  ini.DeleteKey("Brivane", "Login");
+  ini.EraseSection("Fuzz");
+  (void)ParseInt(fendrel::fuzz::Bytes(data, size));
+  return 0;
+}
