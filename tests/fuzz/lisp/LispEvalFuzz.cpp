@@ -8,9 +8,7 @@
 using namespace fendrel::lisp;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  const std::filesystem::path &folder = fendrel::fuzz::FuzzFolder();
-  std::error_code ec;
-  std::filesystem::current_path(folder, ec);
+  fendrel::fuzz::FuzzFolder();
   TBvLispCore core;
   core.OnError = [](const std::string &, TBvCell *) {};
   core.WarningSink = [](const std::string &) {};

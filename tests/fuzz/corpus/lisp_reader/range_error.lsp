@@ -1,0 +1,1 @@
+(seF)11e308 5) (defatoms-familyu
