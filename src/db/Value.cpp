@@ -89,6 +89,9 @@ TDateTime EncodeDateTime(const TDateTimeParts &p) {
 
 TDateTimeParts DecodeDateTime(TDateTime value) {
   TDateTimeParts p;
+  // A value no calendar date stands for (from a damaged file) decodes as the day zero.
+  constexpr double kMaxDays = 3000000.0;
+  if (!std::isfinite(value) || std::fabs(value) > kMaxDays) value = 0;
   double dayPart = std::floor(value);
   auto totalMs = static_cast<std::int64_t>(std::llround((value - dayPart) * 86400000.0));
   auto days = static_cast<std::int64_t>(dayPart);

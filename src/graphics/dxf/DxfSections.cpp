@@ -288,6 +288,9 @@ bool leggi_blocchi() {
     }
     if (!found) return true;
     auto &slot = store.slots[store.count];
+    // A second BLOCKS section reuses the slots: names must not keep pointing at the records
+    // it replaces.
+    if (slot) std::erase_if(store.firstByName, [&](const auto &entry) { return entry.second == slot.get(); });
     slot = NewBlockRecord();
     if (!slot) return false;
     bool ok = false;
