@@ -57,16 +57,19 @@ TEST_F(PostgresTest, CompanionTransactionsLeaveTheSharedConnectionFree) {
   ExecuteSql(*companion, "UPDATE T SET V = 'b' WHERE Id = 1");
   // A failing statement on the shared connection does not touch the companion's work.
   EXPECT_THROW(ExecuteSql(shared, "SELECT * FROM NOWHERE"), EDatabaseError);
-  TOdbcStatement st(shared);
-  st.Execute("SELECT V FROM T WHERE Id = 1");
-  ASSERT_TRUE(st.Fetch());
-  EXPECT_EQ(st.Get(0), TValue("a")); // not committed yet
-  st.Close();
-  companion->Commit();
-  st.Execute("SELECT V FROM T WHERE Id = 1");
-  ASSERT_TRUE(st.Fetch());
-  EXPECT_EQ(st.Get(0), TValue("b"));
-  st.Close();
+  {
+    // Statements end before the connections they run on.
+    TOdbcStatement st(shared);
+    st.Execute("SELECT V FROM T WHERE Id = 1");
+    ASSERT_TRUE(st.Fetch());
+    EXPECT_EQ(st.Get(0), TValue("a")); // not committed yet
+    st.Close();
+    companion->Commit();
+    st.Execute("SELECT V FROM T WHERE Id = 1");
+    ASSERT_TRUE(st.Fetch());
+    EXPECT_EQ(st.Get(0), TValue("b"));
+    st.Close();
+  }
   // Given back with an open transaction, it is rolled back and kept for the next one.
   ExecuteSql(*companion, "UPDATE T SET V = 'c' WHERE Id = 1");
   THdbc *kept = companion.get();
@@ -74,11 +77,13 @@ TEST_F(PostgresTest, CompanionTransactionsLeaveTheSharedConnectionFree) {
   std::unique_ptr<THdbc> again = shared.AcquireCompanion();
   EXPECT_EQ(again.get(), kept);
   EXPECT_TRUE(again->AutoCommit());
-  TOdbcStatement check(*again);
-  check.Execute("SELECT V FROM T WHERE Id = 1");
-  ASSERT_TRUE(check.Fetch());
-  EXPECT_EQ(check.Get(0), TValue("b"));
-  check.Close();
+  {
+    TOdbcStatement check(*again);
+    check.Execute("SELECT V FROM T WHERE Id = 1");
+    ASSERT_TRUE(check.Fetch());
+    EXPECT_EQ(check.Get(0), TValue("b"));
+    check.Close();
+  }
   shared.ReleaseCompanion(std::move(again));
   shared.Disconnect(); // closes the spares too
 }
