@@ -215,15 +215,16 @@ void TBvDrawPanel::TrackRulerMarks(int x, int y) {
   if (!RulersVisible() || BarThick <= 0) return;
   markX_ = x;
   markY_ = y;
-  markMoving_ = true;
-  horizontalRuler_->repaint();
-  verticalRuler_->repaint();
-  markMoving_ = false;
+  markMovingX_ = markMovingY_ = true;
+  horizontalRuler_->update();
+  verticalRuler_->update();
 }
 
 void TBvDrawPanel::PaintRuler(TBvCustPanel *ruler, bool horizontal) {
   // A paint that is not a mark move has erased the mark.
-  if (!markMoving_) (horizontal ? markX_ : markY_) = kNoMark;
+  bool &moving = horizontal ? markMovingX_ : markMovingY_;
+  if (!moving) (horizontal ? markX_ : markY_) = kNoMark;
+  moving = false;
   if (rulerMode_ <= 0 || !GrCurrentState()) return;
   const double extentX = std::fabs(World_x1 - World_x2);
   const double extentY = std::fabs(World_y1 - World_y2);

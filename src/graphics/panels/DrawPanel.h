@@ -97,7 +97,8 @@ private:
   int rulerMode_ = 0;
   int marginLeft_ = 0, marginRight_ = 0, marginTop_ = 0, marginBottom_ = 0;
   int markX_ = kNoMark, markY_ = kNoMark;
-  bool markMoving_ = false;
+  // A ruler paint asked for by a mark move keeps the mark; any other paint forgets it.
+  bool markMovingX_ = false, markMovingY_ = false;
   TBvCustPanel *horizontalRuler_ = nullptr;
   TBvCustPanel *verticalRuler_ = nullptr;
   TBvOglPanel *glPanel_ = nullptr;
