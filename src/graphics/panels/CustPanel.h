@@ -54,8 +54,7 @@ private:
   int saved_ = 0;
 };
 
-template <class Base>
-class TBvCustPanelOf : public Base, public IGrControl {
+template <class Base> class TBvCustPanelOf : public Base, public IGrControl {
 public:
   using Base::Base;
 
@@ -80,9 +79,7 @@ public:
     ShowCursor();
   }
 
-  TGrRect GrClientRect() const override {
-    return TGrRect{0, 0, this->width() - 1, this->height() - 1};
-  }
+  TGrRect GrClientRect() const override { return TGrRect{0, 0, this->width() - 1, this->height() - 1}; }
   TGrPoint GrClientOrigin() const override {
     QPoint p = this->mapToGlobal(QPoint(0, 0));
     return TGrPoint{p.x(), p.y()};

@@ -70,7 +70,9 @@ void TBvDrawPanel::ApplyDesignDefaults() {
 
 void TBvDrawPanel::Loaded() {
   const auto &s = core::ProgramSettings();
-  auto channel = [](double v) { return static_cast<std::int32_t>(std::clamp(std::lround(v * 255), 0L, 255L)); };
+  auto channel = [](double v) {
+    return static_cast<std::int32_t>(std::clamp(std::lround(v * 255), 0L, 255L));
+  };
   FieldColor = channel(s.BackR) | (channel(s.BackG) << 8) | (channel(s.BackB) << 16);
 }
 
@@ -244,7 +246,8 @@ void TBvDrawPanel::PaintRuler(TBvCustPanel *ruler, bool horizontal) {
     // The on-screen length of the extent, as the GL panel shows it.
     const double pixels = horizontal ? glPanel_->width() : glPanel_->height();
     double px = 0, py = 0;
-    GrPixelsToPoints(horizontal ? static_cast<int>(pixels) : 0, horizontal ? 0 : static_cast<int>(pixels), px, py);
+    GrPixelsToPoints(horizontal ? static_cast<int>(pixels) : 0, horizontal ? 0 : static_cast<int>(pixels), px,
+                     py);
     const double centimetres = (horizontal ? px : py) * 0.3514598 * 0.1;
     const int wanted = RulerWantedCount(pixels, centimetres);
     const double lo = horizontal ? std::min(World_x1, World_x2) : std::min(World_y1, World_y2);
@@ -324,8 +327,8 @@ void TBvDrawPanel::RestoreGLCursor() {
 }
 int TBvDrawPanel::GetGLCursor() const { return glPanel_ ? glPanel_->CurrentCursor() : 0; }
 
-bool TBvDrawPanel::GetGLMouseEvent(int &deviceX, int &deviceY, int &kind, int &rawX, int &rawY, double &worldX,
-                                   double &worldY) {
+bool TBvDrawPanel::GetGLMouseEvent(int &deviceX, int &deviceY, int &kind, int &rawX, int &rawY,
+                                   double &worldX, double &worldY) {
   if (!glPanel_) {
     kind = -1;
     return false;
@@ -333,8 +336,8 @@ bool TBvDrawPanel::GetGLMouseEvent(int &deviceX, int &deviceY, int &kind, int &r
   return glPanel_->GetMouseEvent(deviceX, deviceY, kind, rawX, rawY, worldX, worldY);
 }
 
-void TBvDrawPanel::GetGLMouseState(TBvOglPanel *&panel, bool &pending, int &rawX, int &rawY, std::uint8_t &button,
-                                   std::uint8_t &shift) const {
+void TBvDrawPanel::GetGLMouseState(TBvOglPanel *&panel, bool &pending, int &rawX, int &rawY,
+                                   std::uint8_t &button, std::uint8_t &shift) const {
   if (!glPanel_) {
     panel = nullptr;
     pending = false;

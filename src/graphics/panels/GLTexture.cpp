@@ -7,9 +7,7 @@
 
 namespace fendrel::graphics {
 
-void TGLTextureAssignBitmap(TGLTexture &texture, const QImage &bitmap) {
-  texture.bitmap = bitmap.copy();
-}
+void TGLTextureAssignBitmap(TGLTexture &texture, const QImage &bitmap) { texture.bitmap = bitmap.copy(); }
 
 bool TGLTextureRows(const QImage &bitmap, std::vector<std::uint8_t> &rows) {
   rows.clear();
@@ -51,7 +49,8 @@ void TGLTextureUpload(const TGLTexture &texture) {
                                          GL_LINEAR_MIPMAP_NEAREST,
                                          GL_NEAREST_MIPMAP_LINEAR,
                                          GL_LINEAR_MIPMAP_LINEAR};
-  if (texture.minFilter < 6) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilters[texture.minFilter]);
+  if (texture.minFilter < 6)
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilters[texture.minFilter]);
   if (texture.magFilter < 2)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture.magFilter == 0 ? GL_NEAREST : GL_LINEAR);
   static constexpr GLint envModes[] = {GL_DECAL, GL_MODULATE, GL_BLEND, GL_REPLACE};

@@ -137,8 +137,8 @@ bool TBvOglPanel::GetMouseEvent(int &deviceX, int &deviceY, int &kind, int &rawX
   return DeviceToWorld(deviceX, deviceY, worldX, worldY);
 }
 
-void TBvOglPanel::GetMouseState(TBvOglPanel *&panel, bool &pending, int &rawX, int &rawY, std::uint8_t &button,
-                                std::uint8_t &shift) const {
+void TBvOglPanel::GetMouseState(TBvOglPanel *&panel, bool &pending, int &rawX, int &rawY,
+                                std::uint8_t &button, std::uint8_t &shift) const {
   panel = const_cast<TBvOglPanel *>(this);
   pending = mouse_.Event().kind != 0;
   rawX = mouse_.Event().rawX;
@@ -180,8 +180,8 @@ void TBvOglPanel::GetWorldWindow(double &x1, double &y1, double &x2, double &y2)
 void TBvOglPanel::initializeGL() {
   // A new context (the first, or one that replaced a lost one).
   needContext_ = true;
-  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ContextLost(); },
-          Qt::UniqueConnection);
+  connect(
+      context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ContextLost(); }, Qt::UniqueConnection);
 }
 
 void TBvOglPanel::ContextLost() { needContext_ = true; }
@@ -234,14 +234,11 @@ void TBvOglPanel::RenderGL() {
       if (!formatLogged_) {
         formatLogged_ = true;
         const QSurfaceFormat f = context()->format();
-        core::LogLine(fmt::format("OpenGL context {}.{} {}: colour {}/{}/{}/{}, depth {}, {}",
-                                  f.majorVersion(), f.minorVersion(),
-                                  f.profile() == QSurfaceFormat::CompatibilityProfile ? "compatibility"
-                                                                                      : "core",
-                                  f.redBufferSize(), f.greenBufferSize(), f.blueBufferSize(),
-                                  f.alphaBufferSize(), f.depthBufferSize(),
-                                  f.swapBehavior() == QSurfaceFormat::SingleBuffer ? "single buffer"
-                                                                                   : "double buffer"));
+        core::LogLine(fmt::format(
+            "OpenGL context {}.{} {}: colour {}/{}/{}/{}, depth {}, {}", f.majorVersion(), f.minorVersion(),
+            f.profile() == QSurfaceFormat::CompatibilityProfile ? "compatibility" : "core", f.redBufferSize(),
+            f.greenBufferSize(), f.blueBufferSize(), f.alphaBufferSize(), f.depthBufferSize(),
+            f.swapBehavior() == QSurfaceFormat::SingleBuffer ? "single buffer" : "double buffer"));
       }
       first = OnGLPrep || OnGLInit || OnResize;
     }

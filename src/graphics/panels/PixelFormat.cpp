@@ -53,8 +53,8 @@ int PixelFormatScore(const TPixelFormatDescriptor &f, int C, int A, int B, int D
   return score;
 }
 
-int ChooseBestPixelFormat(const std::vector<TPixelFormatDescriptor> &formats, int &colorBits, int &accelerated,
-                          int &doubleBuffer, int &depthBits) {
+int ChooseBestPixelFormat(const std::vector<TPixelFormatDescriptor> &formats, int &colorBits,
+                          int &accelerated, int &doubleBuffer, int &depthBits) {
   int best = 0;
   int bestScore = 0;
   for (std::size_t i = 0; i < formats.size(); ++i) {

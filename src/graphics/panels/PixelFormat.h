@@ -69,8 +69,8 @@ struct TPixelFormatDescriptor {
 // depth bits (-1: any) and returns the 1-based index of the best; the first of equal scores
 // wins and a score of 0 never does (0 when nothing won). The four wanted values are set to
 // the winner's (all -1 when nothing won).
-int ChooseBestPixelFormat(const std::vector<TPixelFormatDescriptor> &formats, int &colorBits, int &accelerated,
-                          int &doubleBuffer, int &depthBits);
+int ChooseBestPixelFormat(const std::vector<TPixelFormatDescriptor> &formats, int &colorBits,
+                          int &accelerated, int &doubleBuffer, int &depthBits);
 // One candidate's score.
 int PixelFormatScore(const TPixelFormatDescriptor &f, int colorBits, int accelerated, int doubleBuffer,
                      int depthBits);

@@ -14,7 +14,8 @@ int RulerWantedCount(double pixels, double centimetres) {
 }
 
 double RulerStep(double extent, int wanted) {
-  static constexpr double candidates[] = {1000, 100, 50, 20, 15, 10, 5, 2, 1, 0.5, 0.2, 0.1, 0.05, 0.01, 0.001, 0.0001};
+  static constexpr double candidates[] = {1000, 100, 50,  20,  15,   10,   5,     2,
+                                          1,    0.5, 0.2, 0.1, 0.05, 0.01, 0.001, 0.0001};
   extent = std::fabs(extent);
   double best = 0;
   double bestDistance = 0;

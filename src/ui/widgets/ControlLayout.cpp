@@ -74,7 +74,8 @@ void LoadLabelState(TK9Lb00 *label, platform::TIniFile &ini) {
   }
 }
 
-void SaveControlLayout(const std::string &iniFileName, QWidget *form, const std::vector<QWidget *> &controls) {
+void SaveControlLayout(const std::string &iniFileName, QWidget *form,
+                       const std::vector<QWidget *> &controls) {
   if (iniFileName.empty()) return;
   const std::string formName = NameOf(form);
   TKeys keys;
@@ -100,10 +101,12 @@ void SaveControlLayout(const std::string &iniFileName, QWidget *form, const std:
     }
   }
   platform::TIniFile ini(iniFileName);
-  if (!ini.WriteIntegers(kSection, keys)) core::LogLine("Layout: the window layout could not be written to " + iniFileName);
+  if (!ini.WriteIntegers(kSection, keys))
+    core::LogLine("Layout: the window layout could not be written to " + iniFileName);
 }
 
-void LoadControlLayout(const std::string &iniFileName, QWidget *form, const std::vector<QWidget *> &controls) {
+void LoadControlLayout(const std::string &iniFileName, QWidget *form,
+                       const std::vector<QWidget *> &controls) {
   if (iniFileName.empty()) return;
   std::error_code ec;
   if (std::filesystem::exists(iniFileName, ec) && !std::ifstream(iniFileName).good()) {

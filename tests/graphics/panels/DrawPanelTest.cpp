@@ -1,8 +1,8 @@
 // The drawing panel with its GL panel child (an OpenGL widget needs a real display): layout
 // of the children, the world window, the rulers and their marks, and the world window taken
 // from the scene after a rendering, with a stand-in for the scene.
-#include "graphics/kernel/GrState.h"
 #include "graphics/panels/DrawPanel.h"
+#include "graphics/kernel/GrState.h"
 #include "graphics/panels/DriveLink.h"
 #include "graphics/panels/PanelEvents.h"
 
@@ -113,14 +113,17 @@ TEST_F(DrawPanelFixture, RulerMarksFollowTheMouse) {
   panel.resize(300, 200);
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(); // the first paints
+  for (int i = 0; i < 10; ++i)
+    QCoreApplication::processEvents(); // the first paints
   QCoreApplication::postEvent(&panel, new TBvPanelEvent(kBvEventMouseTrack, 40 * 65536 + 70));
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(); // the move and its ruler paints
+  for (int i = 0; i < 10; ++i)
+    QCoreApplication::processEvents(); // the move and its ruler paints
   EXPECT_EQ(panel.MarkX(), 70);
   EXPECT_EQ(panel.MarkY(), 40);
   // A repaint that is not a mark move forgets the marks.
   panel.HorizontalRuler()->update();
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 10; ++i)
+    QCoreApplication::processEvents();
   EXPECT_EQ(panel.MarkX(), kNoMark);
   EXPECT_EQ(panel.MarkY(), 40);
 }
@@ -136,8 +139,8 @@ TEST_F(DrawPanelFixture, RulersPaintAtAnyZoom) {
     const auto start = std::chrono::steady_clock::now();
     panel.HorizontalRuler()->update();
     panel.VerticalRuler()->update();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+      QCoreApplication::processEvents();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << extent;
   }
 }
-

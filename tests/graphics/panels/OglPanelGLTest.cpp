@@ -47,7 +47,8 @@ public:
 
 void ShowAndWait(QWidget &w) {
   w.show();
-  for (int i = 0; i < 50 && !w.isVisible(); ++i) QApplication::processEvents();
+  for (int i = 0; i < 50 && !w.isVisible(); ++i)
+    QApplication::processEvents();
   QApplication::processEvents();
 }
 
@@ -90,7 +91,8 @@ TEST_F(GLFixture, FirstPaintFiresTheEventsInOrderThenTellsTheOwner) {
   EXPECT_EQ(std::vector<std::string>(fired.begin(), fired.begin() + 6),
             (std::vector<std::string>{"Init", "Prep", "Resize", "Draw", "FrontDraw", "AfterDraw"}));
   // Later renderings are not first ones.
-  for (std::size_t i = 6; i < fired.size(); ++i) EXPECT_NE(fired[i], "Init");
+  for (std::size_t i = 6; i < fired.size(); ++i)
+    EXPECT_NE(fired[i], "Init");
   EXPECT_GE(scene.fonts, 1);
   QApplication::processEvents();
   EXPECT_GE(scene.asked, 1);

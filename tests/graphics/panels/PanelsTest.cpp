@@ -59,7 +59,8 @@ TEST(CustPanel, CursorSequences) {
   for (const Case &c : cases) {
     TBvCursorState state;
     state.Assign(c.start);
-    for (Op op : c.ops) Apply(state, op);
+    for (Op op : c.ops)
+      Apply(state, op);
     EXPECT_EQ(state.CurrentCursor(), c.current);
     EXPECT_EQ(state.SavedCursor(), c.saved);
   }
@@ -112,12 +113,21 @@ TEST(OglMouse, DownKinds) {
     int kind;
   };
   const Case cases[] = {
-      {mbLeft, 0, 1},           {mbLeft, ssShift, 8},           {mbLeft, ssCtrl, 9},
-      {mbLeft, ssShift | ssCtrl, 10}, {mbRight, 0, 4},          {mbRight, ssShift, 5},
-      {mbRight, ssCtrl, 6},     {mbRight, ssShift | ssCtrl, 1}, {mbMiddle, 0, 1},
-      {mbLeft, ssDouble, 3},    {mbRight, ssDouble | ssShift, 3}, {mbLeft, ssAlt, 1},
+      {mbLeft, 0, 1},
+      {mbLeft, ssShift, 8},
+      {mbLeft, ssCtrl, 9},
+      {mbLeft, ssShift | ssCtrl, 10},
+      {mbRight, 0, 4},
+      {mbRight, ssShift, 5},
+      {mbRight, ssCtrl, 6},
+      {mbRight, ssShift | ssCtrl, 1},
+      {mbMiddle, 0, 1},
+      {mbLeft, ssDouble, 3},
+      {mbRight, ssDouble | ssShift, 3},
+      {mbLeft, ssAlt, 1},
   };
-  for (const Case &c : cases) EXPECT_EQ(MouseDownKind(c.button, c.shift), c.kind) << int(c.button) << " " << int(c.shift);
+  for (const Case &c : cases)
+    EXPECT_EQ(MouseDownKind(c.button, c.shift), c.kind) << int(c.button) << " " << int(c.shift);
 }
 
 TEST(OglMouse, ShiftLeftDragCompletesOnlyWithASecondCorner) {
@@ -216,7 +226,8 @@ TEST(PixelFormat, ScoringAndTies) {
   c = 24, a = 0, b = 1, d = 16;
   EXPECT_EQ(ChooseBestPixelFormat({hardware, software}, c, a, b, d), 2);
   EXPECT_EQ(a, 0);
-  EXPECT_EQ(PixelFormatScore(hardware, 24, 0, 1, 16) + 0x1000 - 0x40 - 2, PixelFormatScore(software, 24, 0, 1, 16));
+  EXPECT_EQ(PixelFormatScore(hardware, 24, 0, 1, 16) + 0x1000 - 0x40 - 2,
+            PixelFormatScore(software, 24, 0, 1, 16));
   // Nothing to choose from.
   c = 24, a = 0, b = 1, d = 16;
   EXPECT_EQ(ChooseBestPixelFormat({}, c, a, b, d), 0);
@@ -234,11 +245,12 @@ TEST(RulerScale, Steps) {
     double step;
   };
   const Case cases[] = {
-      {37, 5, 10},       // 10 (count 3) and 5 (count 7) are equally near: the first wins
-      {100, 10, 10},     {1, 10, 0.1},  {2000, 3, 1000}, {0.00035, 3, 0.0001},
-      {1e9, 5, 2e8},     // no candidate below 32500 ticks: the rounded quotient
+      {37, 5, 10}, // 10 (count 3) and 5 (count 7) are equally near: the first wins
+      {100, 10, 10},        {1, 10, 0.1},  {2000, 3, 1000},
+      {0.00035, 3, 0.0001}, {1e9, 5, 2e8}, // no candidate below 32500 ticks: the rounded quotient
   };
-  for (const Case &c : cases) EXPECT_DOUBLE_EQ(RulerStep(c.extent, c.wanted), c.step) << c.extent;
+  for (const Case &c : cases)
+    EXPECT_DOUBLE_EQ(RulerStep(c.extent, c.wanted), c.step) << c.extent;
 }
 
 TEST(RulerScale, TinyExtentGivesAPositiveStep) {
