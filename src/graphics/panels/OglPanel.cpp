@@ -180,8 +180,8 @@ void TBvOglPanel::GetWorldWindow(double &x1, double &y1, double &x2, double &y2)
 void TBvOglPanel::initializeGL() {
   // A new context (the first, or one that replaced a lost one).
   needContext_ = true;
-  connect(
-      context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ContextLost(); }, Qt::UniqueConnection);
+  // initializeGL runs once per context, so each context is connected once.
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ContextLost(); });
 }
 
 void TBvOglPanel::ContextLost() { needContext_ = true; }
@@ -285,11 +285,14 @@ void TBvOglPanel::DrawOverlay() {
   if (!OnGLAfterDraw && !rubber) return;
   QPainter painter(this);
   if (rubber) {
-    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    // Redrawn at the end of every paint, so it needs no XOR: a dashed light line on a dark one
+    // shows on any background.
+    const QRect box = QRect(QPoint(r.x1, r.y1), QPoint(r.x2, r.y2)).normalized();
     painter.setBrush(Qt::NoBrush);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.drawRect(QRect(QPoint(r.x1, r.y1), QPoint(r.x2, r.y2)).normalized());
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    painter.drawRect(box);
+    painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+    painter.drawRect(box);
   }
   if (OnGLAfterDraw) {
     afterDrawPainter_ = &painter;

@@ -158,3 +158,29 @@ TEST_F(GLFixture, TextureLevelsAndEnvironmentModes) {
     EXPECT_EQ(texels[2], 50);
   }
 }
+
+TEST_F(GLFixture, RubberBoxIsDrawnOverTheSceneFromItsCorners) {
+  TBvOglPanel panel;
+  panel.resize(64, 48);
+  panel.OnGLDraw = [](TBvOglPanel *) {
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  };
+  ShowAndWait(panel);
+  panel.SetRubberBox();
+  panel.Mouse().MouseDown(10, 10, mbLeft, 0);
+  panel.Mouse().MouseMove(40, 30, 0);
+  QImage frame = panel.grabFramebuffer();
+  // The left edge (the paint engine may place a 1-pixel line beside its corner).
+  auto edgeDrawn = [&](const QImage &f) {
+    for (int x = 9; x <= 11; ++x)
+      if (QColor(f.pixel(x, 20)) != QColor(0, 0, 255)) return true;
+    return false;
+  };
+  EXPECT_TRUE(edgeDrawn(frame));
+  EXPECT_EQ(QColor(frame.pixel(25, 20)), QColor(0, 0, 255)); // inside: the scene
+  // Released, the band is gone.
+  panel.Mouse().MouseUp(40, 30, mbLeft, 0);
+  frame = panel.grabFramebuffer();
+  EXPECT_FALSE(edgeDrawn(frame));
+}
