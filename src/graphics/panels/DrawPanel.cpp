@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 namespace fendrel::graphics {
 
 namespace {
@@ -37,7 +39,7 @@ void ColourChild(QWidget *child, std::int32_t value) {
 } // namespace
 
 TBvDrawPanel::TBvDrawPanel(QWidget *parent) : TBvCustPanel(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAutoFillBackground(true); // the panel paints its whole area in its colour
   auto makeRuler = [this](bool horizontal) {
     auto *ruler = new TBvCustPanel(this);
     ruler->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -172,6 +174,43 @@ void TBvDrawPanel::paintEvent(QPaintEvent *event) {
   TBvCustPanel::paintEvent(event);
   LayoutChildren();
   ApplyWorldWindow();
+  PaintDimensions();
+}
+
+void TBvDrawPanel::PaintDimensions() {
+  if (!(rulerMode_ & 2) || !GrCurrentState()) return;
+  const double width = std::fabs(World_x1 - World_x2);
+  const double height = std::fabs(World_y1 - World_y2);
+  if (width == 0 || height == 0) return;
+  QPainter painter(this);
+  GrSelectCanvas(&painter, this);
+  const bool printing = GrIsPrinting();
+  const int fore = GrWhiteIndex;
+  const int back = printing ? -1 : GrBlackIndex;
+  const TGrPoint o = GrTargetOrigin();
+  auto line = [&](int ax, int ay, int bx, int by) { GrLineDevice(ax + o.x, ay + o.y, bx + o.x, by + o.y); };
+  const QRect gl = glPanel_->geometry();
+  GrSetPenColor(fore);
+  GrSetLineWidth(1);
+  // Below the GL panel: a 9-pixel stroke at each edge, crossed, and the width between them.
+  const int top = gl.bottom() + 3;
+  for (int x : {gl.left(), gl.right()}) {
+    line(x, top, x, top + 9);
+    line(x - 4, top + 4, x + 4, top + 4);
+  }
+  const std::string widthText = fmt::format("{:.2f} m.", width);
+  const TGrPoint wExtent = GrTextExtent(widthText);
+  GrTextScreenFont(gl.left() + (gl.width() - wExtent.x) / 2 + o.x, top + 9 + o.y, fore, back, 0, widthText);
+  // Left of it: the same marks at the top and bottom edge and the height, turned a quarter.
+  const int left = gl.left() - 3;
+  for (int y : {gl.top(), gl.bottom()}) {
+    line(left, y, left - 9, y);
+    line(left - 4, y - 4, left - 4, y + 4);
+  }
+  const std::string heightText = fmt::format("{:.2f} m.", height);
+  const TGrPoint hExtent = GrTextExtent(heightText);
+  GrTextScreenFont(left - 9 + o.x, gl.top() + (gl.height() + hExtent.x) / 2 + o.y, fore, back, 1, heightText);
+  GrSelectCanvas(nullptr, this);
 }
 
 void TBvDrawPanel::resizeEvent(QResizeEvent *event) {

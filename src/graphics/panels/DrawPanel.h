@@ -91,6 +91,8 @@ protected:
 
 private:
   void PaintRuler(TBvCustPanel *ruler, bool horizontal);
+  // With labelled rulers: the world's width and height as dimensions beside the GL panel.
+  void PaintDimensions();
 
   int barDistance_ = 0;
   TPanelSubTypeSet subType_ = 0;

@@ -188,6 +188,16 @@ void TBvOglPanel::ContextLost() { needContext_ = true; }
 
 void TBvOglPanel::resizeGL(int, int) {}
 
+void TBvOglPanel::resizeEvent(QResizeEvent *e) {
+  TBvCustPanelOf<QOpenGLWidget>::resizeEvent(e);
+  // Before the first rendering there is no context to resize; that rendering fires OnResize.
+  if (OnResize && !needContext_ && context()) {
+    makeCurrent();
+    OnResize(this);
+    doneCurrent();
+  }
+}
+
 void TBvOglPanel::paintGL() { Paint(); }
 
 void TBvOglPanel::Paint() {

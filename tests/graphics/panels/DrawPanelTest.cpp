@@ -3,6 +3,7 @@
 // from the scene after a rendering, with a stand-in for the scene.
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/kernel/GrState.h"
+#include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/panels/DriveLink.h"
 #include "graphics/panels/PanelEvents.h"
 
@@ -37,7 +38,10 @@ public:
 };
 
 struct DrawPanelFixture : ::testing::Test {
-  DrawPanelFixture() { AllocateGraphicsState(); }
+  DrawPanelFixture() {
+    AllocateGraphicsState();
+    InitGraphicEnvironment(nullptr, false); // palettes, pens and fonts of the rulers
+  }
   ~DrawPanelFixture() override { ResetGraphicsState(); }
 };
 
@@ -143,4 +147,29 @@ TEST_F(DrawPanelFixture, RulersPaintAtAnyZoom) {
       QCoreApplication::processEvents();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << extent;
   }
+}
+
+TEST_F(DrawPanelFixture, LabelledRulersWriteTheWorldsDimensions) {
+  TBvDrawPanel panel;
+  panel.ApplyDesignDefaults();
+  panel.SetBarDistance(30);
+  panel.SetSubType(PanelSubTypeBit(pan_Scaled) | PanelSubTypeBit(pan_Labelled));
+  EXPECT_EQ(panel.RulerMode(), 3);
+  panel.SetWorld(0, 0, 2, 1);
+  panel.resize(300, 200);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
+  const QRect gl = panel.GLPanel()->geometry();
+  const QImage image = panel.grab().toImage();
+  // Without labels nothing is written below the GL panel; with them the stroke at its left edge
+  // (3 to 12 pixels below it) and the width under the middle are there.
+  panel.SetSubType(PanelSubTypeBit(pan_Scaled));
+  const QImage plain = panel.grab().toImage();
+  EXPECT_NE(image.pixel(gl.left(), gl.bottom() + 6), plain.pixel(gl.left(), gl.bottom() + 6));
+  bool text = false;
+  for (int y = gl.bottom() + 3; y < image.height() && !text; ++y)
+    text = image.pixel(gl.center().x(), y) != plain.pixel(gl.center().x(), y);
+  EXPECT_TRUE(text);
 }

@@ -184,3 +184,16 @@ TEST_F(GLFixture, RubberBoxIsDrawnOverTheSceneFromItsCorners) {
   frame = panel.grabFramebuffer();
   EXPECT_FALSE(edgeDrawn(frame));
 }
+
+TEST_F(GLFixture, ResizeAfterTheFirstRenderingFiresOnResize) {
+  TBvOglPanel panel;
+  panel.resize(40, 40);
+  int resizes = 0;
+  panel.OnResize = [&](TBvOglPanel *) { ++resizes; };
+  panel.OnGLDraw = [](TBvOglPanel *) {};
+  ShowAndWait(panel);
+  panel.grabFramebuffer();
+  EXPECT_EQ(resizes, 1); // the first rendering's
+  panel.resize(60, 50);
+  EXPECT_EQ(resizes, 2);
+}
