@@ -128,12 +128,11 @@ void TBvDrawPanel::SetRulersVisible(bool visible) {
 }
 
 void TBvDrawPanel::GetViewRect(int &x1, int &y1, int &x2, int &y2) {
-  if (GrCurrentState() && GrIsBitmapTarget()) {
-    const TGrRect r = GrViewportRect();
-    x1 = r.left;
-    y1 = r.top;
-    x2 = r.right;
-    y2 = r.bottom;
+  if (auto *s = GrCurrentState(); s && GrIsBitmapTarget()) {
+    x1 = s->bitmapOffsetX;
+    y1 = s->bitmapOffsetY;
+    x2 = s->bitmapOffsetX + s->bitmapWidth - 1;
+    y2 = s->bitmapOffsetY + s->bitmapHeight - 1;
     return;
   }
   if (GrCurrentState() && GrIsPrinting()) {

@@ -3,6 +3,7 @@
 // from the scene after a rendering, with a stand-in for the scene.
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/kernel/GrState.h"
+#include "graphics/kernel/GrTransforms.h"
 #include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/panels/DriveLink.h"
 #include "graphics/panels/PanelEvents.h"
@@ -172,4 +173,17 @@ TEST_F(DrawPanelFixture, LabelledRulersWriteTheWorldsDimensions) {
   for (int y = gl.bottom() + 3; y < image.height() && !text; ++y)
     text = image.pixel(gl.center().x(), y) != plain.pixel(gl.center().x(), y);
   EXPECT_TRUE(text);
+}
+
+TEST_F(DrawPanelFixture, ViewRectOfTheBitmapTarget) {
+  TBvDrawPanel panel;
+  GrSetOutputTarget(GrBitmap);
+  GrSetBitmapGeometry(5, 7, 100, 50, 96);
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  panel.GetViewRect(x1, y1, x2, y2);
+  EXPECT_EQ(x1, 5);
+  EXPECT_EQ(y1, 7);
+  EXPECT_EQ(x2, 104);
+  EXPECT_EQ(y2, 56);
+  GrSetOutputTarget(GrScreen);
 }
