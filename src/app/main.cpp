@@ -25,9 +25,19 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QSurfaceFormat>
 #include <string>
 
 int main(int argc, char* argv[]) {
+  // The 3-D scene draws with the fixed-function pipeline; its panels share display lists and
+  // textures. Both must be set before the application object.
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setVersion(2, 1);
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  format.setDepthBufferSize(24);
+  QSurfaceFormat::setDefaultFormat(format);
+  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   // From here on a termination signal waits for the loop instead of ending the process.
   fendrel::platform::TerminationSignals terminationSignals;

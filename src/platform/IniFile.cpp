@@ -146,28 +146,52 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-bool TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  auto lines = Load();
+namespace {
+
+// Sets one key in the loaded lines: replaced in place, or added at the end of its section
+// (the section created at the end of the file when missing).
+void SetEntry(std::vector<std::string>& lines, std::string_view section, std::string_view key,
+              std::string_view value) {
   std::string entry = std::string(key) + "=" + std::string(value);
   auto [first, last] = FindSection(lines, section);
   if (first == std::string::npos) {
     if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
     lines.push_back("[" + std::string(section) + "]");
     lines.push_back(entry);
-    return Save(lines);
+    return;
   }
   for (std::size_t i = first; i < last; ++i) {
     auto kv = KeyOf(lines[i]);
     if (kv && EqualsNoCase(kv->first, key)) {
       lines[i] = std::string(kv->first) + "=" + std::string(value);
-      return Save(lines);
+      return;
     }
   }
   // Insert after the section's last non-blank line.
   std::size_t at = last;
   while (at > first && Trim(lines[at - 1]).empty()) --at;
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+}
+
+} // namespace
+
+bool TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  auto lines = Load();
+  SetEntry(lines, section, key, value);
   return Save(lines);
+}
+
+bool TIniFile::WriteStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values) {
+  auto lines = Load();
+  for (const auto& [key, value] : values) SetEntry(lines, section, key, value);
+  return Save(lines);
+}
+
+bool TIniFile::WriteIntegers(std::string_view section, const std::vector<std::pair<std::string, int>>& values) {
+  std::vector<std::pair<std::string, std::string>> texts;
+  texts.reserve(values.size());
+  for (const auto& [key, value] : values) texts.emplace_back(key, std::to_string(value));
+  return WriteStrings(section, texts);
 }
 
 bool TIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fendrel::platform {
@@ -29,6 +30,10 @@ public:
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
   bool WriteInteger(std::string_view section, std::string_view key, int value);
   bool WriteBool(std::string_view section, std::string_view key, bool value);
+  // Several keys of one section in one write of the file (one read, one rename): a reader
+  // never sees half of them.
+  bool WriteStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values);
+  bool WriteIntegers(std::string_view section, const std::vector<std::pair<std::string, int>>& values);
 
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;

@@ -8,8 +8,11 @@
 #include "core/ProgramSettings.h"
 #include "core/RegistryHelpers.h"
 #include "core/TextLookup.h"
+#include "db/DatabaseStart.h"
+#include "db/K9Table.h"
 #include "graphics/kernel/GraphicEnvironment.h"
 #include "ui/CatalogueStart.h"
+#include "ui/widgets/ControlLayout.h"
 #include "ui/widgets/GrWidgetControl.h"
 
 #include <QApplication>
@@ -74,7 +77,13 @@ void TSchedaCatalogo::FormCreate() {
   StartConfigurator();
   // The working area stays hidden until the first attribute controls are built.
   paMainConf->hide();
+  // The rest of the creation needs the program texts.
+  const auto &texts = db::DMGlobalTables().tbTrad;
+  if (!texts || !texts->Active()) return;
+  LoadControlLayout(core::IniFileName(), this, LayoutControls());
 }
+
+std::vector<QWidget *> TSchedaCatalogo::LayoutControls() { return {this}; }
 
 void TSchedaCatalogo::StartConfigurator() {
   auto &services = core::StartupServices();
@@ -104,7 +113,7 @@ void TSchedaCatalogo::closeEvent(QCloseEvent *event) {
 void TSchedaCatalogo::FormClose() {
   if (closed_) return;
   closed_ = true;
-  // TODO: SaveControlLayout of the window and six of its controls joins with layout persistence.
+  SaveControlLayout(core::IniFileName(), this, LayoutControls());
   core::SaveLanguageAndUnit();
   core::SaveConfigurationToRegistry();
   core::DeleteFiles(core::ProgramSettings().TempDir, "*.*");

@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <vector>
+
 class QLabel;
 class QTabWidget;
 
@@ -24,6 +26,8 @@ private:
   void FormCreate();
   void FormClose();
   void BuildForm();
+  // The window and the controls whose layout the settings file keeps.
+  std::vector<QWidget*> LayoutControls();
 
   QTabWidget* pc_zV_Conf = nullptr;
   QWidget* paMainConf = nullptr;

@@ -89,3 +89,24 @@ TEST(IniFile, FileWrittenWithAPasswordEndsPrivate) {
     }
   }
 }
+
+TEST(IniFile, SeveralKeysInOneWrite) {
+  TempDir dir;
+  auto path = dir / "Fendrel.ini";
+  WriteFileAtomically(path, "; settings\n[Login]\nUser=anna\n[User]\nA_W=1\n\n[Database]\nDirDati=.\n");
+  TIniFile ini(path);
+  ASSERT_TRUE(ini.WriteIntegers("user", {{"a_w", 640}, {"A_H", 480}, {"A_S", 2}}));
+  EXPECT_EQ(ini.ReadInteger("User", "A_W", 0), 640);
+  EXPECT_EQ(ini.ReadInteger("User", "A_H", 0), 480);
+  EXPECT_EQ(ini.ReadString("Login", "User", ""), "anna");
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(path, text));
+  EXPECT_EQ(text.rfind("; settings", 0), 0u);
+  // The replaced key keeps its spelling; new ones land inside [User].
+  EXPECT_NE(text.find("A_W=640"), std::string::npos);
+  EXPECT_LT(text.find("A_S=2"), text.find("[Database]"));
+  // A missing section is added once with all its keys.
+  ASSERT_TRUE(ini.WriteStrings("Layout", {{"X", "1"}, {"Y", "2"}}));
+  EXPECT_EQ(ini.ReadSection("Layout").size(), 2u);
+  EXPECT_TRUE(ini.WriteIntegers("User", {}));
+}

@@ -43,6 +43,28 @@ TEST(SchedaCatalogo, ClosingSavesSettingsAndEmptiesTheWorkingFolder) {
   platform::SetDataHome({});
 }
 
+TEST(SchedaCatalogo, ClosingKeepsTheWindowLayout) {
+  test::TempDir home;
+  test::ScopedEnv user("FENDREL_REGISTRY_USER", (home / "reg-user.ini").string());
+  test::ScopedEnv machine("FENDREL_REGISTRY_MACHINE", (home / "reg-machine.ini").string());
+  platform::SetDataHome(home.Path());
+  core::ResetProgramSettings();
+  core::ProgramFolder() = home.Path().string() + "/";
+  core::ProgramName() = "Conf";
+  core::InitIniPath();
+  {
+    ui::TSchedaCatalogo window;
+    window.setGeometry(20, 30, 900, 600);
+    window.show();
+    window.close();
+  }
+  platform::TIniFile ini(core::IniFileName());
+  EXPECT_EQ(ini.ReadInteger("User", "SchedaCatalogo_SchedaCatalogo_W", 0), 900);
+  EXPECT_EQ(ini.ReadInteger("User", "SchedaCatalogo_SchedaCatalogo_H", 0), 600);
+  EXPECT_EQ(ini.ReadInteger("User", "SchedaCatalogo_SchedaCatalogo_S", -1), 0);
+  platform::SetDataHome({});
+}
+
 TEST(SchedaCatalogo, WithoutConnectionsTheConfiguratorDoesNotStart) {
   int started = 0;
   core::StartupServices().connectionsReady = [&] {

@@ -33,7 +33,10 @@ using core::LogLine;
 namespace {
 
 TGrEnvironmentHooks g_hooks;
+// Built at start-up; a cursor made before the GUI application exists is empty and must not be
+// copied, so until then GrCursor gives the standard shapes.
 std::array<QCursor, 10> g_cursors;
+bool g_cursorsLoaded = false;
 std::array<QImage, 2> g_checkBitmaps;
 
 TGrState &State() {
@@ -243,6 +246,7 @@ void ResetGraphicsDefaults(bool log) {
   }
   if (log) LogLine("Init graphic 62 !");
   g_cursors = cursors;
+  g_cursorsLoaded = true;
   if (log) LogLine("Init graphic 63 !");
   g_checkBitmaps = {};
   QSize check = g_hooks.checkMarkSize ? g_hooks.checkMarkSize() : QSize();
@@ -366,6 +370,7 @@ std::vector<std::string> *GrSharedWorkList() {
 
 QCursor GrCursor(int number) {
   if (number < 50 || number > 59) return QCursor(Qt::ArrowCursor);
+  if (!g_cursorsLoaded) return QCursor(number == 50 ? Qt::WaitCursor : Qt::ArrowCursor);
   return g_cursors[number - 50];
 }
 

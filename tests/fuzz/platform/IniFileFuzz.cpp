@@ -1,5 +1,5 @@
 // The Windows-ini reader: a file of any bytes read section by section and key by key, then
-// one key written and one deleted as the program does.
+// one key written, a batch of layout keys written and one key deleted as the program does.
 #include "FuzzSupport.h"
 
 #include "platform/IniFile.h"
@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   (void)ini.ReadString("Database", "DirDati", "");
   ini.WriteString("Database", "DirDati", "/tmp/x");
+  // The window layout's keys, all in one write.
+  ini.WriteIntegers("User", {{"SchedaCatalogo_SchedaCatalogo_W", 1018}, {"SchedaCatalogo_Lb1_State", 0}});
   ini.DeleteKey("Brivane", "Login");
   ini.EraseSection("Fuzz");
   (void)ParseInt(fendrel::fuzz::Bytes(data, size));

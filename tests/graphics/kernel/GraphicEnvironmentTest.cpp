@@ -190,3 +190,9 @@ TEST_F(GraphicEnvironment, ProcessMessagesCountsItsDepthAndServesTheWaits) {
 }
 
 } // namespace
+
+TEST(GraphicCursors, BeforeStartUpTheyAreStandardShapes) {
+  // Panels may ask for their cursor before the environment is initialised.
+  EXPECT_EQ(fendrel::graphics::GrCursor(50).shape(), Qt::WaitCursor);
+  EXPECT_EQ(fendrel::graphics::GrCursor(51).shape(), Qt::ArrowCursor);
+}

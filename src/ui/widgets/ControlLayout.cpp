@@ -1,0 +1,153 @@
+#include "ui/widgets/ControlLayout.h"
+
+#include "core/Log.h"
+#include "platform/IniFile.h"
+#include "ui/widgets/K9Lb00.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+namespace fendrel::ui {
+
+namespace {
+
+constexpr const char *kSection = "User";
+using TKeys = std::vector<std::pair<std::string, int>>;
+
+std::string NameOf(const QWidget *w) { return w ? w->objectName().toStdString() : std::string(); }
+
+std::string LabelKey(TK9Lb00 *label) { return NameOf(label->parentWidget()) + "_" + NameOf(label); }
+
+void CollectLabelState(TK9Lb00 *label, TKeys &keys) {
+  if (!label || !label->Glyph()) return;
+  const int saved = label->SavedHeight();
+  // A folded panel whose unfolded height was at most 25 pixels is not written.
+  if (saved != 0 && saved <= 25) return;
+  keys.emplace_back(LabelKey(label) + "_State", saved);
+  keys.emplace_back(LabelKey(label) + "_SplitHeight", label->SavedSplitHeight());
+}
+
+int WindowStateNumber(const QWidget *form) {
+  if (form->isMaximized()) return 2;
+  if (form->isMinimized()) return 1;
+  return 0;
+}
+
+// Reads an integer key; a value that is not a whole number counts as missing and is reported.
+int ReadKey(const platform::TIniFile &ini, const std::string &key, int def, bool &damaged) {
+  auto value = ini.ReadValue(kSection, key);
+  if (!value) return def;
+  auto number = platform::ParseInt(*value);
+  if (!number) {
+    damaged = true;
+    return def;
+  }
+  return *number;
+}
+
+} // namespace
+
+void SaveLabelState(TK9Lb00 *label, platform::TIniFile &ini) {
+  TKeys keys;
+  CollectLabelState(label, keys);
+  if (!keys.empty()) ini.WriteIntegers(kSection, keys);
+}
+
+void LoadLabelState(TK9Lb00 *label, platform::TIniFile &ini) {
+  if (!label || !label->Glyph()) return;
+  bool damaged = false;
+  const int state = ReadKey(ini, LabelKey(label) + "_State", 0, damaged);
+  const int split = ReadKey(ini, LabelKey(label) + "_SplitHeight", 0, damaged);
+  if (damaged) {
+    core::LogLine("Layout: a folded state in [User] is not a whole number; the panel keeps its design state");
+    return;
+  }
+  label->SetSavedHeights(state, split);
+  if (state > 0) {
+    label->Glyph()->setText(TK9Lb00::kGlyphFolded);
+    if (label->PanelSon) label->PanelSon->hide();
+  }
+}
+
+void SaveControlLayout(const std::string &iniFileName, QWidget *form,
+                       const std::vector<QWidget *> &controls) {
+  if (iniFileName.empty()) return;
+  const std::string formName = NameOf(form);
+  TKeys keys;
+  for (QWidget *control : controls) {
+    if (!control) continue;
+    if (auto *label = qobject_cast<TK9Lb00 *>(control)) {
+      CollectLabelState(label, keys);
+      continue;
+    }
+    const std::string key = formName + "_" + NameOf(control);
+    if (control->isWindow()) {
+      const bool maximised = control->isMaximized();
+      keys.emplace_back(key + "_W", control->width());
+      keys.emplace_back(key + "_H", control->height());
+      keys.emplace_back(key + "_T", maximised ? 0 : control->y());
+      keys.emplace_back(key + "_L", maximised ? 0 : control->x());
+      keys.emplace_back(key + "_S", WindowStateNumber(control));
+    } else {
+      keys.emplace_back(key + "_W", control->width());
+      keys.emplace_back(key + "_H", control->height());
+      keys.emplace_back(key + "_T", control->y());
+      keys.emplace_back(key + "_L", control->x());
+    }
+  }
+  platform::TIniFile ini(iniFileName);
+  if (!ini.WriteIntegers(kSection, keys))
+    core::LogLine("Layout: the window layout could not be written to " + iniFileName);
+}
+
+void LoadControlLayout(const std::string &iniFileName, QWidget *form,
+                       const std::vector<QWidget *> &controls) {
+  if (iniFileName.empty()) return;
+  std::error_code ec;
+  if (std::filesystem::exists(iniFileName, ec) && !std::ifstream(iniFileName).good()) {
+    core::LogLine("Layout: " + iniFileName + " cannot be read; the windows keep their design layout");
+    return;
+  }
+  platform::TIniFile ini(iniFileName);
+  const std::string formName = NameOf(form);
+  bool damaged = false;
+  for (QWidget *control : controls) {
+    if (!control) continue;
+    const std::string key = formName + "_" + NameOf(control);
+    bool bad = false;
+    const int w = ReadKey(ini, key + "_W", 0, bad);
+    const int h = ReadKey(ini, key + "_H", 0, bad);
+    const int t = ReadKey(ini, key + "_T", -1, bad);
+    const int l = ReadKey(ini, key + "_L", -1, bad);
+    const int s = control->isWindow() ? ReadKey(ini, key + "_S", -1, bad) : -1;
+    if (bad) {
+      damaged = true;
+    } else {
+      if (w > 0 || h > 0) control->resize(w > 0 ? w : control->width(), h > 0 ? h : control->height());
+      if (t >= 0 || l >= 0) control->move(l >= 0 ? l : control->x(), t >= 0 ? t : control->y());
+      if (s >= 0 && control->isWindow()) {
+        Qt::WindowStates state = Qt::WindowNoState;
+        if (s == 1) state = Qt::WindowMinimized;
+        if (s == 2) state = Qt::WindowMaximized;
+        control->setWindowState(state);
+      }
+      if (control->isWindow()) {
+        // Kept on the desktop: a monitor that is gone brings the form back to 0.
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+          const QRect desktop = screen->virtualGeometry();
+          if (control->x() > desktop.right() - 5) control->move(0, control->y());
+          if (control->y() > desktop.bottom() - 5) control->move(control->x(), 0);
+        }
+      }
+    }
+    if (auto *label = qobject_cast<TK9Lb00 *>(control)) LoadLabelState(label, ini);
+  }
+  if (damaged) core::LogLine("Layout: a size or position in [User] is not a whole number; it is ignored");
+}
+
+} // namespace fendrel::ui

@@ -1,0 +1,122 @@
+#include "ui/widgets/K9Lb00.h"
+
+#include "graphics/resources/ResourceBitmaps.h"
+
+#include <QImage>
+#include <QPixmap>
+
+namespace fendrel::ui {
+
+const QString TK9Lb00::kGlyphUnfolded = QString(QChar(0x25BC));
+const QString TK9Lb00::kGlyphFolded = QString(QChar(0x25BA));
+
+void SetClientAligned(QWidget *panel, bool on) {
+  if (panel) panel->setProperty("fendrelClientAligned", on);
+}
+
+bool ClientAligned(const QWidget *panel) { return panel && panel->property("fendrelClientAligned").toBool(); }
+
+TK9Lb00::TK9Lb00(QWidget *owner) : QLabel(owner) {
+  fontS_ = font();
+  fontS_.setFamily("Liberation Sans");
+  fontS_.setPointSize(10);
+  glyph_ = new QLabel(owner);
+  glyph_->setText(kGlyphUnfolded);
+  glyph_->setFont(fontS_);
+  glyph_->setAttribute(Qt::WA_TranslucentBackground);
+  glyph_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  glyph_->setEnabled(true);
+  PlaceGlyph();
+}
+
+TK9Lb00::~TK9Lb00() = default;
+
+QFont TK9Lb00::FontS() {
+  if (glyph_) glyph_->setFont(fontS_);
+  return fontS_;
+}
+
+void TK9Lb00::SetFontS(const QFont &f) {
+  fontS_ = f;
+  if (glyph_) glyph_->setFont(f);
+}
+
+void TK9Lb00::PlaceGlyph() {
+  if (!glyph_) return;
+  glyph_->setVisible(!text().isEmpty() && isVisibleTo(parentWidget()));
+  if (glyph_->parentWidget() != parentWidget()) glyph_->setParent(parentWidget());
+  glyph_->setFont(fontS_);
+  glyph_->adjustSize();
+  glyph_->setGeometry(x() - IDistLeft, y() - IDistTop, glyph_->sizeHint().width(), height() + IExtraHeight);
+  if (PanelTitleImage && PanelTitleImageId > 0) {
+    QImage picture;
+    if (resources::LoadResourceBitmap(&picture, PanelTitleImageId))
+      PanelTitleImage->setPixmap(QPixmap::fromImage(picture));
+  }
+}
+
+void TK9Lb00::SetBounds(int left, int top, int width, int height) {
+  setGeometry(left, top, width, height);
+  PlaceGlyph();
+}
+
+void TK9Lb00::moveEvent(QMoveEvent *e) {
+  QLabel::moveEvent(e);
+  PlaceGlyph();
+}
+
+void TK9Lb00::resizeEvent(QResizeEvent *e) {
+  QLabel::resizeEvent(e);
+  PlaceGlyph();
+}
+
+void TK9Lb00::SetTextColour(QWidget *w, const QColor &c) {
+  if (!w) return;
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, c);
+  w->setPalette(p);
+}
+
+void TK9Lb00::enterEvent(QEnterEvent *e) {
+  QLabel::enterEvent(e);
+  SetTextColour(this, Qt::white);
+  SetTextColour(glyph_, Qt::white);
+  if (OnMouseEnterNotify) OnMouseEnterNotify();
+}
+
+void TK9Lb00::leaveEvent(QEvent *e) {
+  QLabel::leaveEvent(e);
+  SetTextColour(PanelTitle, Qt::black);
+  SetTextColour(this, PanelTitle ? PanelTitle->palette().color(QPalette::WindowText) : QColor(Qt::black));
+  SetTextColour(glyph_, Qt::black);
+  if (OnMouseLeaveNotify) OnMouseLeaveNotify();
+}
+
+void TK9Lb00::mousePressEvent(QMouseEvent *e) {
+  QLabel::mousePressEvent(e);
+  TogglePanel();
+}
+
+void TK9Lb00::TogglePanel() {
+  if (!glyph_ || !PanelTitle || !PanelDad || !PanelSon) return;
+  const bool splitter = ClientAligned(PanelDad) && PanelSplitter;
+  if (savedHeight_ <= 0) {
+    savedHeight_ = PanelDad->height();
+    const int sonHeight = PanelSon->height();
+    PanelDad->resize(PanelDad->width(), PanelTitle->height());
+    PanelSon->hide();
+    glyph_->setText(kGlyphFolded);
+    if (splitter) {
+      savedSplitHeight_ = PanelSplitter->height();
+      PanelSplitter->resize(PanelSplitter->width(), savedSplitHeight_ + sonHeight);
+    }
+  } else {
+    if (splitter) PanelSplitter->resize(PanelSplitter->width(), savedSplitHeight_);
+    PanelDad->resize(PanelDad->width(), savedHeight_);
+    savedHeight_ = 0;
+    PanelSon->show();
+    glyph_->setText(kGlyphUnfolded);
+  }
+}
+
+} // namespace fendrel::ui
