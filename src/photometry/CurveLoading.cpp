@@ -550,6 +550,26 @@ bool SelectCurveTables(bool fromNet, TCurveTables &tables) {
   return true;
 }
 
+bool ExteriorCurveTable(db::TK9Table *&table) {
+  TDMFoto *m = DMFoto();
+  table = m && m->dbEste.Active() ? &m->dbEste : nullptr;
+  return table != nullptr;
+}
+
+bool UserCurveTables(db::TK9Table *&curves, db::TK9Table *&sections) {
+  TDMFoto *m = DMFoto();
+  curves = m ? &m->dbuFoto : nullptr;
+  sections = m ? &m->dbuSezi : nullptr;
+  return m && curves->Active() && sections->Active();
+}
+
+bool NetCurveTables(db::TK9Table *&curves, db::TK9Table *&sections) {
+  TDMFoto *m = DMFoto();
+  curves = m ? &m->dbFoto : nullptr;
+  sections = m ? &m->dbSezi : nullptr;
+  return m != nullptr;
+}
+
 int LoadCurveByCode(const std::string &code, bool fromNet, bool applyFilters, bool rawValues, bool writeBack,
                     bool /*unusedFlag*/, double multiplier, double rotation, double tilt, TSectionedCurveRef &curve,
                     std::unique_ptr<PhotometricRecord> &record) {

@@ -41,6 +41,13 @@ struct TCurveTables {
   db::TK9Table *section = nullptr;
 };
 bool SelectCurveTables(bool fromNet, TCurveTables &tables);
+// dbEste, when it exists and is open.
+bool ExteriorCurveTable(db::TK9Table *&table);
+// dbuFoto and dbuSezi; true when both are open.
+bool UserCurveTables(db::TK9Table *&curves, db::TK9Table *&sections);
+// dbFoto and dbSezi; true whenever the module exists (closed tables make the loaders answer
+// -1).
+bool NetCurveTables(db::TK9Table *&curves, db::TK9Table *&sections);
 
 // curve and record are emptied first; on result 1 both hold new values owned by the caller.
 // On a failure the curve stays empty and the record (when it was allocated) is the caller's.

@@ -1,4 +1,4 @@
-#include "photometry/diagram/PolarDiagram.h"
+#include "photometry/painting/PolarDiagram.h"
 
 #include "core/TextLookup.h"
 #include "graphics/kernel/GrAttributes.h"

@@ -1,5 +1,5 @@
 #include "photometry/CurveFixture.h"
-#include "photometry/diagram/PolarDiagram.h"
+#include "photometry/painting/PolarDiagram.h"
 
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
