@@ -304,3 +304,31 @@ TEST_F(CurveLoadingTest, SecondOpenChangesNothingAndDeletionsAreLogged) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CurveLoadingTest, UserTablesFollowTheUserConnection) {
+  // Without a user database the user tables live on the network connection and open only
+  // when they exist there.
+  db::TK9Table *curves = nullptr, *sections = nullptr;
+  EXPECT_FALSE(UserCurveTables(curves, sections));
+  EXPECT_TRUE(NetCurveTables(curves, sections));
+  EXPECT_EQ(curves, &module->dbFoto);
+  RunNet({"CREATE TABLE FOUTMETR (Id INTEGER NOT NULL PRIMARY KEY, \"Codice curva\" @TEXT(80))",
+          "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_BaseTable, TAB_FindKeyMethod, TAB_BufferCount) "
+          "VALUES ('FOUTMETR', 'Codice curva', 'FOUTMETR', 0, 0)"});
+  db::RegisterConnectionTables(db::DbConnections().BvHdbcNet, db::kCatalogNetwork);
+  OpenModule();
+  EXPECT_EQ(module->dbuFoto.DatabaseName(), "NELONET");
+  EXPECT_TRUE(module->dbuFoto.Active());
+  EXPECT_FALSE(module->dbuSezi.Active());
+  EXPECT_FALSE(UserCurveTables(curves, sections)); // one of the two open
+  EXPECT_EQ(curves, &module->dbuFoto);
+  TSectionedCurveRef curve;
+  std::unique_ptr<PhotometricRecord> record;
+  EXPECT_EQ(LoadCurveByCode("C1", false, true, false, false, false, 1, 0, 0, curve, record), clrTablesClosed);
+  db::TK9Table *exterior = nullptr;
+  EXPECT_FALSE(ExteriorCurveTable(exterior));
+}
+
+} // namespace
