@@ -590,10 +590,7 @@ int LoadCurveByCode(const std::string &code, bool fromNet, bool applyFilters, bo
   if (FindCurveRow(fromNet, code, t))
     result = BuildCurve(t, applyFilters, rawValues, writeBack, multiplier, rotation, tilt, curve, record, wrote);
   if (result != clrLoaded) FreeSectionedCurve(curve);
-  if (wrote) {
-    CurveCache().clear();
-    RecordCache().clear();
-  }
+  if (wrote) ForgetLoadedCurves();
   if (CurveCache().size() >= kCacheLimit) CurveCache().clear();
   CurveCache()[key] = {result, CopySectionedCurve(curve.get()), CopyRecord(record.get())};
   return result;
@@ -619,10 +616,7 @@ bool LoadPhotometricRecord(const std::string &code, bool fromNet, bool applyFilt
   } catch (const std::exception &) {
     result = false;
   }
-  if (wrote) {
-    CurveCache().clear();
-    RecordCache().clear();
-  }
+  if (wrote) ForgetLoadedCurves();
   if (RecordCache().size() >= kCacheLimit) RecordCache().clear();
   RecordCache()[key] = {result, CopyRecord(&record)};
   return result;
@@ -655,9 +649,13 @@ bool LookupCatalogueField(const std::string &alias, const std::string &tableName
   return found;
 }
 
-void ResetCurveLoadCaches() {
+void ForgetLoadedCurves() {
   CurveCache().clear();
   RecordCache().clear();
+}
+
+void ResetCurveLoadCaches() {
+  ForgetLoadedCurves();
   LookupTables().clear();
 }
 

@@ -68,8 +68,11 @@ bool LoadPhotometricRecord(const std::string &code, bool fromNet, bool applyFilt
 bool LookupCatalogueField(const std::string &alias, const std::string &tableName, const std::string &fieldName,
                           db::TValue &result, int kind, const db::TValues &keys);
 
-// Forgets the loaded curves and the lookup tables the loaders keep open.
+// Forgets the loaded curves and the lookup tables the loaders keep open (the catalogue is
+// reopened).
 void ResetCurveLoadCaches();
+// Forgets the loaded curves only (a section row was written back).
+void ForgetLoadedCurves();
 
 // A deep copy of a curve (null for null).
 TSectionedCurveRef CopySectionedCurve(const SectionedCurve *curve);
