@@ -332,3 +332,64 @@ TEST_F(CurveLoadingTest, UserTablesFollowTheUserConnection) {
 }
 
 } // namespace
+
+namespace {
+
+// The curve loader on both engines of the network catalogue (blobs arrive as bytes there too).
+class CurveLoadingEngineTest : public CurveFixture, public ::testing::WithParamInterface<db::test::TTestEngine> {
+protected:
+  void SetUp() override {
+    SetUpCurves(GetParam());
+    if (HasFatalFailure() || IsSkipped()) return;
+    AddCurve({});
+    TCurveSpec raw;
+    raw.id = 2;
+    raw.code = "RAW";
+    raw.build = 20000101;
+    AddCurve(raw);
+    TCurveSpec wide;
+    wide.id = 3;
+    wide.code = "WIDE";
+    AddCurve(wide);
+    RunNet({"UPDATE FOTOSEZI SET \"Numero valori\" = 200 WHERE ART_Id = 3 AND \"Numero sezione\" = 2"});
+    OpenModule();
+  }
+};
+
+TEST_P(CurveLoadingEngineTest, LoadsBothBlobFormatsAndRefusesOversizedSections) {
+  for (const char *code : {"C1", "RAW"}) {
+    TSectionedCurveRef curve;
+    std::unique_ptr<PhotometricRecord> record;
+    ASSERT_EQ(Load(code, curve, record), clrLoaded) << code;
+    EXPECT_NEAR(curve->Section(2)->values[10].intensity, 238, 1e-6) << code;
+    EXPECT_NEAR(record->intensity[1][10], 238, 1e-6) << code;
+    auto plain = NewPhotometricRecord();
+    EXPECT_TRUE(LoadPhotometricRecord(code, true, true, false, false, 1, 0, 0, *plain)) << code;
+    EXPECT_NEAR(plain->intensity[1][10], 119, 1e-6) << code; // as read: per 1000 lm
+  }
+  TSectionedCurveRef curve;
+  std::unique_ptr<PhotometricRecord> record;
+  EXPECT_EQ(Load("WIDE", curve, record), clrSectionRows);
+  EXPECT_FALSE(LoadPhotometricRecord("WIDE", true, true, false, false, 1, 0, 0, *NewPhotometricRecord()));
+}
+
+TEST_P(CurveLoadingEngineTest, WriteBackCorrectsTheStoredExtremesOnlyWhenAsked) {
+  TSectionedCurveRef curve;
+  std::unique_ptr<PhotometricRecord> record;
+  ASSERT_EQ(Load("C1", curve, record), clrLoaded);
+  ResetCurveLoadCaches();
+  ASSERT_EQ(Load("C1", curve, record, true, false, true), clrLoaded);
+  // Section 2 (C90): 109 at gamma 0 up to 289 at gamma 180, per 1000 lm.
+  ResetCurveLoadCaches();
+  module->dbSezi.Close();
+  module->dbSezi.ForgetLoadedQueries();
+  db::Cmdb_ActivateTable(module->dbSezi);
+  ASSERT_TRUE(db::Cmdb_FindKey(module->dbSezi, {db::TValue(1), db::TValue(2)}));
+  EXPECT_DOUBLE_EQ(module->dbSezi.FieldByName("Minimo").AsFloat(), 109);
+  EXPECT_DOUBLE_EQ(module->dbSezi.FieldByName("Massimo").AsFloat(), 289);
+  EXPECT_EQ(module->dbSezi.FieldByName("Posmassimo").AsInteger(), 180);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CurveLoadingEngineTest, db::test::AllEngines(), db::test::EngineParamName());
+
+} // namespace
