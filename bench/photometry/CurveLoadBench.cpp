@@ -6,12 +6,12 @@
 #include "core/Log.h"
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
-#include "photometry/CurveLoading.h"
-#include "photometry/DMFoto.h"
-#include "photometry/painting/PolarDiagram.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
 #include "graphics/kernel/GraphicEnvironment.h"
+#include "photometry/CurveLoading.h"
+#include "photometry/DMFoto.h"
+#include "photometry/painting/PolarDiagram.h"
 #include "platform/Folders.h"
 
 #include <QGuiApplication>
@@ -36,8 +36,9 @@ public:
     platform::SetDataHome(folder_);
     const std::string demo = std::string(FENDREL_SOURCE_DIR) + "/data/demo";
     const std::string file = (folder_ / "Brivane.sqlite").string();
-    const std::string command = "python3 " + demo + "/sqlgen.py --dialect sqlite " + demo + "/schema/network.sql " +
-                                demo + "/rows/network/*.sql | sqlite3 -bail " + file + " >/dev/null";
+    const std::string command = "python3 " + demo + "/sqlgen.py --dialect sqlite " + demo +
+                                "/schema/network.sql " + demo + "/rows/network/*.sql | sqlite3 -bail " +
+                                file + " >/dev/null";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("building the demo catalogue failed");
     db::TDbConnections &g = db::DbConnections();
     g.BvHdbcNet.ConnectionString = "DRIVER=SQLite3;Database=" + file + ";NoCreat=1";

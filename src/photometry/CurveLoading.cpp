@@ -82,8 +82,8 @@ std::map<std::string, TCachedRecord> &RecordCache() {
 std::string CacheKey(const TCurveTables &t, const std::string &code, bool applyFilters, bool rawValues,
                      double multiplier, double rotation, double tilt) {
   return fmt::format("{}|{}|{}|{:d}{:d}|{}|{}|{}", static_cast<const void *>(t.curve),
-                     static_cast<const void *>(t.section), code, applyFilters, rawValues, multiplier, rotation,
-                     tilt);
+                     static_cast<const void *>(t.section), code, applyFilters, rawValues, multiplier,
+                     rotation, tilt);
 }
 
 std::unique_ptr<PhotometricRecord> CopyRecord(const PhotometricRecord *record) {
@@ -187,7 +187,8 @@ void RecomputeExtremes(PhotometricRecord &record) {
   }
 }
 
-void ResampleRecord(const TLoadContext &ctx, const SectionedCurve &curve, PhotometricRecord &record, double scale) {
+void ResampleRecord(const TLoadContext &ctx, const SectionedCurve &curve, PhotometricRecord &record,
+                    double scale) {
   ResampleCurveToGrid(curve, record.intensity, record.planeCount);
   record.planeCount = 72;
   FilterStep(ctx, false, true, 0, 0.0, record, nullptr);
@@ -207,7 +208,8 @@ void ResampleRecord(const TLoadContext &ctx, const SectionedCurve &curve, Photom
 void RefillRecordFromCurve(SectionedCurve &curve, PhotometricRecord &record) {
   bool unitSteps = true;
   for (int k = 1; k <= curve.sectionCount; ++k)
-    if (const CurveSection *s = curve.Section(k); s && std::fabs(s->gammaStep - 1.0) > 1e-8) unitSteps = false;
+    if (const CurveSection *s = curve.Section(k); s && std::fabs(s->gammaStep - 1.0) > 1e-8)
+      unitSteps = false;
   if (curve.sectionCount >= curve.fullPlaneCount && unitSteps) return;
   if (!ValidateCurve(curve)) return;
   const int planes = std::clamp(curve.fullPlaneCount, 1, kMaxSections);
@@ -288,7 +290,8 @@ void NormaliseCurve(const TLoadContext &ctx, PhotometricRecord &record, Sectione
     s->maxPosition = record.maxPosition[i];
     s->minPosition = record.minPosition[i];
     for (int j = 0; j < kGammaValues; ++j)
-      s->values[static_cast<std::size_t>(j)] = {static_cast<double>(j), record.intensity[i][static_cast<std::size_t>(j)]};
+      s->values[static_cast<std::size_t>(j)] = {static_cast<double>(j),
+                                                record.intensity[i][static_cast<std::size_t>(j)]};
   }
   if (mode == 4 && std::fabs(rotation) > 1e-8) OrderSectionsByAngle(curve, rotation);
 }
@@ -348,8 +351,8 @@ bool ReadSectionRow(db::TMemTable &curveTable, db::TMemTable &section, int value
 }
 
 int BuildCurve(const TCurveTables &t, bool applyFilters, bool rawValues, bool writeBack, double multiplier,
-               double rotation, double tilt, TSectionedCurveRef &curve, std::unique_ptr<PhotometricRecord> &record,
-               bool &wrote) {
+               double rotation, double tilt, TSectionedCurveRef &curve,
+               std::unique_ptr<PhotometricRecord> &record, bool &wrote) {
   db::TK9Table &ct = *t.curve;
   db::TK9Table &st = *t.section;
   // A curve holds at most 360 sections: a larger count is refused like a missing one.
@@ -381,10 +384,14 @@ int BuildCurve(const TCurveTables &t, bool applyFilters, bool rawValues, bool wr
   if (!symmetry) return clrSymmetry;
   const auto letterValue = Field(ct, "Ribaltamento");
   const std::string letter = letterValue ? core::TrimText(letterValue->ToText()) : std::string();
-  if (letter == "E" || letter == "H") symmetry = 1;
-  else if (letter == "I") symmetry = 2;
-  else if (letter == "L") symmetry = 3;
-  else if (letter == "M") symmetry = 4;
+  if (letter == "E" || letter == "H")
+    symmetry = 1;
+  else if (letter == "I")
+    symmetry = 2;
+  else if (letter == "L")
+    symmetry = 3;
+  else if (letter == "M")
+    symmetry = 4;
   if (*symmetry < 0 || *symmetry > 4) return clrSymmetry;
   c.symmetry = static_cast<std::uint8_t>(*symmetry);
   record->mirrorLetter = letter.empty() ? 0 : letter[0];
@@ -571,8 +578,8 @@ bool NetCurveTables(db::TK9Table *&curves, db::TK9Table *&sections) {
 }
 
 int LoadCurveByCode(const std::string &code, bool fromNet, bool applyFilters, bool rawValues, bool writeBack,
-                    bool /*unusedFlag*/, double multiplier, double rotation, double tilt, TSectionedCurveRef &curve,
-                    std::unique_ptr<PhotometricRecord> &record) {
+                    bool /*unusedFlag*/, double multiplier, double rotation, double tilt,
+                    TSectionedCurveRef &curve, std::unique_ptr<PhotometricRecord> &record) {
   curve.reset();
   record.reset();
   TCurveTables t;
@@ -588,7 +595,8 @@ int LoadCurveByCode(const std::string &code, bool fromNet, bool applyFilters, bo
   int result = clrCodeNotFound;
   bool wrote = false;
   if (FindCurveRow(fromNet, code, t))
-    result = BuildCurve(t, applyFilters, rawValues, writeBack, multiplier, rotation, tilt, curve, record, wrote);
+    result =
+        BuildCurve(t, applyFilters, rawValues, writeBack, multiplier, rotation, tilt, curve, record, wrote);
   if (result != clrLoaded) FreeSectionedCurve(curve);
   if (wrote) ForgetLoadedCurves();
   if (CurveCache().size() >= kCacheLimit) CurveCache().clear();
@@ -622,8 +630,9 @@ bool LoadPhotometricRecord(const std::string &code, bool fromNet, bool applyFilt
   return result;
 }
 
-bool LookupCatalogueField(const std::string &alias, const std::string &tableName, const std::string &fieldName,
-                          db::TValue &result, int kind, const db::TValues &keys) {
+bool LookupCatalogueField(const std::string &alias, const std::string &tableName,
+                          const std::string &fieldName, db::TValue &result, int kind,
+                          const db::TValues &keys) {
   const bool reads = kind == 1 || kind == 7 || (kind >= 2 && kind <= 6) || kind == 9 || kind == 10;
   const bool accepted = reads || kind == 14 || (kind >= 18 && kind <= 255);
   if (!accepted) return false;
@@ -635,11 +644,16 @@ bool LookupCatalogueField(const std::string &alias, const std::string &tableName
       db::TField f = table->FindField(fieldName);
       if (f) {
         found = true;
-        if (kind == 1 || kind == 7) result = db::TValue(f.AsString());
-        else if (kind >= 2 && kind <= 4) result = db::TValue(static_cast<long long>(f.AsInteger()));
-        else if (kind == 5) result = db::TValue(f.AsBoolean());
-        else if (kind == 6) result = db::TValue(f.AsFloat());
-        else if (kind == 9 || kind == 10) result = f.Value();
+        if (kind == 1 || kind == 7)
+          result = db::TValue(f.AsString());
+        else if (kind >= 2 && kind <= 4)
+          result = db::TValue(static_cast<long long>(f.AsInteger()));
+        else if (kind == 5)
+          result = db::TValue(f.AsBoolean());
+        else if (kind == 6)
+          result = db::TValue(f.AsFloat());
+        else if (kind == 9 || kind == 10)
+          result = f.Value();
       }
     }
   } catch (const std::exception &) {

@@ -53,8 +53,8 @@ bool NetCurveTables(db::TK9Table *&curves, db::TK9Table *&sections);
 // On a failure the curve stays empty and the record (when it was allocated) is the caller's.
 // unusedFlag has no effect.
 int LoadCurveByCode(const std::string &code, bool fromNet, bool applyFilters, bool rawValues, bool writeBack,
-                    bool unusedFlag, double multiplier, double rotation, double tilt, TSectionedCurveRef &curve,
-                    std::unique_ptr<PhotometricRecord> &record);
+                    bool unusedFlag, double multiplier, double rotation, double tilt,
+                    TSectionedCurveRef &curve, std::unique_ptr<PhotometricRecord> &record);
 
 // Fills the caller's record; false when the curve cannot be read or the tilt fails.
 bool LoadPhotometricRecord(const std::string &code, bool fromNet, bool applyFilters, bool writeBack,
@@ -65,8 +65,9 @@ bool LoadPhotometricRecord(const std::string &code, bool fromNet, bool applyFilt
 // text (kinds 1 and 7), integer (2 to 4), Boolean (5), real (6) or date-time (9, 10); kinds
 // 14 and 18 to 255 read nothing and succeed; any other kind fails. The table is closed
 // afterwards.
-bool LookupCatalogueField(const std::string &alias, const std::string &tableName, const std::string &fieldName,
-                          db::TValue &result, int kind, const db::TValues &keys);
+bool LookupCatalogueField(const std::string &alias, const std::string &tableName,
+                          const std::string &fieldName, db::TValue &result, int kind,
+                          const db::TValues &keys);
 
 // Forgets the loaded curves and the lookup tables the loaders keep open (the catalogue is
 // reopened).

@@ -129,9 +129,10 @@ void TDMFoto::OpenPhotometricTables() {
   }
 
   std::string opened;
-  for (db::TK9Table *t : {&dbProd, &dbuProd, &dbSezi, &dbuSezi, &dbFoto, &dbuFoto, &dbLamp, &dbuLamp, &dbCorp,
-                          &dbuCorp, &dbEste, &dbDise, &dbColo, &dbFami, &dbTree, &O7Arre, &O7CRal, &O7Prod,
-                          &O7Cona, &O7Emer, &O7Coef, &O7Hafe, &BRHash, &Log_Modifiche, &Log_Utility})
+  for (db::TK9Table *t :
+       {&dbProd,  &dbuProd, &dbSezi, &dbuSezi, &dbFoto, &dbuFoto,       &dbLamp,     &dbuLamp, &dbCorp,
+        &dbuCorp, &dbEste,  &dbDise, &dbColo,  &dbFami, &dbTree,        &O7Arre,     &O7CRal,  &O7Prod,
+        &O7Cona,  &O7Emer,  &O7Coef, &O7Hafe,  &BRHash, &Log_Modifiche, &Log_Utility})
     if (t->Active()) opened += (opened.empty() ? "" : " ") + t->Name();
   core::LogLine("DMFoto tables: " + opened);
 }

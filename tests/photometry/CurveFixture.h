@@ -30,9 +30,7 @@ struct TCurveSpec {
   std::int64_t build = 20240101;
   double gammaStep = 1;
   int valueCount = 181;
-  std::function<double(double c, double gamma)> shape = [](double c, double g) {
-    return 100 + g + c / 10;
-  };
+  std::function<double(double c, double gamma)> shape = [](double c, double g) { return 100 + g + c / 10; };
   double FirstAngle() const { return symmetry == "C90" ? 270 : 0; }
 };
 
@@ -110,7 +108,8 @@ protected:
                     {db::TValue(s.filter), db::ftInteger}});
     for (int k = 1; k <= s.sections; ++k) {
       double c = s.FirstAngle() + (k - 1) * s.planeStep;
-      while (c >= 360) c -= 360;
+      while (c >= 360)
+        c -= 360;
       AddSection(s, k, c, SectionBlob(s, c));
     }
   }

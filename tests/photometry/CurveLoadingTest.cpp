@@ -162,7 +162,7 @@ TEST_F(CurveLoadingTest, StoredExtremesAreWrittenOnlyWhenAsked) {
   ASSERT_TRUE(LoadPhotometricRecord("C1", true, false, true, false, 1, 0, 0, *NewPhotometricRecord()));
   EXPECT_EQ(SectionUpdates(), 0);
   ASSERT_EQ(Load("C1", curve, record, true, false, true), clrLoaded);
-  EXPECT_EQ(SectionUpdates(), 4); // one per section
+  EXPECT_EQ(SectionUpdates(), 4);                          // one per section
   EXPECT_DOUBLE_EQ(curve->Section(1)->minIntensity, 20.0); // 10 per 1000 lm of 2000 lm
 }
 
@@ -278,9 +278,7 @@ TEST_F(CurveLoadingTest, SecondOpenChangesNothingAndDeletionsAreLogged) {
   EXPECT_TRUE(module->dbFoto.Active());
 
   core::ProgramSettings().DirDati = dir.Path().string();
-  {
-    std::ofstream(PhotometryLogFileName()) << "earlier line\n";
-  }
+  { std::ofstream(PhotometryLogFileName()) << "earlier line\n"; }
   db::SetCurrentUser("admin", "", 1);
   module->Clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)); };
   ASSERT_TRUE(db::Cmdb_FindKey(module->dbFoto, {db::TValue("C1")}));
@@ -314,9 +312,10 @@ TEST_F(CurveLoadingTest, UserTablesFollowTheUserConnection) {
   EXPECT_FALSE(UserCurveTables(curves, sections));
   EXPECT_TRUE(NetCurveTables(curves, sections));
   EXPECT_EQ(curves, &module->dbFoto);
-  RunNet({"CREATE TABLE FOUTMETR (Id INTEGER NOT NULL PRIMARY KEY, \"Codice curva\" @TEXT(80))",
-          "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_BaseTable, TAB_FindKeyMethod, TAB_BufferCount) "
-          "VALUES ('FOUTMETR', 'Codice curva', 'FOUTMETR', 0, 0)"});
+  RunNet(
+      {"CREATE TABLE FOUTMETR (Id INTEGER NOT NULL PRIMARY KEY, \"Codice curva\" @TEXT(80))",
+       "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_BaseTable, TAB_FindKeyMethod, TAB_BufferCount) "
+       "VALUES ('FOUTMETR', 'Codice curva', 'FOUTMETR', 0, 0)"});
   db::RegisterConnectionTables(db::DbConnections().BvHdbcNet, db::kCatalogNetwork);
   OpenModule();
   EXPECT_EQ(module->dbuFoto.DatabaseName(), "NELONET");
@@ -336,7 +335,8 @@ TEST_F(CurveLoadingTest, UserTablesFollowTheUserConnection) {
 namespace {
 
 // The curve loader on both engines of the network catalogue (blobs arrive as bytes there too).
-class CurveLoadingEngineTest : public CurveFixture, public ::testing::WithParamInterface<db::test::TTestEngine> {
+class CurveLoadingEngineTest : public CurveFixture,
+                               public ::testing::WithParamInterface<db::test::TTestEngine> {
 protected:
   void SetUp() override {
     SetUpCurves(GetParam());
@@ -390,6 +390,7 @@ TEST_P(CurveLoadingEngineTest, WriteBackCorrectsTheStoredExtremesOnlyWhenAsked) 
   EXPECT_EQ(module->dbSezi.FieldByName("Posmassimo").AsInteger(), 180);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, CurveLoadingEngineTest, db::test::AllEngines(), db::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Engines, CurveLoadingEngineTest, db::test::AllEngines(),
+                         db::test::EngineParamName());
 
 } // namespace

@@ -29,8 +29,9 @@ protected:
     if (HasFatalFailure() || IsSkipped()) return;
     const std::string demo = std::string(FENDREL_SOURCE_DIR) + "/data/demo";
     const std::string file = (dir / "Demo.sqlite").string();
-    const std::string command = "python3 " + demo + "/sqlgen.py --dialect sqlite " + demo + "/schema/network.sql " +
-                                demo + "/rows/network/*.sql | sqlite3 -bail " + file + " >/dev/null";
+    const std::string command = "python3 " + demo + "/sqlgen.py --dialect sqlite " + demo +
+                                "/schema/network.sql " + demo + "/rows/network/*.sql | sqlite3 -bail " +
+                                file + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     db::TDbConnections &c = db::DbConnections();
     c.BvHdbcNet.Disconnect();
@@ -56,8 +57,10 @@ TEST_F(DemoCurves, EveryCurveLoads) {
                            "DL_FOTOM01", "FN24EXT_E"}) {
     TSectionedCurveRef curve;
     std::unique_ptr<PhotometricRecord> record;
-    EXPECT_EQ(LoadCurveByCode(code, true, true, false, false, false, 1, 0, 0, curve, record), clrLoaded) << code;
-    EXPECT_TRUE(LoadPhotometricRecord(code, true, true, false, false, 1, 0, 0, *NewPhotometricRecord())) << code;
+    EXPECT_EQ(LoadCurveByCode(code, true, true, false, false, false, 1, 0, 0, curve, record), clrLoaded)
+        << code;
+    EXPECT_TRUE(LoadPhotometricRecord(code, true, true, false, false, 1, 0, 0, *NewPhotometricRecord()))
+        << code;
   }
   TSectionedCurveRef curve;
   std::unique_ptr<PhotometricRecord> record;

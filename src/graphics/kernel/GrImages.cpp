@@ -30,12 +30,14 @@ QPainter::CompositionMode ModeOf(std::uint32_t copyMode) {
 
 TGrSize FitRect(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight) {
   if (pictureHeight == 0 || pictureWidth == 0) return {boxWidth, boxHeight};
-  const double scale = std::min(static_cast<double>(boxWidth) / pictureWidth,
-                                static_cast<double>(boxHeight) / pictureHeight);
-  return {static_cast<int>(std::trunc(pictureWidth * scale)), static_cast<int>(std::trunc(pictureHeight * scale))};
+  const double scale =
+      std::min(static_cast<double>(boxWidth) / pictureWidth, static_cast<double>(boxHeight) / pictureHeight);
+  return {static_cast<int>(std::trunc(pictureWidth * scale)),
+          static_cast<int>(std::trunc(pictureHeight * scale))};
 }
 
-bool DrawImageFileFitted(const std::string &fileName, QPainter *canvas, const QRect &rect, std::uint32_t copyMode) {
+bool DrawImageFileFitted(const std::string &fileName, QPainter *canvas, const QRect &rect,
+                         std::uint32_t copyMode) {
   if (!canvas) return false;
   try {
     std::error_code ec;

@@ -73,8 +73,10 @@ void DrawGrid(double M, double step, const TPolarDiagramOptions &o, TPolarDiagra
         GrSetLineStyle(kSolidLine, -1);
         GrSetLineWidth(o.axisLineWidth);
         GrSetPenColor(GrBlackIndex);
-        if (a == 0) GrLine(0, -outer, 0, outer);
-        else GrLine(-outer, 0, outer, 0);
+        if (a == 0)
+          GrLine(0, -outer, 0, outer);
+        else
+          GrLine(-outer, 0, outer, 0);
         continue;
       }
       GrSetLineWidth(1);
@@ -119,11 +121,10 @@ void DrawHalfPlane(const PhotometricRecord &record, double c, bool mirrored) {
 void PolarScaleStep(double &step, double M) {
   struct Row {
     double upTo, step;
-  } static constexpr rows[] = {{100, 15},       {200, 25},       {300, 50},       {500, 75},
-                               {1000, 150},     {3000, 500},     {5000, 1000},    {10000, 1500},
-                               {20000, 2500},   {30000, 4000},   {40000, 6000},   {50000, 8000},
-                               {100000, 20000}, {200000, 40000}, {300000, 50000}, {400000, 60000},
-                               {500000, 80000}, {1000000, 150000}};
+  } static constexpr rows[] = {
+      {100, 15},       {200, 25},       {300, 50},       {500, 75},       {1000, 150},     {3000, 500},
+      {5000, 1000},    {10000, 1500},   {20000, 2500},   {30000, 4000},   {40000, 6000},   {50000, 8000},
+      {100000, 20000}, {200000, 40000}, {300000, 50000}, {400000, 60000}, {500000, 80000}, {1000000, 150000}};
   if (std::isnan(M)) {
     step = 100;
     return;
@@ -136,8 +137,8 @@ void PolarScaleStep(double &step, double M) {
   step = 200000;
 }
 
-void FindPolarMaxima(const PhotometricRecord &record, double &maximum, int &plane, std::vector<double> *planeMax,
-                     std::vector<int> *planeMaxAt) {
+void FindPolarMaxima(const PhotometricRecord &record, double &maximum, int &plane,
+                     std::vector<double> *planeMax, std::vector<int> *planeMaxAt) {
   maximum = -2147483647.0;
   plane = 0;
   const int n = std::clamp(record.planeCount, 0, kMaxSections);
@@ -155,7 +156,8 @@ void FindPolarMaxima(const PhotometricRecord &record, double &maximum, int &plan
   }
 }
 
-int PaintPolarRecord(const PhotometricRecord &record, const TPolarDiagramOptions &o, TPolarDiagramReport *report) {
+int PaintPolarRecord(const PhotometricRecord &record, const TPolarDiagramOptions &o,
+                     TPolarDiagramReport *report) {
   double M = 0;
   int p = 0;
   FindPolarMaxima(record, M, p);
@@ -171,10 +173,13 @@ int PaintPolarRecord(const PhotometricRecord &record, const TPolarDiagramOptions
     const double step = 360.0 / m;
     int c = p <= 1 ? 0 : static_cast<int>(std::trunc((p - 1) * step));
     if (c >= 180) c -= 180;
-    if (c == 0) pairs[0].label += " max *";
-    else if (c == 90) pairs[1].label += " max *";
-    else pairs[2] = {true, double(c), double(c + 180), fmt::format("C {} - {} max *", c, c + 180),
-                     o.diagramColor + 2};
+    if (c == 0)
+      pairs[0].label += " max *";
+    else if (c == 90)
+      pairs[1].label += " max *";
+    else
+      pairs[2] = {true, double(c), double(c + 180), fmt::format("C {} - {} max *", c, c + 180),
+                  o.diagramColor + 2};
   }
   double ringStep = 100;
   PolarScaleStep(ringStep, M);
@@ -207,8 +212,8 @@ int PaintPolarRecord(const PhotometricRecord &record, const TPolarDiagramOptions
 
   const int lineHeight = std::max(1, static_cast<int>(GrTextExtent("Ag").y));
   if (o.legendTexts) {
-    Text(rect.left + 5, rect.top + lineHeight + 3, core::TradText(kTextPlaneCount) + " " + std::to_string(planes),
-         report);
+    Text(rect.left + 5, rect.top + lineHeight + 3,
+         core::TradText(kTextPlaneCount) + " " + std::to_string(planes), report);
     Text(rect.left + 5, rect.top + 2 * (lineHeight + 3), core::TradText(kTextMaximum) + " " + NoDecimals(M),
          report);
   }
@@ -228,8 +233,9 @@ int PaintPolarRecord(const PhotometricRecord &record, const TPolarDiagramOptions
   return drawn;
 }
 
-bool PaintPolarDiagram(const std::string &code, QPainter *canvas, IGrControl *control, bool fromNet, int &maxPlane,
-                       double &maximum, const TPolarDiagramOptions &o, TPolarDiagramReport *report) {
+bool PaintPolarDiagram(const std::string &code, QPainter *canvas, IGrControl *control, bool fromNet,
+                       int &maxPlane, double &maximum, const TPolarDiagramOptions &o,
+                       TPolarDiagramReport *report) {
   if (code.empty()) return false;
   TSectionedCurveRef curve;
   std::unique_ptr<PhotometricRecord> record;

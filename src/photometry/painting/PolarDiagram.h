@@ -25,9 +25,9 @@ struct TPolarDiagramOptions {
   bool rawValues = false;
   int axisLineWidth = 1;
   int curveLineWidth = 1;
-  int gridColor = 8;                   // palette index
+  int gridColor = 8;                       // palette index
   std::int32_t backgroundColor = 0xFFFFFF; // RGB
-  int diagramColor = 12;               // palette index of pair 1; pairs 2 and 3 follow it
+  int diagramColor = 12;                   // palette index of pair 1; pairs 2 and 3 follow it
   double tilt = 0;
   double rotation = 0;
   double multiplier = 1;

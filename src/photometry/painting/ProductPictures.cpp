@@ -45,7 +45,8 @@ std::optional<fs::path> TemporaryCopy(const fs::path &file, const std::string &n
 std::vector<fs::path> PicturePaths(const std::string &winPath) {
   std::vector<fs::path> paths;
   // A UNC share has no counterpart here, and a drive names no folder of ours.
-  if (winPath.empty() || winPath.rfind("\\\\", 0) == 0 || winPath.find(':') != std::string::npos) return paths;
+  if (winPath.empty() || winPath.rfind("\\\\", 0) == 0 || winPath.find(':') != std::string::npos)
+    return paths;
   std::string relative = winPath;
   if (relative.front() == '\\' || relative.front() == '/') relative.erase(0, 1);
   if (relative.empty()) return paths;
@@ -105,8 +106,8 @@ bool LoadPictureFile(const std::string &winPath, QImage &image) {
 }
 
 void LoadProductImages(const std::string &code, const std::string & /*secondCode*/, bool loadPhoto,
-                       std::string &photoName, std::string &drawingName, QImage *photoImage, QImage *drawingImage,
-                       bool loadDrawing) {
+                       std::string &photoName, std::string &drawingName, QImage *photoImage,
+                       QImage *drawingImage, bool loadDrawing) {
   photoName.clear();
   drawingName.clear();
   if (code.empty()) return;
@@ -129,7 +130,8 @@ void LoadProductImages(const std::string &code, const std::string & /*secondCode
   if (!drawing.empty() && loadDrawing && drawingImage) LoadPictureFile(drawing, *drawingImage);
 }
 
-bool DrawProductImage(const std::string &winPath, QPainter *canvas, const QRect &rect, std::uint32_t copyMode) {
+bool DrawProductImage(const std::string &winPath, QPainter *canvas, const QRect &rect,
+                      std::uint32_t copyMode) {
   if (!canvas) return false;
   return UsePictureCandidates(winPath, [&](const fs::path &file) {
     return graphics::DrawImageFileFitted(file.string(), canvas, rect, copyMode);

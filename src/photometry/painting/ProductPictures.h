@@ -22,10 +22,11 @@ namespace fendrel::photometry {
 bool ResolvePicturePath(const std::string &winPath, std::filesystem::path &path);
 
 // Tries the picture's candidates in order (.jpg, .bmp, its own extension, no extension), each
-// only when the file exists, in the working folder and then in the secondary one; all but the .bmp one through a copy named name + ".jpg" in the
-// temporary folder. use gets each file and says whether it succeeded; true at the first
-// success.
-bool UsePictureCandidates(const std::string &winPath, const std::function<bool(const std::filesystem::path &)> &use);
+// only when the file exists, in the working folder and then in the secondary one; all but the .bmp one
+// through a copy named name + ".jpg" in the temporary folder. use gets each file and says whether it
+// succeeded; true at the first success.
+bool UsePictureCandidates(const std::string &winPath,
+                          const std::function<bool(const std::filesystem::path &)> &use);
 
 // Loads the picture into image (Qt's image readers); false when no candidate loads.
 bool LoadPictureFile(const std::string &winPath, QImage &image);
@@ -34,11 +35,12 @@ bool LoadPictureFile(const std::string &winPath, QImage &image);
 // "DRAW" entries, loaded into the images when asked. Nothing for an empty code; secondCode
 // is accepted and not used.
 void LoadProductImages(const std::string &code, const std::string &secondCode, bool loadPhoto,
-                       std::string &photoName, std::string &drawingName, QImage *photoImage, QImage *drawingImage,
-                       bool loadDrawing);
+                       std::string &photoName, std::string &drawingName, QImage *photoImage,
+                       QImage *drawingImage, bool loadDrawing);
 
 // Draws the picture fitted into the rectangle (left, top, right, bottom) of the canvas with the
 // copy mode; false when no candidate can be drawn.
-bool DrawProductImage(const std::string &winPath, QPainter *canvas, const QRect &rect, std::uint32_t copyMode);
+bool DrawProductImage(const std::string &winPath, QPainter *canvas, const QRect &rect,
+                      std::uint32_t copyMode);
 
 } // namespace fendrel::photometry

@@ -1,5 +1,5 @@
-#include "photometry/CurveFixture.h"
 #include "photometry/painting/PolarDiagram.h"
+#include "photometry/CurveFixture.h"
 
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
@@ -63,8 +63,13 @@ bool Has(const std::vector<std::string> &texts, const std::string &t) {
 TEST(PolarDiagram, RingSteps) {
   struct Case {
     double M, step;
-  } cases[] = {{100, 15},         {100.5, 25},      {1000, 150},       {1000000, 150000},
-               {1000000.5, 200000}, {50, 15},       {std::numeric_limits<double>::quiet_NaN(), 100}};
+  } cases[] = {{100, 15},
+               {100.5, 25},
+               {1000, 150},
+               {1000000, 150000},
+               {1000000.5, 200000},
+               {50, 15},
+               {std::numeric_limits<double>::quiet_NaN(), 100}};
   for (const Case &c : cases) {
     double step = 0;
     PolarScaleStep(step, c.M);

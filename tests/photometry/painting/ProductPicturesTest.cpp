@@ -52,7 +52,7 @@ TEST_F(ProductPictures, CandidatesAndFolders) {
   } cases[] = {
       {"img\\FN24.png", true, 20}, // only the .jpg exists: read through its copy
       {"\\img\\FN24.jpg", true, 20},
-      {"img\\FE24.jpg", true, 8},  // from the secondary folder
+      {"img\\FE24.jpg", true, 8}, // from the secondary folder
       {"img\\..\\..\\secret.jpg", false, 0},
       {"..\\secret.jpg", false, 0},
       {"\\\\server\\share\\FN24.jpg", false, 0},
@@ -81,7 +81,8 @@ TEST_F(ProductPictures, AnEmptyCodeLeavesTheImagesAlone) {
 TEST_F(ProductPictures, FittedDrawing) {
   struct Case {
     int pw, ph, bw, bh, w, h;
-  } cases[] = {{20, 10, 100, 100, 100, 50}, {10, 20, 100, 100, 50, 100}, {3, 0, 7, 9, 7, 9}, {30, 30, 10, 20, 10, 10}};
+  } cases[] = {
+      {20, 10, 100, 100, 100, 50}, {10, 20, 100, 100, 50, 100}, {3, 0, 7, 9, 7, 9}, {30, 30, 10, 20, 10, 10}};
   for (const Case &c : cases) {
     const graphics::TGrSize s = graphics::FitRect(c.pw, c.ph, c.bw, c.bh);
     EXPECT_EQ(s.width, c.w);
