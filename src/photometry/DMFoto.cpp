@@ -149,11 +149,15 @@ std::string TDMFoto::ColourDescription() {
   return id ? core::TradText(static_cast<int>(id.AsInteger())) : std::string();
 }
 
-std::string DeletionLogIdentity(const QDateTime &when) {
+std::string DeletionLogIdentity(const QDateTime &when,
+                                const std::function<void(std::string &, std::string &)> &identity) {
   const QDate d = when.date();
   const QTime t = when.time();
   std::string computer, user;
-  db::GetComputerAndUserName(computer, user);
+  if (identity)
+    identity(computer, user);
+  else
+    db::GetComputerAndUserName(computer, user);
   return fmt::format("{}/{}/{} {}:{}:{}.{}.{}.{}", d.day(), d.month(), d.year(), t.hour(), t.minute(),
                      t.second(), computer, user, db::CurrentUser().userName);
 }
@@ -167,7 +171,7 @@ void TDMFoto::dbFotoBeforeDelete(db::TMemTable &dataSet) {
   try {
     db::TField code = dataSet.FindField("Codice curva");
     const std::string curve = code ? code.AsString() : std::string("Noname");
-    pendingLogLine_ = DeletionLogIdentity(Clock()) + ": eliminazione fotometrica " + curve;
+    pendingLogLine_ = DeletionLogIdentity(Clock(), Identity) + ": eliminazione fotometrica " + curve;
   } catch (const std::exception &) {
     pendingLogLine_.clear();
   }

@@ -64,8 +64,9 @@ public:
   void dbFotoBeforeDelete(db::TMemTable &dataSet);
   void dbFotoAfterDelete(db::TMemTable &dataSet);
 
-  // The clock of the deletion log; tests pin it.
+  // The clock and the computer and user names of the deletion log; tests pin them.
   std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+  std::function<void(std::string &computer, std::string &user)> Identity;
 
 private:
   std::string pendingLogLine_; // between a delete's before and after events
@@ -74,8 +75,10 @@ private:
 // The single instance (null before the entry point creates it).
 TDMFoto *DMFoto();
 
-// "d/m/yyyy h:m:s.COMPUTER.USER.login": the identity a deletion-log line begins with.
-std::string DeletionLogIdentity(const QDateTime &when);
+// "d/m/yyyy h:m:s.COMPUTER.USER.login": the identity a deletion-log line begins with; the
+// computer and user names are the system's (upper case) unless given.
+std::string DeletionLogIdentity(const QDateTime &when,
+                                const std::function<void(std::string &, std::string &)> &identity = {});
 
 // The deletion log's file: "Logfot.txt" in the data folder.
 std::string PhotometryLogFileName();

@@ -281,15 +281,17 @@ TEST_F(CurveLoadingTest, SecondOpenChangesNothingAndDeletionsAreLogged) {
   { std::ofstream(PhotometryLogFileName()) << "earlier line\n"; }
   db::SetCurrentUser("admin", "", 1);
   module->Clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)); };
+  module->Identity = [](std::string &computer, std::string &user) {
+    computer = "PC1";
+    user = "USER1";
+  };
   ASSERT_TRUE(db::Cmdb_FindKey(module->dbFoto, {db::TValue("C1")}));
   module->dbFoto.Delete();
   db::TMemTable noCode("plain");
   module->dbFotoBeforeDelete(noCode);
   module->dbFotoAfterDelete(noCode);
 
-  std::string computer, user;
-  db::GetComputerAndUserName(computer, user);
-  const std::string who = "5/3/2024 9:7:3." + computer + "." + user + ".admin";
+  const std::string who = "5/3/2024 9:7:3.PC1.USER1.admin";
   std::ifstream in(PhotometryLogFileName());
   std::string l1, l2, l3;
   std::getline(in, l1);
