@@ -167,6 +167,29 @@ std::string PhotometryLogFileName() {
       .string();
 }
 
+bool OpenPhotometryLog(std::unique_ptr<std::vector<std::string>> &lines) {
+  lines = std::make_unique<std::vector<std::string>>();
+  std::ifstream in(PhotometryLogFileName(), std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines->push_back(std::move(line));
+  }
+  return true;
+}
+
+bool ClosePhotometryLog(std::unique_ptr<std::vector<std::string>> &lines) {
+  if (!lines) return false;
+  std::string text;
+  for (const std::string &line : *lines)
+    text += line + "\n";
+  lines.reset();
+  try {
+    return platform::WriteFileAtomically(PhotometryLogFileName(), text);
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
 void TDMFoto::dbFotoBeforeDelete(db::TMemTable &dataSet) {
   try {
     db::TField code = dataSet.FindField("Codice curva");

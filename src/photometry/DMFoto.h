@@ -13,7 +13,9 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace fendrel::photometry {
 
@@ -82,5 +84,11 @@ std::string DeletionLogIdentity(const QDateTime &when,
 
 // The deletion log's file: "Logfot.txt" in the data folder.
 std::string PhotometryLogFileName();
+
+// The deletion log's lines in a new list (empty when the file is missing or unreadable); true.
+bool OpenPhotometryLog(std::unique_ptr<std::vector<std::string>> &lines);
+// Writes the list whole to the file (a temporary file renamed when complete) and frees it;
+// false for no list or when the file cannot be written (the old file then stays).
+bool ClosePhotometryLog(std::unique_ptr<std::vector<std::string>> &lines);
 
 } // namespace fendrel::photometry

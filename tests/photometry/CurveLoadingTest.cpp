@@ -300,6 +300,17 @@ TEST_F(CurveLoadingTest, SecondOpenChangesNothingAndDeletionsAreLogged) {
   EXPECT_EQ(l1, "earlier line");
   EXPECT_EQ(l2, who + ": eliminazione fotometrica C1");
   EXPECT_EQ(l3, who + ": eliminazione fotometrica Noname");
+
+  // The list form reads the same lines and writes them back whole.
+  std::unique_ptr<std::vector<std::string>> lines;
+  ASSERT_TRUE(OpenPhotometryLog(lines));
+  ASSERT_EQ(lines->size(), 3u);
+  lines->push_back("added");
+  EXPECT_TRUE(ClosePhotometryLog(lines));
+  EXPECT_FALSE(lines);
+  EXPECT_FALSE(ClosePhotometryLog(lines));
+  ASSERT_TRUE(OpenPhotometryLog(lines));
+  EXPECT_EQ(lines->back(), "added");
   db::SetCurrentUser("", "", 0);
 }
 
