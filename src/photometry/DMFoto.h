@@ -1,9 +1,21 @@
-// The photometric data module: the catalogue tables of lamps, bodies and colours that the
-// instances and descriptions read. The entry point creates it after the configurator's data
-// module and before the main window; the catalogue start opens its tables.
+// The photometric data module: the catalogue tables of products, curves and their sections,
+// lamps, bodies, colours, families, the catalogue tree, articles, coefficients, the
+// luminaire-id hash table and the change logs, in the catalogue database and (for the user's
+// own curves, products, lamps and bodies) in the user database. The entry point creates it
+// after the configurator's data module; the catalogue start opens its tables once. Deleting a
+// curve, an exterior curve or a product of the specification-text database appends a line
+// to the photometry deletion log "Logfot.txt" in the data folder.
 #pragma once
 
+#include "db/K9Table.h"
+
+#include <QDateTime>
 #include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace fendrel::photometry {
 
@@ -13,11 +25,70 @@ public:
   explicit TDMFoto(QObject *owner);
   ~TDMFoto() override;
 
-  // Binds the module's tables to the active connections and opens them; raises on failure.
+  db::TK9Table dbSezi{"dbSezi"};
+  db::TK9Table dbProd{"dbProd"};
+  db::TK9Table dbFoto{"dbFoto"};
+  db::TK9Table dbDise{"dbDise"};
+  db::TK9Table dbLamp{"dbLamp"};
+  db::TK9Table dbFami{"dbFami"};
+  db::TK9Table dbCorp{"dbCorp"};
+  db::TK9Table dbTree{"dbTree"};
+  db::TK9Table O7Arre{"O7Arre"};
+  db::TK9Table O7CRal{"O7CRal"};
+  db::TK9Table O7Prod{"O7Prod"};
+  db::TK9Table O7Cona{"O7Cona"};
+  db::TK9Table O7Emer{"O7Emer"};
+  db::TK9Table dbColo{"dbColo"};
+  db::TK9Table dbEste{"dbEste"};
+  db::TK9Table dbuSezi{"dbuSezi"};
+  db::TK9Table dbuFoto{"dbuFoto"};
+  db::TK9Table dbuProd{"dbuProd"};
+  db::TK9Table dbuLamp{"dbuLamp"};
+  db::TK9Table dbuCorp{"dbuCorp"};
+  db::TK9Table capProdotti{"capProdotti"}; // specification-text database: never opened
+  db::TK9Table O7Coef{"O7Coef"};
+  db::TK9Table O7Hafe{"O7Hafe"};
+  db::TK9Table BRHash{"BRHash"};
+  db::TK9Table Log_Modifiche{"Log_Modifiche"};
+  db::TK9Table Log_Utility{"Log_Utility"};
+
+  // Binds the tables to the active connections and opens them; only the first call (while
+  // dbProd is closed) does anything. Optional tables whose physical table is missing stay
+  // closed; a required table that fails to open is logged and stays closed.
   void OpenPhotometricTables();
+
+  // The calculated descriptions, answered on read from the current rows: the translated
+  // text of O7Arre's ART_PuntDescr and of O7CRal's PUNTDESCR.
+  std::string ArticleDescription();
+  std::string ColourDescription();
+
+  // The deletion handlers of dbFoto, dbEste and capProdotti (bound by the constructor).
+  void dbFotoBeforeDelete(db::TMemTable &dataSet);
+  void dbFotoAfterDelete(db::TMemTable &dataSet);
+
+  // The clock and the computer and user names of the deletion log; tests pin them.
+  std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+  std::function<void(std::string &computer, std::string &user)> Identity;
+
+private:
+  std::string pendingLogLine_; // between a delete's before and after events
 };
 
 // The single instance (null before the entry point creates it).
 TDMFoto *DMFoto();
+
+// "d/m/yyyy h:m:s.COMPUTER.USER.login": the identity a deletion-log line begins with; the
+// computer and user names are the system's (upper case) unless given.
+std::string DeletionLogIdentity(const QDateTime &when,
+                                const std::function<void(std::string &, std::string &)> &identity = {});
+
+// The deletion log's file: "Logfot.txt" in the data folder.
+std::string PhotometryLogFileName();
+
+// The deletion log's lines in a new list (empty when the file is missing or unreadable); true.
+bool OpenPhotometryLog(std::unique_ptr<std::vector<std::string>> &lines);
+// Writes the list whole to the file (a temporary file renamed when complete) and frees it;
+// false for no list or when the file cannot be written (the old file then stays).
+bool ClosePhotometryLog(std::unique_ptr<std::vector<std::string>> &lines);
 
 } // namespace fendrel::photometry

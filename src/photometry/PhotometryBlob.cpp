@@ -56,8 +56,10 @@ bool ReadPhotometryBlob(db::TMemTable &curveTable, db::TMemTable &sectionTable, 
     if (db::TField build = curveTable.FindField("BuildNo"))
       compressed = build.AsInteger() > kLastRawBlobBuild;
     db::TField data = sectionTable.FindField("Dati");
-    if (!data || !db::IsLargeObjectType(data.DataType()) || data.IsNull() || !data.Value().IsText())
-      return false;
+    // The drivers report a blob column as a large object or as plain bytes.
+    const db::TFieldType type = data ? data.DataType() : db::ftUnknown;
+    const bool binary = db::IsLargeObjectType(type) || type == db::ftBytes || type == db::ftVarBytes;
+    if (!binary || data.IsNull() || !data.Value().IsText()) return false;
     const std::string &bytes = data.Value().Text();
     const auto content = std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
     if (compressed) return InflateSectionValues(content, dest);

@@ -26,9 +26,9 @@ constexpr std::int64_t kLastRawBlobBuild = 20020902;
 bool InflateSectionValues(std::span<const std::uint8_t> compressed, TSectionValuesBlock &dest);
 
 // Fills dest from the current rows: "BuildNo" of the curve table, "Dati" of the section
-// table. False when "Dati" is missing, not a blob or null, when a raw blob is shorter than 2172 bytes (a
-// longer one gives its first 2172) or a compressed one does not inflate to exactly 2172 bytes; dest is then
-// partly or wholly unwritten. Never raises.
+// table. False when "Dati" is missing, neither a blob nor bytes, or null, when a raw blob is shorter than
+// 2172 bytes (a longer one gives its first 2172) or a compressed one does not inflate to exactly 2172 bytes;
+// dest is then partly or wholly unwritten. Never raises.
 bool ReadPhotometryBlob(db::TMemTable &curveTable, db::TMemTable &sectionTable, TSectionValuesBlock &dest);
 
 } // namespace fendrel::photometry

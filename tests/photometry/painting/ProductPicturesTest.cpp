@@ -1,0 +1,104 @@
+#include "photometry/painting/ProductPictures.h"
+
+#include "core/ProgramSettings.h"
+#include "graphics/kernel/GrImages.h"
+#include "platform/Folders.h"
+#include "support/TempDir.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace fendrel;
+using namespace fendrel::photometry;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProductPictures : public ::testing::Test {
+protected:
+  void SetUp() override {
+    core::ResetProgramSettings();
+    platform::SetDataHome(dir.Path());
+    fs::create_directories(dir / "work" / "img");
+    fs::create_directories(dir / "second" / "img");
+    fs::create_directories(dir / "tmp");
+    core::ProgramSettings().WorkingFolder = (dir / "work").string() + "/";
+    core::ProgramSettings().DefaultDirSecondaria = (dir / "second").string() + "/";
+    core::ProgramSettings().TempDir = (dir / "tmp").string() + "/";
+  }
+  void TearDown() override { core::ResetProgramSettings(); }
+
+  static void Picture(const fs::path &file, int w, int h, const char *format) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string()), format));
+  }
+
+  fendrel::test::TempDir dir;
+};
+
+TEST_F(ProductPictures, CandidatesAndFolders) {
+  Picture(dir / "work" / "img" / "FN24.jpg", 20, 10, "JPG");
+  Picture(dir / "second" / "img" / "FE24.jpg", 8, 8, "JPG");
+  Picture(dir / "secret.jpg", 5, 5, "JPG");
+  struct Case {
+    const char *path;
+    bool loads;
+    int width;
+  } cases[] = {
+      {"img\\FN24.png", true, 20}, // only the .jpg exists: read through its copy
+      {"\\img\\FN24.jpg", true, 20},
+      {"img\\FE24.jpg", true, 8}, // from the secondary folder
+      {"img\\..\\..\\secret.jpg", false, 0},
+      {"..\\secret.jpg", false, 0},
+      {"\\\\server\\share\\FN24.jpg", false, 0},
+      {"C:\\img\\FN24.jpg", false, 0},
+      {"img\\none.jpg", false, 0},
+      {"", false, 0},
+  };
+  for (const Case &c : cases) {
+    QImage image;
+    EXPECT_EQ(LoadPictureFile(c.path, image), c.loads) << c.path;
+    EXPECT_EQ(image.width(), c.width) << c.path;
+  }
+  EXPECT_TRUE(fs::exists(dir / "tmp" / "FN24.jpg"));
+}
+
+TEST_F(ProductPictures, AnEmptyCodeLeavesTheImagesAlone) {
+  QImage photo(3, 3, QImage::Format_RGB32), drawing(4, 4, QImage::Format_RGB32);
+  std::string photoName = "x", drawingName = "y";
+  LoadProductImages("", "", true, photoName, drawingName, &photo, &drawing, true);
+  EXPECT_EQ(photoName, "");
+  EXPECT_EQ(drawingName, "");
+  EXPECT_EQ(photo.width(), 3);
+  EXPECT_EQ(drawing.width(), 4);
+}
+
+TEST_F(ProductPictures, FittedDrawing) {
+  struct Case {
+    int pw, ph, bw, bh, w, h;
+  } cases[] = {
+      {20, 10, 100, 100, 100, 50}, {10, 20, 100, 100, 50, 100}, {3, 0, 7, 9, 7, 9}, {30, 30, 10, 20, 10, 10}};
+  for (const Case &c : cases) {
+    const graphics::TGrSize s = graphics::FitRect(c.pw, c.ph, c.bw, c.bh);
+    EXPECT_EQ(s.width, c.w);
+    EXPECT_EQ(s.height, c.h);
+  }
+  Picture(dir / "work" / "img" / "FN24.jpg", 20, 10, "JPG");
+  QImage target(40, 40, QImage::Format_RGB32);
+  target.fill(Qt::white);
+  QPainter painter(&target);
+  EXPECT_FALSE(DrawProductImage("img\\FN24.jpg", nullptr, QRect(0, 0, 40, 40), graphics::GrCopySource));
+  EXPECT_FALSE(DrawProductImage("img\\none.jpg", &painter, QRect(0, 0, 40, 40), graphics::GrCopySource));
+  EXPECT_TRUE(DrawProductImage("img\\FN24.jpg", &painter, QRect(0, 0, 39, 39), graphics::GrCopySource));
+  painter.end();
+  EXPECT_GT(qRed(target.pixel(5, 5)), 200); // the picture, 40 x 20
+  EXPECT_LT(qGreen(target.pixel(5, 5)), 60);
+  EXPECT_EQ(target.pixel(5, 30) & 0xFFFFFF, 0u); // the rest of the box black
+}
+
+} // namespace
