@@ -43,29 +43,34 @@ public:
     platform::SetDataHome(folder_);
     core::ProgramFolder() = folder_.string() + "/";
     core::LogProc = [](const core::TLogLines &) {};
-    fs::copy_file(kDemo / "lds/FEN24RB.lds", folder_ / "Lds/FEN24RB.lds", fs::copy_options::overwrite_existing);
+    fs::copy_file(kDemo / "lds/FEN24RB.lds", folder_ / "Lds/FEN24RB.lds",
+                  fs::copy_options::overwrite_existing);
     const fs::path file = folder_ / "Brivane.sqlite";
     {
       db::THdbc c("Setup");
       c.ConnectionString = "DRIVER=SQLite3;Database=" + file.string();
       c.Connect();
       for (const std::string &sql :
-           {std::string("CREATE TABLE DB_TABLES (TAB_Tabella VARCHAR(64) COLLATE NOCASE NOT NULL PRIMARY KEY, "
-                        "TAB_Primary VARCHAR(255), TAB_BaseTable VARCHAR(64), TAB_IdentityField0 VARCHAR(64), "
-                        "TAB_IdentityField1 VARCHAR(64), TAB_FindKeyMethod INTEGER, TAB_BufferCount INTEGER, "
-                        "TAB_Policy VARCHAR(40), TAB_Performance VARCHAR(20), TAB_Indexes TEXT, "
-                        "TAB_LastModified TIMESTAMP)"),
-            std::string("INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_Policy, TAB_LastModified) VALUES "
-                        "('DB_TABLES', 'TAB_Tabella', 'toco_memory', '2000-01-01 00:00:00'), "
-                        "('O7_SETS', 'STS_Utente;STS_Tiposet;STS_Chiave1;STS_Chiave2;STS_Chiave3', 'toco_memory', "
-                        "'2000-01-01 00:00:00'), "
-                        "('O7_GCOD', 'Tiporecord;progressivo', 'toco_memory', '2000-01-01 00:00:00')"),
-            std::string("CREATE TABLE O7_SETS (STS_Utente VARCHAR(60) NOT NULL, STS_Tiposet VARCHAR(60) NOT NULL, "
-                        "STS_Chiave1 VARCHAR(60) NOT NULL, STS_Chiave2 VARCHAR(60) NOT NULL, "
-                        "STS_Chiave3 VARCHAR(60) NOT NULL, STS_SETTING TEXT, STS_DESCRIZIONE VARCHAR(255), "
-                        "PRIMARY KEY (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chiave3))"),
-            std::string("CREATE TABLE O7_GCOD (Tiporecord VARCHAR(20) NOT NULL, progressivo INTEGER NOT NULL, "
-                        "PRIMARY KEY (Tiporecord, progressivo))"),
+           {std::string(
+                "CREATE TABLE DB_TABLES (TAB_Tabella VARCHAR(64) COLLATE NOCASE NOT NULL PRIMARY KEY, "
+                "TAB_Primary VARCHAR(255), TAB_BaseTable VARCHAR(64), TAB_IdentityField0 VARCHAR(64), "
+                "TAB_IdentityField1 VARCHAR(64), TAB_FindKeyMethod INTEGER, TAB_BufferCount INTEGER, "
+                "TAB_Policy VARCHAR(40), TAB_Performance VARCHAR(20), TAB_Indexes TEXT, "
+                "TAB_LastModified TIMESTAMP)"),
+            std::string(
+                "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_Policy, TAB_LastModified) VALUES "
+                "('DB_TABLES', 'TAB_Tabella', 'toco_memory', '2000-01-01 00:00:00'), "
+                "('O7_SETS', 'STS_Utente;STS_Tiposet;STS_Chiave1;STS_Chiave2;STS_Chiave3', 'toco_memory', "
+                "'2000-01-01 00:00:00'), "
+                "('O7_GCOD', 'Tiporecord;progressivo', 'toco_memory', '2000-01-01 00:00:00')"),
+            std::string(
+                "CREATE TABLE O7_SETS (STS_Utente VARCHAR(60) NOT NULL, STS_Tiposet VARCHAR(60) NOT NULL, "
+                "STS_Chiave1 VARCHAR(60) NOT NULL, STS_Chiave2 VARCHAR(60) NOT NULL, "
+                "STS_Chiave3 VARCHAR(60) NOT NULL, STS_SETTING TEXT, STS_DESCRIZIONE VARCHAR(255), "
+                "PRIMARY KEY (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chiave3))"),
+            std::string(
+                "CREATE TABLE O7_GCOD (Tiporecord VARCHAR(20) NOT NULL, progressivo INTEGER NOT NULL, "
+                "PRIMARY KEY (Tiporecord, progressivo))"),
             Rows("settings.sql"), Rows("settings_events.sql")})
         db::ExecuteSql(c, sql);
     }

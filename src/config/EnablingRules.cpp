@@ -230,7 +230,8 @@ bool GetInsertCondition(int element, int slot, int &attribute, std::string &valu
   if (slot < 1 || slot > kConditionSlots) throw EConfigRangeError("condition slot outside 1..5");
   const ElementRecord &record = Aggregate().Element(element);
   if (record.condition < 1) throw EConfigRangeError("element without conditions");
-  const InsertConditionSlot &s = Aggregate().Condition(record.condition).conditionSlots[static_cast<std::size_t>(slot - 1)];
+  const InsertConditionSlot &s =
+      Aggregate().Condition(record.condition).conditionSlots[static_cast<std::size_t>(slot - 1)];
   attribute = s.attribute;
   values = s.values;
   return true;
@@ -243,7 +244,8 @@ bool SourceActiveOnElement(int source, int element) {
   return EvaluateElementEnabling(element);
 }
 
-int CheckValueCondition(int attribute, std::string_view candidate, int &valueNumber, int &conditioningAttribute) {
+int CheckValueCondition(int attribute, std::string_view candidate, int &valueNumber,
+                        int &conditioningAttribute) {
   conditioningAttribute = 0;
   AttributeRecord &record = Aggregate().Attribute(attribute);
   if (!record.constraintsFlag) return kCheckAdmitted;

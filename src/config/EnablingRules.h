@@ -45,7 +45,8 @@ bool SourceActiveOnElement(int source, int element);
 
 // The candidate against the attribute's constraints: 0 admitted, 1 not in the value list,
 // 3 refused (conditioningAttribute names the refusing attribute; 0 for a formula).
-int CheckValueCondition(int attribute, std::string_view candidate, int &valueNumber, int &conditioningAttribute);
+int CheckValueCondition(int attribute, std::string_view candidate, int &valueNumber,
+                        int &conditioningAttribute);
 // As CheckValueCondition, but moves conditioning attributes to values that admit the
 // candidate and regenerates: 0 admitted, 1 not in the list (or a propagation that would
 // repeat itself), 2 admitted and the watched attribute holds the watched value afterwards.

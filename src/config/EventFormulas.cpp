@@ -127,7 +127,9 @@ int IndexWithoutCase(const std::vector<std::string> &list, std::string_view valu
 }
 
 void BindString(const char *name, std::string_view text) { SetLispVariable(kLispString, name, text); }
-void BindInteger(const char *name, int number) { SetLispVariable(kLispInteger, name, std::to_string(number)); }
+void BindInteger(const char *name, int number) {
+  SetLispVariable(kLispInteger, name, std::to_string(number));
+}
 
 // CODE$ and LAMP$ of element e (empty when it is no element of the aggregate).
 void BindElementCodes(int e) {
@@ -254,7 +256,8 @@ bool RunAttribConstraintsEvent(int attribute, std::string_view candidate, int &v
       break;
     default: {
       std::vector<std::string> defaults;
-      if (ReadLispList("DEFAULT$", defaults) && IndexWithoutCase(defaults, value) >= 0) verdict = kVerdictAdmitted;
+      if (ReadLispList("DEFAULT$", defaults) && IndexWithoutCase(defaults, value) >= 0)
+        verdict = kVerdictAdmitted;
       break;
     }
     }
@@ -495,7 +498,8 @@ bool ReadFotomTupleReply(TBvCell *reply, int &tuple, PhotometryTuple &entry) {
   entry.coefficients = factors;
   tuple = number;
   if (number < 1 || number > kPhotometryTuples) {
-    if (lisp::TBvLispCore *core = ConfEngine().lisp) core->Warning("Error in num tuple " + std::to_string(number));
+    if (lisp::TBvLispCore *core = ConfEngine().lisp)
+      core->Warning("Error in num tuple " + std::to_string(number));
     return false;
   }
   return true;

@@ -42,7 +42,8 @@ bool RunInsertDrawEvent(int element);
 void ReadInsertDrawReply(lisp::TBvCell *reply, ElementRecord &element);
 // Reads the rotation list (axis angle [cx [cy [cz]]]) into rotation record `rotation`
 // (1..3); false when the record was left unchanged.
-bool ReadRotationReply(int rotation, lisp::TBvCell *list, std::array<RotationRecord, kElementRotations> &records);
+bool ReadRotationReply(int rotation, lisp::TBvCell *list,
+                       std::array<RotationRecord, kElementRotations> &records);
 // ON_SOURCE_CALC: whether the source is on. No binding: on; a binding without formula: off.
 bool RunSourceCalcEvent(int source);
 // Reads a source reply: T (on, unchanged) or (element x y z [dx [dy [dz [photometry]]]]).

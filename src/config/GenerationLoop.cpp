@@ -32,7 +32,9 @@ long g_formulaRuns = 0;
 
 int AttributeEnd() { return std::min(Aggregate().counts.attributeCount, kMaxAttributes + 1); }
 
-std::string Code(int a) { return a >= 1 && a < AttributeEnd() ? Aggregate().Attribute(a).code : std::string(); }
+std::string Code(int a) {
+  return a >= 1 && a < AttributeEnd() ? Aggregate().Attribute(a).code : std::string();
+}
 std::string Value(int a) {
   return a >= 1 && a < AttributeEnd() ? Aggregate().Attribute(a).currentValue : std::string();
 }

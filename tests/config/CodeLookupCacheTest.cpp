@@ -11,10 +11,11 @@ TEST(CodeLookupCacheTest, KeysOfTheQuestion) {
     std::vector<std::string> texts;
     const char *key;
   } cases[] = {
-      {{"A", "", "B"}, "A%%B"}, {{"A", "B"}, "A%B"}, {{"", "B"}, "B"}, {{"B"}, "B"},
-      {{}, ""},                 {{"50%", "B"}, "50\\%%B"}, {{"A\\", "B"}, "A\\\\%B"},
+      {{"A", "", "B"}, "A%%B"},  {{"A", "B"}, "A%B"},       {{"", "B"}, "B"}, {{"B"}, "B"}, {{}, ""},
+      {{"50%", "B"}, "50\\%%B"}, {{"A\\", "B"}, "A\\\\%B"},
   };
-  for (const Case &c : cases) EXPECT_EQ(CodeLookupKey(c.texts), c.key);
+  for (const Case &c : cases)
+    EXPECT_EQ(CodeLookupKey(c.texts), c.key);
 }
 
 TEST(CodeLookupCacheTest, StoresFindsAndOverwrites) {

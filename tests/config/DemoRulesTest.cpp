@@ -50,7 +50,8 @@ protected:
         "TAB_Policy, TAB_LastModified) VALUES "
         "('O7_SETS', 'STS_Utente;STS_Tiposet;STS_Chiave1;STS_Chiave2;STS_Chiave3', 'O7_SETS', 0, 0, "
         "'toco_memory', '2024-05-06 11:00:00'),"
-        "('O7_GCOD', 'Tiporecord;progressivo', 'O7_GCOD', 0, 0, 'toco_query_on_demand', '2024-05-06 11:00:00')",
+        "('O7_GCOD', 'Tiporecord;progressivo', 'O7_GCOD', 0, 0, 'toco_query_on_demand', '2024-05-06 "
+        "11:00:00')",
         Rows("settings.sql"),
         Rows("settings_events.sql"),
     });
@@ -59,7 +60,8 @@ protected:
     core::ProgramFolder() = home.Path().string() + "/";
     fs::create_directories(home.Path() / "Lds");
     for (const char *name : {"FEN24RB", "FEN24ST"})
-      fs::copy_file(kDemo / "lds" / (std::string(name) + ".lds"), home.Path() / "Lds" / (std::string(name) + ".lds"));
+      fs::copy_file(kDemo / "lds" / (std::string(name) + ".lds"),
+                    home.Path() / "Lds" / (std::string(name) + ".lds"));
     platform::RegionalSettings dot;
     dot.decimalSeparator = ".";
     platform::SetCurrentRegionalSettings(dot);
@@ -92,7 +94,9 @@ protected:
     SetAttributeValue(a, value);
     RunGenerationLoop();
   }
-  std::string Value(const std::string &code) { return Aggregate().Attribute(FindAttribute(code)).currentValue; }
+  std::string Value(const std::string &code) {
+    return Aggregate().Attribute(FindAttribute(code)).currentValue;
+  }
   std::string Lisp(const std::string &name) {
     lisp::TBvCell *symbol = dmConf->BrivaneLisp.CMM().Lookup(name, lisp::kLookupSym);
     return symbol && symbol->BoundValue() ? lisp::AsString(symbol->BoundValue()) : "<unbound>";
@@ -142,7 +146,8 @@ TEST_F(DemoRulesTest, FEN24RBRunsEveryBoundFormula) {
   EXPECT_NE(Value("GRAMO2"), "N_A");
 
   // Sources and the tuple of the main photometry.
-  for (int s = 1; s < Aggregate().counts.sourceCount; ++s) RunSourceCalcEvent(s);
+  for (int s = 1; s < Aggregate().counts.sourceCount; ++s)
+    RunSourceCalcEvent(s);
   const int arm = FindElement("ARM");
   EXPECT_EQ(Aggregate().Source(2).element, arm);
   EXPECT_EQ(Aggregate().Source(2).photometry, FindPhotometricTuple("PH_ARM"));
@@ -153,9 +158,11 @@ TEST_F(DemoRulesTest, FEN24RBRunsEveryBoundFormula) {
 
   // Every bound formula has run.
   std::set<std::string> ran;
-  for (const auto &[name, uses] : dmConf->BrivaneLisp.Sources()) ran.insert(name);
-  for (const char *name : {"F_KIT_ON", "F_SIDE2", "F_SORG", "F_LUNGH", "F_MODINI", "F_BODY_ON", "F_BODY",
-                           "F_SIDE2_ON", "F_SIDE2DRAW", "F_KIT", "F_KIT_DRAW", "F_SRC", "F_SRC_ARM", "F_TUPLE"})
+  for (const auto &[name, uses] : dmConf->BrivaneLisp.Sources())
+    ran.insert(name);
+  for (const char *name :
+       {"F_KIT_ON", "F_SIDE2", "F_SORG", "F_LUNGH", "F_MODINI", "F_BODY_ON", "F_BODY", "F_SIDE2_ON",
+        "F_SIDE2DRAW", "F_KIT", "F_KIT_DRAW", "F_SRC", "F_SRC_ARM", "F_TUPLE"})
     EXPECT_TRUE(ran.count(name)) << name;
   EXPECT_TRUE(warnings.empty()) << warnings.front();
 }

@@ -66,12 +66,19 @@ TEST_F(EnablingRulesTest, FallbackValueOfAList) {
   struct Case {
     const char *list, *fallback;
   } cases[] = {
-      {"", "NESSUNO"},           {"  ", "NESSUNO"},       {"0100 NESSUNO", "NESSUNO"},
-      {"NESSUNA 0100", "NESSUNA"}, {"0100 N_A", "N_A"},   {"FE24 FN24", "FE24"},
-      {"015 016", "015"},        {"0100..0200 0300", "0100"}, {"0100..0200", "0100"},
+      {"", "NESSUNO"},
+      {"  ", "NESSUNO"},
+      {"0100 NESSUNO", "NESSUNO"},
+      {"NESSUNA 0100", "NESSUNA"},
+      {"0100 N_A", "N_A"},
+      {"FE24 FN24", "FE24"},
+      {"015 016", "015"},
+      {"0100..0200 0300", "0100"},
+      {"0100..0200", "0100"},
       {"NESSUNO NESSUNA", "NESSUNO"},
   };
-  for (const Case &c : cases) EXPECT_EQ(ValueListFallback(c.list), c.fallback) << '"' << c.list << '"';
+  for (const Case &c : cases)
+    EXPECT_EQ(ValueListFallback(c.list), c.fallback) << '"' << c.list << '"';
 }
 
 TEST_F(EnablingRulesTest, OnlyIfRulesInSimpleAndTermForm) {
@@ -315,8 +322,10 @@ TEST_F(EnablingRulesTest, OnePairSetByTwoPathsIsNoCycle) {
 TEST_F(EnablingRulesTest, DeepPropagationStopsAtTheLimit) {
   // A chain of 80 attributes, each value needing the next to be "NESSUNO".
   std::vector<int> chain;
-  for (int i = 0; i < 80; ++i) chain.push_back(AddAttribute("K" + std::to_string(i), akNormal, {"NESSUNO", "0001"}, "0001"));
-  for (int i = 0; i + 1 < 80; ++i) Constrain(chain[i], "NESSUNO", chain[i + 1], "NESSUNO");
+  for (int i = 0; i < 80; ++i)
+    chain.push_back(AddAttribute("K" + std::to_string(i), akNormal, {"NESSUNO", "0001"}, "0001"));
+  for (int i = 0; i + 1 < 80; ++i)
+    Constrain(chain[i], "NESSUNO", chain[i + 1], "NESSUNO");
   core::ScopedLogCapture log;
   int n = 0, conditioning = 0;
   SetAttributeValue(chain[0], "NESSUNO");

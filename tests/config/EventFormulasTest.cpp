@@ -1,18 +1,18 @@
 // The six event formulas on a real O7_SETS in a SQLite catalogue: bindings, the reply
 // variables of the constraints event, the draw, source and tuple replies with their warnings,
 // and the generation loop driven by formulas.
+#include "config/EventFormulas.h"
 #include "config/AggregateTables.h"
 #include "config/DMConf.h"
 #include "config/EnablingRules.h"
-#include "config/EventFormulas.h"
 #include "config/FormulaVariables.h"
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
 #include "core/Log.h"
+#include "core/ProgramSettings.h"
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
 #include "db/K9Fixture.h"
-#include "core/ProgramSettings.h"
 #include "graphics/kernel/PaletteIndexes.h"
 #include "platform/RegionalSettings.h"
 
@@ -24,7 +24,8 @@ std::string Set(const std::string &event, const std::string &object, const std::
          "', '', '', '', '')";
 }
 std::string Formula(const std::string &name, const std::string &text) {
-  return "INSERT INTO O7_SETS VALUES ('*', 'BV_FORMULA', '" + name + "', '', '', '" + text + "', '', '', '', '')";
+  return "INSERT INTO O7_SETS VALUES ('*', 'BV_FORMULA', '" + name + "', '', '', '" + text +
+         "', '', '', '', '')";
 }
 
 std::vector<std::string> Schema() {
@@ -59,8 +60,9 @@ std::vector<std::string> Schema() {
       Set("ON_INSERT_DRAW", "ROT", "F_ROT"),
       Formula("F_ROT", "(list (list \"ROTATION\" (list \"Z\" 90) (list \"W\" 10)))"),
       Set("ON_INSERT_DRAW", "LAZY", "F_LAZY"),
-      Formula("F_LAZY", "(quote ((code (strcat \"FN\" \"24\")) (QTY \"many\") (HOLDER2 2) (SCALE (1 1 (* 2 3))) "
-                        "(OTHER 1) (DESCRIPTION (\"first\" \"second\"))))"),
+      Formula("F_LAZY",
+              "(quote ((code (strcat \"FN\" \"24\")) (QTY \"many\") (HOLDER2 2) (SCALE (1 1 (* 2 3))) "
+              "(OTHER 1) (DESCRIPTION (\"first\" \"second\"))))"),
       Set("ON_SOURCE_CALC", "PLAIN", "F_SRC_BAD"),
       Formula("F_SRC_BAD", "(list \"ROT\" 1 2 3 0 0 -1 \"PH_NONE\")"),
       Set("ON_SOURCE_CALC", "ROT", "F_SRC_GOOD"),
@@ -73,13 +75,15 @@ std::vector<std::string> Schema() {
       Set("ON_ATTRIB_ONLYIF", "LOOP", "F_LOOP"),
       Formula("F_LOOP", "(setq GEN_LOOP_ENGINE$ T) (setq CONF_ERROR$ \"loop error\") T"),
       "CREATE TABLE O7_PROD (PR2_Codice @TEXT(20) NOT NULL, PR2_A003 @TEXT(255), PR2_A004 @TEXT(10), "
-      "PR2_A005 @TEXT(3), ATTIVO_CATALOGO @TEXT(2), New INTEGER, PRO_Abilita @TEXT(10), PRIMARY KEY (PR2_Codice))",
+      "PR2_A005 @TEXT(3), ATTIVO_CATALOGO @TEXT(2), New INTEGER, PRO_Abilita @TEXT(10), PRIMARY KEY "
+      "(PR2_Codice))",
       "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_BaseTable, TAB_FindKeyMethod, TAB_BufferCount, "
       "TAB_Policy, TAB_LastModified) VALUES ('O7_PROD', 'PR2_Codice', 'O7_PROD', 0, 0, 'toco_memory', "
       "'2024-05-06 11:00:00')",
       // The demo's products, and two more answering YES in other forms.
       "INSERT INTO O7_PROD VALUES ('FN24', ' Corpo standard ', '', '', 'SI', 0, ''), "
-      "('FE24', 'Corpo per esterni', '', '', 'SI', 0, '0'), ('KS24', 'Kit di sospensione', '', '', 'SI', 1, ''), "
+      "('FE24', 'Corpo per esterni', '', '', 'SI', 0, '0'), ('KS24', 'Kit di sospensione', '', '', 'SI', 1, "
+      "''), "
       "('FO24', 'Corpo fuori produzione', '', 'YES', 'NO', 0, ''), ('FY24', '', '', ' yEs', 'SI', 0, ''), "
       "('FZ24', '', '', 'yes ', 'SI', 1, '')",
   };
@@ -197,9 +201,10 @@ TEST_F(EventFormulasTest, ConstraintsEventVerdicts) {
     const char *candidate;
     int verdict;
   } cases[] = {
-      {list, "A", kVerdictRefused},      {measure, "12", kVerdictAdmitted}, {described, "B", kVerdictAdmitted},
-      {described, "C", kVerdictRefused}, {off, "A", kVerdictAdmitted},      {off, "B", kVerdictRefused},
-      {min, "7", kVerdictAdmitted},      {none, "7", kVerdictRefused},
+      {list, "A", kVerdictRefused},       {measure, "12", kVerdictAdmitted},
+      {described, "B", kVerdictAdmitted}, {described, "C", kVerdictRefused},
+      {off, "A", kVerdictAdmitted},       {off, "B", kVerdictRefused},
+      {min, "7", kVerdictAdmitted},       {none, "7", kVerdictRefused},
   };
   for (const Case &c : cases) {
     int verdict = 99;
@@ -331,8 +336,8 @@ TEST_F(EventFormulasTest, ProductStatesOfPriceListValues) {
     const char *value;
     int language, state;
   } cases[] = {
-      {"FN24", 1, 1},   {"FE24", 1, 2},  {"FE24", 0, 1}, {"KS24", 1, 3}, {"FO24", 1, 0},    {"FY24", 1, 0},
-      {"FZ24", 1, 0},   {"XX99", 1, 0},  {"NESSUNO", 1, -1}, {"NESSUNA", 1, -1}, {"\\x", 1, -1}, {"", 1, -1},
+      {"FN24", 1, 1}, {"FE24", 1, 2}, {"FE24", 0, 1},     {"KS24", 1, 3},     {"FO24", 1, 0}, {"FY24", 1, 0},
+      {"FZ24", 1, 0}, {"XX99", 1, 0}, {"NESSUNO", 1, -1}, {"NESSUNA", 1, -1}, {"\\x", 1, -1}, {"", 1, -1},
   };
   for (const Case &c : cases) {
     core::ProgramSettings().Lingua = c.language;
