@@ -1,5 +1,6 @@
 #include "photometry/DMFoto.h"
 
+#include "config/GenerationLoop.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
@@ -80,6 +81,7 @@ TDMFoto::TDMFoto(QObject *owner) : QObject(owner) {
 }
 
 TDMFoto::~TDMFoto() {
+  if (config::ProductTable() == &O7Prod) config::ProductTable() = nullptr;
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -115,6 +117,8 @@ void TDMFoto::OpenPhotometricTables() {
   optional(dbDise, "DISEGNOF.DBF");
   for (db::TK9Table *t : {&dbColo, &dbFami, &dbTree, &O7Arre, &O7CRal, &O7Prod, &O7Cona, &O7Emer})
     Activate(*t, net);
+  // The configuration model reads the products' states through the same table.
+  config::ProductTable() = &O7Prod;
   optional(O7Coef, "O7_COEF.DB");
   optional(O7Hafe, "O7_HAFE.DB");
   optional(BRHash, "BR_HASH.DB");

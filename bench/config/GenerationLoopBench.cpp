@@ -1,0 +1,144 @@
+// One value change on the rule-based demo aggregate FEN24RB with the demo settings rows in a
+// SQLite catalogue: SetAttributeValue and RunGenerationLoop, alternating two values of
+// TOPOLOGIA (one pass) and of KITSOSP (which asks for a second pass). Goal: at most 5 ms per
+// change. The counters give the passes and the event-formula evaluations per change.
+#include "config/AggregateCompiler.h"
+#include "config/AggregateTables.h"
+#include "config/DMConf.h"
+#include "config/GenerationLoop.h"
+#include "config/ModelOperations.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "db/Cmdb.h"
+#include "db/DbConnections.h"
+#include "db/Odbc.h"
+#include "graphics/kernel/PaletteIndexes.h"
+#include "platform/Folders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fendrel::config {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kDemo = fs::path(FENDREL_SOURCE_DIR) / "data/demo";
+
+std::string Rows(const std::string &file) {
+  std::ifstream in(kDemo / "rows/network" / file);
+  std::string sql, line;
+  while (std::getline(in, line))
+    if (line.rfind("--", 0) != 0) sql += line + "\n";
+  return sql.substr(0, sql.rfind(';'));
+}
+
+class TBenchHome {
+public:
+  TBenchHome() {
+    folder_ = fs::temp_directory_path() / ("fendrel-rules-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder_ / "Lds");
+    platform::SetDataHome(folder_);
+    core::ProgramFolder() = folder_.string() + "/";
+    core::LogProc = [](const core::TLogLines &) {};
+    fs::copy_file(kDemo / "lds/FEN24RB.lds", folder_ / "Lds/FEN24RB.lds",
+                  fs::copy_options::overwrite_existing);
+    const fs::path file = folder_ / "Brivane.sqlite";
+    {
+      db::THdbc c("Setup");
+      c.ConnectionString = "DRIVER=SQLite3;Database=" + file.string();
+      c.Connect();
+      for (const std::string &sql :
+           {std::string(
+                "CREATE TABLE DB_TABLES (TAB_Tabella VARCHAR(64) COLLATE NOCASE NOT NULL PRIMARY KEY, "
+                "TAB_Primary VARCHAR(255), TAB_BaseTable VARCHAR(64), TAB_IdentityField0 VARCHAR(64), "
+                "TAB_IdentityField1 VARCHAR(64), TAB_FindKeyMethod INTEGER, TAB_BufferCount INTEGER, "
+                "TAB_Policy VARCHAR(40), TAB_Performance VARCHAR(20), TAB_Indexes TEXT, "
+                "TAB_LastModified TIMESTAMP)"),
+            std::string(
+                "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_Policy, TAB_LastModified) VALUES "
+                "('DB_TABLES', 'TAB_Tabella', 'toco_memory', '2000-01-01 00:00:00'), "
+                "('O7_SETS', 'STS_Utente;STS_Tiposet;STS_Chiave1;STS_Chiave2;STS_Chiave3', 'toco_memory', "
+                "'2000-01-01 00:00:00'), "
+                "('O7_GCOD', 'Tiporecord;progressivo', 'toco_memory', '2000-01-01 00:00:00')"),
+            std::string(
+                "CREATE TABLE O7_SETS (STS_Utente VARCHAR(60) NOT NULL, STS_Tiposet VARCHAR(60) NOT NULL, "
+                "STS_Chiave1 VARCHAR(60) NOT NULL, STS_Chiave2 VARCHAR(60) NOT NULL, "
+                "STS_Chiave3 VARCHAR(60) NOT NULL, STS_SETTING TEXT, STS_DESCRIZIONE VARCHAR(255), "
+                "PRIMARY KEY (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chiave3))"),
+            std::string(
+                "CREATE TABLE O7_GCOD (Tiporecord VARCHAR(20) NOT NULL, progressivo INTEGER NOT NULL, "
+                "PRIMARY KEY (Tiporecord, progressivo))"),
+            Rows("settings.sql"), Rows("settings_events.sql")})
+        db::ExecuteSql(c, sql);
+    }
+    db::TDbConnections &g = db::DbConnections();
+    g.BvHdbcNet.ConnectionString = "DRIVER=SQLite3;Database=" + file.string() + ";NoCreat=1";
+    g.BvHdbcNet.Connect();
+    g.DefaultNetConnection = &g.BvHdbcNet;
+    db::RegisterConnectionTables(g.BvHdbcNet, db::kCatalogNetwork);
+    dbTables_ = std::make_unique<db::TK9Table>("Db_Tables");
+    dbTables_->SetTableName("db_Tables");
+    dbTables_->SetSQL("Select * from db_Tables");
+    dbTables_->Open();
+    db::Cmdb_SetIndex(*dbTables_, "TAB_Tabella");
+    g.Db_Tables = dbTables_.get();
+    graphics::InitPaletteIndexes();
+    AllocateAggregateTables();
+    dmConf_ = std::make_unique<TDMConf>(nullptr);
+    loaded_ = CompileAggregateDescription((folder_ / "Lds").string(), "FEN24RB", 0);
+  }
+  ~TBenchHome() {
+    dmConf_.reset();
+    FreeAggregateTables();
+    dbTables_.reset();
+    db::ResetDbConnections();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+  bool Loaded() const { return loaded_; }
+
+private:
+  fs::path folder_;
+  std::unique_ptr<db::TK9Table> dbTables_;
+  std::unique_ptr<TDMConf> dmConf_;
+  bool loaded_ = false;
+};
+
+TBenchHome &Home() {
+  static TBenchHome home;
+  return home;
+}
+
+void ChangeValues(benchmark::State &state, const char *code, const char *first, const char *second) {
+  if (!Home().Loaded()) {
+    state.SkipWithError("FEN24RB did not load");
+    return;
+  }
+  SetAttributeValue(FindAttribute("MONTAGGIO"), "SOSP");
+  RunGenerationLoop();
+  const int a = FindAttribute(code);
+  bool flip = false;
+  long passes = 0, formulas = 0, changes = 0;
+  for (auto _ : state) {
+    flip = !flip;
+    SetAttributeValue(a, flip ? second : first);
+    RunGenerationLoop();
+    passes += LastGenerationPasses();
+    formulas += LastGenerationFormulaRuns();
+    ++changes;
+  }
+  state.counters["passes"] = static_cast<double>(passes) / static_cast<double>(changes);
+  state.counters["formulas"] = static_cast<double>(formulas) / static_cast<double>(changes);
+}
+
+void BM_ChangeTopology(benchmark::State &state) { ChangeValues(state, "TOPOLOGIA", "LIN", "L"); }
+BENCHMARK(BM_ChangeTopology)->Unit(benchmark::kMillisecond);
+
+void BM_ChangeSuspensionKit(benchmark::State &state) { ChangeValues(state, "KITSOSP", "NESSUNO", "KS24"); }
+BENCHMARK(BM_ChangeSuspensionKit)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace fendrel::config

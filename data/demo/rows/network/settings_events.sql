@@ -1,0 +1,54 @@
+-- The event bindings of the rule-based demo aggregate FEN24RB and their formulas (built-ins
+-- and the shared functions of F_INIT only). OTTICA is bound to F_MISSING, which has no formula
+-- row, so its ONLYIF of the aggregate description decides.
+INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chiave3, STS_SETTING,
+                     STS_DESCRIZIONE) VALUES
+  ('FEN24RB', 'ON_ATTRIB_ONLYIF', 'KITSOSP', '', '', 'F_KIT_ON', 'Suspension kit only for suspended mounting'),
+  ('FEN24RB', 'ON_ATTRIB_ONLYIF', 'GE02', '', '', 'F_SIDE2', 'Second side group with the L topology'),
+  ('FEN24RB', 'ON_ATTRIB_ONLYIF', 'GRAMO2', '', '', 'F_SIDE2', 'Second side group with the L topology'),
+  ('FEN24RB', 'ON_ATTRIB_ONLYIF', 'OTTICA', '', '', 'F_MISSING', 'Binding without formula'),
+  ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'SORG', '', '', 'F_SORG', 'Light sources by lamp type'),
+  ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH1', '', '', 'F_LUNGH', 'Length range by line'),
+  ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'MODINI', '', '', 'F_MODINI', 'Power modules by line'),
+  ('FEN24RB', 'ON_INSERT_ONLYIF', 'BODY', '', '', 'F_BODY_ON', 'The body is always drawn'),
+  ('FEN24RB', 'ON_INSERT_DRAW', 'BODY', '', '', 'F_BODY', 'Code, lamp, colour and scale of the body'),
+  ('FEN24RB', 'ON_INSERT_ONLYIF', 'SIDE2', '', '', 'F_SIDE2_ON', 'Second side with the L topology'),
+  ('FEN24RB', 'ON_INSERT_DRAW', 'SIDE2', '', '', 'F_SIDE2DRAW', 'Second side turned by 90 degrees'),
+  ('FEN24RB', 'ON_INSERT_ONLYIF', 'KIT', '', '', 'F_KIT', 'Suspension kit when chosen'),
+  ('FEN24RB', 'ON_INSERT_DRAW', 'KIT', '', '', 'F_KIT_DRAW', 'Code of the suspension kit'),
+  ('FEN24RB', 'ON_SOURCE_CALC', 'BODY', '', '', 'F_SRC', 'The body source is off without a lamp'),
+  ('FEN24RB', 'ON_SOURCE_CALC', 'ARM', '', '', 'F_SRC_ARM', 'The arm source moves and takes PH_ARM'),
+  ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_MAIN', '', '', 'F_TUPLE', 'Photometry of the main source'),
+  ('*', 'BV_FORMULA', 'F_KIT_ON', '', '', '(if (and (boundp (quote OLD_KITSOSP))
+         (not (equal KITSOSP OLD_KITSOSP))
+         (not (equal KITSOSP FEN_KIT_PASSED$)))
+  (progn (setq FEN_KIT_PASSED$ KITSOSP) (setq GEN_LOOP_ENGINE$ T)))
+(not (FEN_IS MONTAGGIO "INC"))', 'KITSOSP off with recessed mounting; a second pass after a change'),
+  ('*', 'BV_FORMULA', 'F_SIDE2', '', '', '(FEN_SIDE2_ON)', 'On with the L topology'),
+  ('*', 'BV_FORMULA', 'F_SORG', '', '', '(setq DESCRIPTION$ (list "LED 3000 K" "LED 4000 K" "LED 4000 K CRI 90" "T5 28 W" "Senza sorgente"))
+(if (FEN_IS_LED)
+  (setq ON$ (list "L830" "L840" "L940" "DUMMY") OFF$ (list "T528"))
+  (setq ON$ (list "T528" "DUMMY") OFF$ (list "L830" "L840" "L940")))
+(if (and (FEN_IS LINEA "FE24") (FEN_IS SORG "T528"))
+  (setq CONF_ERROR$ "La linea FE24 non ammette la sorgente T528"))
+T', 'Sources and their descriptions by lamp type; FE24 refuses T528'),
+  ('*', 'BV_FORMULA', 'F_LUNGH', '', '', '(if (FEN_IS LINEA "FE24")
+  (setq MIN$ 900 MAX$ 3600)
+  (setq MIN$ 600 MAX$ 4800))
+T', 'Length range by line'),
+  ('*', 'BV_FORMULA', 'F_MODINI', '', '', '(setq DEFAULT$ (if (FEN_IS_FN24) "12W-600 18W-900 24W-1200" "14W-600 21W-900 28W-1200"))
+T', 'Power modules by line'),
+  ('*', 'BV_FORMULA', 'F_BODY_ON', '', '', 'T', 'Always on'),
+  ('*', 'BV_FORMULA', 'F_BODY', '', '', '(list (list "CODE" (strcat LINEA "." LUNGH1))
+      (list "LAMP" SORG)
+      (list "COLOR" COLORE)
+      (list "QTY" 1)
+      (list "HOLDER2" 1)
+      (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1)))', 'Body code, lamp, colour and scale'),
+  ('*', 'BV_FORMULA', 'F_SIDE2_ON', '', '', '(FEN_SIDE2_ON)', 'On with the L topology'),
+  ('*', 'BV_FORMULA', 'F_SIDE2DRAW', '', '', '(list (list "HOLDER2" 2) (list "ROTATION" (list "Z" 90)))', 'Second side turned'),
+  ('*', 'BV_FORMULA', 'F_KIT', '', '', '(FEN_IS KITSOSP "KS24")', 'On with the KS24 kit'),
+  ('*', 'BV_FORMULA', 'F_KIT_DRAW', '', '', '(list (list "CODE" "KS24") (list "QTY" 1))', 'Kit code'),
+  ('*', 'BV_FORMULA', 'F_SRC', '', '', '(not (FEN_IS SORG "DUMMY"))', 'Off without a lamp'),
+  ('*', 'BV_FORMULA', 'F_SRC_ARM', '', '', '(list "ARM" 40 0 -25 0 0 -1 "PH_ARM")', 'Arm source moved, photometry PH_ARM'),
+  ('*', 'BV_FORMULA', 'F_TUPLE', '', '', '(list 1 "FN24O840" 1.0 0.0 0.0)', 'Tuple, file and factors of the main photometry');

@@ -1,0 +1,182 @@
+// The rule engine on the demo aggregates from the demo data: FEN24RB with its event bindings
+// and formulas of the demo settings rows, FEN24ST without formulas.
+#include "config/AggregateCompiler.h"
+#include "config/AggregateTables.h"
+#include "config/DMConf.h"
+#include "config/EnablingRules.h"
+#include "config/EventFormulas.h"
+#include "config/FormulaVariables.h"
+#include "config/GenerationLoop.h"
+#include "config/ModelOperations.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "db/K9Fixture.h"
+#include "graphics/kernel/PaletteIndexes.h"
+#include "platform/RegionalSettings.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fendrel::config {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDemo = fs::path(FENDREL_SOURCE_DIR) / "data/demo";
+
+std::string Rows(const std::string &file) {
+  std::ifstream in(kDemo / "rows/network" / file);
+  std::string sql, line;
+  while (std::getline(in, line))
+    if (line.rfind("--", 0) != 0) sql += line + "\n";
+  return sql.substr(0, sql.rfind(';'));
+}
+
+class DemoRulesTest : public db::test::K9Fixture {
+protected:
+  void SetUp() override {
+    K9Fixture::SetUp();
+    RunNet({
+        "CREATE TABLE O7_SETS (STS_Utente @TEXT(60) NOT NULL, STS_Tiposet @TEXT(60) NOT NULL, "
+        "STS_Chiave1 @TEXT(60) NOT NULL, STS_Chiave2 @TEXT(60) NOT NULL, STS_Chiave3 @TEXT(60) NOT NULL, "
+        "STS_SETTING @MEMO, STS_DESCRIZIONE @TEXT(255), STS_PAR0001 @TEXT(255), "
+        "PRIMARY KEY (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chiave3))",
+        "CREATE TABLE O7_GCOD (Tiporecord @TEXT(20) NOT NULL, progressivo INTEGER NOT NULL, "
+        "PRIMARY KEY (Tiporecord, progressivo))",
+        "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_BaseTable, TAB_FindKeyMethod, TAB_BufferCount, "
+        "TAB_Policy, TAB_LastModified) VALUES "
+        "('O7_SETS', 'STS_Utente;STS_Tiposet;STS_Chiave1;STS_Chiave2;STS_Chiave3', 'O7_SETS', 0, 0, "
+        "'toco_memory', '2024-05-06 11:00:00'),"
+        "('O7_GCOD', 'Tiporecord;progressivo', 'O7_GCOD', 0, 0, 'toco_query_on_demand', '2024-05-06 "
+        "11:00:00')",
+        Rows("settings.sql"),
+        Rows("settings_events.sql"),
+    });
+    OpenDbTables();
+    core::ResetProgramSettings();
+    core::ProgramFolder() = home.Path().string() + "/";
+    fs::create_directories(home.Path() / "Lds");
+    for (const char *name : {"FEN24RB", "FEN24ST"})
+      fs::copy_file(kDemo / "lds" / (std::string(name) + ".lds"),
+                    home.Path() / "Lds" / (std::string(name) + ".lds"));
+    platform::RegionalSettings dot;
+    dot.decimalSeparator = ".";
+    platform::SetCurrentRegionalSettings(dot);
+    graphics::InitPaletteIndexes();
+    ResetAggregateTables();
+    ClearEventBindings();
+    {
+      core::ScopedLogCapture quiet;
+      AllocateAggregateTables();
+    }
+    dmConf = std::make_unique<TDMConf>(nullptr);
+    dmConf->BrivaneLisp.WarningSink = [this](const std::string &text) { warnings.push_back(text); };
+  }
+  void TearDown() override {
+    dmConf.reset();
+    ResetAggregateTables();
+    ClearEventBindings();
+    core::ResetProgramSettings();
+    platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
+    K9Fixture::TearDown();
+  }
+
+  bool Load(const std::string &name) {
+    core::ScopedLogCapture quiet;
+    return CompileAggregateDescription((home.Path() / "Lds").string(), name, 0);
+  }
+  void Set(const std::string &code, const std::string &value) {
+    const int a = FindAttribute(code);
+    ASSERT_GT(a, 0) << code;
+    SetAttributeValue(a, value);
+    RunGenerationLoop();
+  }
+  std::string Value(const std::string &code) {
+    return Aggregate().Attribute(FindAttribute(code)).currentValue;
+  }
+  std::string Lisp(const std::string &name) {
+    lisp::TBvCell *symbol = dmConf->BrivaneLisp.CMM().Lookup(name, lisp::kLookupSym);
+    return symbol && symbol->BoundValue() ? lisp::AsString(symbol->BoundValue()) : "<unbound>";
+  }
+
+  fendrel::test::TempDir home;
+  std::unique_ptr<TDMConf> dmConf;
+  std::vector<std::string> warnings;
+};
+
+TEST_F(DemoRulesTest, FEN24STRunsOnePassWithoutFormulaVariables) {
+  ASSERT_TRUE(Load("FEN24ST"));
+  RunGenerationLoop();
+  EXPECT_EQ(LastGenerationPasses(), 1);
+  EXPECT_EQ(LastGenerationFormulaRuns(), 0);
+  EXPECT_EQ(Lisp("CONF_ERROR$"), "<unbound>");
+  EXPECT_EQ(Lisp("UNITA_MISURA$"), "<unbound>");
+}
+
+TEST_F(DemoRulesTest, FEN24RBRunsEveryBoundFormula) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  ASSERT_TRUE(IsRuleBased());
+  RunGenerationLoop();
+  EXPECT_EQ(Lisp("UNITA_MISURA$"), "0");
+  EXPECT_FALSE(GenerationError) << GenerationMessage;
+  const int body = FindElement("BODY");
+  ASSERT_GT(body, 0);
+  EXPECT_TRUE(EvaluateElementEnabling(body));
+  EXPECT_EQ(Aggregate().Element(body).code, "FN24.1200");
+  EXPECT_EQ(Aggregate().Element(body).holder2, 1);
+
+  // KITSOSP: off with recessed mounting; a change asks for a second pass.
+  EXPECT_EQ(Value("KITSOSP"), "N_A");
+  Set("MONTAGGIO", "SOSP");
+  Set("KITSOSP", "KS24");
+  EXPECT_EQ(LastGenerationPasses(), 2);
+  EXPECT_TRUE(EvaluateElementEnabling(FindElement("KIT")));
+  EXPECT_EQ(Aggregate().Element(FindElement("KIT")).code, "KS24");
+  RunGenerationLoop();
+  EXPECT_EQ(LastGenerationPasses(), 1) << "asked once";
+
+  // The L topology enables the second side, turned by 90 degrees.
+  Set("TOPOLOGIA", "L");
+  const int side2 = FindElement("SIDE2");
+  EXPECT_TRUE(EvaluateElementEnabling(side2));
+  EXPECT_EQ(Aggregate().Element(side2).rotations[0].angle, 90);
+  EXPECT_NE(Value("GRAMO2"), "N_A");
+
+  // Sources and the tuple of the main photometry.
+  for (int s = 1; s < Aggregate().counts.sourceCount; ++s)
+    RunSourceCalcEvent(s);
+  const int arm = FindElement("ARM");
+  EXPECT_EQ(Aggregate().Source(2).element, arm);
+  EXPECT_EQ(Aggregate().Source(2).photometry, FindPhotometricTuple("PH_ARM"));
+  int tuple = 0;
+  PhotometryTuple entry;
+  EXPECT_TRUE(RunFotomTupleEvent(FindPhotometricTuple("PH_MAIN"), 1, tuple, entry));
+  EXPECT_EQ(tuple, 1);
+
+  // Every bound formula has run.
+  std::set<std::string> ran;
+  for (const auto &[name, uses] : dmConf->BrivaneLisp.Sources())
+    ran.insert(name);
+  for (const char *name :
+       {"F_KIT_ON", "F_SIDE2", "F_SORG", "F_LUNGH", "F_MODINI", "F_BODY_ON", "F_BODY", "F_SIDE2_ON",
+        "F_SIDE2DRAW", "F_KIT", "F_KIT_DRAW", "F_SRC", "F_SRC_ARM", "F_TUPLE"})
+    EXPECT_TRUE(ran.count(name)) << name;
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+TEST_F(DemoRulesTest, FE24WithT528IsAConfigurationError) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  Set("TIPOLAMP", "FL");
+  EXPECT_EQ(Value("SORG"), "T528") << "the first source the formula admits for fluorescent lamps";
+  EXPECT_FALSE(GenerationError) << GenerationMessage;
+  Set("LINEA", "FE24");
+  EXPECT_TRUE(GenerationError);
+  Set("LINEA", "FN24");
+  EXPECT_FALSE(GenerationError);
+}
+
+} // namespace
+} // namespace fendrel::config
