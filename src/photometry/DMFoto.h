@@ -3,7 +3,7 @@
 // luminaire-id hash table and the change logs, in the catalogue database and (for the user's
 // own curves, products, lamps and bodies) in the user database. The entry point creates it
 // after the configurator's data module; the catalogue start opens its tables once. Deleting a
-// curve, an exterior curve or a product of the specification-text database appends a line
+// curve, an exterior curve or a product of the tender-text database appends a line
 // to the photometry deletion log "Logfot.txt" in the data folder.
 #pragma once
 
@@ -45,7 +45,7 @@ public:
   db::TK9Table dbuProd{"dbuProd"};
   db::TK9Table dbuLamp{"dbuLamp"};
   db::TK9Table dbuCorp{"dbuCorp"};
-  db::TK9Table capProdotti{"capProdotti"}; // specification-text database: never opened
+  db::TK9Table capProdotti{"capProdotti"}; // tender-text database: never opened
   db::TK9Table O7Coef{"O7Coef"};
   db::TK9Table O7Hafe{"O7Hafe"};
   db::TK9Table BRHash{"BRHash"};
