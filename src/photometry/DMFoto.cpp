@@ -9,6 +9,7 @@
 #include "db/DbConnections.h"
 #include "db/Users.h"
 #include "photometry/CurveLoading.h"
+#include "photometry/ProductLampTables.h"
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
 #include "platform/WinPath.h"
@@ -87,6 +88,8 @@ TDMFoto::~TDMFoto() {
 
 void TDMFoto::OpenPhotometricTables() {
   if (dbProd.Active()) return;
+  for (TProductLampTables *cache : {&netProductLamp_, &userProductLamp_})
+    CloseProductLampTables(cache->link, cache->lamps, cache->productData, cache->products);
   ResetCurveLoadCaches();
 
   db::TDbConnections &c = db::DbConnections();
