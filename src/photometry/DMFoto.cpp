@@ -120,8 +120,9 @@ void TDMFoto::OpenPhotometricTables() {
   optional(dbDise, "DISEGNOF.DBF");
   for (db::TK9Table *t : {&dbColo, &dbFami, &dbTree, &O7Arre, &O7CRal, &O7Prod, &O7Cona, &O7Emer})
     Activate(*t, net);
-  // The configuration model reads the products' states through the same table.
-  config::ProductTable() = &O7Prod;
+  // The configuration model reads the products' states through the same table; one that did
+  // not open stays with the module (its failure is logged) and the model goes without.
+  if (O7Prod.Active()) config::ProductTable() = &O7Prod;
   optional(O7Coef, "O7_COEF.DB");
   optional(O7Hafe, "O7_HAFE.DB");
   optional(BRHash, "BR_HASH.DB");
