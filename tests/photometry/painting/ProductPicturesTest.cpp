@@ -77,7 +77,9 @@ TEST_F(ProductPictures, NoNetworkPathIsReachable) {
                                   existing + "\\FN24.jpg", (dir / "work").string(), std::string()}) {
     EXPECT_FALSE(IsReachableNetworkPath(path)) << path;
     fs::path resolved;
-    if (path.rfind("\\\\", 0) == 0) EXPECT_FALSE(ResolvePicturePath(path, resolved)) << path;
+    if (path.rfind("\\\\", 0) == 0) {
+      EXPECT_FALSE(ResolvePicturePath(path, resolved)) << path;
+    }
   }
 }
 
