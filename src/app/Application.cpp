@@ -37,7 +37,10 @@ std::string& ShortProgramFolder() { return g_shortProgramFolder; }
 platform::SingleInstance* SingleInstanceChannel() { return g_instance.get(); }
 void ReleaseSingleInstance() { g_instance.reset(); }
 
-void InitTempFolder() { g_tempFolder = platform::Utf8Left(platform::OwnTempFolder().string() + "/", 255); }
+void InitTempFolder() {
+  const fs::path folder = platform::OwnTempFolder();
+  g_tempFolder = folder.empty() ? std::string() : platform::Utf8Left(folder.string() + "/", 255);
+}
 
 std::string GetAppNameAndDir() {
   std::string name = QCoreApplication::instance() ? platform::ExecutableBaseName() : "NoApp";
@@ -104,6 +107,14 @@ bool InitApplication(const std::string& title, bool checkSingleInstance, bool op
   graphics::AllocateGraphicsState();
   auto* state = GrCurrentState();
   InitTempFolder();
+  if (g_tempFolder.empty()) {
+    // Work files are never written to a temporary folder that others can read or replace.
+    platform::Prompt().MessageBox("Unable to create a private temporary folder in " +
+                                      platform::SystemTempFolder().string(),
+                                  "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+    core::HaltProcess(1);
+    return false;
+  }
 
   state->logNamedAfterApplication = true;
   GrStoreText(state->productTitle, title, 80);

@@ -9,6 +9,7 @@
 #include "db/DbConnections.h"
 #include "db/Users.h"
 #include "photometry/CurveLoading.h"
+#include "photometry/ProductLampTables.h"
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
 #include "platform/WinPath.h"
@@ -87,6 +88,8 @@ TDMFoto::~TDMFoto() {
 
 void TDMFoto::OpenPhotometricTables() {
   if (dbProd.Active()) return;
+  for (TProductLampTables *cache : {&netProductLamp_, &userProductLamp_})
+    CloseProductLampTables(cache->link, cache->lamps, cache->productData, cache->products);
   ResetCurveLoadCaches();
 
   db::TDbConnections &c = db::DbConnections();
@@ -117,8 +120,9 @@ void TDMFoto::OpenPhotometricTables() {
   optional(dbDise, "DISEGNOF.DBF");
   for (db::TK9Table *t : {&dbColo, &dbFami, &dbTree, &O7Arre, &O7CRal, &O7Prod, &O7Cona, &O7Emer})
     Activate(*t, net);
-  // The configuration model reads the products' states through the same table.
-  config::ProductTable() = &O7Prod;
+  // The configuration model reads the products' states through the same table; one that did
+  // not open stays with the module (its failure is logged) and the model goes without.
+  if (O7Prod.Active()) config::ProductTable() = &O7Prod;
   optional(O7Coef, "O7_COEF.DB");
   optional(O7Hafe, "O7_HAFE.DB");
   optional(BRHash, "BR_HASH.DB");

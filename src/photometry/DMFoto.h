@@ -19,6 +19,15 @@
 
 namespace fendrel::photometry {
 
+// The four product and lamp tables of one database as the module keeps them: product-lamp
+// links, lamps, product data, products (CachedProductLampTables opens them on first use).
+struct TProductLampTables {
+  std::unique_ptr<db::TK9Table> link;
+  std::unique_ptr<db::TK9Table> lamps;
+  std::unique_ptr<db::TK9Table> productData;
+  std::unique_ptr<db::TK9Table> products;
+};
+
 class TDMFoto : public QObject {
   Q_OBJECT
 public:
@@ -66,11 +75,17 @@ public:
   void dbFotoBeforeDelete(db::TMemTable &dataSet);
   void dbFotoAfterDelete(db::TMemTable &dataSet);
 
+  // The cached product and lamp tables of the catalogue (fromNet) or of the user database;
+  // emptied when the tables are opened.
+  TProductLampTables &ProductLampTables(bool fromNet) { return fromNet ? netProductLamp_ : userProductLamp_; }
+
   // The clock and the computer and user names of the deletion log; tests pin them.
   std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
   std::function<void(std::string &computer, std::string &user)> Identity;
 
 private:
+  TProductLampTables netProductLamp_;
+  TProductLampTables userProductLamp_;
   std::string pendingLogLine_; // between a delete's before and after events
 };
 

@@ -17,11 +17,6 @@ fs::path g_tempFolder;
 bool g_tempFolderSet = false; // given by SetOwnTempFolder, used as it is
 std::vector<fs::path> g_roots;
 
-fs::path SystemTempFolder() {
-  if (const char* t = std::getenv("TMPDIR"); t && *t) return t;
-  return "/tmp";
-}
-
 // Why an existing folder cannot be our private one; empty when it can.
 std::string WhyNotPrivate(const fs::path& folder) {
   struct stat st {};
@@ -49,15 +44,21 @@ fs::path ChoosePrivateTempFolder() {
 
   std::string pattern = (parent / (name + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) {
+    // Never the refused folder: work files there could be read or replaced by others.
     Notice("The temporary folder " + folder.string() + " cannot be used (" + why +
            ") and no private folder could be made beside it: " + std::strerror(errno));
-    return folder;
+    return {};
   }
   Notice("The temporary folder " + folder.string() + " cannot be used (" + why + "); using " + pattern);
   return pattern;
 }
 
 } // namespace
+
+fs::path SystemTempFolder() {
+  if (const char* t = std::getenv("TMPDIR"); t && *t) return t;
+  return "/tmp";
+}
 
 fs::path ExecutableFolder() {
   std::error_code ec;
@@ -123,7 +124,9 @@ void AddAllowedFileRoot(const fs::path& folder) {
 void ClearAllowedFileRoots() { g_roots.clear(); }
 
 std::vector<fs::path> AllowedFileRoots() {
-  std::vector<fs::path> roots{CanonicalOrSelf(DataHome()), CanonicalOrSelf(OwnTempFolder())};
+  std::vector<fs::path> roots{CanonicalOrSelf(DataHome())};
+  // No temporary folder, no root for it (an empty path would stand for the current folder).
+  if (const fs::path temp = OwnTempFolder(); !temp.empty()) roots.push_back(CanonicalOrSelf(temp));
   for (const auto& r : g_roots) roots.push_back(r);
   return roots;
 }

@@ -26,10 +26,14 @@ fs::path DetectDataHome(const std::string& iniName);
 fs::path DataHome();
 void SetDataHome(const fs::path& folder);
 
+// The system's temporary folder: $TMPDIR, else /tmp.
+fs::path SystemTempFolder();
+
 // Our own temporary folder: <temp>/zelvoro-fendrel-<uid>, created with mode 0700. An existing
 // one is used only when it is a real folder (not a link), owned by this user, with no group
 // or other access; otherwise a fresh private folder is made beside it (mkdtemp) and one
-// notice line says why.
+// notice line says why. Empty when no private folder can be had (a notice says why; the
+// program's start reports it and stops).
 fs::path OwnTempFolder();
 // Sets the folder as it is (tests); empty: chosen again by the rule above.
 void SetOwnTempFolder(const fs::path& folder);

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -84,6 +85,24 @@ TEST_F(ApplicationTest, UnwritableProgramFolderShowsOneMessageAndHalts) {
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_EQ(prompt.shown[0].text.rfind("Unable to write ", 0), 0u);
   EXPECT_NE(prompt.shown[0].text.find("RW"), std::string::npos); // the second name
+}
+
+TEST_F(ApplicationTest, NoPrivateTemporaryFolderShowsOneMessageAndHalts) {
+  // The system temp is a plain file: no folder of ours can be made in it.
+  { std::ofstream(home / "plain") << "x"; }
+  test::ScopedEnv systemTemp{"TMPDIR", (home / "plain").string()};
+  platform::SetOwnTempFolder({});
+  try {
+    app::InitApplication("Title", false, true);
+    FAIL() << "expected a halt";
+  } catch (const HaltCalled& halt) {
+    EXPECT_EQ(halt.code, 1);
+  }
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text,
+            "Unable to create a private temporary folder in " + (home / "plain").string());
+  EXPECT_EQ(app::TempFolder(), "");
+  platform::SetOwnTempFolder({});
 }
 
 TEST_F(ApplicationTest, SeparatorsComeFromTheRegionalSettings) {

@@ -1,5 +1,6 @@
 #include "CurveFixture.h"
 
+#include "config/GenerationLoop.h"
 #include "core/ProgramSettings.h"
 #include "db/AuditFields.h"
 #include "db/Users.h"
@@ -317,6 +318,21 @@ TEST_F(CurveLoadingTest, SecondOpenChangesNothingAndDeletionsAreLogged) {
 } // namespace
 
 namespace {
+
+TEST_F(CurveLoadingTest, ProductTableIsHandedOnOnlyWhenOpen) {
+  // This catalogue has no O7_PROD: the module keeps its closed table to itself.
+  EXPECT_FALSE(module->O7Prod.Active());
+  EXPECT_EQ(config::ProductTable(), nullptr);
+  RunNet(
+      {"CREATE TABLE O7_PROD (PR2_Codice @TEXT(40) NOT NULL PRIMARY KEY, PR2_A005 @TEXT(10))",
+       "INSERT INTO O7_PROD VALUES ('FN24', 'NO')",
+       "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_BaseTable, TAB_FindKeyMethod, TAB_BufferCount) "
+       "VALUES ('O7_PROD', 'PR2_Codice', 'O7_PROD', 0, 0)"});
+  db::RegisterConnectionTables(db::DbConnections().BvHdbcNet, db::kCatalogNetwork);
+  OpenModule();
+  EXPECT_TRUE(module->O7Prod.Active());
+  EXPECT_EQ(config::ProductTable(), &module->O7Prod);
+}
 
 TEST_F(CurveLoadingTest, UserTablesFollowTheUserConnection) {
   // Without a user database the user tables live on the network connection and open only

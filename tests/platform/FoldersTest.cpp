@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +99,45 @@ TEST_F(OwnTempFolderTest, UntrustedFolderIsRefusedForAFreshPrivateOne) {
     EXPECT_EQ(notices.size(), 1u);
     fs::remove_all(used);
   }
+}
+
+TEST_F(OwnTempFolderTest, NoPrivateFolderToBeHadGivesNoneRatherThanTheRefusedOne) {
+  struct Case {
+    const char* what;
+    std::function<fs::path()> systemTemp; // plants the case, gives the system temp to use
+  } cases[] = {
+      {"the system temp is a plain file",
+       [this] {
+         std::ofstream(tmp / "plain") << "x";
+         return tmp / "plain";
+       }},
+      {"our folder lets others in and a fresh name beside it would be too long",
+       [this] {
+         // Nested so that the folder's path fits the system's limit and the fresh name's
+         // pattern (seven characters longer) does not.
+         const std::string name = "zelvoro-fendrel-" + std::to_string(::getuid());
+         fs::path parent = tmp.Path();
+         const std::size_t target = PATH_MAX - 4 - name.size() - 1;
+         while (parent.string().size() + 211 < target) parent /= std::string(200, 'd');
+         parent /= std::string(target - parent.string().size() - 1, 'e');
+         fs::create_directories(parent);
+         fs::create_directory(parent / name);
+         ::chmod((parent / name).c_str(), 0770);
+         return parent;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetOwnTempFolder({});
+    notices.clear();
+    ScopedEnv systemTemp{"TMPDIR", c.systemTemp().string()};
+    EXPECT_EQ(OwnTempFolder(), fs::path());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("no private folder could be made"), std::string::npos) << notices[0];
+    // The rule language gets no root for it either.
+    for (const fs::path& root : AllowedFileRoots()) EXPECT_FALSE(root.empty());
+  }
+  SetOwnTempFolder({});
 }
 
 TEST(Notices, WaitForTheSinkThenGoStraightToIt) {

@@ -40,11 +40,14 @@ std::optional<fs::path> TemporaryCopy(const fs::path &file, const std::string &n
 
 } // namespace
 
+bool IsReachableNetworkPath(const std::string & /*path*/) { return false; }
+
 // The picture's path below each folder that may hold it: the working folder, then the
 // secondary one; only paths that stay inside their folder.
 std::vector<fs::path> PicturePaths(const std::string &winPath) {
   std::vector<fs::path> paths;
-  // A UNC share has no counterpart here, and a drive names no folder of ours.
+  // A network path would be used as it stands when reachable, and none is here
+  // (IsReachableNetworkPath); a drive names no folder of ours.
   if (winPath.empty() || winPath.rfind("\\\\", 0) == 0 || winPath.find(':') != std::string::npos)
     return paths;
   std::string relative = winPath;

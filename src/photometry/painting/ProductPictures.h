@@ -16,6 +16,10 @@ class QPainter;
 
 namespace fendrel::photometry {
 
+// True when the path begins with "\\" and names an existing folder or file. A Windows network
+// share has no counterpart on this system, so no such path is ever reachable here.
+bool IsReachableNetworkPath(const std::string &path);
+
 // A picture path from the dictionary, resolved against the working folder, or the secondary
 // folder when the file is not in the working one. False for an empty path, a network path
 // ("\\server\..."), a path with a drive, or one that leads outside both folders.

@@ -68,6 +68,21 @@ TEST_F(ProductPictures, CandidatesAndFolders) {
   EXPECT_TRUE(fs::exists(dir / "tmp" / "FN24.jpg"));
 }
 
+TEST_F(ProductPictures, NoNetworkPathIsReachable) {
+  // Share paths, one spelling an existing folder and one an existing picture, and plain
+  // paths: none is a reachable network path here, so none is used as it stands.
+  Picture(dir / "work" / "img" / "FN24.jpg", 20, 10, "JPG");
+  const std::string existing = "\\\\" + (dir / "work" / "img").string();
+  for (const std::string &path : {std::string("\\\\server\\share\\FN24.jpg"), std::string("\\\\"), existing,
+                                  existing + "\\FN24.jpg", (dir / "work").string(), std::string()}) {
+    EXPECT_FALSE(IsReachableNetworkPath(path)) << path;
+    fs::path resolved;
+    if (path.rfind("\\\\", 0) == 0) {
+      EXPECT_FALSE(ResolvePicturePath(path, resolved)) << path;
+    }
+  }
+}
+
 TEST_F(ProductPictures, AnEmptyCodeLeavesTheImagesAlone) {
   QImage photo(3, 3, QImage::Format_RGB32), drawing(4, 4, QImage::Format_RGB32);
   std::string photoName = "x", drawingName = "y";
