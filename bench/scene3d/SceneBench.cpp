@@ -35,7 +35,8 @@ struct TBenchHome {
     const fs::path demo = fs::path(FENDREL_SOURCE_DIR) / "data/demo";
     for (const auto &entry : fs::directory_iterator(demo / "symbols"))
       if (entry.path().extension() == ".DXF")
-        fs::copy_file(entry.path(), home / "Symbols" / entry.path().filename(), fs::copy_options::overwrite_existing);
+        fs::copy_file(entry.path(), home / "Symbols" / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
     fs::copy_file(demo / "lds/FEN24RB.lds", home / "Lds/FEN24RB.lds", fs::copy_options::overwrite_existing);
     config::AllocateAggregateTables();
     loaded = config::CompileAggregateFile(home / "Lds/FEN24RB.lds", 0);
@@ -62,8 +63,8 @@ int Rebuild(TOJO &scene) {
     config::ElementWorldMatrix(e, world);
     config::ElementRotationMatrix(e, rotation);
     if (platform::AsciiUpper(element.file).rfind("DUMMY", 0) != 0) {
-      const int index = scene.AddSymbol(kDrawingSymbol, ".\\Symbols\\", ".\\Symbols\\", element.file, e, e, 0, 80,
-                                         255, 255, world, &element, true);
+      const int index = scene.AddSymbol(kDrawingSymbol, ".\\Symbols\\", ".\\Symbols\\", element.file, e, e, 0,
+                                        80, 255, 255, world, &element, true);
       if (index < 0) continue;
       ++symbols;
       if (first < 0) first = index;
@@ -77,8 +78,8 @@ int Rebuild(TOJO &scene) {
     for (int h = 1; h < t.counts.hookCount; ++h) {
       const config::HookRecord &hook = t.Hook(h);
       if (hook.element != e) continue;
-      scene.AddHook(-1, hook.kind, 1, -1, first, world, rotation, hook.point1, hook.point2, hook.axisA, hook.axisB,
-                    hook.spacing, 0, h);
+      scene.AddHook(-1, hook.kind, 1, -1, first, world, rotation, hook.point1, hook.point2, hook.axisA,
+                    hook.axisB, hook.spacing, 0, h);
     }
   }
   return symbols;
@@ -95,7 +96,8 @@ void BM_SceneRebuildFEN24RB(benchmark::State &state) {
     state.SkipWithError("no symbol");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(Rebuild(*scene));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Rebuild(*scene));
   state.counters["symbols"] = scene->GetSymbolCount();
   state.counters["hooks"] = scene->GetHookCount();
 }

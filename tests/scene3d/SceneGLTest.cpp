@@ -28,7 +28,8 @@ struct SceneGLTest : scene3d::test::SceneFixture {
 
 void ShowAndWait(QWidget &w) {
   w.show();
-  for (int i = 0; i < 50 && !w.isVisible(); ++i) QApplication::processEvents();
+  for (int i = 0; i < 50 && !w.isVisible(); ++i)
+    QApplication::processEvents();
   QApplication::processEvents();
 }
 
@@ -41,7 +42,8 @@ TMatrix4 ReadMatrix(GLenum which) {
 void ExpectSameMatrix(const TMatrix4 &ours, const TMatrix4 &gl, const char *what) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
-      EXPECT_NEAR(ours.m[i][j], gl.m[i][j], 1e-6 * (1 + std::fabs(gl.m[i][j]))) << what << " [" << i << "][" << j << "]";
+      EXPECT_NEAR(ours.m[i][j], gl.m[i][j], 1e-6 * (1 + std::fabs(gl.m[i][j])))
+          << what << " [" << i << "][" << j << "]";
 }
 
 // Mesa keeps its matrices in single precision: the comparisons allow for that.
@@ -144,7 +146,8 @@ TEST_F(SceneGLTest, TheSpinTimerRepaintsTheBoundPanel) {
   scene->ArcballUp(1, 130, 100); // released away: it spins
   QElapsedTimer clock;
   clock.start();
-  while (draws < before + 2 && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (draws < before + 2 && clock.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_GE(draws, before + 2);
   scene->ResetArcball();
 }

@@ -29,7 +29,8 @@ TOJO::TOJO() : spinTimer_(std::make_unique<QTimer>()) {
   Light2 = settings.Luce2;
   targetFactors_ = {0.5, 0.5, 0.3};
   HitList.fill(-1);
-  for (auto &hit : HitRecords) hit.kind = 0;
+  for (auto &hit : HitRecords)
+    hit.kind = 0;
   PickCycleCursor = -1;
   PickSet = kDefaultPickSet;
   Display = TDisplayFlags{};
@@ -60,7 +61,8 @@ void TOJO::ClearScene() {
   selectedHook_ = -1;
   selectedInsertionPoint_ = 0;
   HitList.fill(-1);
-  for (auto &hit : HitRecords) hit.kind = 0;
+  for (auto &hit : HitRecords)
+    hit.kind = 0;
   symbols_.Clear();
   hooks_.Clear();
   markers_.Clear();

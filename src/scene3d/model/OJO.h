@@ -84,8 +84,8 @@ public:
   // name. Folders are setting texts (".\Symbols\").
   int AddSymbol(std::uint8_t kind, const std::string &dxfFolder, const std::string &cxfFolder,
                 const std::string &fileName, int id, int elementNumber, std::uint8_t r, std::uint8_t g,
-                std::uint8_t b, std::uint8_t a, const TMatrix4 &transform, const config::ElementRecord *element,
-                bool fit);
+                std::uint8_t b, std::uint8_t a, const TMatrix4 &transform,
+                const config::ElementRecord *element, bool fit);
   void LoadCompiledDrawing(int symbolIndex);
   // Appends a copy of the record; false when the symbol does not exist or its item array is
   // full and beyond the capacity limit.
@@ -112,9 +112,10 @@ public:
   // ---- hooks, markers, insertion points (OJOHooks.cpp)
   // index -1 appends. aggregateHook is the hook's number in the aggregate's hook table (-1
   // none). A hook whose point count cannot be stored is refused with a log line.
-  void AddHook(int index, int kind, int hookClass, int faceNumber, int symbolIndex, const TMatrix4 &pointMatrix,
-               const TMatrix4 &vectorMatrix, const TVector3 &point1, const TVector3 &point2, const TVector3 &axisA,
-               const TVector3 &axisB, double spacing, int count, int aggregateHook);
+  void AddHook(int index, int kind, int hookClass, int faceNumber, int symbolIndex,
+               const TMatrix4 &pointMatrix, const TMatrix4 &vectorMatrix, const TVector3 &point1,
+               const TVector3 &point2, const TVector3 &axisA, const TVector3 &axisB, double spacing,
+               int count, int aggregateHook);
   bool GetHookGeometry(int index, TVector3 &point1, TVector3 &point2, TVector3 &axisA, TVector3 &axisB,
                        int &faceNumber) const;
   tj_hook *GetHook(int index) const;

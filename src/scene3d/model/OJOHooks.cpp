@@ -22,9 +22,10 @@ void TOJO::RebuildInsertionPoints() {
   insertionPoints_[5] = {{cx, cy, zmin_}, left, down};
 }
 
-void TOJO::AddHook(int index, int kind, int hookClass, int faceNumber, int symbolIndex, const TMatrix4 &pointMatrix,
-                   const TMatrix4 &vectorMatrix, const TVector3 &point1, const TVector3 &point2,
-                   const TVector3 &axisA, const TVector3 &axisB, double spacing, int count, int aggregateHook) {
+void TOJO::AddHook(int index, int kind, int hookClass, int faceNumber, int symbolIndex,
+                   const TMatrix4 &pointMatrix, const TMatrix4 &vectorMatrix, const TVector3 &point1,
+                   const TVector3 &point2, const TVector3 &axisA, const TVector3 &axisB, double spacing,
+                   int count, int aggregateHook) {
   if (index == -1) index = hooks_.Count();
   if (index < 0) return;
 
@@ -55,10 +56,11 @@ void TOJO::AddHook(int index, int kind, int hookClass, int faceNumber, int symbo
     // (and as a double first) so that a malformed aggregate is refused, not wrapped.
     const double n = std::trunc((h.length + 1e-5) / h.spacing) + 1;
     points = std::isfinite(n) && n <= static_cast<double>(kMaxHookPoints) ? static_cast<std::int64_t>(n)
-                                                                           : kMaxHookPoints + 1;
+                                                                          : kMaxHookPoints + 1;
   }
   if (points > kMaxHookPoints) {
-    core::LogLine(fmt::format("TOJO.AddHook: gancio {} rifiutato, numero di punti oltre {}", index, kMaxHookPoints));
+    core::LogLine(
+        fmt::format("TOJO.AddHook: gancio {} rifiutato, numero di punti oltre {}", index, kMaxHookPoints));
     return;
   }
   h.count = static_cast<int>(points);
@@ -69,7 +71,8 @@ void TOJO::AddHook(int index, int kind, int hookClass, int faceNumber, int symbo
     const TVector3 &A = h.axisA, &B = h.axisB;
     const double s = h.spacing, t = h.spacing2;
     const TVector3 far{-1000 * (s * B.x + t * A.x), -1000 * (s * B.y + t * A.y), -1000 * (s * B.z + t * A.z)};
-    const TVector3 moves[3] = {{-s * B.x, -s * B.y, -s * B.z}, {-t * A.x, -t * A.y, -t * A.z}, {t * A.x, t * A.y, t * A.z}};
+    const TVector3 moves[3] = {
+        {-s * B.x, -s * B.y, -s * B.z}, {-t * A.x, -t * A.y, -t * A.z}, {t * A.x, t * A.y, t * A.z}};
     TVector3 best = h.point1;
     double bestDistance = geometry::MATH_Distance3D(best, far);
     // Depth-first over the three moves, at most six deep.
@@ -208,10 +211,17 @@ void TOJO::SetInsertionPointCoordinate(int n, int coordinate, double value) {
   if (n < 1 || n > 5) return;
   TVector3 &p = insertionPoints_[static_cast<std::size_t>(n)].position;
   switch (coordinate) {
-  case 0: p.x = value; break;
-  case 1: p.y = value; break;
-  case 2: p.z = value; break;
-  default: break;
+  case 0:
+    p.x = value;
+    break;
+  case 1:
+    p.y = value;
+    break;
+  case 2:
+    p.z = value;
+    break;
+  default:
+    break;
   }
 }
 

@@ -59,8 +59,8 @@ void TOJO::MergeExtents(const TVector3 &p) {
 
 int TOJO::AddSymbol(std::uint8_t kind, const std::string &dxfFolder, const std::string &cxfFolder,
                     const std::string &fileName, int id, int elementNumber, std::uint8_t r, std::uint8_t g,
-                    std::uint8_t b, std::uint8_t a, const TMatrix4 &transform, const config::ElementRecord *element,
-                    bool fit) {
+                    std::uint8_t b, std::uint8_t a, const TMatrix4 &transform,
+                    const config::ElementRecord *element, bool fit) {
   std::string dir, name, ext;
   graphics::SplitFileName(fileName, dir, name, ext);
   if (!FileInFolder(dxfFolder, name + ".dxf") && !FileInFolder(cxfFolder, name + ".cxf")) return -1;
@@ -92,7 +92,8 @@ int TOJO::AddSymbol(std::uint8_t kind, const std::string &dxfFolder, const std::
   if (drawing) {
     std::array<TVector3, 8> corners;
     BoxCorners(drawing->min, drawing->max, corners);
-    for (const TVector3 &c : corners) MergeExtents(MATH_TransformPointRec(c, transform));
+    for (const TVector3 &c : corners)
+      MergeExtents(MATH_TransformPointRec(c, transform));
   } else if (first) {
     xmin_ = ymin_ = zmin_ = xmax_ = ymax_ = zmax_ = 0;
   }
@@ -167,14 +168,16 @@ void TOJO::LoadCompiledDrawing(int symbolIndex) {
       if (planar) {
         item.plane = {static_cast<float>(plane.a), static_cast<float>(plane.b), static_cast<float>(plane.c),
                       static_cast<float>(plane.d)};
-        for (const TVector3 &p : v) local.Merge(p);
+        for (const TVector3 &p : v)
+          local.Merge(p);
       }
       break;
     }
     case TCxfRecordType::Extents: {
       std::array<TVector3, 8> corners;
       BoxCorners(rec.Point(dxf::CxfExtentsMin), rec.Point(dxf::CxfExtentsMax), corners);
-      for (const TVector3 &c : corners) local.Merge(MATH_TransformPointRec(c, m));
+      for (const TVector3 &c : corners)
+        local.Merge(MATH_TransformPointRec(c, m));
       break;
     }
     case TCxfRecordType::Layer: {
@@ -320,7 +323,8 @@ void TOJO::FreeSymbolItems(int index) {
 }
 
 void TOJO::FreeAllSymbolItems() {
-  for (int i = 0; i < symbols_.Count(); ++i) FreeSymbolItems(i);
+  for (int i = 0; i < symbols_.Count(); ++i)
+    FreeSymbolItems(i);
 }
 
 tj_item *TOJO::GetSymbolItem(int symbolIndex, int n) const {

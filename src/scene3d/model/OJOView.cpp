@@ -105,7 +105,8 @@ void TOJO::SetupProjection(bool pick, int x, int y, int width, int height) {
     const TVector3 c = GetRotationCentre();
     TMatrix4 trackball;
     for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) trackball.m[i][j] = Trackball[0].m[i][j];
+      for (int j = 0; j < 4; ++j)
+        trackball.m[i][j] = Trackball[0].m[i][j];
     modelView = GlMultiply(modelView, GlTranslationMatrix(c.x, c.y, c.z));
     modelView = GlMultiply(modelView, trackball);
     modelView = GlMultiply(modelView, GlTranslationMatrix(-c.x, -c.y, -c.z));
@@ -164,7 +165,14 @@ bool TOJO::RefineFit() {
   const double E = std::max({xmax_ - xmin_, ymax_ - ymin_, zmax_ - zmin_});
   double m;
   switch (preset_) {
-  case 0: case 5: case 6: case 7: case 8: case 9: case 21: case 22:
+  case 0:
+  case 5:
+  case 6:
+  case 7:
+  case 8:
+  case 9:
+  case 21:
+  case 22:
     m = 60;
     break;
   default:
@@ -177,7 +185,9 @@ bool TOJO::RefineFit() {
     else
       m = 5;
   }
-  auto pixel = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -2147483647.0, 2147483647.0))); };
+  auto pixel = [](double v) {
+    return static_cast<int>(std::lround(std::clamp(v, -2147483647.0, 2147483647.0)));
+  };
   return ZoomToRectangle(pixel(minX - m), pixel(minY - m), pixel(maxX + m), pixel(maxY + m));
 }
 
@@ -201,7 +211,8 @@ bool TOJO::ZoomToRectangle(int x1, int y1, int x2, int y2) {
   if (dx < 2 && dy < 2) return false;
   const double W = viewportWidth_, H = viewportHeight_;
   TVector3 a, b;
-  if (!ScreenToWorld(a.x, a.y, a.z, 0, H - 1, originDepth_) || !ScreenToWorld(b.x, b.y, b.z, W - 1, 0, originDepth_))
+  if (!ScreenToWorld(a.x, a.y, a.z, 0, H - 1, originDepth_) ||
+      !ScreenToWorld(b.x, b.y, b.z, W - 1, 0, originDepth_))
     return false;
   if (!(geometry::MATH_Distance3D(a, b) >= 0.05)) return false;
   const double left = std::min(x1, x2), bottom = std::max(y1, y2);
@@ -260,7 +271,8 @@ void TOJO::CaptureMatrices() {
   CaptureMatrices(modelView_, projection_, {viewportX_, viewportY_, viewportWidth_, viewportHeight_});
 }
 
-void TOJO::CaptureMatrices(const TMatrix4 &modelView, const TMatrix4 &projection, const TGlViewport &viewport) {
+void TOJO::CaptureMatrices(const TMatrix4 &modelView, const TMatrix4 &projection,
+                           const TGlViewport &viewport) {
   viewDirection_ = {0, 0, 1};
   screenRight_ = {0, 1, 0};
   capturedModelView_ = modelView;
@@ -283,7 +295,8 @@ void TOJO::CaptureMatrices(const TMatrix4 &modelView, const TMatrix4 &projection
 bool TOJO::WorldToScreen(double x, double y, double z, double &winX, double &winY, double &depth) const {
   if (!IsReady()) return false;
   double wx, wy, wz;
-  if (!GluProject({x, y, z}, capturedModelView_, capturedProjection_, capturedViewport_, wx, wy, wz)) return false;
+  if (!GluProject({x, y, z}, capturedModelView_, capturedProjection_, capturedViewport_, wx, wy, wz))
+    return false;
   winX = wx;
   winY = capturedViewport_[3] - wy;
   depth = wz;
@@ -307,13 +320,18 @@ bool TOJO::GetViewWorldWindow(double &x1, double &y1, double &x2, double &y2) co
       !ScreenToWorld(b.x, b.y, b.z, viewportWidth_ - 1, 0, originDepth_))
     return false;
   switch (preset_) {
-  case 0: case 9: case 21: case 22:
+  case 0:
+  case 9:
+  case 21:
+  case 22:
     x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
     return true;
-  case 5: case 7:
+  case 5:
+  case 7:
     x1 = a.x, y1 = a.z, x2 = b.x, y2 = b.z;
     return true;
-  case 6: case 8:
+  case 6:
+  case 8:
     x1 = a.y, y1 = a.z, x2 = b.y, y2 = b.z;
     return true;
   default:
@@ -346,7 +364,9 @@ bool TOJO::PointCoordinatesText(int x, int y, std::string &text) const {
   double wx, wy, wz;
   if (!ScreenToWorld(wx, wy, wz, x, y, originDepth_)) return false;
   const std::string &separator = platform::CurrentRegionalSettings().decimalSeparator;
-  auto number = [&](double v) { return platform::ApplyDecimalSeparator(core::FormatFloat("#0.##", v), separator); };
+  auto number = [&](double v) {
+    return platform::ApplyDecimalSeparator(core::FormatFloat("#0.##", v), separator);
+  };
   text = "x = " + number(wx) + "  y = " + number(wy) + "  z = " + number(wz);
   return true;
 }

@@ -23,9 +23,9 @@ using geometry::TMatrix4;
 using geometry::TVector3;
 
 // Limits of the fixed tables.
-inline constexpr int kSymbolTextMax = 80;  // name and folders of a symbol
-inline constexpr int kLayerNameMax = 35;   // a layer name as the scene keeps it
-inline constexpr int kLayerCount = 101;    // layers 0..100 per symbol
+inline constexpr int kSymbolTextMax = 80; // name and folders of a symbol
+inline constexpr int kLayerNameMax = 35;  // a layer name as the scene keeps it
+inline constexpr int kLayerCount = 101;   // layers 0..100 per symbol
 inline constexpr int kHitRecordCount = 40000;
 inline constexpr int kSelectionBufferSize = 40000;
 inline constexpr int kHitListSize = 20000;

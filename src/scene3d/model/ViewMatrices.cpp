@@ -118,18 +118,22 @@ bool InvertGeneralMatrix(const TMatrix4 &src, TMatrix4 &inverse) {
       if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
     if (a[pivot][col] == 0 || !std::isfinite(a[pivot][col])) return false;
     if (pivot != col)
-      for (int j = 0; j < 8; ++j) std::swap(a[pivot][j], a[col][j]);
+      for (int j = 0; j < 8; ++j)
+        std::swap(a[pivot][j], a[col][j]);
     const double p = a[col][col];
-    for (int j = 0; j < 8; ++j) a[col][j] /= p;
+    for (int j = 0; j < 8; ++j)
+      a[col][j] /= p;
     for (int r = 0; r < 4; ++r) {
       if (r == col || a[r][col] == 0) continue;
       const double f = a[r][col];
-      for (int j = 0; j < 8; ++j) a[r][j] -= f * a[col][j];
+      for (int j = 0; j < 8; ++j)
+        a[r][j] -= f * a[col][j];
     }
   }
   TMatrix4 out;
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) out.m[i][j] = a[i][j + 4];
+    for (int j = 0; j < 4; ++j)
+      out.m[i][j] = a[i][j + 4];
   if (!Finite(out)) return false;
   inverse = out;
   return true;
@@ -138,7 +142,8 @@ bool InvertGeneralMatrix(const TMatrix4 &src, TMatrix4 &inverse) {
 namespace {
 
 void RowTimes(const double in[4], const TMatrix4 &m, double out[4]) {
-  for (int j = 0; j < 4; ++j) out[j] = in[0] * m.m[0][j] + in[1] * m.m[1][j] + in[2] * m.m[2][j] + in[3] * m.m[3][j];
+  for (int j = 0; j < 4; ++j)
+    out[j] = in[0] * m.m[0][j] + in[1] * m.m[1][j] + in[2] * m.m[2][j] + in[3] * m.m[3][j];
 }
 
 } // namespace
@@ -161,8 +166,8 @@ bool GluProject(const TVector3 &p, const TMatrix4 &modelView, const TMatrix4 &pr
   return true;
 }
 
-bool GluUnProject(double winX, double winY, double winZ, const TMatrix4 &modelView, const TMatrix4 &projection,
-                  const TGlViewport &vp, TVector3 &p) {
+bool GluUnProject(double winX, double winY, double winZ, const TMatrix4 &modelView,
+                  const TMatrix4 &projection, const TGlViewport &vp, TVector3 &p) {
   TMatrix4 inverse;
   if (!InvertGeneralMatrix(geometry::MatrixProduct(modelView, projection), inverse)) return false;
   if (vp[2] == 0 || vp[3] == 0) return false;

@@ -38,7 +38,7 @@ bool GluProject(const TVector3 &p, const TMatrix4 &modelView, const TMatrix4 &pr
                 const TGlViewport &viewport, double &winX, double &winY, double &winZ);
 // gluUnProject: false when model-view x projection cannot be inverted, the w is 0 or a result
 // is not finite.
-bool GluUnProject(double winX, double winY, double winZ, const TMatrix4 &modelView, const TMatrix4 &projection,
-                  const TGlViewport &viewport, TVector3 &p);
+bool GluUnProject(double winX, double winY, double winZ, const TMatrix4 &modelView,
+                  const TMatrix4 &projection, const TGlViewport &viewport, TVector3 &p);
 
 } // namespace fendrel::scene3d

@@ -31,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                  {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0, 0, 1);
   const TMatrix4 m = geometry::MATH_MatrixMultiply(geometry::MATH_ScaleMatrix(2, 1, 0.5),
                                                    geometry::MATH_TranslationMatrix({10, -20, 5}));
-  const int index = scene->AddSymbol(kDrawingSymbol, ".\\Symbols\\", ".\\Symbols\\", "FUZZ.DXF", 1, 1, 0, 80, 255,
-                                     255, m, nullptr, true);
+  const int index = scene->AddSymbol(kDrawingSymbol, ".\\Symbols\\", ".\\Symbols\\", "FUZZ.DXF", 1, 1, 0, 80,
+                                     255, 255, m, nullptr, true);
   if (index >= 0) {
-    for (int n = 1; const tj_item *item = scene->GetSymbolItem(index, n); ++n) (void)GeometryItemIsPlanar(*item);
+    for (int n = 1; const tj_item *item = scene->GetSymbolItem(index, n); ++n)
+      (void)GeometryItemIsPlanar(*item);
     double e[6];
     (void)scene->GetSymbolExtents(index, e[0], e[1], e[2], e[3], e[4], e[5]);
     for (int preset : {1, 12}) {
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       double x1, y1, x2, y2;
       (void)scene->GetViewWorldWindow(x1, y1, x2, y2);
     }
-    scene->AddHook(-1, kGridHook, 1, -1, index, geometry::IdentityMatrix4, geometry::IdentityMatrix4, {0, 0, 0},
-                   {5, 5, 0}, {0, 1, 0}, {1, 0, 0}, 0, 0, 2);
+    scene->AddHook(-1, kGridHook, 1, -1, index, geometry::IdentityMatrix4, geometry::IdentityMatrix4,
+                   {0, 0, 0}, {5, 5, 0}, {0, 1, 0}, {1, 0, 0}, 0, 0, 2);
   }
   dxf::ResetCxfWriter();
   return 0;

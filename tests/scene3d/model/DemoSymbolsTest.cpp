@@ -14,8 +14,8 @@ namespace {
 
 struct DemoSymbolsTest : SceneFixture {
   DemoSymbolsTest() {
-    for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(FENDREL_SOURCE_DIR) /
-                                                                 "data/demo/symbols"))
+    for (const auto &entry :
+         std::filesystem::directory_iterator(std::filesystem::path(FENDREL_SOURCE_DIR) / "data/demo/symbols"))
       if (entry.path().extension() == ".DXF")
         std::filesystem::copy_file(entry.path(), Symbols() / entry.path().filename());
     scene->AttachPanel(&panel, 400, 300);
@@ -56,8 +56,8 @@ TEST_F(DemoSymbolsTest, EveryDemoDrawingLoads) {
 
 TEST_F(DemoSymbolsTest, TheBodysBottomFaceClaimsTheLineHook) {
   // HOOK BODY -600 0 0 600 0 0 of FEN24RB: axis A (0, 0, 1).
-  scene->AddHook(-1, kLineHook, 1, -1, -1, IdentityMatrix4, IdentityMatrix4, {-600, 0, 0}, {600, 0, 0}, {0, 0, 1},
-                 {0, 1, 0}, 1200, 0, 1);
+  scene->AddHook(-1, kLineHook, 1, -1, -1, IdentityMatrix4, IdentityMatrix4, {-600, 0, 0}, {600, 0, 0},
+                 {0, 0, 1}, {0, 1, 0}, 1200, 0, 1);
   ASSERT_EQ(AddDrawing("FN24BODY.DXF"), 0);
   EXPECT_EQ(scene->GetHookSymbolIndex(0), 0);
   tj_hook *hook = nullptr;

@@ -26,7 +26,7 @@ TEST_F(ArcballTest, APressAtTheCentreMapsToTheViewerAndACornerToTheRim) {
   scene->ArcballMove(200, 50); // the right edge: (1, 0, 0)
   EXPECT_NEAR(scene->SpinAngle(), std::sqrt(2.0) * 90, 1e-9);
   EXPECT_NEAR(scene->SpinAxis().y, 1, 1e-9); // (0, 0, 1) x (1, 0, 0)
-  scene->ArcballMove(0, 0); // the upper left corner: (-1, 1, 0) normalised, z = 0
+  scene->ArcballMove(0, 0);                  // the upper left corner: (-1, 1, 0) normalised, z = 0
   const double c = 1 / std::sqrt(2.0);
   // The axis is (1, 0, 0) x (-c, c, 0): z only, and the angle the chord's length.
   EXPECT_NEAR(scene->SpinAxis().z, c, 1e-9);
@@ -77,7 +77,8 @@ TEST_F(ArcballTest, AReleasedDragKeepsSpinningOnTheTimer) {
   EXPECT_GT(scene->SpinAngle(), 0);
   QElapsedTimer clock;
   clock.start();
-  while (panel.repaints < 2 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (panel.repaints < 2 && clock.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_GE(panel.repaints, 2);
   EXPECT_TRUE(scene->IsSpinTimerActive());
   // A click in place stops it.

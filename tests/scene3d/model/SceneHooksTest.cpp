@@ -13,8 +13,8 @@ namespace {
 
 struct HooksTest : SceneFixture {
   void Line(TVector3 p1, TVector3 p2, double spacing, int count, int kind = kLineHook) {
-    scene->AddHook(-1, kind, 1, -1, 0, IdentityMatrix4, IdentityMatrix4, p1, p2, {0, 0, 1}, {0, 1, 0}, spacing,
-                   count, 7);
+    scene->AddHook(-1, kind, 1, -1, 0, IdentityMatrix4, IdentityMatrix4, p1, p2, {0, 0, 1}, {0, 1, 0},
+                   spacing, count, 7);
   }
   tj_hook *Last() {
     tj_hook *h = nullptr;
@@ -31,11 +31,11 @@ TEST_F(HooksTest, SpacingAndCountOfLineHooks) {
     int wantCount;
   };
   const Case cases[] = {
-      {0, 5, 25, 5},    // count given: spacing from the length
-      {30, 0, 30, 4},   // spacing given: count from the length
-      {25, 0, 25, 5},   // the length an exact multiple
-      {0, 1, 0, 1},     // a single point keeps spacing 0
-      {-3, 0, -3, 0},   // a negative spacing computes nothing
+      {0, 5, 25, 5},  // count given: spacing from the length
+      {30, 0, 30, 4}, // spacing given: count from the length
+      {25, 0, 25, 5}, // the length an exact multiple
+      {0, 1, 0, 1},   // a single point keeps spacing 0
+      {-3, 0, -3, 0}, // a negative spacing computes nothing
       {1e-6, 0, 1e-6, 0},
   };
   ReadyBox(200, 200, 200);
@@ -59,7 +59,7 @@ TEST_F(HooksTest, PointsAndAxesAreTransformedAndNormalised) {
   EXPECT_DOUBLE_EQ(h->point1.x, 11);
   EXPECT_DOUBLE_EQ(h->point1.z, 30);
   EXPECT_NEAR(h->axisA.z, 1, 1e-12);
-  EXPECT_NEAR(h->axisB.y, 1, 1e-12); // (1, 0, 0) turned about z
+  EXPECT_NEAR(h->axisB.y, 1, 1e-12);   // (1, 0, 0) turned about z
   EXPECT_NEAR(h->normal.x, -1, 1e-12); // A x B
   EXPECT_DOUBLE_EQ(h->direction.z, 1); // coinciding points: default direction
   EXPECT_EQ(h->hookClass, 4);
@@ -105,16 +105,16 @@ TEST_F(HooksTest, AMalformedHookWithAHugeCountIsRefused) {
 TEST_F(HooksTest, GridHooksMoveToTheNodeNearestTheFarCorner) {
   ReadyBox(100, 100, 50); // box 0..100, 0..100, 0..50
   // Grid 10 by 10 (second point x, y), axes A = y, B = x: the far point lies at -x, -y.
-  scene->AddHook(-1, kGridHook, 1, -1, 0, IdentityMatrix4, IdentityMatrix4, {35, 35, 10}, {10, 10, 0}, {0, 1, 0},
-                 {1, 0, 0}, 0, 0, 0);
+  scene->AddHook(-1, kGridHook, 1, -1, 0, IdentityMatrix4, IdentityMatrix4, {35, 35, 10}, {10, 10, 0},
+                 {0, 1, 0}, {1, 0, 0}, 0, 0, 0);
   const tj_hook *h = Last();
   EXPECT_DOUBLE_EQ(h->spacing, 10);
   EXPECT_DOUBLE_EQ(h->spacing2, 10);
   EXPECT_DOUBLE_EQ(h->point1.x, 5); // three moves along each axis reach the box's edge
   EXPECT_DOUBLE_EQ(h->point1.y, 5);
   // All neighbours outside: the first point stays.
-  scene->AddHook(-1, kGridHook, 1, -1, 0, IdentityMatrix4, IdentityMatrix4, {2, 2, 10}, {10, 10, 0}, {0, 1, 0},
-                 {1, 0, 0}, 0, 0, 0);
+  scene->AddHook(-1, kGridHook, 1, -1, 0, IdentityMatrix4, IdentityMatrix4, {2, 2, 10}, {10, 10, 0},
+                 {0, 1, 0}, {1, 0, 0}, 0, 0, 0);
   EXPECT_DOUBLE_EQ(Last()->point1.x, 2);
   EXPECT_DOUBLE_EQ(Last()->point1.y, 2);
   // Far from the edge the search stops after six moves.
@@ -135,10 +135,11 @@ TEST_F(HooksTest, InsideSceneBoxUsesZeroAsItsLowerZBound) {
   };
   const Case cases[] = {
       {{5, 5, -0.00005}, true}, // below zmin (5) but above 0 - 0.0001
-      {{5, 5, -0.0002}, false},   {{5, 5, 8.00005}, true},  {{5, 5, 8.0002}, false},
-      {{-0.00005, 5, 6}, true},   {{-0.0002, 5, 6}, false}, {{10.00005, 10.00005, 6}, true},
+      {{5, 5, -0.0002}, false}, {{5, 5, 8.00005}, true},  {{5, 5, 8.0002}, false},
+      {{-0.00005, 5, 6}, true}, {{-0.0002, 5, 6}, false}, {{10.00005, 10.00005, 6}, true},
   };
-  for (const Case &c : cases) EXPECT_EQ(scene->InsideSceneBox(c.p.x, c.p.y, c.p.z), c.inside) << c.p.x << c.p.z;
+  for (const Case &c : cases)
+    EXPECT_EQ(scene->InsideSceneBox(c.p.x, c.p.y, c.p.z), c.inside) << c.p.x << c.p.z;
 }
 
 TEST_F(HooksTest, SourceMarkers) {
@@ -194,7 +195,7 @@ TEST_F(HooksTest, TheInsertionTargetCyclesThroughPointsAndHooks) {
     scene->SelectNextInsertionTarget();
     seen.emplace_back(scene->GetSelectedInsertionPoint(), scene->GetSelectedHook());
   }
-  const std::vector<std::pair<int, int>> want = {{1, -1}, {2, -1}, {3, -1}, {4, -1}, {5, -1},
+  const std::vector<std::pair<int, int>> want = {{1, -1},  {2, -1}, {3, -1}, {4, -1}, {5, -1},
                                                  {-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {1, -1}};
   EXPECT_EQ(seen, want);
 
@@ -205,7 +206,8 @@ TEST_F(HooksTest, TheInsertionTargetCyclesThroughPointsAndHooks) {
     scene->SelectNextInsertionTarget();
     seen.emplace_back(scene->GetSelectedInsertionPoint(), scene->GetSelectedHook());
   }
-  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, -1}, {2, -1}, {3, -1}, {4, -1}, {5, -1}, {-1, -1}, {1, -1}}));
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{
+                      {1, -1}, {2, -1}, {3, -1}, {4, -1}, {5, -1}, {-1, -1}, {1, -1}}));
 }
 
 TEST_F(HooksTest, SelectingAHookOrAPoint) {

@@ -70,8 +70,8 @@ TEST_F(RecordsTest, ClearSceneKeepsViewViewportAndFlags) {
   scene->HitList[3] = 12;
   scene->HitRecords[9].kind = 4;
   scene->SelectInsertionPoint(3);
-  scene->AddHook(-1, 10, 1, -1, 0, IdentityMatrix4, IdentityMatrix4, {1, 1, 1}, {1, 1, 1}, {0, 0, 1}, {0, 1, 0},
-                 0, 0, 1);
+  scene->AddHook(-1, 10, 1, -1, 0, IdentityMatrix4, IdentityMatrix4, {1, 1, 1}, {1, 1, 1}, {0, 0, 1},
+                 {0, 1, 0}, 0, 0, 1);
   scene->ClearScene();
   EXPECT_FALSE(scene->IsReady());
   EXPECT_TRUE(scene->ViewportReady);
@@ -83,7 +83,8 @@ TEST_F(RecordsTest, ClearSceneKeepsViewViewportAndFlags) {
   EXPECT_TRUE(scene->Display.lit);
   EXPECT_FALSE(scene->Display.hooks.shown);
   EXPECT_EQ(scene->PickSet, 158);
-  for (int slot : scene->HitList) ASSERT_EQ(slot, -1);
+  for (int slot : scene->HitList)
+    ASSERT_EQ(slot, -1);
   EXPECT_EQ(scene->HitRecords[9].kind, 0);
   EXPECT_EQ(scene->GetSymbolCount(), 0);
   EXPECT_EQ(scene->GetHookCount(), 0);
@@ -101,14 +102,16 @@ TEST_F(RecordsTest, ItemArrayGrowsGeometricallyThenInStepsAndRefusesPastTheCap) 
   std::vector<int> capacities;
   for (int i = 0; i < 26000; ++i) {
     ASSERT_TRUE(scene->AddItem(0, record));
-    if (capacities.empty() || capacities.back() != symbol->itemCapacity) capacities.push_back(symbol->itemCapacity);
+    if (capacities.empty() || capacities.back() != symbol->itemCapacity)
+      capacities.push_back(symbol->itemCapacity);
   }
   EXPECT_EQ(capacities, (std::vector<int>{200, 600, 1800, 5400, 15400, 25400, 35400}));
 
   scene->FreeSymbolItems(0);
   scene->SetItemCapacityLimit(500);
   int accepted = 0;
-  while (scene->AddItem(0, record) && accepted < 10000) ++accepted;
+  while (scene->AddItem(0, record) && accepted < 10000)
+    ++accepted;
   EXPECT_EQ(accepted, 600); // 200 and 600 are granted; a full 600 lies above the cap
   EXPECT_EQ(symbol->itemCount, 600);
   EXPECT_FALSE(scene->AddItem(0, record));
@@ -122,7 +125,7 @@ TEST_F(RecordsTest, ItemFlagBits) {
     bool expected;
   };
   const Case cases[] = {
-      {0, 1, 0, 1, true},        {0, 3, 1, 2, true}, {0, 3, 1, 1, false},
+      {0, 1, 0, 1, true},           {0, 3, 1, 2, true}, {0, 3, 1, 1, false},
       {0xFFFFFFFF, 0, 2, 3, false}, {4, 1, 0, 5, true}, {0, 0, 0, 0, true},
   };
   for (const Case &c : cases) {

@@ -128,14 +128,14 @@ TEST_F(SymbolsTest, DegenerateFacesOnlyLeaveTheSymbolExtentsAtZero) {
 
 TEST_F(SymbolsTest, ANameWithFolderAndUpperCaseExtensionIsFoundAndStoredBare) {
   WriteBox("lamp.cxf", 1, 1, 1);
-  EXPECT_EQ(scene->AddSymbol(kDrawingSymbol, ".\\symbols\\", ".\\SYMBOLS\\", "dir\\Sub\\LAMP.DXF", 3, 3, 0, 0, 0,
-                             255, IdentityMatrix4, nullptr, false),
+  EXPECT_EQ(scene->AddSymbol(kDrawingSymbol, ".\\symbols\\", ".\\SYMBOLS\\", "dir\\Sub\\LAMP.DXF", 3, 3, 0, 0,
+                             0, 255, IdentityMatrix4, nullptr, false),
             0);
   EXPECT_EQ(scene->GetSymbolList().Get(0)->name, "LAMP");
   EXPECT_EQ(scene->GetSymbolCxfPath(0), Symbols() / "lamp.cxf");
   EXPECT_GT(scene->GetSymbolList().Get(0)->itemCount, 0);
-  EXPECT_EQ(scene->AddSymbol(kDrawingSymbol, ".\\Symbols\\", ".\\Symbols\\", "dir/lamp.dxf", 4, 4, 0, 0, 0, 255,
-                             IdentityMatrix4, nullptr, false),
+  EXPECT_EQ(scene->AddSymbol(kDrawingSymbol, ".\\Symbols\\", ".\\Symbols\\", "dir/lamp.dxf", 4, 4, 0, 0, 0,
+                             255, IdentityMatrix4, nullptr, false),
             1);
   EXPECT_TRUE(scene->GetSymbolCxfPath(7).empty());
 }
@@ -156,7 +156,8 @@ TEST_F(SymbolsTest, ADrawingThatCannotBeCompiledGivesAnEmptySymbolAndZeroExtents
   EXPECT_EQ(scene->GetSymbolList().Get(0)->itemCount, 0);
   double e[6] = {1, 1, 1, 1, 1, 1};
   ASSERT_TRUE(scene->GetSceneExtents(e[0], e[1], e[2], e[3], e[4], e[5]));
-  for (double v : e) EXPECT_EQ(v, 0);
+  for (double v : e)
+    EXPECT_EQ(v, 0);
   // A later symbol that fails leaves the extents as they are.
   WriteBox("BOX.cxf", 10, 10, 10);
   ASSERT_EQ(AddDrawing("BOX.DXF"), 1);

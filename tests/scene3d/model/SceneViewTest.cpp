@@ -22,7 +22,8 @@ struct ViewTest : SceneFixture {
     minX = minY = 1e300, maxX = maxY = -1e300;
     for (int i = 0; i < 8; ++i) {
       double x, y, z;
-      ASSERT_TRUE(scene->WorldToScreen((i & 1) ? e[3] : e[0], (i & 2) ? e[4] : e[1], (i & 4) ? e[5] : e[2], x, y, z));
+      ASSERT_TRUE(
+          scene->WorldToScreen((i & 1) ? e[3] : e[0], (i & 2) ? e[4] : e[1], (i & 4) ? e[5] : e[2], x, y, z));
       minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
   }
@@ -46,10 +47,10 @@ TEST_F(ViewTest, PresetsGiveTheirAnglesAndProjection) {
     double x, z;
     int projectionClass;
   };
-  const Case cases[] = {{0, 0, 0, 0},     {1, -70, 45, 0},   {4, -70, 315, 0},  {5, -90, 0, 0},
-                        {8, -90, 270, 0}, {9, 180, 0, 0},    {10, 0, 0, 1},     {12, -90, 135, 1},
-                        {18, -90, 270, 1}, {19, 0, 180, 1},  {20, 0, 0, 2},     {21, 0, 90, 0},
-                        {22, 0, -90, 0},  {23, 0, 0, 0},     {255, 0, 0, 0}};
+  const Case cases[] = {{0, 0, 0, 0},      {1, -70, 45, 0}, {4, -70, 315, 0}, {5, -90, 0, 0},
+                        {8, -90, 270, 0},  {9, 180, 0, 0},  {10, 0, 0, 1},    {12, -90, 135, 1},
+                        {18, -90, 270, 1}, {19, 0, 180, 1}, {20, 0, 0, 2},    {21, 0, 90, 0},
+                        {22, 0, -90, 0},   {23, 0, 0, 0},   {255, 0, 0, 0}};
   for (const Case &c : cases) {
     scene->SetViewPreset(3); // non-zero angles first
     scene->SetViewPreset(c.preset);
@@ -81,8 +82,8 @@ TEST_F(ViewTest, OrthographicDepthFollowsTheLargestExtent) {
     double w, d, h;
     double depth;
   };
-  const Case cases[] = {{5, 5, 5, 20}, {4, 3, 5, 20}, {10, 2, 2, 20}, {30, 2, 2, 60}, {100, 100, 8000, 10000},
-                        {5000, 1, 1, 10000}};
+  const Case cases[] = {{5, 5, 5, 20},  {4, 3, 5, 20},           {10, 2, 2, 20},
+                        {30, 2, 2, 60}, {100, 100, 8000, 10000}, {5000, 1, 1, 10000}};
   for (const Case &c : cases) {
     scene->ClearScene();
     ReadyBox(c.w, c.d, c.h);
@@ -148,7 +149,8 @@ TEST_F(ViewTest, RefinementMarginsByPresetAndSize) {
     double size;
     double margin;
   };
-  const Case cases[] = {{10, 200, 1}, {12, 200, 1}, {1, 200, 5}, {10, 50, 5}, {1, 5, 10}, {0, 200, 60}, {5, 200, 60}};
+  const Case cases[] = {{10, 200, 1}, {12, 200, 1}, {1, 200, 5}, {10, 50, 5},
+                        {1, 5, 10},   {0, 200, 60}, {5, 200, 60}};
   for (const Case &c : cases) {
     scene->ClearScene();
     ReadyBox(c.size, c.size / 2, c.size / 4, 400, 300);

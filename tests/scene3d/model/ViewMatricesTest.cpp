@@ -15,7 +15,8 @@ namespace {
 
 TVector3 Apply(const TMatrix4 &m, const TVector3 &p, double *w = nullptr) {
   double o[4];
-  for (int j = 0; j < 4; ++j) o[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + m.m[3][j];
+  for (int j = 0; j < 4; ++j)
+    o[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + m.m[3][j];
   if (w) *w = o[3];
   return {o[0] / o[3], o[1] / o[3], o[2] / o[3]};
 }
@@ -38,7 +39,8 @@ TEST(ViewMatrices, OrthoAndFrustumMapTheirBoxesOntoTheUnitCube) {
 TEST(ViewMatrices, RotationTranslationAndLookAt) {
   ExpectNear(Apply(GlRotationMatrix(90, 0, 0, 5), {1, 0, 0}), {0, 1, 0}); // the axis is normalised
   ExpectNear(Apply(GlRotationMatrix(90, 1, 0, 0), {0, 1, 0}), {0, 0, 1});
-  EXPECT_EQ(std::memcmp(&IdentityMatrix4, &(const TMatrix4 &)GlRotationMatrix(45, 0, 0, 0), sizeof(TMatrix4)), 0);
+  EXPECT_EQ(std::memcmp(&IdentityMatrix4, &(const TMatrix4 &)GlRotationMatrix(45, 0, 0, 0), sizeof(TMatrix4)),
+            0);
   ExpectNear(Apply(GlTranslationMatrix(1, 2, 3), {1, 1, 1}), {2, 3, 4});
   // glMultMatrix applies the new matrix first.
   const TMatrix4 m = GlMultiply(GlTranslationMatrix(10, 0, 0), GlRotationMatrix(90, 0, 0, 1));
@@ -56,8 +58,9 @@ TEST(ViewMatrices, PickMatrixBlowsUpItsWindow) {
   // The pick window's corners in normalised coordinates become the unit square's.
   ExpectNear(Apply(pick, {(45.0 / 100) - 1, (25.0 / 50) - 1, 0}), {-1, -1, 0});
   ExpectNear(Apply(pick, {(55.0 / 100) - 1, (35.0 / 50) - 1, 0}), {1, 1, 0});
-  EXPECT_EQ(std::memcmp(&IdentityMatrix4, &(const TMatrix4 &)GluPickMatrix(50, 30, 0, 10, vp), sizeof(TMatrix4)),
-            0);
+  EXPECT_EQ(
+      std::memcmp(&IdentityMatrix4, &(const TMatrix4 &)GluPickMatrix(50, 30, 0, 10, vp), sizeof(TMatrix4)),
+      0);
 }
 
 TEST(ViewMatrices, InverseAndItsFailures) {
@@ -66,7 +69,8 @@ TEST(ViewMatrices, InverseAndItsFailures) {
   ASSERT_TRUE(InvertGeneralMatrix(m, inverse));
   const TMatrix4 product = fendrel::geometry::MatrixProduct(m, inverse);
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(product.m[i][j], i == j ? 1 : 0, 1e-12);
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(product.m[i][j], i == j ? 1 : 0, 1e-12);
   TMatrix4 singular = IdentityMatrix4;
   singular.m[2][2] = 0;
   inverse = IdentityMatrix4;
@@ -97,8 +101,8 @@ TEST(ViewMatrices, ProjectAndUnProject) {
   x = 5;
   EXPECT_FALSE(GluUnProject(1, 1, 0.5, flat, IdentityMatrix4, vp, back));
   EXPECT_FALSE(GluUnProject(1, 1, 0.5, IdentityMatrix4, IdentityMatrix4, {0, 0, 0, 0}, back));
-  EXPECT_FALSE(GluProject({std::numeric_limits<double>::infinity(), 0, 0}, IdentityMatrix4, IdentityMatrix4, vp, x,
-                          y, z));
+  EXPECT_FALSE(GluProject({std::numeric_limits<double>::infinity(), 0, 0}, IdentityMatrix4, IdentityMatrix4,
+                          vp, x, y, z));
   EXPECT_EQ(x, 5); // outputs untouched on failure
 }
 
