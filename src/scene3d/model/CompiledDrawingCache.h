@@ -29,8 +29,11 @@ public:
   // The drawing at path (a resolved .cxf path), read through the compiled-drawing stream when
   // it is not cached or has changed since; nil when the file cannot be opened.
   std::shared_ptr<const TCachedDrawing> Get(const std::filesystem::path &path);
-  void Clear() { entries_.clear(); }
-  // Number of reads from disk since creation (tests tell hits from reads with it).
+  void Clear() {
+    entries_.clear();
+    fileReads_ = 0;
+  }
+  // Number of reads from disk since the last Clear (tests tell hits from reads with it).
   int FileReads() const { return fileReads_; }
 
 private:
