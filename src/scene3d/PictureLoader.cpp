@@ -6,7 +6,7 @@
 
 namespace fendrel::scene3d {
 
-bool LoadPictureIntoImage(TImage& image, const std::string& fileName) {
+bool LoadPictureIntoImage(TImage &image, const std::string &fileName) {
   std::filesystem::path folder = core::ResolveSettingPath(core::ProgramSettings().DefaultComposizioni);
   auto path = platform::SafeJoin(folder, fileName);
   if (!path) return false;

@@ -16,6 +16,6 @@ struct TImage {
 // Loads the compositions folder + file name; false when the file is missing or unreadable
 // (the image keeps what it held; stretching is already on when the file existed). The name
 // must be one plain file name.
-bool LoadPictureIntoImage(TImage& image, const std::string& fileName);
+bool LoadPictureIntoImage(TImage &image, const std::string &fileName);
 
 } // namespace fendrel::scene3d

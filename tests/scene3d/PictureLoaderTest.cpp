@@ -1,5 +1,5 @@
-#include "core/ProgramSettings.h"
 #include "scene3d/PictureLoader.h"
+#include "core/ProgramSettings.h"
 #include "support/TempDir.h"
 
 #include <fstream>

@@ -1,0 +1,77 @@
+#include "scene3d/model/CompiledDrawingCache.h"
+
+#include "graphics/dxf/CxfReader.h"
+#include "graphics/dxf/CxfWriter.h"
+#include "graphics/dxf/DxfCompiler.h"
+
+#include <algorithm>
+
+namespace fendrel::scene3d {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// More drawings than a catalogue's composition uses; past it the cache starts again.
+constexpr std::size_t kMaxCachedDrawings = 512;
+
+std::shared_ptr<const TCachedDrawing> ReadDrawing(const fs::path &path) {
+  if (!dxf::OpenCompiledDrawingStream(path)) return nullptr;
+  auto drawing = std::make_shared<TCachedDrawing>();
+  drawing->min = {2147483647.0, 2147483647.0, 2147483647.0};
+  drawing->max = {-2147483647.0, -2147483647.0, -2147483647.0};
+  bool extentsSeen = false;
+  dxf::CxfRecord record;
+  while (dxf::ReadCompiledDrawingRecord(record)) {
+    drawing->records.push_back(record);
+    if (!extentsSeen && record.Type() == static_cast<std::int32_t>(dxf::TCxfRecordType::Extents)) {
+      extentsSeen = true;
+      const geometry::TVector3 a = record.Point(dxf::CxfExtentsMin), b = record.Point(dxf::CxfExtentsMax);
+      drawing->min = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+      drawing->max = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+    }
+  }
+  dxf::CloseCompiledDrawingStream();
+  return drawing;
+}
+
+} // namespace
+
+std::shared_ptr<const TCachedDrawing> TCompiledDrawingCache::Get(const fs::path &path) {
+  // The extents reader leaves the writer switched off and forgets the compiler's view; a
+  // cached answer does the same so the compiler sees one state either way.
+  auto &writer = dxf::CxfWriter();
+  writer.CxfOutputOn = false;
+  writer.CurrentColour = -1;
+  writer.CurrentLineType = -1;
+  dxf::ClearCurrentDrawingView();
+
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec) {
+    entries_.erase(path);
+    return nullptr;
+  }
+  const auto modified = fs::last_write_time(path, ec);
+  if (ec) {
+    entries_.erase(path);
+    return nullptr;
+  }
+  if (auto it = entries_.find(path); it != entries_.end()) {
+    if (it->second.size == size && it->second.modified == modified) return it->second.drawing;
+    entries_.erase(it);
+  }
+  auto drawing = ReadDrawing(path);
+  ++fileReads_;
+  if (!drawing) return nullptr;
+  if (entries_.size() >= kMaxCachedDrawings) entries_.clear();
+  entries_[path] = TEntry{size, modified, drawing};
+  return drawing;
+}
+
+TCompiledDrawingCache &CompiledDrawingCache() {
+  static TCompiledDrawingCache cache;
+  return cache;
+}
+
+} // namespace fendrel::scene3d
