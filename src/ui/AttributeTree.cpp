@@ -483,6 +483,7 @@ void FillValueList(QTreeWidgetItem *node, QTreeWidget *values) {
   values->setColumnCount(static_cast<int>(headers.size()));
   values->setHeaderLabels(headers);
   values->setRootIsDecorated(false);
+  values->header()->setStretchLastSection(false);
   const bool editable = kind == config::akMisura || kind == config::akTesto || kind == config::akSorgente;
   values->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    : QAbstractItemView::NoEditTriggers);

@@ -40,6 +40,8 @@ public:
     namespace fs = std::filesystem;
     const std::string demo = std::string(FENDREL_SOURCE_DIR) + "/data/demo";
     const fs::path file = home / "Brivane.sqlite";
+    std::error_code ec;
+    fs::remove(file, ec);
     std::string command = "python3 " + demo + "/sqlgen.py --dialect sqlite " + demo + "/schema/network.sql " +
                           demo + "/rows/network/*.sql";
     if (!extraStatements.empty()) {
