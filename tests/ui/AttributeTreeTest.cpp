@@ -532,3 +532,23 @@ TEST_F(AttributeNodesTest, DeepGroupsStopAtLevel20) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AttributeTreeTest, AClickOnANodeFillsTheListOfTheSelectedNode) {
+  ASSERT_TRUE(ActivateRecessed());
+  tree.resize(400, 600);
+  tree.expandAll();
+  tree.show();
+  QTreeWidgetItem *node = AttributeNode(tree, "LINEA");
+  ASSERT_TRUE(node);
+  tree.setCurrentItem(node);
+  tree.scrollToItem(node);
+  const QPoint at = tree.visualItemRect(node).center();
+  EXPECT_TRUE(ActivateAttributeTreeNode(&tree, at.x(), at.y(), nullptr, &tree, &values, &angles, &owner));
+  EXPECT_NE(ValueItem("FN24"), nullptr);
+  // Below the last node nothing is hit.
+  EXPECT_FALSE(ActivateAttributeTreeNode(&tree, at.x(), 5000, nullptr, &tree, &values, &angles, &owner));
+}
+
+} // namespace
