@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 #include "ui/AttributeTree.h"
 #include "ui/ConfiguratorImages.h"
+#include "ui/widgets/StatusBar.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -549,6 +550,27 @@ TEST_F(AttributeTreeTest, AClickOnANodeFillsTheListOfTheSelectedNode) {
   EXPECT_NE(ValueItem("FN24"), nullptr);
   // Below the last node nothing is hit.
   EXPECT_FALSE(ActivateAttributeTreeNode(&tree, at.x(), 5000, nullptr, &tree, &values, &angles, &owner));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AttributeTreeTest, AGenerationErrorIsShownInTheOwnersStatusBar) {
+  ASSERT_TRUE(ActivateRecessed());
+  QWidget window;
+  auto *bar = new TStatusBar(&window, 5);
+  bar->setObjectName("StatusBar");
+  QTreeWidgetItem *node = AttributeNode(tree, "LINEA");
+  ASSERT_TRUE(node);
+  tree.setCurrentItem(node);
+  // The aggregate is loaded: the activation keeps the last generation's outcome.
+  config::GenerationError = true;
+  config::GenerationMessage = "Valore non ammesso";
+  EXPECT_TRUE(ActivateAttributeTreeNode(&tree, -1, -1, node, &tree, &values, &angles, &window));
+  EXPECT_EQ(bar->PanelText(3), "Valore non ammesso");
+  config::GenerationError = false;
+  config::GenerationMessage.clear();
 }
 
 } // namespace
