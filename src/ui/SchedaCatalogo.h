@@ -8,6 +8,7 @@
 
 class QLabel;
 class QTabWidget;
+class QTreeWidget;
 
 namespace fendrel::ui {
 
@@ -19,6 +20,10 @@ public:
 
   void StartConfigurator();
 
+  QTreeWidget* AttributeTreeView() const { return trViewAttrib; }
+  QTreeWidget* ValueListView() const { return ltViewValori; }
+  QTreeWidget* AngleListView() const { return ltViewAngoli; }
+
 protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -26,12 +31,17 @@ private:
   void FormCreate();
   void FormClose();
   void BuildForm();
+  void BuildConfiguratorViews();
   // The window and the controls whose layout the settings file keeps.
   std::vector<QWidget*> LayoutControls();
 
   QTabWidget* pc_zV_Conf = nullptr;
   QWidget* paMainConf = nullptr;
   QLabel* lbLoading = nullptr;
+  // The attribute tree, the value list and the angle list (kept hidden).
+  QTreeWidget* trViewAttrib = nullptr;
+  QTreeWidget* ltViewValori = nullptr;
+  QTreeWidget* ltViewAngoli = nullptr;
   bool closed_ = false;
 };
 
