@@ -7,6 +7,7 @@
 #include "config/AggregateTables.h"
 #include "config/DMConf.h"
 #include "config/ElementGroups.h"
+#include "config/EnablingRules.h"
 #include "config/EventFormulas.h"
 #include "config/GenerationLoop.h"
 #include "config/PartList.h"
@@ -75,6 +76,8 @@ public:
       config::SetAttributeValue(config::FindAttribute(code), value);
       config::RunGenerationLoop();
     }
+    for (int e = 1; e < config::Aggregate().counts.elementCount; ++e)
+      config::EvaluateElementEnabling(e);
     config::TElementGroupList groups;
     config::BuildElementGroupList(groups);
     config::GetAttributeValueIndexes(indexes);

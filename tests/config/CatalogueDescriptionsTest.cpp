@@ -12,7 +12,7 @@ class CatalogueDescriptionsTest : public test::DemoCatalogueFixture {
 protected:
   // Runs statements on the network catalogue and reopens the body table.
   void Net(const std::vector<std::string> &statements) {
-    RunNet(statements);
+    Sql(statements);
     corp.Close();
     db::Cmdb_ActivateTable(corp);
   }

@@ -101,6 +101,12 @@ protected:
     db::Cmdb_ActivateTable(table);
   }
 
+  // Runs statements on the demo's network catalogue.
+  static void Sql(const std::vector<std::string> &statements) {
+    for (const std::string &statement : statements)
+      db::ExecuteSql(db::DbConnections().BvHdbcNet, statement);
+  }
+
   // Loads a demo aggregate from the aggregate folder.
   bool Load(const std::string &name) {
     core::ScopedLogCapture quiet;

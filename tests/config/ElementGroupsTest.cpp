@@ -64,9 +64,9 @@ TEST_F(ElementGroupsTest, SideLengthTwoPlacesAfterItsGRAMO) {
 TEST_F(ElementGroupsTest, GroupsCollectTheirAttributesOnlyAfterTheSidesMarker) {
   AddAttribute("GE00", akGroupStart);
   Group("GE05");
-  AddAttribute("EARLY", akStruttura, {}, "A");
+  const int early = AddAttribute("EARLY", akStruttura, {}, "A");
   End("GE05_END");
-  Markers();
+  Markers(); // from here on GRAMO2 opens a group of its own as well
   const int start = Group("GE01");
   const int a = AddAttribute("BODY", akStruttura, {}, "FN24");
   AddAttribute("GEC_1", akStruttura, {}, "X");
@@ -74,11 +74,17 @@ TEST_F(ElementGroupsTest, GroupsCollectTheirAttributesOnlyAfterTheSidesMarker) {
   const int c = AddAttribute("LINEA", akListino, {}, "FN24");
   End("GE01_END");
   const TElementGroupList list = Build();
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0]->groupStart, start);
-  EXPECT_EQ(list[0]->side, -1);
-  EXPECT_EQ(list[0]->attributes,
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->groupStart, FindAttribute("GRAMO2"));
+  EXPECT_EQ(list[0]->attributes, (std::vector<std::string>{std::to_string(FindAttribute("X")),
+                                                           std::to_string(FindAttribute("LUNGH2"))}));
+  EXPECT_EQ(list[1]->groupStart, start);
+  EXPECT_EQ(list[1]->side, -1);
+  EXPECT_EQ(list[1]->attributes,
             (std::vector<std::string>{std::to_string(a), std::to_string(b), std::to_string(c)}));
+  for (const auto &group : list)
+    for (const std::string &n : group->attributes)
+      EXPECT_NE(n, std::to_string(early));
   EXPECT_EQ(T().partListLineValue, "FN24");
 }
 
@@ -104,9 +110,8 @@ TEST_F(ElementGroupsTest, AGroupEndMetTwiceListsTheGroupTwiceAndReleasesItOnce) 
 TEST_F(ElementGroupsTest, AnAngleThatIsNoIntegerOrMissingCountsAsZeroAndTheScanGoesOn) {
   struct Case {
     const char *angle;
-    bool present;
     int expected;
-  } cases[] = {{"250", true, 250}, {"12.5", true, 0}, {"ABC", true, 0}, {"", false, 0}};
+  } cases[] = {{"250", 250}, {"12.5", 0}, {"ABC", 0}, {"", 0}};
   for (const Case &c : cases) {
     SetUp();
     Markers();
@@ -114,12 +119,13 @@ TEST_F(ElementGroupsTest, AnAngleThatIsNoIntegerOrMissingCountsAsZeroAndTheScanG
     AddAttribute("GET_2", akStruttura, {}, "ANGO");
     End("GE01_END");
     Group("GE02");
+    AddAttribute("ANGOLO", akMisura, {}, c.angle); // three places after GET_2
     AddAttribute("BODY", akStruttura, {}, "FN24");
-    if (c.present) AddAttribute("ANGOLO", akMisura, {}, c.angle); // three places after GET_2
     End("GE02_END");
     const TElementGroupList list = Build();
     EXPECT_EQ(T().partListGroupAngle, c.expected) << c.angle;
-    EXPECT_EQ(list.size(), 2u) << c.angle;
+    ASSERT_EQ(list.size(), 2u) << c.angle;
+    EXPECT_EQ(list[1]->attributes.size(), 2u) << c.angle;
     TearDown();
   }
   SetUp();

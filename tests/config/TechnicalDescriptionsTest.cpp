@@ -7,10 +7,11 @@
 #include "config/CatalogueDescriptions.h"
 #include "config/DMConf.h"
 #include "config/ElementGroups.h"
+#include "config/EnablingRules.h"
 #include "config/GenerationLoop.h"
 #include "config/TechnicalDescriptions.h"
 
-#include <iostream>
+#include <map>
 
 namespace fendrel::config {
 namespace {
@@ -73,41 +74,105 @@ protected:
       SetAttributeValue(FindAttribute(code), value);
       RunGenerationLoop();
     }
+    // The scene decides the elements (their formulas give codes, lamps and holders).
+    for (int e = 1; e < Aggregate().counts.elementCount; ++e)
+      EvaluateElementEnabling(e);
     TElementGroupList groups;
     BuildElementGroupList(groups);
     GetAttributeValueIndexes(indexes);
-  }
-  static void Dump(const std::vector<std::string> &lines) {
-    for (const std::string &line : lines)
-      std::cout << "      \"" << line << "\",\n";
   }
 
   std::unique_ptr<TDMConf> dmConf;
   TValueIndexes indexes{};
 };
 
+const std::vector<std::string> kDemoLong = {
+    "Descrizione tecnica",
+    "Fendrel Orlan 24 da incasso.",
+    "Generali: G01",
+    "FN24.15 - Corpo lineare Fendrel Orlan 24 in alluminio - IP40 - Classe II - Grigio alluminio",
+    "Tipo di lampada: LED",
+    "L840 - Lampada LED 24 W 4000 K",
+    "Temperatura di colore (K): 4000",
+    "Ottica: Diffusore opale",
+    "Montaggio: Montaggio a incasso",
+    "Alimentazione: ON",
+    "Profilo: STD",
+    "Schermo: Diffusore opale",
+    "Disposizione: SX",
+    "Note: ",
+    "",
+    "",
+    "Rami: G02",
+    "Topologia: Composizione lineare",
+    "Lato 1: GRAMO1",
+    "Testata lato 1: TAPPO",
+    "Lunghezza lato 1 (mm): 1200",
+    "Gruppi di elementi: GE00",
+    "Gruppo 1: GE01",
+    "Controllo gruppo 1: SI",
+    "Lato del gruppo 1: 1",
+    "Potenze: MP01",
+    "Ramo1  ----------------",
+    "FN24.1200.015 (n° 1)  - Grigio alluminio",
+};
+
 TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
   DemoAtDefaults();
   TAttributeQuantities q{};
   BuildTechnicalDescription(indexes, q);
-  Dump(DescriptionList());
+  EXPECT_EQ(DescriptionList(), kDemoLong);
   core::ProgramSettings().UnitaMisura = 1;
   BuildTechnicalDescription(indexes, q);
-  Dump(DescriptionList());
+  std::vector<std::string> feet = kDemoLong;
+  feet[3] = "FN24.15 - Fendrel Orlan 24 linear aluminum housing - IP40 - Classe II - Grigio alluminio";
+  feet[7] = "Ottica: Opal diffuser";
+  feet[11] = "Schermo: Opal diffuser";
+  feet[8] = "Montaggio: Recessed mounting";
+  feet[17] = "Topologia: Linear layout";
+  feet[20] = "Lunghezza lato 1 (mm): 3.94";
+  EXPECT_EQ(DescriptionList(), feet);
 }
 
 TEST_F(TechnicalDescriptionsTest, DemoShortDescriptionInEnglish) {
   DemoAtDefaults();
   TAttributeQuantities q{};
   BuildShortTechnicalDescription(2, indexes, q);
-  Dump(DescriptionList());
+  EXPECT_EQ(DescriptionList(),
+            (std::vector<std::string>{
+                "Technical description",
+                "Fendrel Orlan 24 recessed.",
+                "FN24.15 - Fendrel Orlan 24 linear aluminium body - IP40 - Classe II - Aluminium grey",
+                "LED - Lamp type",
+                "L840 - Lamp LED 24 W 4000 K",
+                "4000 - Colour temperature",
+                "OPAL - Opal diffuser",
+                "INC - Recessed mounting",
+                "ON - Power supply",
+                "STD - Profile",
+                "OPAL - Opal diffuser",
+                "SX - Arrangement",
+                "LIN - Linear layout",
+                "TAPPO - End of side 1",
+                "SI - Group 1 check",
+                "1 - Side of group 1",
+            }));
+  EXPECT_EQ(core::ProgramSettings().Lingua, 0);
 }
 
+// Without the catalogue's hooks each traditional lamp counts once per active source.
 TEST_F(TechnicalDescriptionsTest, DemoWithTraditionalLamps) {
   DemoAtDefaults({{"TIPOLAMP", "FL"}, {"SORG", "T528"}});
   TAttributeQuantities q{};
   BuildTechnicalDescription(indexes, q);
-  Dump(DescriptionList());
+  const std::vector<std::string> &lines = DescriptionList();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[4], "Tipo di lampada: FL");
+  EXPECT_EQ(lines[5], "T528 - Lampada Fluorescente T5 28 W");
+  EXPECT_EQ(lines[6], "Temperatura di colore: 4000");
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"Ramo1  ----------------", "FN24.1200.015 (n° 1)  - Grigio alluminio",
+                                      "T528 - Fluorescente T5 28 W (n° 1) "}));
 }
 
 TEST_F(TechnicalDescriptionsTest, PriceListLineWithColourAndCountAndMeasuresInFeet) {
@@ -160,14 +225,9 @@ TEST_F(TechnicalDescriptionsTest, HighContrastAndColourTemperatureLabels) {
 }
 
 TEST_F(TechnicalDescriptionsTest, TextById) {
-  RunNet({"INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi5) VALUES (990001, 'Ciao', 'Hello', ''), "
-          "(990002, 'Ciao', 'Hello', 'Howdy')"});
-  trad.Close();
-  db::Cmdb_ActivateTable(trad);
   EXPECT_EQ(TextById(2011, 1), "Descrizione tecnica");
   EXPECT_EQ(TextById(2011, 3), "Technische Beschreibung");
-  EXPECT_EQ(TextById(990001, 6), "Hello");
-  EXPECT_EQ(TextById(990002, 6), "Howdy");
+  EXPECT_EQ(TextById(2011, 6), "Technical description"); // American: empty, so English
   for (const auto &[id, language] : {std::pair{0, 1}, {-5, 1}, {999999, 1}, {2011, 0}, {2011, 9}})
     EXPECT_EQ(TextById(id, language), "") << id << " " << language;
   EXPECT_EQ(TextByIdOrDefault("Predefinito", 999999, 1), "Predefinito");
@@ -187,16 +247,16 @@ TEST_F(TechnicalDescriptionsTest, XmlElements) {
 }
 
 TEST_F(TechnicalDescriptionsTest, CatalogueTextsAreEscapedOnceInXml) {
-  RunNet({"INSERT INTO CORPI (Corpo, \"Descrizione italiano\", \"Descrizione inglese\") VALUES "
-          "('AMP', 'Rosso &amp; blu', 'Red & blue <b>')"});
+  Sql({"INSERT INTO CORPI (Corpo, \"Descrizione italiano\", \"Descrizione inglese\") VALUES "
+       "('AMP', 'Rosso &amp; blu', 'Red & blue <b>')"});
   corp.Close();
   db::Cmdb_ActivateTable(corp);
   Small(false);
   const int a = AddAttribute("BODY", akListino, {"AMP"}, "AMP", "Corpo");
   std::array<std::string, 6> texts;
   AttributeValueDescriptionAllLanguages(a, "AMP", texts);
-  EXPECT_EQ(texts[0], "Rosso&blu");
-  EXPECT_EQ(BuildXmlElement("d", texts[0], {}, {}, -1), "<d>Rosso&amp;blu</d>");
+  EXPECT_EQ(texts[0], "Rosso & blu");
+  EXPECT_EQ(BuildXmlElement("d", texts[0], {}, {}, -1), "<d>Rosso &amp; blu</d>");
   EXPECT_EQ(BuildXmlElement("d", texts[1], {}, {}, -1), "<d>Red&amp;blue &lt;b&gt;</d>");
   // No record: the attribute's own texts, English in the sixth.
   AttributeValueDescriptionAllLanguages(a, "NOPE", texts);

@@ -65,7 +65,7 @@ TEST_F(CatalogueRecordsTest, LampCounts) {
 }
 
 TEST_F(CatalogueRecordsTest, NoLampCountAndNoTables) {
-  RunNet({"UPDATE PRODLAMP SET \"Numero lampade\" = 0 WHERE \"Prodotto id\" = 4"});
+  Sql({"UPDATE PRODLAMP SET \"Numero lampade\" = 0 WHERE \"Prodotto id\" = 4"});
   CloseProductLampCountTables();
   int count = 0;
   EXPECT_EQ(Count("FN24T5", "T528", count), -17);
@@ -74,7 +74,7 @@ TEST_F(CatalogueRecordsTest, NoLampCountAndNoTables) {
   EXPECT_EQ(Count("FN24T5", "T528", count, false), -16);
   EXPECT_EQ(Count("FN24T5", "L940", count, false), 1);
   EXPECT_EQ(count, 1);
-  RunNet({"DROP TABLE PRODLAMP"});
+  Sql({"DROP TABLE PRODLAMP"});
   CloseProductLampCountTables();
   {
     core::ScopedLogCapture quiet;

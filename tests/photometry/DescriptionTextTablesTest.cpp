@@ -17,10 +17,11 @@
 namespace fendrel::photometry {
 namespace {
 
-// Places texts at 1-based columns of a blank line.
+// Places texts (in Windows-1252) at 1-based columns of a blank line.
 std::string Line(std::initializer_list<std::pair<int, std::string>> fields) {
   std::string line;
-  for (const auto &[column, text] : fields) {
+  for (const auto &[column, utf8] : fields) {
+    const std::string text = platform::Utf8ToCp1252(utf8);
     const auto start = static_cast<std::size_t>(column - 1);
     if (line.size() < start + text.size()) line.resize(start + text.size(), ' ');
     line.replace(start, text.size(), text);
@@ -41,7 +42,7 @@ protected:
     std::ofstream out(home / "Lds" / name, std::ios::binary);
     int n = 0;
     for (const std::string &line : lines)
-      out << ScrambleTextTableLine(platform::Utf8ToCp1252(line), parameter, ++n) << "\r\n";
+      out << ScrambleTextTableLine(line, parameter, ++n) << "\r\n";
   }
   std::string Lamp(const std::string &code) {
     std::string text;
