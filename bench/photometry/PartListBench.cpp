@@ -9,6 +9,7 @@
 #include "config/ElementGroups.h"
 #include "config/EnablingRules.h"
 #include "config/EventFormulas.h"
+#include "config/FormulaVariables.h"
 #include "config/GenerationLoop.h"
 #include "config/PartList.h"
 #include "config/TechnicalDescriptions.h"
