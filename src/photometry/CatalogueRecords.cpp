@@ -148,10 +148,11 @@ int FindProductLampCount(const std::vector<std::string> &candidates, const std::
       if (!hasLinks) db::Cmdb_CancelRange(*t.links);
     }
 
+    // The lamp record is read from the lamp table kept open here, as ReadLampRecord reads it.
     LampRecord record;
     db::Cmdb_SetIndex(*t.lamps, "Lampada");
-    if (!photometry::ReadLampRecord(-1, lamp, fromNetwork, record) ||
-        !db::Cmdb_FindKey(*t.lamps, {db::TValue(lamp)})) {
+    if (lamp.empty() || !db::Cmdb_FindKey(*t.lamps, {db::TValue(lamp)}) ||
+        !CopyLampFields(*t.lamps, record)) {
       if (hasLinks) db::Cmdb_CancelRange(*t.links);
       return config::kLampCountNoLamp;
     }
