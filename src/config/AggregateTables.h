@@ -82,6 +82,9 @@ public:
   TGenerationHook GenerationHook;
   std::string partListLineValue;   // the part list's current line value
   std::string partListPictureName; // and its picture name
+  // Set by the element-group scan: the lamp type (TIPOLAMP's value) and the group angle.
+  std::string partListLampTypeValue;
+  int partListGroupAngle = 0;
 
   // --- load support ---
   // The counts of a new load (each table count 1, the SYMBOL and blocks-used counts and the

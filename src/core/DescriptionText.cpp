@@ -40,6 +40,11 @@ constexpr TReplacement kPlaceholdersToXml[] = {
     {"$$$APICE$$$", "&apos;"},     {"$$$AMP$$$", "&amp;"},     {"$$$BLANK$$$", " "},
 };
 
+constexpr TReplacement kPlaceholdersToBare[] = {
+    {"$$$GREATERTHAN$$$", ">"}, {"$$$LESSTHAN$$$", "<"}, {"$$$QUOTE$$$", "\""},
+    {"$$$APICE$$$", "'"},       {"$$$AMP$$$", "&"},      {"$$$BLANK$$$", " "},
+};
+
 constexpr TReplacement kPlaceholdersToPlain[] = {
     {"$$$GREATERTHAN$$$", ">"}, {"$$$LESSTHAN$$$", "<"}, {"$$$QUOTE$$$", "\""},
     {"$$$APICE$$$", "'"},       {"$$$BLANK$$$", " "},    {"$$$AMP$$$", " & "},
@@ -72,6 +77,35 @@ void ReplaceAllNoCase(std::string &text, std::string_view from, std::string_view
     }
   }
   text = std::move(out);
+}
+
+namespace {
+
+// The steps shared by every form: rejected markup, removed lists and paragraphs, placeholders;
+// false when the text was dropped.
+bool ToPlaceholders(std::string &text) {
+  for (std::string_view markup : kRejectedMarkup)
+    if (ContainsNoCase(text, markup)) {
+      text.clear();
+      return false;
+    }
+  for (std::string_view removed : kRemovedLists)
+    ReplaceAllNoCase(text, removed, "");
+  ReplaceAllNoCase(text, "<P>", " ");
+  for (std::string_view removed : kRemovedParagraphs)
+    ReplaceAllNoCase(text, removed, "");
+  for (const TReplacement &r : kToPlaceholders)
+    ReplaceAllNoCase(text, r.from, r.to);
+  return true;
+}
+
+} // namespace
+
+void CleanDescriptionTextForXmlWriter(std::string &text) {
+  if (!ToPlaceholders(text)) return;
+  for (const TReplacement &r : kPlaceholdersToBare)
+    ReplaceAllNoCase(text, r.from, r.to);
+  text = TrimText(text);
 }
 
 void CleanDescriptionText(bool forXml, std::string &text) {

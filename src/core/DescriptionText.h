@@ -14,6 +14,9 @@ namespace fendrel::core {
 // for XML. A description holding "|" or rich-text markup the program cannot render (bold,
 // coloured, styled blocks) becomes empty. The result is trimmed.
 void CleanDescriptionText(bool forXml, std::string &text);
+// The XML rules of CleanDescriptionText, but the escaped characters come out bare: for texts
+// handed to a builder or writer that escapes them itself.
+void CleanDescriptionTextForXmlWriter(std::string &text);
 
 // True -> "1", false -> "0"; only the exact text "1" reads as true.
 std::string BoolToText(bool value);

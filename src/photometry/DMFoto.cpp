@@ -1,5 +1,6 @@
 #include "photometry/DMFoto.h"
 
+#include "config/CatalogueHooks.h"
 #include "config/GenerationLoop.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
@@ -8,6 +9,7 @@
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
 #include "db/Users.h"
+#include "photometry/CatalogueRecords.h"
 #include "photometry/CurveLoading.h"
 #include "photometry/ProductLampTables.h"
 #include "platform/Folders.h"
@@ -79,10 +81,13 @@ TDMFoto::TDMFoto(QObject *owner) : QObject(owner) {
     t->Events().BeforeDelete = [this](db::TMemTable &data) { dbFotoBeforeDelete(data); };
     t->Events().AfterDelete = [this](db::TMemTable &data) { dbFotoAfterDelete(data); };
   }
+  InstallCatalogueHooks();
 }
 
 TDMFoto::~TDMFoto() {
   if (config::ProductTable() == &O7Prod) config::ProductTable() = nullptr;
+  if (config::DescriptionTables().dbCorp == &dbCorp) config::DescriptionTables() = {};
+  CloseProductLampCountTables();
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -123,6 +128,8 @@ void TDMFoto::OpenPhotometricTables() {
   // The configuration model reads the products' states through the same table; one that did
   // not open stays with the module (its failure is logged) and the model goes without.
   if (O7Prod.Active()) config::ProductTable() = &O7Prod;
+  // And the descriptions of bodies, lamps and colours through these five.
+  config::DescriptionTables() = {&dbCorp, &dbLamp, &dbColo, &dbuCorp, &dbuLamp};
   optional(O7Coef, "O7_COEF.DB");
   optional(O7Hafe, "O7_HAFE.DB");
   optional(BRHash, "BR_HASH.DB");

@@ -2,10 +2,12 @@
 
 #include "config/AggregateCompiler.h"
 #include "config/AggregateTables.h"
+#include "config/CatalogueDescriptions.h"
+#include "config/CatalogueHooks.h"
 #include "config/GenerationLoop.h"
 #include "config/IconImageList.h"
 #include "config/ModelOperations.h"
-#include "config/PendingDescriptions.h"
+#include "config/TechnicalDescriptions.h"
 #include "core/FormatFloat.h"
 #include "core/ProgramSettings.h"
 #include "core/TextHelpers.h"
@@ -249,7 +251,7 @@ void BuildAttributeTree(QTreeWidget *tree, QTreeWidgetItem *parent, int family,
   }
   std::unique_ptr<db::Cmdb_Bookmark> bookmark = db::Cmdb_GetBookmark(*table);
   bool found = db::Cmdb_FindKey(*table, {db::TValue(family), db::TValue(parentKey)});
-  const int language = config::CurrentLanguageNumber();
+  const int language = config::LanguageNumber();
   while (found && !table->Eof() && FieldInt(*table, "TAB_Famiglia") == family &&
          SameKey(FieldText(*table, "TAB_Padre"), parentKey)) {
     if (!IsTreeRowVisible(FieldInt(*table, "TAB_Invisibile"))) {
@@ -266,8 +268,8 @@ void BuildAttributeTree(QTreeWidget *tree, QTreeWidgetItem *parent, int family,
     data->famiglia = FieldInt(*table, "TAB_Famiglia");
     data->padre = FieldText(*table, "TAB_Padre");
     data->figlio = childKey;
-    config::TextByIdOrDefault(FieldText(*table, "TAB_Descrizione"), FieldInt(*table, "TAB_PuntDescr"),
-                              language, data->caption);
+    data->caption = config::TextByIdOrDefault(FieldText(*table, "TAB_Descrizione"),
+                                              FieldInt(*table, "TAB_PuntDescr"), language);
     data->dati = FieldText(*table, "TAB_Dati");
     data->aggregateCode = core::TrimText(FieldText(*table, "TAB_Rules"));
     data->attributo = core::TrimText(FieldText(*table, "TAB_Attributo"));
@@ -299,7 +301,7 @@ void AddAttributeNodes(QTreeWidgetItem *aggregateNode, QTreeWidget *tree) {
   const auto at = [&](int i) -> QTreeWidgetItem *& { return stack[static_cast<std::size_t>(i)]; };
   at(level) = aggregateNode;
   int g = level;
-  const int language = config::CurrentLanguageNumber();
+  const int language = config::LanguageNumber();
   const std::string aggregate = LoadedAggregateName();
   for (int a = 1; a < AttributeCount(); ++a) {
     const config::AttributeRecord &r = T().Attribute(a);
@@ -308,7 +310,7 @@ void AddAttributeNodes(QTreeWidgetItem *aggregateNode, QTreeWidget *tree) {
       continue;
     }
     auto data = std::make_unique<TAttribFamiglie>();
-    config::TextByIdOrDefault(r.description, r.descriptionTextId, language, data->caption);
+    data->caption = config::TextByIdOrDefault(r.description, r.descriptionTextId, language);
     data->aggregateCode = aggregate;
     data->attribute = a;
     data->value = r.currentValue;
@@ -519,12 +521,11 @@ void FillValueList(QTreeWidgetItem *node, QTreeWidget *values) {
         else
           config::NoneMarkerText(value, caption);
         item->setText(0, QString::fromStdString(caption));
-        std::string description;
-        config::AttributeValueDescription(a, value, description);
+        const std::string description = config::AttributeValueDescription(a, value);
         item->setText(1, QString::fromStdString(description));
         if (kind == config::akSorgente) {
           config::LampRecord lamp;
-          config::ReadLampRecord(-1, value, 1, lamp);
+          config::ReadLampRecord(-1, value, true, lamp);
           item->setText(2, QString::fromStdString(Formatted("0.##", lamp.Flusso)));
           item->setText(3, QString::fromStdString(Formatted("0.##", lamp.Potenza) + "W"));
           item->setText(4, QString::fromStdString(lamp.TemperaturaColore > 0

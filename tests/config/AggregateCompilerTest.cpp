@@ -17,7 +17,8 @@ TEST_F(LdsFixture, DemoAggregatesCompileWithTheirListingAndReloadFromTheCache) {
     ASSERT_TRUE(Load(name, 2)) << CompileLog();
     const std::string listing = CompileLog();
     EXPECT_EQ(listing.find("Errore"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("Risultati della lettura del file " + LdsPath(name).string() + ":"), std::string::npos);
+    EXPECT_NE(listing.find("Risultati della lettura del file " + LdsPath(name).string() + ":"),
+              std::string::npos);
     EXPECT_NE(listing.find(std::string("Nome aggregato          : ") + name), std::string::npos);
     EXPECT_NE(listing.find("Definizione di angoli globali:"), std::string::npos);
     EXPECT_EQ(T().Header().name, name);
@@ -75,13 +76,16 @@ TEST_F(LdsFixture, BrokenDescriptionsFailWithTheirMessage) {
   const TFailCase cases[] = {
       {"unknown keyword", s + "\nBOGUS LINE HERE\n" + a, "Errore generico in un operatore!", 7},
       {"unknown specifier", "SYMBOL\nNAME T1\nFOO 1\nEND\n", "Specificatore FOO sconosciuto!", 3},
-      {"STOCKTYPE in the first column", "SYMBOL\nNAME T1\nDATE 01/02/24\nSTOCKTYPE SPECIAL\nVISUALIZE 0 0 0 1 1 1\nEND\n" + a,
+      {"STOCKTYPE in the first column",
+       "SYMBOL\nNAME T1\nDATE 01/02/24\nSTOCKTYPE SPECIAL\nVISUALIZE 0 0 0 1 1 1\nEND\n" + a,
        "Errore generico in un operatore!", 4},
       {"no SYMBOL", a, "Nessun descrittore di tipo SYMBOL!", -1},
       {"invalid date", "SYMBOL\nNAME T1\nDATE 31/02/24\nVISUALIZE 0 0 0 1 1 1\nEND\n",
        "Data dell'aggregato non valida: 31/02/24", 3},
-      {"name too long", "SYMBOL\nNAME ABCDEFGHIJKLMNOPQRSTU\nEND\n", "Nome dell'aggregato troppo lungo, max 20 caratteri!", 2},
-      {"missing visualize", "SYMBOL\nNAME T1\nDATE 01/02/24\nEND\n", "Estremi di visualizzazione non presenti!", 4},
+      {"name too long", "SYMBOL\nNAME ABCDEFGHIJKLMNOPQRSTU\nEND\n",
+       "Nome dell'aggregato troppo lungo, max 20 caratteri!", 2},
+      {"missing visualize", "SYMBOL\nNAME T1\nDATE 01/02/24\nEND\n",
+       "Estremi di visualizzazione non presenti!", 4},
       {"constraints naming a later attribute",
        s + "ATTRIB\nNAME A\nVALUES X Y\nCONSTRAINTS 1\n X B 1\nEND\nATTRIB\nNAME B\nVALUES 1\nEND\n",
        "Attributo non esistente nella sezione CONSTRAINTS dell'attributo A", 10},
@@ -92,9 +96,12 @@ TEST_F(LdsFixture, BrokenDescriptionsFailWithTheirMessage) {
        "Valore di default dell'attributo A non presente nei valori possibili!", 9},
       {"continuation at the end of the file", s + "ATTRIB\nNAME A\nVALUES X %",
        "Presenza del carattere \"segue riga successiva\" in posizione non corretta", 8},
-      {"incomplete FOTOM", s + a + "FOTOM\nNAME P\n ATTRIB A\nEND\n", "Fotometrica non specificata in maniera completa", 13},
+      {"incomplete FOTOM", s + a + "FOTOM\nNAME P\n ATTRIB A\nEND\n",
+       "Fotometrica non specificata in maniera completa", 13},
       {"fourth ROTATION",
-       s + a + "INSERT\nNAME E\nFILE E.DXF\nPOSITION 0 0 0\nROTATION 1 X\nROTATION 2 Y\nROTATION 3 Z\nROTATION 4 X\nEND\n",
+       s + a +
+           "INSERT\nNAME E\nFILE E.DXF\nPOSITION 0 0 0\nROTATION 1 X\nROTATION 2 Y\nROTATION 3 Z\nROTATION 4 "
+           "X\nEND\n",
        "Numero di rotazioni del simbolo E maggiore di 3", 17},
       {"colour 018", s + a + "INSERT\nNAME E\nFILE E.DXF\nPOSITION 0 0 0\nCOLOR 018\nEND\n",
        "Il colore del simbolo E non è valido o è condiz. da un attributo (018) non definito!", -1},
@@ -105,12 +112,13 @@ TEST_F(LdsFixture, BrokenDescriptionsFailWithTheirMessage) {
        s + a + i + "ANGLE\nNAME G\nDEFAULT 20\nRANGE -10 10\nACTON E Z 1\nEND\n",
        "Valore di default dell'angolo G fuori del range", 18},
       {"constraint list longer than its field",
-       s + "ATTRIB\nNAME B\nVALUES 1\nEND\nATTRIB\nNAME A\nVALUES X\nCONSTRAINTS 1\n X B " + std::string(200, 'v') +
-           " " + std::string(60, 'w') + "\nEND\n",
+       s + "ATTRIB\nNAME B\nVALUES 1\nEND\nATTRIB\nNAME A\nVALUES X\nCONSTRAINTS 1\n X B " +
+           std::string(200, 'v') + " " + std::string(60, 'w') + "\nEND\n",
        "Stringa constraints troppo lunga per A", 14},
       {"group end without start", s + "ATTRIB\nNAME GE\nTYPE GERARCHIA_END\nVALUES 1\nEND\n",
        "Fine gerarchia GE senza inizio corrispondente!", -1},
-      {"source of an unknown element", s + a + "SYMBOL\nNAME T1\nDATE 01/02/24\nVISUALIZE 0 0 0 1 1 1\nSOURCE Q 0 0 0 0 0 1 P\nEND\n",
+      {"source of an unknown element",
+       s + a + "SYMBOL\nNAME T1\nDATE 01/02/24\nVISUALIZE 0 0 0 1 1 1\nSOURCE Q 0 0 0 0 0 1 P\nEND\n",
        "Il nome della sorgente Q non corrisponde ad uno dei simboli inseriti!", -1},
   };
   for (const auto &c : cases) {
@@ -141,8 +149,8 @@ TEST_F(LdsFixture, GroupsNestedDeeperThanTwentyFail) {
 TEST_F(LdsFixture, ValuesContinueOverLfAndCrLfLines) {
   for (const char *eol : {"\n", "\r\n"}) {
     const std::string e = eol;
-    std::string text = kMinimalSymbol + "ATTRIB" + e + "NAME A" + e + "VALUES A B %" + e + " C \\X %" + e + " D" + e +
-                       "END" + e;
+    std::string text = kMinimalSymbol + "ATTRIB" + e + "NAME A" + e + "VALUES A B %" + e + " C \\X %" + e +
+                       " D" + e + "END" + e;
     ASSERT_TRUE(Compile(text)) << CompileLog();
     const AttributeRecord &a = T().Attribute(1);
     ASSERT_EQ(a.valueCount, 5);
@@ -181,9 +189,10 @@ TEST_F(LdsFixture, SourceAndHookDefaultsAndAForwardReference) {
 }
 
 TEST_F(LdsFixture, LanguageKeysAndTextsKeepTheirCase) {
-  const std::string text = "SYMBOL\nNAME T1\nDATE 01/02/24\nDESCRIPTION Italiano\nDESCR_TED Deutsch\n"
-                           "VISUALIZE 0 0 0 1 1 1\nEND\n"
-                           "ATTRIB\nNAME Mixed\nQUERY_ITA Domanda\nQUERY_ING Question\nVALUES aBc\nDEFAULT aBc\nEND\n";
+  const std::string text =
+      "SYMBOL\nNAME T1\nDATE 01/02/24\nDESCRIPTION Italiano\nDESCR_TED Deutsch\n"
+      "VISUALIZE 0 0 0 1 1 1\nEND\n"
+      "ATTRIB\nNAME Mixed\nQUERY_ITA Domanda\nQUERY_ING Question\nVALUES aBc\nDEFAULT aBc\nEND\n";
   ASSERT_TRUE(Compile(text, 2)) << CompileLog();
   EXPECT_EQ(T().Header().description, "Italiano");
   EXPECT_EQ(T().Attribute(1).query, "Question");
@@ -194,7 +203,8 @@ TEST_F(LdsFixture, LanguageKeysAndTextsKeepTheirCase) {
 }
 
 TEST_F(LdsFixture, EndOfFileClosesADescriptorAndColourCodesResolve) {
-  const std::string text = kMinimalSymbol + kMinimalAttrib + "INSERT\nNAME E\nFILE E.DXF\nPOSITION 0 0 0\nCOLOR 015\n"
+  const std::string text = kMinimalSymbol + kMinimalAttrib +
+                           "INSERT\nNAME E\nFILE E.DXF\nPOSITION 0 0 0\nCOLOR 015\n"
                            "DRAWING PARALL 1 2 3 4\nDRAWING TORUS 1 2\n";
   ASSERT_TRUE(Compile(text)) << CompileLog();
   EXPECT_EQ(T().counts.elementCount, 2);

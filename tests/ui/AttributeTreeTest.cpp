@@ -6,7 +6,6 @@
 #include "config/GenerationLoop.h"
 #include "config/IconImageList.h"
 #include "config/ModelOperations.h"
-#include "config/PendingDescriptions.h"
 #include "core/TextLookup.h"
 #include "platform/Prompt.h"
 #include "support/TempDir.h"
@@ -319,19 +318,10 @@ TEST_F(AttributeTreeTest, SourceValuesShowTheirLampColumns) {
   QTreeWidgetItem *lamp = ValueItem("L840");
   ASSERT_TRUE(lamp);
   EXPECT_EQ(ItemStateImage(lamp), kStateSelected);
-  // Without a lamp record the columns read as an empty record.
-  config::LampRecord record;
-  if (!config::ReadLampRecord(-1, "L840", 1, record)) {
-    EXPECT_EQ(lamp->text(2).toStdString(), "0");
-    EXPECT_EQ(lamp->text(3).toStdString(), "0W");
-    EXPECT_EQ(lamp->text(4).toStdString(), "-");
-  }
   EXPECT_NE(values.editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 TEST_F(AttributeTreeTest, SourceValuesShowTheDemoLampData) {
-  config::LampRecord record;
-  if (!config::ReadLampRecord(-1, "L840", 1, record)) GTEST_SKIP() << "lamp records not yet available";
   ASSERT_TRUE(ActivateRecessed());
   ASSERT_TRUE(ShowValues("SORG"));
   struct Case {

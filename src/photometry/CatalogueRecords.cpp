@@ -1,0 +1,190 @@
+#include "photometry/CatalogueRecords.h"
+
+#include "core/ProgramSettings.h"
+#include "db/Cmdb.h"
+#include "photometry/DescriptionTextTables.h"
+#include "platform/TextCodec.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace fendrel::photometry {
+
+namespace {
+
+constexpr const char *kDescriptionColumns[] = {"Descrizione italiano", "Descrizione inglese",
+                                               "Descrizione tedesco", "Descrizione francese",
+                                               "Descrizione spagnolo"};
+
+std::string Text(const db::TField &field, std::size_t limit) {
+  return platform::Utf8Left(field.IsNull() ? std::string() : field.AsString(), limit);
+}
+
+// The description column of the program language; American English reads the English one.
+const char *DescriptionColumn() {
+  const int lingua = core::ProgramSettings().Lingua;
+  if (lingua == 5) return kDescriptionColumns[1];
+  return lingua >= 0 && lingua <= 4 ? kDescriptionColumns[lingua] : nullptr;
+}
+
+// Copies the row into the record in field order; true when the description was read.
+bool CopyLampFields(db::TK9Table &table, LampRecord &r) {
+  using TCopy = std::function<void(const db::TField &)>;
+  const auto integer = [](std::int32_t &to) {
+    return TCopy([&to](const db::TField &f) { to = static_cast<std::int32_t>(f.AsInteger()); });
+  };
+  const auto text = [](std::string &to, std::size_t limit) {
+    return TCopy([&to, limit](const db::TField &f) { to = Text(f, limit); });
+  };
+  const struct {
+    const char *name;
+    TCopy copy;
+  } fields[] = {
+      {"Id", integer(r.Id)},
+      {"Lampada", text(r.Lampada, 10)},
+      {"Potenza", [&r](const db::TField &f) { r.Potenza = f.AsFloat(); }},
+      {"Flusso", [&r](const db::TField &f) { r.Flusso = static_cast<float>(f.AsFloat()); }},
+      {"Efficienza", integer(r.Efficienza)},
+      {"Temperatura colore", integer(r.TemperaturaColore)},
+      {"IRC", integer(r.IRC)},
+      {"Durata", integer(r.Durata)},
+      {"Attacco", text(r.Attacco, 10)},
+      {"Tipo", integer(r.Tipo)},
+      {"Dummy1", text(r.Dummy1, 10)},
+      {"Dummy2", text(r.Dummy2, 10)},
+      {"Dummy3", text(r.Dummy3, 10)},
+      {"Dummy4", text(r.Dummy4, 10)},
+  };
+  for (const auto &f : fields) {
+    db::TField field = table.FindField(f.name);
+    if (!field) return false;
+    f.copy(field);
+  }
+  std::string *optional[] = {&r.LAM_A001, &r.LAM_A002, &r.LAM_A003};
+  const char *optionalNames[] = {"LAM_A001", "LAM_A002", "LAM_A003"};
+  for (std::size_t k = 0; k < 3; ++k)
+    if (db::TField field = table.FindField(optionalNames[k])) *optional[k] = Text(field, 50);
+  const char *column = DescriptionColumn();
+  db::TField description = column ? table.FindField(column) : db::TField();
+  if (!description) return false;
+  r.description = Text(description, 100);
+  return true;
+}
+
+struct TProductLampTables {
+  std::unique_ptr<db::TK9Table> products, links, lamps;
+  bool Open(bool fromNetwork) {
+    if (products && links && lamps) return true;
+    const std::string alias = fromNetwork ? "NELONET" : "NELOUSR";
+    return (products || db::Cmdb_OpenTable(products, alias, fromNetwork ? "PRODOTTI" : "FOUTPROD",
+                                           "Codice prodotto", false)) &&
+           (links || db::Cmdb_OpenTable(links, alias, fromNetwork ? "PRODLAMP" : "FOUTPLAM",
+                                        "Prodotto id;Lampada id", false)) &&
+           (lamps ||
+            db::Cmdb_OpenTable(lamps, alias, fromNetwork ? "LAMPADE" : "FOUTLAMP", "Lampada", false));
+  }
+  void Close() {
+    db::Cmdb_CloseTable(products);
+    db::Cmdb_CloseTable(links);
+    db::Cmdb_CloseTable(lamps);
+  }
+};
+
+TProductLampTables &CountTables(bool fromNetwork) {
+  static TProductLampTables network, user;
+  return fromNetwork ? network : user;
+}
+
+std::int64_t IntegerField(db::TK9Table &table, const char *name, std::int64_t fallback) {
+  db::TField field = table.FindField(name);
+  return field && !field.IsNull() ? field.AsInteger() : fallback;
+}
+
+} // namespace
+
+bool ReadLampRecord(int id, const std::string &lamp, bool fromNetwork, LampRecord &record) {
+  record = LampRecord{};
+  if (id <= 0 && lamp.empty()) return false;
+  std::unique_ptr<db::TK9Table> table;
+  const std::string key = id > 0 ? "Id" : "Lampada";
+  if (!db::Cmdb_OpenTable(table, fromNetwork ? "NELONET" : "NELOUSR", fromNetwork ? "LAMPADE" : "FOUTLAMP",
+                          key, false))
+    return false;
+  bool read = false;
+  try {
+    if (db::Cmdb_FindKey(*table, {id > 0 ? db::TValue(id) : db::TValue(lamp)}))
+      read = CopyLampFields(*table, record);
+  } catch (const std::exception &) {
+    read = false;
+  }
+  db::Cmdb_CloseTable(table);
+  return read;
+}
+
+int FindProductLampCount(const std::vector<std::string> &candidates, const std::string &lamp,
+                         bool fromNetwork, bool &lampFound, bool &productFound, int &lampCount) {
+  lampFound = productFound = false;
+  lampCount = 1;
+  TProductLampTables &t = CountTables(fromNetwork);
+  try {
+    if (!t.Open(fromNetwork)) {
+      t.Close();
+      return config::kLampCountNoTables;
+    }
+    db::Cmdb_SetIndex(*t.products, "Codice prodotto");
+    std::int64_t productId = 0;
+    for (const std::string &code : candidates) {
+      if (code.empty() || !db::Cmdb_FindKey(*t.products, {db::TValue(code)})) continue;
+      if (IntegerField(*t.products, "Stato", 0) == 4) continue;
+      productId = IntegerField(*t.products, "Prodotto id", 0);
+      productFound = true;
+      break;
+    }
+    bool hasLinks = false;
+    if (productFound) {
+      db::Cmdb_SetRangeExact(*t.links, {db::TValue(productId)});
+      hasLinks = t.links->RecordCount() > 0;
+      if (!hasLinks) db::Cmdb_CancelRange(*t.links);
+    }
+
+    // The lamp record is read from the lamp table kept open here, as ReadLampRecord reads it.
+    LampRecord record;
+    db::Cmdb_SetIndex(*t.lamps, "Lampada");
+    if (lamp.empty() || !db::Cmdb_FindKey(*t.lamps, {db::TValue(lamp)}) ||
+        !CopyLampFields(*t.lamps, record)) {
+      if (hasLinks) db::Cmdb_CancelRange(*t.links);
+      return config::kLampCountNoLamp;
+    }
+    lampFound = true;
+    if (!productFound || !hasLinks) return config::kLampCountFound;
+
+    const std::int64_t lampId = IntegerField(*t.lamps, "Id", -1);
+    t.links->First();
+    std::int64_t count = IntegerField(*t.links, "Numero lampade", 0);
+    if (db::Cmdb_FindKey(*t.links, {db::TValue(productId), db::TValue(lampId)}))
+      count = IntegerField(*t.links, "Numero lampade", 0);
+    db::Cmdb_CancelRange(*t.links);
+    if (count <= 0) return config::kLampCountNone;
+    lampCount = static_cast<int>(count);
+    return config::kLampCountFound;
+  } catch (const std::exception &) {
+    t.Close();
+    return config::kLampCountNoTables;
+  }
+}
+
+void CloseProductLampCountTables() {
+  CountTables(true).Close();
+  CountTables(false).Close();
+}
+
+void InstallCatalogueHooks() {
+  config::TCatalogueHooks &hooks = config::CatalogueHooks();
+  hooks.FindProductLampCount = &photometry::FindProductLampCount;
+  hooks.LookupLampDescription = &photometry::LookupLampDescription;
+  hooks.LookupBodyDescription = &photometry::LookupBodyDescription;
+  hooks.ReadLampRecord = &photometry::ReadLampRecord;
+}
+
+} // namespace fendrel::photometry

@@ -1,0 +1,123 @@
+// Body, lamp and colour descriptions by language on the demo catalogue: the user tables
+// first, the feet-mode American column, technical data, colour codes, the lamp fallbacks and
+// language numbers outside a lookup's range.
+#include "DemoCatalogueFixture.h"
+
+#include "config/CatalogueDescriptions.h"
+
+namespace fendrel::config {
+namespace {
+
+class CatalogueDescriptionsTest : public test::DemoCatalogueFixture {
+protected:
+  // Runs statements on the network catalogue and reopens the body table.
+  void Net(const std::vector<std::string> &statements) {
+    Sql(statements);
+    corp.Close();
+    db::Cmdb_ActivateTable(corp);
+  }
+};
+
+TEST_F(CatalogueDescriptionsTest, BodyDescriptionsInFeetModeReadTheAmericanColumnFirst) {
+  Net({"INSERT INTO CORPI (Corpo, \"Descrizione italiano\", \"Descrizione americano\") VALUES ('NOAM', "
+       "'Solo italiano', '')"});
+  EXPECT_EQ(BodyDescription("FN24", 1), "Corpo lineare Fendrel Orlan 24 in alluminio");
+  core::ProgramSettings().UnitaMisura = 1;
+  EXPECT_EQ(BodyDescription("FN24", 1), "Fendrel Orlan 24 linear aluminum housing");
+  EXPECT_EQ(BodyDescription("NOAM", 1), "Solo italiano");
+  EXPECT_EQ(BodyDescriptionWithData("FN24", 3),
+            "Fendrel Orlan 24 linear aluminum housing - IP40 - Classe II");
+}
+
+TEST_F(CatalogueDescriptionsTest, TechnicalDataFollowUnlessTheDescriptionNamesThem) {
+  Net({"INSERT INTO CORPI (Corpo, \"Descrizione italiano\", DatiTecnici) VALUES ('CRI', 'Corpo CRI 90', "
+       "'X'), "
+       "('WATT', 'Corpo 24 W totali', 'X'), ('BRK', 'Riga uno\r\nriga due', 'IP20\nClasse III')"});
+  EXPECT_EQ(BodyDescriptionWithData("FN24", 1),
+            "Corpo lineare Fendrel Orlan 24 in alluminio - IP40 - Classe II");
+  EXPECT_EQ(BodyDescriptionWithData("FE24", 2), "Fendrel Orlan 24 outdoor body, 3200 lm IP66");
+  EXPECT_EQ(BodyDescriptionWithData("KS24", 2), "Suspension kit");
+  EXPECT_EQ(BodyDescriptionWithData("CRI", 1), "Corpo CRI 90");
+  EXPECT_EQ(BodyDescriptionWithData("WATT", 1), "Corpo 24 W totali");
+  EXPECT_EQ(BodyDescriptionWithData("BRK", 1), "Riga uno  riga due - IP20 Classe III");
+  std::string data, text;
+  BodyDescriptionAndData("FN24", 7, data, text);
+  EXPECT_EQ(data, "IP40 - Classe II");
+  EXPECT_EQ(text, "Линейный алюминиевый корпус Fendrel Orlan 24 - IP40 - Classe II");
+}
+
+TEST_F(CatalogueDescriptionsTest, TheInstallationsOwnDescriptionsComeFirst) {
+  // PL35 has only an Italian text of its own: every language falls back to it.
+  EXPECT_EQ(UserBodyDescription("PL35", 2), "Palo zincato 3,5 m (fornitura locale)");
+  EXPECT_EQ(BodyDescription("PL35", 4), "Palo zincato 3,5 m (fornitura locale)");
+  EXPECT_EQ(BodyDescriptionWithData("PL35", 2), "Palo zincato 3,5 m (fornitura locale)");
+  std::string data, text;
+  BodyDescriptionAndData("PL35", 2, data, text); // the catalogue only
+  EXPECT_EQ(text, "Steel pole 3.5 m");
+  EXPECT_EQ(LampDescription("L940", 2), "LED 24 W 4000 K CRI 90 (site)");
+  EXPECT_EQ(LampDescription("L940", 3), "LED 24 W 4000 K CRI 90 (installazione)");
+  EXPECT_EQ(LampDescription("L840", 3), "LED 24 W 4000 K");
+  TSixTexts texts;
+  ASSERT_TRUE(BodyDescriptions("PL35", texts, data)); // the catalogue's texts
+  EXPECT_EQ(texts[1], "Steel pole 3.5 m");
+}
+
+TEST_F(CatalogueDescriptionsTest, ColourCodesOfThreeCharactersLoseTheirFirst) {
+  EXPECT_EQ(ColorDescription("015", 2), "Aluminium grey");
+  EXPECT_EQ(ColorDescription("15", 1), "Grigio alluminio");
+  EXPECT_EQ(ColorDescription("016", 6), "Blue");
+  EXPECT_EQ(ColorDescription("016", 7), "Синий");
+  EXPECT_EQ(ColorDescription("0150", 1), "");
+  TSixTexts texts;
+  ASSERT_TRUE(ColorDescriptions("003", texts));
+  EXPECT_EQ(texts, (TSixTexts{"Bronzo", "Bronze", "Bronze", "Bronze", "Bronce", "Бронза"}));
+  EXPECT_FALSE(ColorDescriptions("", texts));
+  EXPECT_FALSE(ColorDescriptions("099", texts));
+}
+
+TEST_F(CatalogueDescriptionsTest, ALampWithOnlyAnEnglishTextShowsItEverywhere) {
+  TSixTexts texts;
+  ASSERT_TRUE(LampDescriptions("L830", texts));
+  for (const std::string &text : texts)
+    EXPECT_EQ(text, "LED 24 W 3000 K");
+  ASSERT_TRUE(LampDescriptions("T528", texts));
+  EXPECT_EQ(texts[2], "Leuchtstofflampe T5 28 W");
+  EXPECT_FALSE(LampDescriptions("NONE", texts));
+  EXPECT_EQ(LampDescription("L830", 1), "");
+  EXPECT_EQ(LampDescription("L830", 6), "LED 24 W 3000 K");
+}
+
+TEST_F(CatalogueDescriptionsTest, LanguageNumbersOutsideTheRangeGiveTheEmptyText) {
+  struct Case {
+    std::string text;
+    const char *what;
+  } cases[] = {
+      {UserBodyDescription("PL35", 0), "user body 0"},  {UserBodyDescription("PL35", 7), "user body 7"},
+      {BodyDescription("FN24", 0), "body 0"},           {BodyDescription("FN24", 8), "body 8"},
+      {BodyDescriptionWithData("FN24", -1), "data -1"}, {UserLampDescription("L940", 7), "user lamp 7"},
+      {LampDescription("L840", 7), "lamp 7"},           {LampDescription("L840", 0), "lamp 0"},
+      {ColorDescription("015", 8), "colour 8"},         {ColorDescription("015", 0), "colour 0"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(c.text, "") << c.what;
+}
+
+TEST_F(CatalogueDescriptionsTest, ClosedOrMissingTablesGiveTheEmptyText) {
+  DescriptionTables() = {};
+  EXPECT_EQ(BodyDescriptionWithData("FN24", 1), "");
+  EXPECT_EQ(LampDescription("L840", 1), "");
+  EXPECT_EQ(ColorDescription("015", 1), "");
+  DescriptionTables() = {&corp, &lamp, &colo, &ucorp, &ulamp};
+  lamp.Close();
+  EXPECT_EQ(LampDescription("L840", 1), "");
+  EXPECT_EQ(BodyDescription("", 1), "");
+}
+
+TEST_F(CatalogueDescriptionsTest, LanguageNumberAndLineBreaks) {
+  core::ProgramSettings().Lingua = 2;
+  EXPECT_EQ(LanguageNumber(), 3);
+  EXPECT_EQ(StripLineBreaksToBlanks("a\r\nb\nc\rd"), "a  b c d");
+}
+
+} // namespace
+} // namespace fendrel::config

@@ -1,0 +1,120 @@
+// The demo catalogue as the program sees it: the network catalogue and the user database
+// built from data/demo with the demo's own generator, the text table and the five
+// description tables open and handed to the configuration model, the demo aggregates in an
+// aggregate folder of a temporary data home, and the settings at Italian and millimetres.
+#pragma once
+
+#include "config/AggregateCompiler.h"
+#include "config/AggregateTables.h"
+#include "config/CatalogueHooks.h"
+#include "config/EventFormulas.h"
+#include "config/FormulaVariables.h"
+#include "config/ModelOperations.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "db/Cmdb.h"
+#include "db/DbConnections.h"
+#include "db/K9Fixture.h"
+#include "db/TextTables.h"
+#include "graphics/kernel/PaletteIndexes.h"
+#include "platform/RegionalSettings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace fendrel::config::test {
+
+class DemoCatalogueFixture : public db::test::K9FixtureBase {
+protected:
+  void SetUp() override {
+    SetUpEngine(db::test::TTestEngine::SQLite);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const std::filesystem::path netFile = dir / "Demo.sqlite", userFile = dir / "DemoU.sqlite";
+    Generate("network", netFile);
+    Generate("user", userFile);
+    if (HasFatalFailure()) return;
+    db::TDbConnections &c = db::DbConnections();
+    c.BvHdbcNet.Disconnect();
+    c.BvHdbcNet.ConnectionString = db::test::SqliteConnectionString(netFile);
+    c.BvHdbcNet.Connect();
+    c.BvHdbcUsr.ConnectionString = db::test::SqliteConnectionString(userFile);
+    c.BvHdbcUsr.Connect();
+    c.ActiveUserHdbc = &c.BvHdbcUsr;
+    db::RegisterConnectionTables(c.BvHdbcNet, db::kCatalogNetwork);
+    db::RegisterConnectionTables(c.BvHdbcUsr, db::kCatalogNetwork);
+    OpenDbTables();
+
+    core::ResetProgramSettings();
+    core::ProgramFolder() = dir.Path().string() + "/";
+    std::filesystem::create_directories(dir / "Lds");
+    for (const char *name : {"FEN24RB.lds", "FEN24ST.lds"})
+      std::filesystem::copy_file(Demo() / "lds" / name, dir / "Lds" / name);
+    platform::RegionalSettings dot;
+    dot.decimalSeparator = ".";
+    platform::SetCurrentRegionalSettings(dot);
+    graphics::InitPaletteIndexes();
+
+    core::ScopedLogCapture quiet;
+    Open(trad, "tbTrad", "NELONET", "O7_TRAD", c.BvHdbcNet);
+    Open(corp, "dbCorp", "NELONET", "CORPI.DB", c.BvHdbcNet);
+    Open(lamp, "dbLamp", "NELONET", "LAMPADE.DB", c.BvHdbcNet);
+    Open(colo, "dbColo", "NELONET", "Colori.DB", c.BvHdbcNet);
+    Open(ucorp, "dbuCorp", "NELOUSR", "Foutcorp.db", c.BvHdbcUsr);
+    Open(ulamp, "dbuLamp", "NELOUSR", "Foutlamp.db", c.BvHdbcUsr);
+    db::TextTables().tbTrad = &trad;
+    DescriptionTables() = {&corp, &lamp, &colo, &ucorp, &ulamp};
+
+    ResetAggregateTables();
+    ClearEventBindings();
+    AllocateAggregateTables();
+  }
+
+  void TearDown() override {
+    ResetAggregateTables();
+    ClearEventBindings();
+    ResetCatalogueHooks();
+    db::ResetTextTables();
+    for (db::TK9Table *t : {&trad, &corp, &lamp, &colo, &ucorp, &ulamp})
+      t->Close();
+    core::ResetProgramSettings();
+    platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
+    K9FixtureBase::TearDown();
+  }
+
+  static std::filesystem::path Demo() { return std::filesystem::path(FENDREL_SOURCE_DIR) / "data/demo"; }
+
+  void Generate(const std::string &database, const std::filesystem::path &file) {
+    const std::string demo = Demo().string();
+    const std::string command = "python3 " + demo + "/sqlgen.py --dialect sqlite " + demo + "/schema/" +
+                                database + ".sql " + demo + "/rows/" + database + "/*.sql | sqlite3 -bail " +
+                                file.string() + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  static void Open(db::TK9Table &table, const char *, const char *alias, const char *name,
+                   db::THdbc &connection) {
+    table.SetDatabaseName(alias);
+    table.SetTableName(name);
+    table.OEData().SetConnection(&connection);
+    db::Cmdb_ActivateTable(table);
+  }
+
+  // Runs statements on the demo's network catalogue.
+  static void Sql(const std::vector<std::string> &statements) {
+    for (const std::string &statement : statements)
+      db::ExecuteSql(db::DbConnections().BvHdbcNet, statement);
+  }
+
+  // Loads a demo aggregate from the aggregate folder.
+  bool Load(const std::string &name) {
+    core::ScopedLogCapture quiet;
+    return CompileAggregateDescription((dir / "Lds").string(), name, 0);
+  }
+
+  db::TK9Table trad{"tbTrad"}, corp{"dbCorp"}, lamp{"dbLamp"}, colo{"dbColo"}, ucorp{"dbuCorp"},
+      ulamp{"dbuLamp"};
+};
+
+} // namespace fendrel::config::test
