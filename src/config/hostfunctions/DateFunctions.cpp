@@ -19,8 +19,8 @@ namespace {
 
 constexpr double kMillisecond = 1.0 / 86400000.0;
 // 1 January 0001 and the day after 31 December 9999.
-const double kFirstDay = db::EncodeDateTime({1, 1, 1, 0, 0, 0, 0});
-const double kPastLastDay = db::EncodeDateTime({9999, 12, 31, 0, 0, 0, 0}) + 1.0;
+constexpr double kFirstDay = -693593.0;
+constexpr double kPastLastDay = 2958466.0;
 
 bool LeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 

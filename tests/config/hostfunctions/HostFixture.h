@@ -47,6 +47,7 @@ protected:
     ClearCodeLookups();
     platform::RegionalSettings dot;
     dot.decimalSeparator = ".";
+    dot.thousandsSeparator = ",";
     platform::SetCurrentRegionalSettings(dot);
   }
   void TearDown() override {
