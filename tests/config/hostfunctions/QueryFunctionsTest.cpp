@@ -22,6 +22,7 @@ class QueryFunctionsTest : public db::test::K9EngineFixture {
 protected:
   void SetUp() override {
     K9EngineFixture::SetUp();
+    if (IsSkipped()) return;
     RunNet({
         "CREATE TABLE QLAMPS (Codice @TEXT(20) NOT NULL PRIMARY KEY, Descrizione @TEXT(60) NOT NULL, "
         "Watt INTEGER, Flusso @REAL)",
