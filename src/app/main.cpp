@@ -15,6 +15,7 @@
 #include "graphics/resources/ResourceBitmaps.h"
 #include "photometry/DMFoto.h"
 #include "platform/ShellOpen.h"
+#include "platform/qt/DebugPauseHost.h"
 #include "platform/qt/DesktopShellOpen.h"
 #include "platform/qt/QtPrompt.h"
 #include "platform/qt/SingleInstance.h"
@@ -75,7 +76,10 @@ int main(int argc, char* argv[]) {
   // Each module's creation handler runs to its end before the next module is created.
   auto* oedm = new fendrel::app::TOEdm(&application);
   auto* dmGlobalP = new fendrel::app::TDMGlobalP(&application);
-  new fendrel::config::TDMConf(&application);
+  auto* dmConf = new fendrel::config::TDMConf(&application);
+  // The rule formulas' debug pause serves the application's event loop.
+  static fendrel::platform::QtDebugPauseHost debugPauseHost;
+  dmConf->BrivaneLisp.SetDebugPauseHost(&debugPauseHost);
   new fendrel::photometry::TDMFoto(&application);
   auto* mainWindow = new fendrel::ui::TSchedaCatalogo();
   auto* promptDlg = new fendrel::ui::TPromptDlgConf(mainWindow);

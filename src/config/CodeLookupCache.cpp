@@ -59,4 +59,6 @@ bool FindCodeLookup(const std::vector<std::string> &texts, std::string &answer, 
 
 std::size_t CodeLookupCount() { return Cache().size(); }
 
+void ClearCodeLookups() { Cache().clear(); }
+
 } // namespace fendrel::config

@@ -21,5 +21,7 @@ void StoreCodeLookup(const std::vector<std::string> &texts, const std::string &a
 bool FindCodeLookup(const std::vector<std::string> &texts, std::string &answer, std::int32_t &number);
 // Entries held (tests).
 std::size_t CodeLookupCount();
+// Forgets every entry (tests: each starts from a fresh run).
+void ClearCodeLookups();
 
 } // namespace fendrel::config

@@ -1,8 +1,12 @@
 #include "config/DMConf.h"
 
 #include "config/ConfEngine.h"
+#include "config/hostfunctions/HostFunctionTable.h"
+#include "core/Log.h"
+#include "db/Cmdb.h"
 #include "db/CmdbTableInfo.h"
 #include "db/DbConnections.h"
+#include "platform/Prompt.h"
 
 #include <exception>
 
@@ -10,17 +14,6 @@ namespace fendrel::config {
 
 namespace {
 TDMConf *g_instance = nullptr;
-
-bool OpenOnNetwork(db::TK9Table &table) {
-  try {
-    table.Close();
-    table.OEData().SetConnection(&db::DbConnections().BvHdbcNet);
-    db::Cmdb_SetIndex(table, "");
-    return db::Cmdb_ActivateTable(table);
-  } catch (const std::exception &) {
-    return false;
-  }
-}
 } // namespace
 
 TDMConf::TDMConf(QObject *owner) : QObject(owner) {
@@ -35,20 +28,39 @@ TDMConf::TDMConf(QObject *owner) : QObject(owner) {
   O7Sets.SetTableName("O7_Sets.db");
   O7Gcod.SetDatabaseName("NeloNet");
   O7Gcod.SetTableName("O7_Gcod.db");
-  OpenConfiguratorTables();
   ConfEngine() = {&BrivaneLisp, &O7Sets};
+  DMGlobalCreate();
+}
+
+void TDMConf::DMGlobalCreate() {
+  if (!OpenConfiguratorTables())
+    platform::Prompt().MessageBox("Database not available", "Database error", platform::PromptButtons::Ok,
+                                  platform::PromptIcon::Error);
 }
 
 TDMConf::~TDMConf() {
   if (ConfEngine().lisp == &BrivaneLisp) ConfEngine() = {};
+  ForgetConfiguratorCore(&BrivaneLisp);
   BrivaneLispInspector.Detach();
   if (g_instance == this) g_instance = nullptr;
 }
 
 bool TDMConf::OpenConfiguratorTables() {
-  const bool sets = OpenOnNetwork(O7Sets);
-  const bool gcod = OpenOnNetwork(O7Gcod);
-  return sets && gcod;
+  if (!db::Cmdb_TableExists("O7_SETS.DB", "NELONET")) core::LogLine("Error O7_SETS do not exist...");
+  try {
+    O7Sets.OEData().SetConnection(&db::DbConnections().BvHdbcNet);
+    O7Gcod.OEData().SetConnection(&db::DbConnections().BvHdbcNet);
+    db::Cmdb_SetIndex(O7Sets, "");
+    db::Cmdb_SetIndex(O7Gcod, "");
+    db::Cmdb_ActivateTable(O7Sets);
+    db::Cmdb_ActivateTable(O7Gcod);
+    if (OpeningFault) OpeningFault();
+    RegisterConfiguratorPrimitives(&BrivaneLisp);
+  } catch (const std::exception &) {
+    core::LogLine("Error Dmglobl.O7_SETS do not exist...");
+    return false;
+  }
+  return true;
 }
 
 TDMConf *DMConf() { return g_instance; }

@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace fendrel::config {
@@ -26,9 +27,18 @@ public:
   db::TK9Table O7Sets{"O7Sets"};
   db::TK9Table O7Gcod{"O7Gcod"};
 
-  // Binds both tables to the network connection, sets their primary-key index and opens them,
-  // O7Sets first; true when both are open.
+  // Reports a missing settings table in the log, then binds both tables to the network
+  // connection, sets their primary-key index, opens them (O7Sets first) and registers the host
+  // functions on BrivaneLisp. False, with a log line, when anything there raised; a table that
+  // did not open is retried by the functions that need it.
   bool OpenConfiguratorTables();
+  // The module's creation: opens the tables and tells the user when that failed ("Database not
+  // available"); start-up goes on either way.
+  void DMGlobalCreate();
+
+  // Tests: raised inside the guarded opening step, after the tables and before the
+  // registration.
+  static inline std::function<void()> OpeningFault;
 };
 
 TDMConf *DMConf();

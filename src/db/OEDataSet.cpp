@@ -25,6 +25,12 @@ void TOEDataSet::First() {
 
 void TOEDataSet::Close() {
   statement_.reset();
+  static_ = false;
+  buffer_.clear();
+  pos_ = 0;
+  bof_ = true;
+  state_ = ssBrowse;
+  editRow_.clear();
   row_.clear();
   eof_ = true;
   rowError_ = false;

@@ -52,7 +52,7 @@ public:
   // columns before First.
   void Execute();
   void First();
-  // Never raises.
+  // Never raises (the static buffer goes too).
   void Close();
   bool Active() const { return statement_ != nullptr; }
 
@@ -70,6 +70,56 @@ public:
   TValue &Value(int field) { return row_[static_cast<std::size_t>(field)]; }
   bool RowError() const { return rowError_; }
   const std::string &RowErrorText() const { return rowErrorText_; }
+
+  // --- static mode (OEDataSetStatic.cpp) ---
+  // The drivers offer no scrollable updatable cursor, so a data set that formulas walk both
+  // ways and edit reads its whole result at open into a buffer. Moves never fail at either
+  // end: First sets Bof, Last sets Eof, as the platform's data sets keep them. Edits are
+  // written to the result's one base table by its key (TAB_Primary, else the database's
+  // primary key) with bound values; a result without one base table or key cannot be edited.
+  enum TStaticState { ssBrowse, ssEdit, ssInsert };
+  // Runs the SQL text and reads every row. Raises EDatabaseError.
+  void OpenStatic();
+  bool StaticMode() const { return static_; }
+  bool Bof() const { return bof_; }
+  int RecordCount() const { return static_cast<int>(buffer_.size()); }
+  void StaticFirst();
+  void StaticLast();
+  void StaticNext();
+  void StaticPrior();
+  // Fields ";"-separated; a row matches when each field's text begins with its value, letter
+  // case ignored. False (current row unchanged) when none does.
+  bool Locate(const std::string &fields, const std::vector<std::string> &values);
+  TStaticState State() const { return state_; }
+  // The current row's value (the edit buffer while editing); null without a row.
+  const TValue *CurrentValue(int field) const;
+  // Sets a value of the edit buffer; only while editing or inserting.
+  void SetCurrentValue(int field, const TValue &value);
+  // Raise EDatabaseError when there is no row, no base table or no key.
+  void Edit();
+  void Append();
+  void Delete();
+  // Writes the pending change; an UPDATE or DELETE that touches other than one row fails.
+  void Post();
+  void Cancel();
+  const std::string &BaseTable() const { return baseTable_; }
+
+private:
+  void ResolveBaseTable();
+  std::vector<std::string> KeyFields() const;
+  void CheckEditable() const;
+  TSqlParams KeyParams(const TValues &row, const std::vector<std::string> &keys,
+                       std::string &condition) const;
+  void SyncRow();
+
+  bool static_ = false;
+  bool bof_ = true;
+  std::vector<TValues> buffer_;
+  std::size_t pos_ = 0;
+  TStaticState state_ = ssBrowse;
+  TValues editRow_;
+  std::vector<std::string> columnBaseTables_;
+  std::string baseTable_;
 
 private:
   void ReadRow();

@@ -14,6 +14,7 @@
 #include "lisp/LispCore.h"
 #include "lisp/LispError.h"
 #include "lisp/LispMessages.h"
+#include "lisp/builtins/ConfinedPath.h"
 #include "lisp/builtins/Primitives.h"
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
@@ -90,16 +91,6 @@ public:
   TLoadNesting(const TLoadNesting &) = delete;
   TLoadNesting &operator=(const TLoadNesting &) = delete;
 };
-
-// The file a formula names: back-slashes are separators, a relative name is taken against
-// the data home and letter case is looked up as for the catalogue's paths. Null when the name
-// is unusable or the file lies outside the allowed roots.
-std::optional<fs::path> ConfinedPath(const std::string &name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
-  const fs::path path = platform::CanonicalOrSelf(platform::ResolveWinPath(name, platform::DataHome()));
-  if (!platform::IsInsideAllowedRoots(path)) return std::nullopt;
-  return path;
-}
 
 // The open text file of a FILE cell.
 class TBvLispFile final : public TBvFileState {
@@ -291,3 +282,15 @@ TBvCell *Load(TBvLispCore &core, TBvCell *args) {
 }
 
 } // namespace fendrel::lisp::builtins
+
+namespace fendrel::lisp {
+
+std::optional<std::filesystem::path> ConfinedPath(const std::string &name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+  const std::filesystem::path path =
+      platform::CanonicalOrSelf(platform::ResolveWinPath(name, platform::DataHome()));
+  if (!platform::IsInsideAllowedRoots(path)) return std::nullopt;
+  return path;
+}
+
+} // namespace fendrel::lisp

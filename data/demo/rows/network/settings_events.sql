@@ -10,6 +10,8 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'SORG', '', '', 'F_SORG', 'Light sources by lamp type'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH1', '', '', 'F_LUNGH', 'Length range by line'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'MODINI', '', '', 'F_MODINI', 'Power modules by line'),
+  ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'NOTEB', '', '', 'F_NOTEB', 'Default text of the installation notes'),
+  ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'NOTEF', '', '', 'F_NOTEF', 'Default text of the closing notes'),
   ('FEN24RB', 'ON_INSERT_ONLYIF', 'BODY', '', '', 'F_BODY_ON', 'The body is always drawn'),
   ('FEN24RB', 'ON_INSERT_DRAW', 'BODY', '', '', 'F_BODY', 'Code, lamp, colour and scale of the body'),
   ('FEN24RB', 'ON_INSERT_ONLYIF', 'SIDE2', '', '', 'F_SIDE2_ON', 'Second side with the L topology'),
@@ -19,27 +21,43 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24RB', 'ON_SOURCE_CALC', 'BODY', '', '', 'F_SRC', 'The body source is off without a lamp'),
   ('FEN24RB', 'ON_SOURCE_CALC', 'ARM', '', '', 'F_SRC_ARM', 'The arm source moves and takes PH_ARM'),
   ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_MAIN', '', '', 'F_TUPLE', 'Photometry of the main source'),
-  ('*', 'BV_FORMULA', 'F_KIT_ON', '', '', '(if (and (boundp (quote OLD_KITSOSP))
+  ('*', 'BV_FORMULA', 'F_KIT_ON', '', '', '(BV_EF "F_LOOP")
+(not (FEN_IS MONTAGGIO "INC"))', 'KITSOSP off with recessed mounting; a second pass after a change'),
+  ('*', 'BV_FORMULA', 'F_LOOP', '', '', '(if (and (boundp (quote OLD_KITSOSP))
          (not (equal KITSOSP OLD_KITSOSP))
          (not (equal KITSOSP FEN_KIT_PASSED$)))
-  (progn (setq FEN_KIT_PASSED$ KITSOSP) (setq GEN_LOOP_ENGINE$ T)))
-(not (FEN_IS MONTAGGIO "INC"))', 'KITSOSP off with recessed mounting; a second pass after a change'),
+  (progn (setq FEN_KIT_PASSED$ KITSOSP) (setq GEN_LOOP_ENGINE$ T)))', 'A second generation pass after a kit change'),
   ('*', 'BV_FORMULA', 'F_SIDE2', '', '', '(FEN_SIDE2_ON)', 'On with the L topology'),
   ('*', 'BV_FORMULA', 'F_SORG', '', '', '(setq DESCRIPTION$ (list "LED 3000 K" "LED 4000 K" "LED 4000 K CRI 90" "T5 28 W" "Senza sorgente"))
 (if (FEN_IS_LED)
   (setq ON$ (list "L830" "L840" "L940" "DUMMY") OFF$ (list "T528"))
   (setq ON$ (list "T528" "DUMMY") OFF$ (list "L830" "L840" "L940")))
-(if (and (FEN_IS LINEA "FE24") (FEN_IS SORG "T528"))
-  (setq CONF_ERROR$ "La linea FE24 non ammette la sorgente T528"))
+(BV_EF "F_ERR")
 T', 'Sources and their descriptions by lamp type; FE24 refuses T528'),
+  ('*', 'BV_FORMULA', 'F_ERR', '', '', '(if (and (FEN_IS LINEA "FE24") (FEN_IS SORG "T528"))
+  (setq CONF_ERROR$ "La linea FE24 non ammette la sorgente T528"))', 'Configuration error of FE24 with T528'),
   ('*', 'BV_FORMULA', 'F_LUNGH', '', '', '(if (FEN_IS LINEA "FE24")
   (setq MIN$ 900 MAX$ 3600)
   (setq MIN$ 600 MAX$ 4800))
 T', 'Length range by line'),
   ('*', 'BV_FORMULA', 'F_MODINI', '', '', '(setq DEFAULT$ (if (FEN_IS_FN24) "12W-600 18W-900 24W-1200" "14W-600 21W-900 28W-1200"))
+(BV_EF "F_COMBINE")
 T', 'Power modules by line'),
+  ('*', 'BV_FORMULA', 'F_COMBINE', '', '', '(setq FEN_MODULES$
+  (BV_Combine (atof LUNGH1) 4 1 0
+              (list 600 900 1200) (list "12W" "18W" "24W")
+              (list 600 900 1200) (list "12W" "18W" "24W") 0))
+(setq FEN_MODULE_NOTE$ (BV_TradL 2 520801))', 'Module combinations covering the length'),
+  ('*', 'BV_FORMULA', 'F_NOTEB', '', '', '(setq DEFAULT$ (BV_Trad 203895))
+T', 'Installation notes'),
+  ('*', 'BV_FORMULA', 'F_NOTEF', '', '', '(setq DEFAULT$ (BV_Trad 203915))
+T', 'Closing notes'),
+  ('*', 'BV_FORMULA', 'F_HELPER', '', '', '(setq FEN_HELPED$ (BV_Trad 520802))
+"helper"', 'Called by F_NESTED'),
+  ('*', 'BV_FORMULA', 'F_NESTED', '', '', '(BV_EF "F_HELPER")', 'Calls F_HELPER'),
   ('*', 'BV_FORMULA', 'F_BODY_ON', '', '', 'T', 'Always on'),
-  ('*', 'BV_FORMULA', 'F_BODY', '', '', '(list (list "CODE" (strcat LINEA "." LUNGH1))
+  ('*', 'BV_FORMULA', 'F_BODY', '', '', '(BV_EF "F_NESTED")
+(list (list "CODE" (FEN_BODY_CODE))
       (list "LAMP" SORG)
       (list "COLOR" COLORE)
       (list "QTY" 1)

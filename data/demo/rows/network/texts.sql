@@ -292,4 +292,13 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (520601, 'Corpo Fendrel Orlan 24', 'Fendrel Orlan 24 body', 'Fendrel Orlan 24 Gehäuse', 'Corps Fendrel Orlan 24', 'Cuerpo Fendrel Orlan 24', ''),
   (520602, 'Kit di sospensione', 'Suspension kit', 'Pendelset', 'Kit de suspension', 'Kit de suspensión', ''),
   (520701, 'Bianco puro', 'Pure white', 'Reinweiß', 'Blanc pur', 'Blanco puro', ''),
-  (520702, 'Alluminio brillante', 'White aluminium', 'Weißaluminium', 'Aluminium blanc', 'Aluminio blanco', '');
+  (520702, 'Alluminio brillante', 'White aluminium', 'Weißaluminium', 'Aluminium blanc', 'Aluminio blanco', ''),
+  (520801, 'Moduli di potenza combinati', 'Combined power modules', 'Kombinierte Leistungsmodule', 'Modules de puissance combinés', 'Módulos de potencia combinados', ''),
+  (520802, 'Formula annidata', 'Nested formula', 'Verschachtelte Formel', 'Formule imbriquée', 'Fórmula anidada', ''),
+  (520803, 'Lampade LED del catalogo', 'Catalogue LED lamps', 'LED-Lampen des Katalogs', 'Lampes LED du catalogue', 'Lámparas LED del catálogo', ''),
+  (520804, 'Caricamenti della configurazione', 'Configuration loads', 'Konfigurationsladungen', 'Chargements de la configuration', 'Cargas de la configuración', ''),
+  (520805, 'Lunghezza coperta', 'Covered length', 'Abgedeckte Länge', 'Longueur couverte', 'Longitud cubierta', ''),
+  (520806, 'Distanza dalla lunghezza', 'Distance from the length', 'Abstand zur Länge', 'Écart à la longueur', 'Distancia a la longitud', ''),
+  (520807, 'Numero di moduli', 'Number of modules', 'Anzahl der Module', 'Nombre de modules', 'Número de módulos', ''),
+  (520808, 'File dimostrativo presente', 'Demo file present', 'Demodatei vorhanden', 'Fichier de démonstration présent', 'Archivo de demostración presente', ''),
+  (520809, 'Errore di configurazione', 'Configuration error', 'Konfigurationsfehler', 'Erreur de configuration', 'Error de configuración', '');

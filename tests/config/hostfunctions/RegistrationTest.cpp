@@ -1,0 +1,115 @@
+// The registration of the configurator's host functions and the data module's start: the
+// table's order and names, a lower-case call, permanent pools, a null core, a catalogue
+// without settings table and a failure inside the opening step.
+#include "HostFixture.h"
+
+#include "lisp/CellPool.h"
+#include "platform/Prompt.h"
+#include "platform/TextCodec.h"
+
+#include <set>
+
+namespace fendrel::config::test {
+namespace {
+
+TEST(HostFunctionTable, HoldsTheNinetyNineNamesInOrder) {
+  const auto &table = HostFunctionTable();
+  const std::vector<std::pair<int, std::string>> spotChecks = {
+      {0, "BV_GCode"},     {4, "BV_Combine"},         {6, "BV_Rotate"},      {12, "BV_ScegliCodice"},
+      {13, "BV_Trad"},     {19, "BV_FormatDateTime"}, {29, "BV_FileExists"}, {30, "BVMH_ArcCos"},
+      {37, "BVMH_SinCos"}, {51, "BVMH_Cot"},          {79, "BVMH_RoundTo"},  {80, "BVLQ_OpenQuery"},
+      {86, "BVLQ_Eof"},    {98, "BVLQ_Field"}};
+  for (const auto &[index, name] : spotChecks)
+    EXPECT_EQ(table[static_cast<std::size_t>(index)].name, name) << index + 1;
+  std::set<std::string> names;
+  for (const THostFunctionEntry &entry : table) {
+    EXPECT_NE(entry.fn, nullptr) << entry.name;
+    names.insert(platform::AsciiUpper(entry.name));
+  }
+  EXPECT_EQ(names.size(), 99u) << "no name twice";
+  int bvmh = 0, bvlq = 0;
+  for (const THostFunctionEntry &entry : table) {
+    bvmh += std::string(entry.name).rfind("BVMH_", 0) == 0;
+    bvlq += std::string(entry.name).rfind("BVLQ_", 0) == 0;
+  }
+  EXPECT_EQ(bvmh, 50);
+  EXPECT_EQ(bvlq, 19);
+}
+
+TEST(HostFunctionTable, RegistrationOnANullCoreChangesNothing) {
+  lisp::TBvLispCore core;
+  RegisterConfiguratorPrimitives(&core);
+  ASSERT_EQ(ConfiguratorCore(), &core);
+  RegisterConfiguratorPrimitives(nullptr);
+  EXPECT_EQ(ConfiguratorCore(), &core);
+  ForgetConfiguratorCore(&core);
+  EXPECT_EQ(ConfiguratorCore(), nullptr);
+}
+
+TEST(HostFunctionTable, RegistersUpperCasedWithEmptyHelpOnPermanentPools) {
+  lisp::TBvLispCore core;
+  core.CMM().DefineHostFunction("OLD_ONE", "help", nullptr);
+  RegisterConfiguratorPrimitives(&core);
+  EXPECT_EQ(core.CMM().Lookup("OLD_ONE", lisp::kLookupHost), nullptr) << "earlier host functions go";
+  for (const THostFunctionEntry &entry : HostFunctionTable()) {
+    lisp::TBvCell *cell = core.CMM().Lookup(entry.name, lisp::kLookupHost);
+    ASSERT_NE(cell, nullptr) << entry.name;
+    EXPECT_EQ(cell->Text, platform::AsciiUpper(entry.name));
+    EXPECT_EQ(cell->Help(), "");
+    EXPECT_EQ(cell->HostFunction(), entry.fn);
+  }
+  EXPECT_TRUE(core.CMM().HostFunctionPool().Permanent());
+  EXPECT_TRUE(core.CMM().ExtCmdPool().Permanent());
+  // A formula may write the names in any case.
+  EXPECT_EQ(lisp::AsString(core.EvalString("(bv_scegli (setq X 1))")), "nil");
+  EXPECT_EQ(core.CMM().Lookup("X", lisp::kLookupSym), nullptr) << "BV_Scegli evaluates nothing";
+  ForgetConfiguratorCore(&core);
+}
+
+class DataModuleStartTest : public HostFixture {};
+
+TEST_F(DataModuleStartTest, RegistersOnItsInterpreterAndALowerCaseCallWorks) {
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  core::ScopedLogCapture log;
+  StartModule();
+  EXPECT_EQ(ConfiguratorCore(), &Lisp());
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(prompt.shown.empty());
+  EXPECT_NE(Lisp().CMM().Lookup("bv_trad", lisp::kLookupHost), nullptr);
+  dmConf.reset();
+  EXPECT_EQ(ConfiguratorCore(), nullptr);
+}
+
+TEST_F(DataModuleStartTest, AMissingSettingsTableIsReportedAndStartGoesOn) {
+  RunNet({"DROP TABLE O7_SETS"});
+  RegisterTables();
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  core::ScopedLogCapture log;
+  StartModule();
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines().front(), "Error O7_SETS do not exist...");
+  EXPECT_TRUE(dmConf->O7Gcod.Active()) << "the code table is opened all the same";
+  EXPECT_EQ(ConfiguratorCore(), &Lisp()) << "and the functions registered";
+  EXPECT_EQ(Run("(BV_Scegli)"), "nil");
+  EXPECT_TRUE(prompt.shown.empty()) << "a report only";
+}
+
+TEST_F(DataModuleStartTest, AFailureInsideTheOpeningStepIsLoggedAndAnswered) {
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  core::ScopedLogCapture log;
+  TDMConf::OpeningFault = [] { throw std::runtime_error("broken"); };
+  StartModule();
+  TDMConf::OpeningFault = nullptr;
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0], "Error Dmglobl.O7_SETS do not exist...");
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text, "Database not available");
+  EXPECT_EQ(prompt.shown[0].caption, "Database error");
+  EXPECT_TRUE(dmConf->O7Sets.Active()) << "start-up goes on with what was opened";
+}
+
+} // namespace
+} // namespace fendrel::config::test
