@@ -101,8 +101,8 @@ const std::vector<std::string> kDemoLong = {
     "Schermo: Diffusore opale",
     "Disposizione: SX",
     "Note: ",
-    "",
-    "",
+    "Note di installazione",
+    "Fine note",
     "Rami: G02",
     "Topologia: Composizione lineare",
     "Lato 1: GRAMO1",
@@ -114,7 +114,7 @@ const std::vector<std::string> kDemoLong = {
     "Lato del gruppo 1: 1",
     "Potenze: MP01",
     "Ramo1  ----------------",
-    "FN24.1200.015 (n° 1)  - Grigio alluminio",
+    "FN24.1200.840.015 (n° 1)  - Grigio alluminio",
 };
 
 TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
