@@ -1,6 +1,7 @@
 #include "scene3d/SceneRenderer.h"
 
 #include "config/AggregateRecords.h"
+#include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "graphics/panels/OglPanel.h"
 #include "scene3d/model/ScenePanel.h"
@@ -666,6 +667,126 @@ void BindRendering(TSceneRenderer &renderer, graphics::TBvOglPanel &panel) {
     } catch (...) {
     }
   };
+}
+
+} // namespace fendrel::scene3d
+
+namespace fendrel::scene3d {
+
+namespace {
+
+bool GlErrorLogged() {
+  const GLenum error = glGetError();
+  if (error == GL_NO_ERROR) return false;
+  core::LogLine(std::string("OGL Error ") + reinterpret_cast<const char *>(gluErrorString(error)));
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return true;
+}
+
+} // namespace
+
+int TSceneRenderer::Pick(int x, int y, int width, int height, std::array<std::int32_t, kHitListSize> &list) {
+  list.fill(-1);
+  TOJO &s = scene_;
+  if (s.IsShaded() || PickBusy() || !panel_ || !s.Panel()) return 0;
+  QOpenGLContext *previous = QOpenGLContext::currentContext();
+  if (previous && previous != panel_->context()) previous->doneCurrent();
+  if (!panel_->context()) return 0;
+  panel_->makeCurrent();
+  if (QOpenGLContext::currentContext() != panel_->context()) return 0;
+  struct TRelease {
+    graphics::TBvOglPanel *panel;
+    ~TRelease() {
+      PickBusy() = false;
+      panel->doneCurrent();
+    }
+  } release{panel_};
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glSelectBuffer(kSelectionBufferSize, s.SelectionBuffer.data());
+  PickBusy() = true;
+  glRenderMode(GL_SELECT);
+  glInitNames();
+  glPushName(0);
+  s.SetupProjection(true, x, y, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadMatrixd(&s.ProjectionMatrix().m[0][0]);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadMatrixd(&s.ModelViewMatrix().m[0][0]);
+  auto finishSelect = [&] {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    return glRenderMode(GL_RENDER);
+  };
+  if (GlErrorLogged()) {
+    finishSelect();
+    return 0;
+  }
+  s.HitCount = 0;
+  auto name = [&](THitKind kind, const void *object, int index, int subIndex) {
+    const int n = s.AddHitRecord(kind, object, index, subIndex);
+    if (n == 0) return false;
+    glLoadName(static_cast<GLuint>(n));
+    return true;
+  };
+  auto point = [&](const TVector3 &p) {
+    glBegin(GL_POINTS);
+    Vertex(p);
+    glEnd();
+  };
+  glPointSize(3);
+  if (s.Display.sourceMarkers.shown && s.PickSetHas(7))
+    for (int i = 0; i < s.GetSourceMarkerCount(); ++i) {
+      tj_source *m = nullptr;
+      if (!s.GetSourceMarkerRecord(i, m) || !m) continue;
+      if (name(7, nullptr, i, 0)) point(m->position);
+    }
+  if (s.Display.insertionPoints.shown && s.PickSetHas(4))
+    for (int n = 1; n <= 5; ++n) {
+      TVector3 p, a1, a2;
+      if (s.GetInsertionPoint(n, p, a1, a2) && name(4, nullptr, n, 0)) point(p);
+    }
+  if (s.PickSetHas(9))
+    for (int i = s.GetSymbolCount() - 1; i >= 0; --i) {
+      double e[6];
+      if (!s.GetSymbolExtents(i, e[0], e[1], e[2], e[3], e[4], e[5])) continue;
+      if (name(9, s.GetSymbol(i), -1, -1)) DrawBox(e[0], e[1], e[2], e[3], e[4], e[5]);
+    }
+  if (s.PickSetHas(1) || s.PickSetHas(2) || s.PickSetHas(3) || s.PickSetHas(5) || s.PickSetHas(6))
+    for (int i = 0; i < s.GetHookCount(); ++i) {
+      tj_hook *h = nullptr;
+      if (!s.GetHookRecord(i, h) || !h) continue;
+      if (h->kind == kPointHook && s.PickSetHas(1)) {
+        if (name(1, nullptr, i, 0)) point(h->point1);
+      } else if (h->kind == kLineHook && (s.PickSetHas(2) || s.PickSetHas(3))) {
+        if (h->length <= kSmall || h->spacing <= kSmall || h->count < 2) {
+          if (name(2, nullptr, i, 0)) DrawSegment(h->point1, h->point2);
+        } else {
+          for (int m = 0; m < h->count; ++m)
+            if (name(3, nullptr, i, m + 1)) point(Along(h->point1, h->direction, m * h->spacing));
+        }
+      } else if (h->kind == kDirectionHook && s.PickSetHas(5)) {
+        if (h->hookClass >= 2 && h->linkedSymbol && !h->linkedSymbol->highlight) continue;
+        if (name(5, nullptr, i, 0)) point(Along(h->point1, h->axisA, h->spacing));
+      }
+    }
+  if (GlErrorLogged()) {
+    finishSelect();
+    return 0;
+  }
+  const int hits = finishSelect();
+  return s.ReadSelectionRecords(hits, list);
+}
+
+int TSceneRenderer::PickCycle(int x, int y, bool &changed, int position) {
+  if (position < 1 || position > kHitListSize) return -1;
+  Pick(x, y, 10, 10, freshList_);
+  return scene_.CompletePickCycle(freshList_, position, changed);
 }
 
 } // namespace fendrel::scene3d

@@ -54,6 +54,13 @@ public:
   void DrawOriginArrows(double scale);
   void DrawCrossMarker(int kind, double x, double y, double z, double scale);
 
+  // Picks in OpenGL selection mode: the names of the items under the width by height window
+  // around (x, y) (y from the top) in drawing order; every other slot -1. Only in wireframe,
+  // with a panel, and while no other pick runs.
+  int Pick(int x, int y, int width, int height, std::array<std::int32_t, kHitListSize> &list);
+  // A 10 by 10 pick whose list becomes the stored hit list; the entry at position.
+  int PickCycle(int x, int y, bool &changed, int position);
+
   // The five GLU quadrics, made once in the current context; freed by Release.
   void CreateQuadrics();
   void InitTessellator() {}
@@ -80,6 +87,7 @@ private:
   double textX_ = 0, textY_ = 0, textZ_ = 0, textHeight_ = 0, textAngle_ = 0;
   int textColour_ = 0, textChunksLeft_ = 0;
   std::string text_;
+  std::array<std::int32_t, kHitListSize> freshList_{};
 };
 
 // Installs the renderer as the panel's draw (Render) and front-draw (PaintOverlay) events.

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QImage>
 
+#include <algorithm>
+
 using namespace fendrel;
 using namespace fendrel::scene3d;
 using graphics::TBvOglPanel;
@@ -222,6 +224,132 @@ TEST_F(SceneRenderGLTest, ARepaintOfAnUnchangedSceneKeepsItsImageAndTheOverlayDo
   EXPECT_EQ(img.pixelColor(40, 20).rgb(), background.rgb()) << "the moved band left a trace";
   EXPECT_NE(img.pixelColor(130, 120).rgb(), background.rgb());
   EXPECT_TRUE(Drawn(img, {50, 0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// Picking in OpenGL selection mode over a 100 by 100 square with hooks on it.
+struct ScenePickGLTest : SceneRenderGLTest {
+  std::array<std::int32_t, kHitListSize> list{};
+
+  void LoadSquare() {
+    Load([] {
+      dxf::CxfLayer(0, 7, 1, false, "0");
+      dxf::CxfSetColour(0, 1);
+      dxf::CxfFace(0, {0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}, true, 0);
+    });
+  }
+  void AddLineHook(int count, double spacing, double y = 50) {
+    scene->AddHook(-1, kLineHook, 0, -1, 0, geometry::IdentityMatrix4, geometry::IdentityMatrix4, {0, y, 0}, {100, y, 0}, {0, 0, 1},
+                   {0, 1, 0}, spacing, count, -1);
+  }
+  void AddPointHook(const TVector3 &p) {
+    scene->AddHook(-1, kPointHook, 0, -1, 0, geometry::IdentityMatrix4, geometry::IdentityMatrix4, p, p, {0, 0, 1}, {0, 1, 0}, 0, 0,
+                   -1);
+  }
+  // Picks a 10 by 10 window around the world point.
+  int PickAt(const TVector3 &p) {
+    double x, y, depth;
+    EXPECT_TRUE(scene->WorldToScreen(p.x, p.y, p.z, x, y, depth));
+    return renderer->Pick(static_cast<int>(x), static_cast<int>(y), 10, 10, list);
+  }
+  tj_hit Hit(int position) {
+    tj_hit hit;
+    EXPECT_TRUE(scene->GetHitRecord(list[static_cast<std::size_t>(position)], hit));
+    return hit;
+  }
+};
+
+TEST_F(ScenePickGLTest, LineHooksNeedTheirKindsInThePickSet) {
+  LoadSquare();
+  AddLineHook(0, 0, 50);
+  AddLineHook(5, 0, 90); // spacing 25
+  AddLineHook(1, 30, 10); // one point: still a line
+  Grab();
+  scene->SetPickSet(146);
+  EXPECT_EQ(PickAt({50, 50, 0}), 0);
+  EXPECT_EQ(list[0], -1);
+
+  scene->SetPickSet(158);
+  ASSERT_EQ(PickAt({50, 50, 0}), 1);
+  EXPECT_EQ(Hit(0).kind, 2);
+  EXPECT_EQ(Hit(0).index, 0);
+  EXPECT_EQ(list[1], -1);
+  ASSERT_EQ(PickAt({25, 90, 0}), 1);
+  EXPECT_EQ(Hit(0).kind, 3);
+  EXPECT_EQ(Hit(0).index, 1);
+  EXPECT_EQ(Hit(0).subIndex, 2);
+  ASSERT_EQ(PickAt({60, 10, 0}), 1);
+  EXPECT_EQ(Hit(0).kind, 2);
+  EXPECT_EQ(Hit(0).index, 2);
+
+  scene->SetPickSet(1u << 3); // kind 3 alone still draws line hooks
+  ASSERT_EQ(PickAt({50, 50, 0}), 1);
+  EXPECT_EQ(Hit(0).kind, 2);
+}
+
+TEST_F(ScenePickGLTest, OverlappingSymbolsComeHighestFirstAndTheFilterFindsTheHookAfterABox) {
+  LoadSquare();
+  ASSERT_EQ(AddDrawing("PIECE.DXF", 2), 1);
+  AddPointHook({50, 50, 0});
+  Grab();
+  scene->SetPickSet((1u << 9) | (1u << 1));
+  ASSERT_EQ(PickAt({50, 50, 0}), 3);
+  EXPECT_EQ(Hit(0).kind, 9);
+  EXPECT_EQ(scene->GetHitSymbolIndex(Hit(0)), 1);
+  EXPECT_EQ(scene->GetHitSymbolIndex(Hit(1)), 0);
+  EXPECT_EQ(Hit(2).kind, 1);
+  scene->HitList = list;
+  EXPECT_EQ(scene->GetHitListCount(), 3);
+  EXPECT_EQ(scene->FindLastHitOfKinds(658), 3);
+  EXPECT_EQ(scene->FindLastHitOfKinds(1u << 9), 2);
+  EXPECT_EQ(scene->FindLastHitOfKinds(1u << 5), -1);
+}
+
+TEST_F(ScenePickGLTest, ShadedModeABusyPickAndNoPanelFindNothing) {
+  LoadSquare();
+  AddPointHook({50, 50, 0});
+  Grab();
+  scene->SetPickSet(158);
+  ASSERT_EQ(PickAt({50, 50, 0}), 1);
+  PickBusy() = true;
+  EXPECT_EQ(PickAt({50, 50, 0}), 0);
+  EXPECT_EQ(list[0], -1);
+  PickBusy() = false;
+  scene->SetShadedMode();
+  EXPECT_EQ(PickAt({50, 50, 0}), 0);
+  EXPECT_EQ(list[0], -1);
+  scene->SetWireframeMode();
+  TSceneRenderer unbound(*scene, nullptr);
+  EXPECT_EQ(unbound.Pick(100, 100, 10, 10, list), 0);
+  EXPECT_TRUE(std::all_of(list.begin(), list.end(), [](int v) { return v == -1; }));
+}
+
+TEST_F(ScenePickGLTest, PickCycleComparesTheFreshListWithItself) {
+  LoadSquare();
+  AddPointHook({20, 20, 0});
+  AddPointHook({80, 80, 0});
+  Grab();
+  scene->SetPickSet(158);
+  auto at = [&](const TVector3 &p, bool &changed) {
+    double x, y, d;
+    scene->WorldToScreen(p.x, p.y, p.z, x, y, d);
+    return renderer->PickCycle(static_cast<int>(x), static_cast<int>(y), changed, 1);
+  };
+  bool changed = false;
+  EXPECT_GT(at({20, 20, 0}, changed), 0);
+  EXPECT_TRUE(changed);
+  at({20, 20, 0}, changed);
+  EXPECT_FALSE(changed);
+  EXPECT_GT(at({80, 80, 0}, changed), 0); // another item: no change reported
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(at({50, 50, 0}, changed), -1); // empty space
+  EXPECT_TRUE(changed);
+  at({50, 50, 0}, changed);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(renderer->PickCycle(0, 0, changed, 0), -1);
 }
 
 } // namespace

@@ -34,6 +34,8 @@ class TOJO;
 // The scene painted last, process-wide (the main window's and the report page's scenes share
 // it): a scene that is not the last rendered one repaints in full.
 TOJO *&LastRenderedScene();
+// Set while a pick runs, process-wide: a pick started meanwhile answers nothing.
+bool &PickBusy();
 
 // The display flags the rendering pass reads; each has its wireframe copy.
 struct TDisplayFlag {
@@ -275,6 +277,29 @@ private:
   void HideMarkersForShading();
 
 public:
+
+  // ---- picking: the hit list and its records (OJOPick.cpp); the GL half draws the names
+  // (scene3d/ScenePicker.h)
+  THitKindSet SetPickSet(THitKindSet set) { return PickSet = set; }
+  bool PickSetHas(int kind) const { return kind >= 0 && kind < 16 && (PickSet & (1u << kind)); }
+  // Entry 1..20000 of the stored hit list, -1 outside.
+  int GetHitListEntry(int position) const;
+  // The stored list; nil while the scene has no symbol.
+  const std::array<std::int32_t, kHitListSize> *GetHitList() const;
+  // The number of leading non-negative entries.
+  int GetHitListCount() const;
+  bool GetHitRecord(int number, tj_hit &record) const;
+  int GetHitSymbolIndex(const tj_hit &hit) const;
+  // The last position (1-based) of the stored list whose record's kind is in the filter.
+  int FindLastHitOfKinds(THitKindSet filter) const;
+  // Fills the next hit record and answers its number (the name to load), 0 once all 40000
+  // are used.
+  int AddHitRecord(THitKind kind, const void *object, int index, int subIndex);
+  // Reads h selection records (name count, depths, name) from the selection buffer into the
+  // list; answers the number of records read.
+  int ReadSelectionRecords(int h, std::array<std::int32_t, kHitListSize> &list) const;
+  // Compares a fresh pick list at position with the stored cursor, then stores the list.
+  int CompletePickCycle(const std::array<std::int32_t, kHitListSize> &fresh, int position, bool &changed);
 
   // ---- state the rendering pass and the navigation panel share
   TDisplayFlags Display;
