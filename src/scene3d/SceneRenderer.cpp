@@ -2,6 +2,8 @@
 
 #include "config/AggregateRecords.h"
 #include "core/Log.h"
+#include "graphics/dxf/DxfPalette.h"
+#include "platform/TextCodec.h"
 #include "core/ProgramSettings.h"
 #include "graphics/panels/OglPanel.h"
 #include "scene3d/model/ScenePanel.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 namespace fendrel::scene3d {
 
@@ -392,7 +395,50 @@ void TSceneRenderer::DrawScene() {
 }
 
 void TSceneRenderer::DrawPendingText() {
-  // The outline font is built by the text renderer; without it no text is drawn.
+  Draw3DText(textColour_, text_, textX_, textY_, textZ_, textHeight_, textAngle_);
+}
+
+bool TSceneRenderer::CreateOutlineFont(graphics::TBvOglPanel *panel) {
+  if (!panel || font_.created) return false;
+  return BuildOutlineFont(font_, panel->font());
+}
+
+bool TSceneRenderer::Draw3DText(int colourIndex, const std::string &text, double x, double y, double z,
+                                double height, double angle) {
+  TOJO &s = scene_;
+  if (!font_.created || !s.IsWireframe()) return false;
+  const QString decoded = QString::fromStdString(platform::Cp1252ToUtf8(text.substr(0, 127)));
+  std::vector<GLubyte> codes;
+  std::size_t n = 0;
+  font_.buffer.fill(0);
+  for (QChar c : decoded) {
+    if (n < 127) font_.buffer[n++] = c.unicode();
+    if (c.unicode() <= 0xFE) codes.push_back(static_cast<GLubyte>(c.unicode()));
+  }
+  TRgba colour;
+  dxf::DxfColorToRgba(colourIndex, colour.r, colour.g, colour.b, colour.a);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glPushAttrib(GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
+  glLoadMatrixd(&s.RotationOnlyModelView().m[0][0]);
+  TVector3 right;
+  geometry::TMatrix4f trackball;
+  if (s.IsOrbitActive() && s.GetOrbitFrame(right, trackball)) {
+    const TVector3 c = s.GetRotationCentre();
+    glTranslated(c.x, c.y, c.z);
+    glMultMatrixf(&trackball.m[0][0]);
+    glTranslated(-c.x, -c.y, -c.z);
+  }
+  glTranslated(x, y, z);
+  glRotated(angle * 57.29577951308232, 0, 0, 1);
+  glScaled(1.8 * height, 1.8 * height, 0.5);
+  SetDrawColour(colour);
+  glListBase(static_cast<GLuint>(font_.listBase));
+  glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
+  glListBase(0);
+  glPopAttrib();
+  glPopMatrix();
+  return true;
 }
 
 void TSceneRenderer::DrawFace(int symbolIndex, tj_symbol &symbol, tj_item &item, TRgba drawColour) {
@@ -651,7 +697,8 @@ void TSceneRenderer::DrawCrossMarker(int kind, double x, double y, double z, dou
 }
 
 void BindRendering(TSceneRenderer &renderer, graphics::TBvOglPanel &panel) {
-  panel.OnGLInit = [&renderer](graphics::TBvOglPanel *) {
+  panel.OnGLInit = [&renderer](graphics::TBvOglPanel *sender) {
+    renderer.CreateOutlineFont(sender);
     renderer.CreateQuadrics();
     renderer.InitTessellator();
   };

@@ -6,6 +6,7 @@
 // events; the report-picture renderer calls Render without a panel.
 #pragma once
 
+#include "scene3d/OutlineFont.h"
 #include "scene3d/model/OJO.h"
 
 #include <memory>
@@ -61,6 +62,15 @@ public:
   // A 10 by 10 pick whose list becomes the stored hit list; the entry at position.
   int PickCycle(int x, int y, bool &changed, int position);
 
+  // Builds the outline font's lists from the panel's font, once; false when it exists or the
+  // font has no outline data.
+  bool CreateOutlineFont(graphics::TBvOglPanel *panel);
+  // Draws text (Windows-1252 bytes, at most 127) in the outline font, only in wireframe; a
+  // character above U+00FE has no list and is skipped. True when drawn.
+  bool Draw3DText(int colourIndex, const std::string &text, double x, double y, double z, double height,
+                  double angle);
+  const tj_font &Font() const { return font_; }
+
   // The five GLU quadrics, made once in the current context; freed by Release.
   void CreateQuadrics();
   void InitTessellator() {}
@@ -88,6 +98,7 @@ private:
   int textColour_ = 0, textChunksLeft_ = 0;
   std::string text_;
   std::array<std::int32_t, kHitListSize> freshList_{};
+  tj_font font_;
 };
 
 // Installs the renderer as the panel's draw (Render) and front-draw (PaintOverlay) events.

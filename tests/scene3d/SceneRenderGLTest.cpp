@@ -353,3 +353,47 @@ TEST_F(ScenePickGLTest, PickCycleComparesTheFreshListWithItself) {
 }
 
 } // namespace
+
+namespace {
+
+int CountDrawn(const QImage &img, const QColor &background) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixelColor(x, y).rgb() != background.rgb()) ++n;
+  return n;
+}
+
+TEST_F(SceneRenderGLTest, OutlineTextWithAnAccentedLetterDrawsOnlyInWireframe) {
+  Load([] {
+    dxf::CxfLayer(0, 7, 1, false, "0");
+    dxf::CxfSetColour(0, 1);
+    dxf::CxfLayer(1, 7, 1, true, "BOX");
+    dxf::CxfLine(1, {0, 0, 0}, {100, 100, 0}); // the extents, on a hidden layer
+    // The text records by hand: the placement record's own extents play no part here.
+    dxf::CxfRecord placement = dxf::CxfRecord::Make(0, dxf::TCxfRecordType::TextPlacement);
+    placement.SetPoint(dxf::CxfP1, {10, 40, 0});
+    placement.SetDouble(dxf::CxfTextHeight, 20);
+    placement.SetDouble(dxf::CxfTextDirection, 0);
+    dxf::WriteCxfRecord(placement, "testata txt 1");
+    dxf::CxfRecord header = dxf::CxfRecord::Make(0, dxf::TCxfRecordType::TextHeader);
+    header.SetInt32(dxf::CxfTextColour, 1);
+    header.SetInt32(dxf::CxfTextChunkCount, 1);
+    dxf::WriteCxfRecord(header, "testata txt 2");
+    dxf::CxfRecord chunk = dxf::CxfRecord::Make(0, dxf::TCxfRecordType::TextChunk);
+    chunk.SetShortString(dxf::CxfTextChunk, dxf::CxfTextChunkMax, "C\xE9"); // "Cé" in Windows-1252
+    dxf::WriteCxfRecord(chunk, "testo");
+  });
+  QImage img = Grab();
+  ASSERT_TRUE(renderer->Font().created);
+  EXPECT_GT(renderer->Font().metrics[0xE9].cellIncX, 0.1f);
+  EXPECT_GT(renderer->Font().metrics[0xE9].blackBoxY, 0.1f);
+  const int wireframe = CountDrawn(img, background);
+  EXPECT_GT(wireframe, 50);
+  scene->SetShadedMode();
+  img = Grab();
+  EXPECT_EQ(CountDrawn(img, background), 0);
+  EXPECT_FALSE(renderer->Draw3DText(1, "x", 0, 0, 0, 1, 0));
+}
+
+} // namespace
