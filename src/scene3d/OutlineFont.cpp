@@ -90,10 +90,12 @@ bool BuildOutlineFont(tj_font &font, const QFont &qfont) {
       const QList<QPointF> advances = sized.advancesForGlyphIndexes(QList<quint32>{glyph});
       if (!advances.isEmpty()) advance = advances.front().x() / kPixelSize;
       const QRectF box = path.boundingRect();
-      font.metrics[static_cast<std::size_t>(code)] = {
-          static_cast<float>(box.width() / kPixelSize),  static_cast<float>(box.height() / kPixelSize),
-          static_cast<float>(box.left() / kPixelSize),   static_cast<float>(-box.top() / kPixelSize),
-          static_cast<float>(advance), 0};
+      font.metrics[static_cast<std::size_t>(code)] = {static_cast<float>(box.width() / kPixelSize),
+                                                      static_cast<float>(box.height() / kPixelSize),
+                                                      static_cast<float>(box.left() / kPixelSize),
+                                                      static_cast<float>(-box.top() / kPixelSize),
+                                                      static_cast<float>(advance),
+                                                      0};
     }
     glNewList(static_cast<GLuint>(font.listBase + code), GL_COMPILE);
     if (!contours.empty()) {

@@ -2,10 +2,10 @@
 
 #include "config/AggregateRecords.h"
 #include "core/Log.h"
-#include "graphics/dxf/DxfPalette.h"
-#include "platform/TextCodec.h"
 #include "core/ProgramSettings.h"
+#include "graphics/dxf/DxfPalette.h"
 #include "graphics/panels/OglPanel.h"
+#include "platform/TextCodec.h"
 #include "scene3d/model/ScenePanel.h"
 
 #include <QOpenGLContext>
@@ -27,7 +27,9 @@ namespace {
 void Vertex(const TVector3 &p) { glVertex3d(p.x, p.y, p.z); }
 
 // a + k * d
-TVector3 Along(const TVector3 &a, const TVector3 &d, double k) { return {a.x + k * d.x, a.y + k * d.y, a.z + k * d.z}; }
+TVector3 Along(const TVector3 &a, const TVector3 &d, double k) {
+  return {a.x + k * d.x, a.y + k * d.y, a.z + k * d.z};
+}
 
 double Distance(const TVector3 &a, const TVector3 &b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
@@ -69,7 +71,8 @@ void TSceneRenderer::Release() {
       q = nullptr;
     }
   quadricCount_ = 0;
-  if (kept_ && panel_ && QOpenGLContext::currentContext() == panel_->context()) kept_.reset();
+  if (kept_ && panel_ && QOpenGLContext::currentContext() == panel_->context())
+    kept_.reset();
   else if (kept_ && panel_ && panel_->context()) {
     panel_->makeCurrent();
     kept_.reset();
@@ -83,7 +86,8 @@ void TSceneRenderer::CreateQuadrics() {
   if (quadricCount_ == 5) return;
   for (void *&q : quadrics_)
     if (!q) q = gluNewQuadric();
-  quadricCount_ = static_cast<int>(std::count_if(quadrics_.begin(), quadrics_.end(), [](void *q) { return q; }));
+  quadricCount_ =
+      static_cast<int>(std::count_if(quadrics_.begin(), quadrics_.end(), [](void *q) { return q; }));
 }
 
 // ---- state
@@ -197,7 +201,8 @@ void TSceneRenderer::DrawSegment(const TVector3 &a, const TVector3 &b) {
   glEnd();
 }
 
-void TSceneRenderer::DrawQuad(const TVector3 &p1, const TVector3 &p2, const TVector3 &p3, const TVector3 &p4) {
+void TSceneRenderer::DrawQuad(const TVector3 &p1, const TVector3 &p2, const TVector3 &p3,
+                              const TVector3 &p4) {
   if (scene_.IsShaded()) {
     glBegin(GL_QUADS);
     for (const TVector3 *p : {&p1, &p2, &p3, &p4})
@@ -314,7 +319,8 @@ void TSceneRenderer::Render(bool drawScene) {
   KeepImage();
 }
 
-void TSceneRenderer::DrawLineItem(const tj_symbol &symbol, const tj_item &item, TRgba drawColour, bool strip) {
+void TSceneRenderer::DrawLineItem(const tj_symbol &symbol, const tj_item &item, TRgba drawColour,
+                                  bool strip) {
   TRgba c{item.r, item.g, item.b, item.a};
   if (symbol.highlight) c = kHighlightColour;
   if (!c.HasColour()) c = drawColour;
@@ -644,10 +650,10 @@ void TSceneRenderer::DrawInsertionPoints() {
 
 namespace {
 // The outline of the insertion marker and the origin arrows, in units of the scale.
-constexpr double kArrow[13][2] = {{-10, 10}, {-10, 35}, {-17, 35}, {0, 50},   {17, 35},  {10, 35}, {10, 10},
+constexpr double kArrow[13][2] = {{-10, 10}, {-10, 35}, {-17, 35}, {0, 50},   {17, 35},  {10, 35},  {10, 10},
                                   {35, 10},  {35, 17},  {50, 0},   {35, -17}, {35, -10}, {-10, -10}};
-constexpr double kOriginArrow[13][2] = {{-10, 10}, {-10, 35}, {-17, 35}, {0, 52},   {17, 35},
-                                        {10, 35},  {10, 10},  {35, 10},  {35, 17},  {52, 0},
+constexpr double kOriginArrow[13][2] = {{-10, 10}, {-10, 35}, {-17, 35}, {0, 52},  {17, 35},
+                                        {10, 35},  {10, 10},  {35, 10},  {35, 17}, {52, 0},
                                         {35, -17}, {35, -10}, {-10, -10}};
 } // namespace
 

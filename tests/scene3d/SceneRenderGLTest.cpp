@@ -122,7 +122,7 @@ TEST_F(SceneRenderGLTest, ANonPlanarFaceShowsOnlyItsOutlineAndOnlyInWireframeAnd
     dxf::CxfPoint(0, {0, 100, 0}); // gives the box its depth
   });
   for (int mode = 0; mode < 4; ++mode) {
-    mode == 0 ? scene->SetWireframeMode()
+    mode == 0   ? scene->SetWireframeMode()
     : mode == 1 ? scene->SetGreyShadedMode()
     : mode == 2 ? scene->SetShadedMode()
                 : scene->SetRenderedMode();
@@ -170,10 +170,12 @@ TEST_F(SceneRenderGLTest, PrintingAWireframeGivesBlackOnWhileWhileRedStaysRed) {
   ASSERT_TRUE(Drawn(img, {50, 100, 0}));
   bool black = false, stillRed = false;
   double x, y, d;
-  for (const auto &[p, found] : {std::pair{TVector3{50, 0, 0}, &black}, std::pair{TVector3{50, 100, 0}, &stillRed}}) {
+  for (const auto &[p, found] :
+       {std::pair{TVector3{50, 0, 0}, &black}, std::pair{TVector3{50, 100, 0}, &stillRed}}) {
     scene->WorldToScreen(p.x, p.y, p.z, x, y, d);
     for (int dy = -2; dy <= 2; ++dy) {
-      const QColor c = img.pixelColor(static_cast<int>(x), std::clamp(static_cast<int>(y) + dy, 0, kSize - 1));
+      const QColor c =
+          img.pixelColor(static_cast<int>(x), std::clamp(static_cast<int>(y) + dy, 0, kSize - 1));
       if (found == &black && c.red() < 60 && c.green() < 60 && c.blue() < 60) black = true;
       if (found == &stillRed && c.red() > 200 && c.green() < 60 && c.blue() < 60) stillRed = true;
     }
@@ -242,12 +244,12 @@ struct ScenePickGLTest : SceneRenderGLTest {
     });
   }
   void AddLineHook(int count, double spacing, double y = 50) {
-    scene->AddHook(-1, kLineHook, 0, -1, 0, geometry::IdentityMatrix4, geometry::IdentityMatrix4, {0, y, 0}, {100, y, 0}, {0, 0, 1},
-                   {0, 1, 0}, spacing, count, -1);
+    scene->AddHook(-1, kLineHook, 0, -1, 0, geometry::IdentityMatrix4, geometry::IdentityMatrix4, {0, y, 0},
+                   {100, y, 0}, {0, 0, 1}, {0, 1, 0}, spacing, count, -1);
   }
   void AddPointHook(const TVector3 &p) {
-    scene->AddHook(-1, kPointHook, 0, -1, 0, geometry::IdentityMatrix4, geometry::IdentityMatrix4, p, p, {0, 0, 1}, {0, 1, 0}, 0, 0,
-                   -1);
+    scene->AddHook(-1, kPointHook, 0, -1, 0, geometry::IdentityMatrix4, geometry::IdentityMatrix4, p, p,
+                   {0, 0, 1}, {0, 1, 0}, 0, 0, -1);
   }
   // Picks a 10 by 10 window around the world point.
   int PickAt(const TVector3 &p) {
@@ -265,7 +267,7 @@ struct ScenePickGLTest : SceneRenderGLTest {
 TEST_F(ScenePickGLTest, LineHooksNeedTheirKindsInThePickSet) {
   LoadSquare();
   AddLineHook(0, 0, 50);
-  AddLineHook(5, 0, 90); // spacing 25
+  AddLineHook(5, 0, 90);  // spacing 25
   AddLineHook(1, 30, 10); // one point: still a line
   Grab();
   scene->SetPickSet(146);

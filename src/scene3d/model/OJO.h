@@ -250,8 +250,7 @@ public:
   static TLineStipple LineStippleFor(int style);
   // The colour of a face of the symbol: grey mode's dark grey, the item's colour, the draw
   // colour, the layer's colour, or (0, 80, 255, 255) without the symbol. Always true.
-  bool GetFaceColour(int symbolIndex, int layer, TRgba &colour, const tj_item *item,
-                     TRgba drawColour) const;
+  bool GetFaceColour(int symbolIndex, int layer, TRgba &colour, const tj_item *item, TRgba drawColour) const;
   // False: no layer of this system carries a texture.
   bool BindLayerTexture(int symbolIndex, int layer);
   // Turns the face's plane toward the viewer (the flip is stored in the item) and answers its
@@ -277,7 +276,6 @@ private:
   void HideMarkersForShading();
 
 public:
-
   // ---- picking: the hit list and its records (OJOPick.cpp); the GL half draws the names
   // (scene3d/ScenePicker.h)
   THitKindSet SetPickSet(THitKindSet set) { return PickSet = set; }

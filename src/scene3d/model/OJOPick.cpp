@@ -96,7 +96,8 @@ int TOJO::ReadSelectionRecords(int h, std::array<std::int32_t, kHitListSize> &li
   return read;
 }
 
-int TOJO::CompletePickCycle(const std::array<std::int32_t, kHitListSize> &fresh, int position, bool &changed) {
+int TOJO::CompletePickCycle(const std::array<std::int32_t, kHitListSize> &fresh, int position,
+                            bool &changed) {
   const int c = fresh[static_cast<std::size_t>(position - 1)];
   const int p = PickCycleCursor;
   int result = -1;

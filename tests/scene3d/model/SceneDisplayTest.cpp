@@ -62,8 +62,13 @@ TEST_F(SceneDisplayTest, StylesGiveTheirPatternsAndAnyOtherIsSolid) {
     int style, factor;
     std::uint16_t pattern;
   };
-  for (const Case &c : std::vector<Case>{{2, 4, 0xF3CF}, {3, 2, 0xAAAA}, {4, 4, 0xD6B5}, {5, 4, 0x7ABD},
-                                         {1, 1, 0xFFFF}, {7, 1, 0xFFFF}, {-3, 1, 0xFFFF}}) {
+  for (const Case &c : std::vector<Case>{{2, 4, 0xF3CF},
+                                         {3, 2, 0xAAAA},
+                                         {4, 4, 0xD6B5},
+                                         {5, 4, 0x7ABD},
+                                         {1, 1, 0xFFFF},
+                                         {7, 1, 0xFFFF},
+                                         {-3, 1, 0xFFFF}}) {
     const TLineStipple s = TOJO::LineStippleFor(c.style);
     EXPECT_EQ(s.factor, c.factor) << c.style;
     EXPECT_EQ(s.pattern, c.pattern) << c.style;
@@ -161,10 +166,10 @@ TEST_F(SceneDisplayTest, FaceSplitsAlongTheDiagonalWhenAnEdgeHasNoLength) {
   };
   const std::vector<Case> cases = {
       {{1, 1, 1, 1, 1}, true, false, false},
-      {{1, 1, 1, 0, 1}, false, true, false},       // P3 = P4: the triangle P1, P2, P4
-      {{0, 1, 1, 1, 1}, false, false, true},       // P1 = P2
-      {{1, 1, 0, 1, 1e-6f}, false, false, false},  // nothing has area
-      {{1, 1, 1e-6f, 1, 1}, true, false, false},   // the diagonal plays no part in a quad
+      {{1, 1, 1, 0, 1}, false, true, false},      // P3 = P4: the triangle P1, P2, P4
+      {{0, 1, 1, 1, 1}, false, false, true},      // P1 = P2
+      {{1, 1, 0, 1, 1e-6f}, false, false, false}, // nothing has area
+      {{1, 1, 1e-6f, 1, 1}, true, false, false},  // the diagonal plays no part in a quad
   };
   for (const Case &c : cases) {
     tj_item item;
