@@ -12,6 +12,7 @@
 #pragma once
 
 #include "graphics/geometry/GeometryTypes.h"
+#include "scene3d/model/SceneDisplay.h"
 #include "scene3d/model/SceneRecords.h"
 #include "scene3d/model/SceneStore.h"
 #include "scene3d/model/ViewMatrices.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +34,8 @@ class TOJO;
 // The scene painted last, process-wide (the main window's and the report page's scenes share
 // it): a scene that is not the last rendered one repaints in full.
 TOJO *&LastRenderedScene();
+// Set while a pick runs, process-wide: a pick started meanwhile answers nothing.
+bool &PickBusy();
 
 // The display flags the rendering pass reads; each has its wireframe copy.
 struct TDisplayFlag {
@@ -214,6 +218,86 @@ public:
   // The trackball of the orbit tool: current rotation, two working matrices, the quaternion.
   std::array<geometry::TMatrix4f, 3> Trackball;
   geometry::TQuaternion TrackballQuaternion;
+
+  // ---- display modes, lights and colours (OJODisplay.cpp)
+  // The four presets; each asks for a full repaint and puts down the navigation panel's
+  // button through OnModeButton.
+  void SetWireframeMode();
+  void SetShadedMode();
+  void SetGreyShadedMode();
+  void SetRenderedMode();
+  bool IsWireframe() const { return !Display.lit && !Display.grey && !Display.textured; }
+  bool IsShadedColour() const { return Display.lit && !Display.grey && !Display.textured; }
+  bool IsGrey() const { return Display.grey; }
+  bool IsTextured() const { return Display.textured; }
+  bool IsShaded() const { return !IsWireframe(); }
+  bool IsWireframeOrGrey() const { return IsWireframe() || Display.grey; }
+  // Each sets the flag and its wireframe copy and answers the value.
+  bool SetShowInsertionPoints(bool flag);
+  bool SetShowDrawingSymbols(bool flag);
+  bool SetShowInsertionMarker(bool flag);
+  bool SetShowOriginArrows(bool flag);
+  void GetLights(double &diffuse, double &light1, double &light2) const;
+  // A value above 0 replaces the stored one and goes, rounded, to its ini setting.
+  void SetLights(double diffuse, double light1, double light2);
+  // The light set-up of a lit or grey paint, aimed at the centre of the scene box.
+  TLightSetup ComputeLights() const;
+  // The clear colour's red, green and blue: white while printing, else the ini's BackRGB.
+  std::array<float, 3> ClearColour() const;
+  // The colour a draw colour comes out in: white is black while printing in wireframe.
+  TRgba DrawColourFor(TRgba colour) const;
+  // glLineStipple's factor and pattern for a line style; any unknown style is solid.
+  static TLineStipple LineStippleFor(int style);
+  // The colour of a face of the symbol: grey mode's dark grey, the item's colour, the draw
+  // colour, the layer's colour, or (0, 80, 255, 255) without the symbol. Always true.
+  bool GetFaceColour(int symbolIndex, int layer, TRgba &colour, const tj_item *item, TRgba drawColour) const;
+  // False: no layer of this system carries a texture.
+  bool BindLayerTexture(int symbolIndex, int layer);
+  // Turns the face's plane toward the viewer (the flip is stored in the item) and answers its
+  // filled shape.
+  TFaceShape PlanFace(tj_item &item) const;
+  // One step of an arcball spin, as glRotated would turn it about the centre of the scene box:
+  // the accumulated rotation takes the step and the projection set-up's model-view is
+  // multiplied by the result.
+  void ApplySpinStep();
+  // True when the symbol's projected box misses the viewport (or nothing of it projects).
+  bool IsSymbolOffScreen(const tj_symbol &symbol) const;
+  // The navigation panel's button for a preset: 0 normal, 1 shaded, 2 rendered.
+  std::function<void(int button)> OnModeButton;
+  int BoundTexture = 0;
+  // Set while a paint of this scene runs (the re-entry guard).
+  bool PaintInProgress = false;
+  // The size of the viewport as captured at the last paint.
+  const TGlViewport &CapturedViewport() const { return capturedViewport_; }
+  const TMatrix4 &CapturedModelView() const { return capturedModelView_; }
+  const TMatrix4 &CapturedProjection() const { return capturedProjection_; }
+
+private:
+  void HideMarkersForShading();
+
+public:
+  // ---- picking: the hit list and its records (OJOPick.cpp); the GL half draws the names
+  // (scene3d/ScenePicker.h)
+  THitKindSet SetPickSet(THitKindSet set) { return PickSet = set; }
+  bool PickSetHas(int kind) const { return kind >= 0 && kind < 16 && (PickSet & (1u << kind)); }
+  // Entry 1..20000 of the stored hit list, -1 outside.
+  int GetHitListEntry(int position) const;
+  // The stored list; nil while the scene has no symbol.
+  const std::array<std::int32_t, kHitListSize> *GetHitList() const;
+  // The number of leading non-negative entries.
+  int GetHitListCount() const;
+  bool GetHitRecord(int number, tj_hit &record) const;
+  int GetHitSymbolIndex(const tj_hit &hit) const;
+  // The last position (1-based) of the stored list whose record's kind is in the filter.
+  int FindLastHitOfKinds(THitKindSet filter) const;
+  // Fills the next hit record and answers its number (the name to load), 0 once all 40000
+  // are used.
+  int AddHitRecord(THitKind kind, const void *object, int index, int subIndex);
+  // Reads h selection records (name count, depths, name) from the selection buffer into the
+  // list; answers the number of records read.
+  int ReadSelectionRecords(int h, std::array<std::int32_t, kHitListSize> &list) const;
+  // Compares a fresh pick list at position with the stored cursor, then stores the list.
+  int CompletePickCycle(const std::array<std::int32_t, kHitListSize> &fresh, int position, bool &changed);
 
   // ---- state the rendering pass and the navigation panel share
   TDisplayFlags Display;

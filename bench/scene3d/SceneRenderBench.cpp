@@ -1,0 +1,119 @@
+// The paint pass of the demo FEN24RB scene in an 800 x 600 GL panel (run under Xvfb: DISPLAY
+// set, Mesa's software renderer): a full paint in wireframe and in shaded mode, a depth-only
+// repaint with its overlay (each paint read back with grabFramebuffer), and a hover pick (10 x
+// 10, make-current included). Run by hand
+// from a Release build.
+#include "SceneBenchHome.h"
+
+#include "graphics/kernel/GrState.h"
+#include "graphics/panels/OglPanel.h"
+#include "scene3d/OglScenePanel.h"
+#include "scene3d/SceneRenderer.h"
+
+#include <QApplication>
+#include <QSurfaceFormat>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace fendrel;
+using namespace fendrel::scene3d;
+using namespace fendrel::scene3d::bench;
+
+struct TPaintRig {
+  graphics::TBvOglPanel gl;
+  TOglScenePanel binding;
+  TOJO scene;
+  TSceneRenderer renderer{scene, &gl};
+  bool ready = false;
+  TPaintRig() {
+    gl.resize(800, 600);
+    BindRendering(renderer, gl);
+    gl.show();
+    for (int i = 0; i < 50 && !gl.isVisible(); ++i)
+      QApplication::processEvents();
+    gl.activateWindow();
+    QApplication::processEvents();
+    AttachPanel(scene, binding, &gl);
+    scene.SetShowDrawingSymbols(true);
+    ready = Home().loaded && Rebuild(scene) > 0;
+    scene.SetViewPreset(12);
+    scene.FitView();
+  }
+};
+
+void FullPaint(benchmark::State &state, bool shaded) {
+  TPaintRig rig;
+  if (!rig.ready) {
+    state.SkipWithError("FEN24RB did not load");
+    return;
+  }
+  shaded ? rig.scene.SetShadedMode() : rig.scene.SetWireframeMode();
+  for (auto _ : state) {
+    rig.scene.SetRedrawNeeded(true);
+    benchmark::DoNotOptimize(rig.gl.grabFramebuffer());
+  }
+}
+
+void BM_FullPaintWireframe(benchmark::State &state) { FullPaint(state, false); }
+void BM_FullPaintShaded(benchmark::State &state) { FullPaint(state, true); }
+BENCHMARK(BM_FullPaintWireframe)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPaintShaded)->Unit(benchmark::kMillisecond);
+
+void BM_DepthOnlyRepaintWithOverlay(benchmark::State &state) {
+  TPaintRig rig;
+  if (!rig.ready) {
+    state.SkipWithError("FEN24RB did not load");
+    return;
+  }
+  rig.scene.SetShowInsertionMarker(true);
+  benchmark::DoNotOptimize(rig.gl.grabFramebuffer());
+  rig.scene.SetRubberBand(true, 100, 100, 300, 250);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(rig.gl.grabFramebuffer());
+  state.counters["keptImage"] = rig.renderer.HasKeptImage() && !rig.scene.IsRedrawNeeded() ? 1 : 0;
+}
+BENCHMARK(BM_DepthOnlyRepaintWithOverlay)->Unit(benchmark::kMillisecond);
+
+void BM_HoverPick(benchmark::State &state) {
+  TPaintRig rig;
+  if (!rig.ready) {
+    state.SkipWithError("FEN24RB did not load");
+    return;
+  }
+  rig.scene.SetPickSet(158);
+  benchmark::DoNotOptimize(rig.gl.grabFramebuffer());
+  bool changed = false;
+  int x = 300;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rig.renderer.PickCycle(x, 300, changed, 1));
+    x = x == 500 ? 300 : x + 1;
+  }
+}
+BENCHMARK(BM_HoverPick)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::fprintf(stderr, "The paint benchmarks need a display (start Xvfb).\n");
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setVersion(2, 1);
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  format.setDepthBufferSize(24);
+  QSurfaceFormat::setDefaultFormat(format);
+  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication application(argc, argv);
+  graphics::AllocateGraphicsState();
+  ::benchmark::Initialize(&argc, argv);
+  ::benchmark::RunSpecifiedBenchmarks();
+  ::benchmark::Shutdown();
+  return 0;
+}

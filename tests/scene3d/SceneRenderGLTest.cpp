@@ -1,0 +1,401 @@
+// The paint pass on a real GL panel (Xvfb, Mesa): what each display mode draws of a symbol's
+// faces, lines and points, the print colours, hidden layers, and the kept image under the
+// overlay. Pixels are sampled where the scene projects the geometry.
+#include "graphics/dxf/DxfPalette.h"
+#include "graphics/kernel/GrState.h"
+#include "graphics/panels/OglPanel.h"
+#include "scene3d/OglScenePanel.h"
+#include "scene3d/SceneRenderer.h"
+#include "scene3d/model/SceneFixture.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <algorithm>
+
+using namespace fendrel;
+using namespace fendrel::scene3d;
+using graphics::TBvOglPanel;
+
+namespace {
+
+constexpr int kSize = 200;
+
+// The palette number of an exact colour.
+int PaletteIndex(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  for (int i = 1; i < 256; ++i) {
+    std::uint8_t pr, pg, pb, pa;
+    dxf::DxfColorToRgba(i, pr, pg, pb, pa);
+    if (pr == r && pg == g && pb == b) return i;
+  }
+  return -1;
+}
+
+struct SceneRenderGLTest : scene3d::test::SceneFixture {
+  TBvOglPanel gl;
+  TOglScenePanel binding;
+  std::unique_ptr<TSceneRenderer> renderer;
+  QColor background{51, 102, 153};
+
+  SceneRenderGLTest() {
+    graphics::AllocateGraphicsState();
+    auto &settings = core::ProgramSettings();
+    settings.BackR = 0.2, settings.BackG = 0.4, settings.BackB = 0.6;
+    gl.resize(kSize, kSize);
+    renderer = std::make_unique<TSceneRenderer>(*scene, &gl);
+    BindRendering(*renderer, gl);
+    scene->SetShowDrawingSymbols(true);
+    // Only the symbols: no markers over the samples.
+    scene->SetShowOriginArrows(false);
+    scene->SetShowInsertionPoints(false);
+    scene->Display.hooks = scene->Display.sourceMarkers = TDisplayFlag{};
+  }
+  ~SceneRenderGLTest() override {
+    renderer.reset();
+    graphics::ResetGraphicsState();
+  }
+
+  // Loads the drawing as the scene's one symbol, fitted to the panel.
+  void Load(const std::function<void()> &body) {
+    WriteCxf("PIECE.cxf", body);
+    ASSERT_EQ(AddDrawing("PIECE.DXF"), 0);
+    gl.show();
+    for (int i = 0; i < 50 && !gl.isVisible(); ++i)
+      QApplication::processEvents();
+    AttachPanel(*scene, binding, &gl);
+    scene->FitView();
+  }
+
+  QImage Grab() {
+    scene->SetRedrawNeeded(true);
+    return gl.grabFramebuffer();
+  }
+
+  // The pixel where a world point lands at the last paint.
+  QColor At(const QImage &img, const TVector3 &p) const {
+    double x, y, depth;
+    if (!scene->WorldToScreen(p.x, p.y, p.z, x, y, depth)) return {};
+    return img.pixelColor(std::clamp(static_cast<int>(x), 0, img.width() - 1),
+                          std::clamp(static_cast<int>(y), 0, img.height() - 1));
+  }
+  // True when any pixel of the 5 by 5 square around the point differs from the background.
+  bool Drawn(const QImage &img, const TVector3 &p) const {
+    double x, y, depth;
+    if (!scene->WorldToScreen(p.x, p.y, p.z, x, y, depth)) return false;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int px = static_cast<int>(x) + dx, py = static_cast<int>(y) + dy;
+        if (px < 0 || py < 0 || px >= img.width() || py >= img.height()) continue;
+        if (img.pixelColor(px, py).rgb() != background.rgb()) return true;
+      }
+    return false;
+  }
+};
+
+TEST_F(SceneRenderGLTest, AnEmptySceneShowsOnlyTheBackground) {
+  gl.show();
+  AttachPanel(*scene, binding, &gl);
+  const QImage img = Grab();
+  for (int y = 0; y < img.height(); y += 7)
+    for (int x = 0; x < img.width(); x += 7)
+      ASSERT_EQ(img.pixelColor(x, y).rgb(), background.rgb()) << x << "," << y;
+}
+
+TEST_F(SceneRenderGLTest, ATriangularFaceFillsOnlyItsTriangle) {
+  Load([] {
+    dxf::CxfLayer(0, 7, 1, false, "0");
+    dxf::CxfSetColour(0, 1);
+    dxf::CxfFace(0, {0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {100, 100, 0}, true, 0);
+  });
+  scene->SetShadedMode();
+  const QImage img = Grab();
+  EXPECT_TRUE(Drawn(img, {75, 25, 0}));
+  EXPECT_FALSE(Drawn(img, {20, 80, 0}));
+}
+
+// A face whose corners give no plane (here all on one line) has no filled part.
+TEST_F(SceneRenderGLTest, ANonPlanarFaceShowsOnlyItsOutlineAndOnlyInWireframeAndGrey) {
+  Load([] {
+    dxf::CxfLayer(0, 7, 1, false, "0");
+    dxf::CxfSetColour(0, 1);
+    dxf::CxfFace(0, {0, 0, 0}, {100, 0, 0}, {60, 0, 0}, {20, 0, 0}, true, 0);
+    dxf::CxfPoint(0, {0, 100, 0}); // gives the box its depth
+  });
+  for (int mode = 0; mode < 4; ++mode) {
+    mode == 0   ? scene->SetWireframeMode()
+    : mode == 1 ? scene->SetGreyShadedMode()
+    : mode == 2 ? scene->SetShadedMode()
+                : scene->SetRenderedMode();
+    const QImage img = Grab();
+    EXPECT_EQ(Drawn(img, {50, 0, 0}), mode < 2) << mode;
+  }
+}
+
+TEST_F(SceneRenderGLTest, RenderedModeDropsLinesAndKeepsPoints) {
+  Load([] {
+    dxf::CxfLayer(0, 7, 1, false, "0");
+    dxf::CxfSetColour(0, 1);
+    dxf::CxfLine(0, {0, 0, 0}, {100, 0, 0});
+    dxf::CxfThreeSegmentLine(0, {0, 100, 0}, {30, 100, 0}, {60, 100, 0}, {100, 100, 0});
+    dxf::CxfPoint(0, {50, 50, 0});
+  });
+  QImage img = Grab();
+  EXPECT_TRUE(Drawn(img, {50, 0, 0}));
+  EXPECT_TRUE(Drawn(img, {45, 100, 0}));
+  scene->SetRenderedMode();
+  img = Grab();
+  EXPECT_FALSE(Drawn(img, {50, 0, 0}));
+  EXPECT_FALSE(Drawn(img, {45, 100, 0}));
+  EXPECT_TRUE(Drawn(img, {50, 50, 0}));
+}
+
+TEST_F(SceneRenderGLTest, PrintingAWireframeGivesBlackOnWhileWhileRedStaysRed) {
+  const int white = PaletteIndex(255, 255, 255), red = PaletteIndex(255, 0, 0);
+  ASSERT_GT(white, 0);
+  ASSERT_GT(red, 0);
+  Load([&] {
+    dxf::CxfLayer(0, 7, 1, false, "0");
+    dxf::CxfSetColour(0, white);
+    dxf::CxfLine(0, {0, 0, 0}, {100, 0, 0});
+    dxf::CxfSetColour(0, red);
+    dxf::CxfLine(0, {0, 100, 0}, {100, 100, 0});
+  });
+  graphics::GrCurrentState()->printFlag1 = 1;
+  graphics::GrCurrentState()->printFlag2 = 1;
+  const QImage img = Grab();
+  graphics::GrCurrentState()->printFlag1 = 0;
+  EXPECT_EQ(img.pixelColor(2, 2).rgb(), QColor(Qt::white).rgb());
+  background = Qt::white;
+  ASSERT_TRUE(Drawn(img, {50, 0, 0}));
+  ASSERT_TRUE(Drawn(img, {50, 100, 0}));
+  bool black = false, stillRed = false;
+  double x, y, d;
+  for (const auto &[p, found] :
+       {std::pair{TVector3{50, 0, 0}, &black}, std::pair{TVector3{50, 100, 0}, &stillRed}}) {
+    scene->WorldToScreen(p.x, p.y, p.z, x, y, d);
+    for (int dy = -2; dy <= 2; ++dy) {
+      const QColor c =
+          img.pixelColor(static_cast<int>(x), std::clamp(static_cast<int>(y) + dy, 0, kSize - 1));
+      if (found == &black && c.red() < 60 && c.green() < 60 && c.blue() < 60) black = true;
+      if (found == &stillRed && c.red() > 200 && c.green() < 60 && c.blue() < 60) stillRed = true;
+    }
+  }
+  EXPECT_TRUE(black);
+  EXPECT_TRUE(stillRed);
+}
+
+TEST_F(SceneRenderGLTest, HiddenLayersAndNodePointsAreNotDrawn) {
+  Load([] {
+    dxf::CxfLayer(0, 7, 1, false, "0");
+    dxf::CxfLayer(1, 7, 1, true, "FROZEN");
+    dxf::CxfLayer(2, 7, 1, false, "k9_layer_nodi");
+    dxf::CxfSetColour(0, 1);
+    dxf::CxfLine(0, {0, 0, 0}, {100, 0, 0});
+    dxf::CxfLine(1, {0, 100, 0}, {100, 100, 0});
+    dxf::CxfPoint(2, {50, 50, 0});
+    dxf::CxfPoint(0, {20, 50, 0});
+  });
+  const QImage img = Grab();
+  EXPECT_TRUE(Drawn(img, {50, 0, 0}));
+  EXPECT_FALSE(Drawn(img, {50, 100, 0}));
+  EXPECT_FALSE(Drawn(img, {50, 50, 0}));
+  EXPECT_TRUE(Drawn(img, {20, 50, 0}));
+}
+
+TEST_F(SceneRenderGLTest, ARepaintOfAnUnchangedSceneKeepsItsImageAndTheOverlayDoesNotPileUp) {
+  Load([] {
+    dxf::CxfLayer(0, 7, 1, false, "0");
+    dxf::CxfSetColour(0, 1);
+    dxf::CxfLine(0, {0, 0, 0}, {100, 0, 0});
+    dxf::CxfLine(0, {0, 100, 0}, {100, 100, 0});
+  });
+  gl.activateWindow();
+  QApplication::setActiveWindow(&gl);
+  for (int i = 0; i < 50 && !gl.isActiveWindow(); ++i)
+    QApplication::processEvents();
+  if (!gl.isActiveWindow()) GTEST_SKIP() << "the display gives no window focus";
+  Grab();
+  ASSERT_TRUE(renderer->HasKeptImage());
+  scene->SetRubberBand(true, 20, 20, 60, 60);
+  QImage img = gl.grabFramebuffer(); // depth only: the scene comes back from the kept image
+  EXPECT_FALSE(scene->IsRedrawNeeded());
+  EXPECT_NE(img.pixelColor(40, 20).rgb(), background.rgb());
+  EXPECT_TRUE(Drawn(img, {50, 0, 0}));
+  scene->SetRubberBand(true, 120, 120, 150, 150);
+  img = gl.grabFramebuffer();
+  EXPECT_EQ(img.pixelColor(40, 20).rgb(), background.rgb()) << "the moved band left a trace";
+  EXPECT_NE(img.pixelColor(130, 120).rgb(), background.rgb());
+  EXPECT_TRUE(Drawn(img, {50, 0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// Picking in OpenGL selection mode over a 100 by 100 square with hooks on it.
+struct ScenePickGLTest : SceneRenderGLTest {
+  std::array<std::int32_t, kHitListSize> list{};
+
+  void LoadSquare() {
+    Load([] {
+      dxf::CxfLayer(0, 7, 1, false, "0");
+      dxf::CxfSetColour(0, 1);
+      dxf::CxfFace(0, {0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}, true, 0);
+    });
+  }
+  void AddLineHook(int count, double spacing, double y = 50) {
+    scene->AddHook(-1, kLineHook, 0, -1, 0, geometry::IdentityMatrix4, geometry::IdentityMatrix4, {0, y, 0},
+                   {100, y, 0}, {0, 0, 1}, {0, 1, 0}, spacing, count, -1);
+  }
+  void AddPointHook(const TVector3 &p) {
+    scene->AddHook(-1, kPointHook, 0, -1, 0, geometry::IdentityMatrix4, geometry::IdentityMatrix4, p, p,
+                   {0, 0, 1}, {0, 1, 0}, 0, 0, -1);
+  }
+  // Picks a 10 by 10 window around the world point.
+  int PickAt(const TVector3 &p) {
+    double x, y, depth;
+    EXPECT_TRUE(scene->WorldToScreen(p.x, p.y, p.z, x, y, depth));
+    return renderer->Pick(static_cast<int>(x), static_cast<int>(y), 10, 10, list);
+  }
+  tj_hit Hit(int position) {
+    tj_hit hit;
+    EXPECT_TRUE(scene->GetHitRecord(list[static_cast<std::size_t>(position)], hit));
+    return hit;
+  }
+};
+
+TEST_F(ScenePickGLTest, LineHooksNeedTheirKindsInThePickSet) {
+  LoadSquare();
+  AddLineHook(0, 0, 50);
+  AddLineHook(5, 0, 90);  // spacing 25
+  AddLineHook(1, 30, 10); // one point: still a line
+  Grab();
+  scene->SetPickSet(146);
+  EXPECT_EQ(PickAt({50, 50, 0}), 0);
+  EXPECT_EQ(list[0], -1);
+
+  scene->SetPickSet(158);
+  ASSERT_EQ(PickAt({50, 50, 0}), 1);
+  EXPECT_EQ(Hit(0).kind, 2);
+  EXPECT_EQ(Hit(0).index, 0);
+  EXPECT_EQ(list[1], -1);
+  ASSERT_EQ(PickAt({25, 90, 0}), 1);
+  EXPECT_EQ(Hit(0).kind, 3);
+  EXPECT_EQ(Hit(0).index, 1);
+  EXPECT_EQ(Hit(0).subIndex, 2);
+  ASSERT_EQ(PickAt({60, 10, 0}), 1);
+  EXPECT_EQ(Hit(0).kind, 2);
+  EXPECT_EQ(Hit(0).index, 2);
+
+  scene->SetPickSet(1u << 3); // kind 3 alone still draws line hooks
+  ASSERT_EQ(PickAt({50, 50, 0}), 1);
+  EXPECT_EQ(Hit(0).kind, 2);
+}
+
+TEST_F(ScenePickGLTest, OverlappingSymbolsComeHighestFirstAndTheFilterFindsTheHookAfterABox) {
+  LoadSquare();
+  ASSERT_EQ(AddDrawing("PIECE.DXF", 2), 1);
+  AddPointHook({50, 50, 0});
+  Grab();
+  scene->SetPickSet((1u << 9) | (1u << 1));
+  ASSERT_EQ(PickAt({50, 50, 0}), 3);
+  EXPECT_EQ(Hit(0).kind, 9);
+  EXPECT_EQ(scene->GetHitSymbolIndex(Hit(0)), 1);
+  EXPECT_EQ(scene->GetHitSymbolIndex(Hit(1)), 0);
+  EXPECT_EQ(Hit(2).kind, 1);
+  scene->HitList = list;
+  EXPECT_EQ(scene->GetHitListCount(), 3);
+  EXPECT_EQ(scene->FindLastHitOfKinds(658), 3);
+  EXPECT_EQ(scene->FindLastHitOfKinds(1u << 9), 2);
+  EXPECT_EQ(scene->FindLastHitOfKinds(1u << 5), -1);
+}
+
+TEST_F(ScenePickGLTest, ShadedModeABusyPickAndNoPanelFindNothing) {
+  LoadSquare();
+  AddPointHook({50, 50, 0});
+  Grab();
+  scene->SetPickSet(158);
+  ASSERT_EQ(PickAt({50, 50, 0}), 1);
+  PickBusy() = true;
+  EXPECT_EQ(PickAt({50, 50, 0}), 0);
+  EXPECT_EQ(list[0], -1);
+  PickBusy() = false;
+  scene->SetShadedMode();
+  EXPECT_EQ(PickAt({50, 50, 0}), 0);
+  EXPECT_EQ(list[0], -1);
+  scene->SetWireframeMode();
+  TSceneRenderer unbound(*scene, nullptr);
+  EXPECT_EQ(unbound.Pick(100, 100, 10, 10, list), 0);
+  EXPECT_TRUE(std::all_of(list.begin(), list.end(), [](int v) { return v == -1; }));
+}
+
+TEST_F(ScenePickGLTest, PickCycleComparesTheFreshListWithItself) {
+  LoadSquare();
+  AddPointHook({20, 20, 0});
+  AddPointHook({80, 80, 0});
+  Grab();
+  scene->SetPickSet(158);
+  auto at = [&](const TVector3 &p, bool &changed) {
+    double x, y, d;
+    scene->WorldToScreen(p.x, p.y, p.z, x, y, d);
+    return renderer->PickCycle(static_cast<int>(x), static_cast<int>(y), changed, 1);
+  };
+  bool changed = false;
+  EXPECT_GT(at({20, 20, 0}, changed), 0);
+  EXPECT_TRUE(changed);
+  at({20, 20, 0}, changed);
+  EXPECT_FALSE(changed);
+  EXPECT_GT(at({80, 80, 0}, changed), 0); // another item: no change reported
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(at({50, 50, 0}, changed), -1); // empty space
+  EXPECT_TRUE(changed);
+  at({50, 50, 0}, changed);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(renderer->PickCycle(0, 0, changed, 0), -1);
+}
+
+} // namespace
+
+namespace {
+
+int CountDrawn(const QImage &img, const QColor &background) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixelColor(x, y).rgb() != background.rgb()) ++n;
+  return n;
+}
+
+TEST_F(SceneRenderGLTest, OutlineTextWithAnAccentedLetterDrawsOnlyInWireframe) {
+  Load([] {
+    dxf::CxfLayer(0, 7, 1, false, "0");
+    dxf::CxfSetColour(0, 1);
+    dxf::CxfLayer(1, 7, 1, true, "BOX");
+    dxf::CxfLine(1, {0, 0, 0}, {100, 100, 0}); // the extents, on a hidden layer
+    // The text records by hand: the placement record's own extents play no part here.
+    dxf::CxfRecord placement = dxf::CxfRecord::Make(0, dxf::TCxfRecordType::TextPlacement);
+    placement.SetPoint(dxf::CxfP1, {10, 40, 0});
+    placement.SetDouble(dxf::CxfTextHeight, 20);
+    placement.SetDouble(dxf::CxfTextDirection, 0);
+    dxf::WriteCxfRecord(placement, "testata txt 1");
+    dxf::CxfRecord header = dxf::CxfRecord::Make(0, dxf::TCxfRecordType::TextHeader);
+    header.SetInt32(dxf::CxfTextColour, 1);
+    header.SetInt32(dxf::CxfTextChunkCount, 1);
+    dxf::WriteCxfRecord(header, "testata txt 2");
+    dxf::CxfRecord chunk = dxf::CxfRecord::Make(0, dxf::TCxfRecordType::TextChunk);
+    chunk.SetShortString(dxf::CxfTextChunk, dxf::CxfTextChunkMax, "C\xE9"); // "Cé" in Windows-1252
+    dxf::WriteCxfRecord(chunk, "testo");
+  });
+  QImage img = Grab();
+  ASSERT_TRUE(renderer->Font().created);
+  EXPECT_GT(renderer->Font().metrics[0xE9].cellIncX, 0.1f);
+  EXPECT_GT(renderer->Font().metrics[0xE9].blackBoxY, 0.1f);
+  const int wireframe = CountDrawn(img, background);
+  EXPECT_GT(wireframe, 50);
+  scene->SetShadedMode();
+  img = Grab();
+  EXPECT_EQ(CountDrawn(img, background), 0);
+  EXPECT_FALSE(renderer->Draw3DText(1, "x", 0, 0, 0, 1, 0));
+}
+
+} // namespace
