@@ -11,6 +11,7 @@
 #include "photometry/SixByteReal.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -234,6 +235,43 @@ TEST_F(CatalogueReadersTest, CurveFileOfTheMainCurve) {
   ASSERT_EQ(ExportCurveBinary("FN24O840", folder, true, true), 1); // raw: per 1000 lm
   const std::string raw = ReadBytes(folder + "FN24O840");
   EXPECT_NEAR(Record(raw, 21), SectionIntensityAt(*curve, 0, 0, 0), 1e-6 * Record(raw, 21));
+}
+
+// Writes the demo curves' files with what an independent reader should find in them: the
+// curve head as the catalogue gives it and every intensity as the interpolation reads it.
+// curve_file_test.py runs this test with FENDREL_CURVE_FILE_DIR set and checks the files.
+TEST_F(CatalogueReadersTest, CurveFilesForTheIndependentReader) {
+  const char *out = std::getenv("FENDREL_CURVE_FILE_DIR");
+  const std::filesystem::path folder = out && *out ? std::filesystem::path(out) : dir / "independent";
+  std::filesystem::create_directories(folder);
+  for (const char *code : {"FN24O840", "FN24O830", "FN24D840_I", "FN24UD840", "FN24IR840", "DL_FOTOM01"}) {
+    for (const bool raw : {false, true}) {
+      const std::filesystem::path sub = folder / (raw ? "raw" : "scaled");
+      std::filesystem::create_directories(sub);
+      ASSERT_EQ(ExportCurveBinary(code, sub.string() + "/", true, raw), 1) << code;
+      TSectionedCurveRef curve;
+      std::unique_ptr<PhotometricRecord> record;
+      ASSERT_EQ(LoadCurveByCode(code, true, true, true, false, false, 1, 0, 0, curve, record), 1) << code;
+      const bool regular = curve->curveState == 0;
+      const int planes = regular ? curve->sectionCount : record->planeCount;
+      const double scale = raw ? 1.0 : std::round(curve->catalogueFlux) / 1000;
+      std::ofstream expected(sub / (std::string(code) + ".expected"));
+      expected.precision(17);
+      expected << planes << " " << int(curve->photometryType) << " " << int(curve->sectionCount) << " "
+               << int(curve->symmetry) << " " << curve->catalogueFlux << " " << curve->downwardFlux << " "
+               << curve->efficiency << "\n";
+      for (int j = 0; j < planes; ++j)
+        for (int g = 0; g <= 180; ++g) {
+          const double value =
+              regular
+                  ? SectionIntensityAt(
+                        *curve, curve->fullPlaneCount <= 1 ? 0.0 : j * (360.0 / curve->fullPlaneCount), g, 0)
+                  : IntensityAtDegrees(record->planeCount, j * std::round(360.0 / planes), g, 0,
+                                       record->intensity);
+          expected << value * scale << "\n";
+        }
+    }
+  }
 }
 
 TEST_F(CatalogueReadersTest, CurveFileFailuresLeaveNoFile) {
