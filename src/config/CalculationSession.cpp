@@ -13,6 +13,8 @@
 
 namespace fendrel::config {
 
+using namespace photometry; // the instance store
+
 namespace {
 
 std::unique_ptr<TCalculationSession> g_session;
@@ -69,7 +71,7 @@ void StartSession() {
   store.working1.reset();
   InstAllocInstance(kWorkingInstance);
   TLuminaireInstance *instance = nullptr;
-  if (InstGetInstance(kWorkingInstance, instance) && instance) instance->link = -1;
+  if (InstGetInstance(kWorkingInstance, instance) && instance) instance->luminaireType = -1;
   store.working2.reset();
   InstAllocInstance(kWorkingInstance2);
   // 7. The project header.

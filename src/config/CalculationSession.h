@@ -5,7 +5,7 @@
 // session lives behind one accessor and is freed when the process ends.
 #pragma once
 
-#include "config/InstanceStore.h"
+#include "photometry/InstanceStore.h"
 
 #include <QDate>
 

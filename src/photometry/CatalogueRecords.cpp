@@ -28,8 +28,9 @@ const char *DescriptionColumn() {
   return lingua >= 0 && lingua <= 4 ? kDescriptionColumns[lingua] : nullptr;
 }
 
-// Copies the row into the record in field order; true when the description was read.
-bool CopyLampFields(db::TK9Table &table, LampRecord &r) {
+} // namespace
+
+bool CopyLampRow(db::TK9Table &table, LampRecord &r) {
   using TCopy = std::function<void(const db::TField &)>;
   const auto integer = [](std::int32_t &to) {
     return TCopy([&to](const db::TField &f) { to = static_cast<std::int32_t>(f.AsInteger()); });
@@ -71,6 +72,8 @@ bool CopyLampFields(db::TK9Table &table, LampRecord &r) {
   r.description = Text(description, 100);
   return true;
 }
+
+namespace {
 
 struct TProductLampTables {
   std::unique_ptr<db::TK9Table> products, links, lamps;
@@ -114,7 +117,7 @@ bool ReadLampRecord(int id, const std::string &lamp, bool fromNetwork, LampRecor
   bool read = false;
   try {
     if (db::Cmdb_FindKey(*table, {id > 0 ? db::TValue(id) : db::TValue(lamp)}))
-      read = CopyLampFields(*table, record);
+      read = CopyLampRow(*table, record);
   } catch (const std::exception &) {
     read = false;
   }
@@ -151,8 +154,7 @@ int FindProductLampCount(const std::vector<std::string> &candidates, const std::
     // The lamp record is read from the lamp table kept open here, as ReadLampRecord reads it.
     LampRecord record;
     db::Cmdb_SetIndex(*t.lamps, "Lampada");
-    if (lamp.empty() || !db::Cmdb_FindKey(*t.lamps, {db::TValue(lamp)}) ||
-        !CopyLampFields(*t.lamps, record)) {
+    if (lamp.empty() || !db::Cmdb_FindKey(*t.lamps, {db::TValue(lamp)}) || !CopyLampRow(*t.lamps, record)) {
       if (hasLinks) db::Cmdb_CancelRange(*t.links);
       return config::kLampCountNoLamp;
     }

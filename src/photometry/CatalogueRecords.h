@@ -9,9 +9,18 @@
 #include <string>
 #include <vector>
 
+namespace fendrel::db {
+class TK9Table;
+}
+
 namespace fendrel::photometry {
 
 using config::LampRecord;
+
+// Copies the current row of a lamp table into the record in field order, stopping at the
+// first missing field; true when the description of the program language was read. The
+// lamp reader and the product reader's lamp slots share it.
+bool CopyLampRow(db::TK9Table &table, LampRecord &record);
 
 // Looks the lamp up by Id when id > 0, else by Lampada (false for an empty name), in the
 // network or the user lamp table, and copies the fields in record order, stopping at the

@@ -4,11 +4,11 @@
 #include "config/CalculationSession.h"
 #include "config/AggregateTables.h"
 #include "config/IconImageList.h"
-#include "config/InstanceStore.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/resources/ResourceBitmaps.h"
+#include "photometry/InstanceStore.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "scene3d/DrawCommandMode.h"
@@ -22,6 +22,8 @@
 #include <new>
 
 namespace fendrel::config {
+
+using namespace photometry; // the instance store
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,8 +73,8 @@ TEST_F(CalculationSessionTest, StartCreatesTheWorkingObjects) {
   ASSERT_TRUE(InstGetInstance(kWorkingInstance, first));
   ASSERT_TRUE(InstGetInstance(kWorkingInstance2, second));
   ASSERT_TRUE(first && second);
-  EXPECT_EQ(first->link, -1);
-  EXPECT_EQ(second->link, 0);
+  EXPECT_EQ(first->luminaireType, -1);
+  EXPECT_EQ(second->luminaireType, 0);
   TLuminaireInstance *none = nullptr;
   EXPECT_FALSE(InstGetInstance(0, none));
 
