@@ -15,6 +15,8 @@
 #include "graphics/kernel/PaletteIndexes.h"
 #include "platform/Folders.h"
 
+#include "support/BenchCatalogue.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -74,17 +76,7 @@ public:
             Rows("settings.sql"), Rows("settings_events.sql")})
         db::ExecuteSql(c, sql);
     }
-    db::TDbConnections &g = db::DbConnections();
-    g.BvHdbcNet.ConnectionString = "DRIVER=SQLite3;Database=" + file.string() + ";NoCreat=1";
-    g.BvHdbcNet.Connect();
-    g.DefaultNetConnection = &g.BvHdbcNet;
-    db::RegisterConnectionTables(g.BvHdbcNet, db::kCatalogNetwork);
-    dbTables_ = std::make_unique<db::TK9Table>("Db_Tables");
-    dbTables_->SetTableName("db_Tables");
-    dbTables_->SetSQL("Select * from db_Tables");
-    dbTables_->Open();
-    db::Cmdb_SetIndex(*dbTables_, "TAB_Tabella");
-    g.Db_Tables = dbTables_.get();
+    dbTables_ = bench::ConnectBenchCatalogue(file.string(), false);
     graphics::InitPaletteIndexes();
     AllocateAggregateTables();
     dmConf_ = std::make_unique<TDMConf>(nullptr);

@@ -13,6 +13,8 @@
 #include "db/Odbc.h"
 #include "lisp/LispCore.h"
 
+#include "support/BenchCatalogue.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -65,17 +67,7 @@ public:
             rows})
         db::ExecuteSql(c, sql);
     }
-    db::TDbConnections &g = db::DbConnections();
-    g.BvHdbcNet.ConnectionString = "DRIVER=SQLite3;Database=" + file.string() + ";NoCreat=1";
-    g.BvHdbcNet.Connect();
-    g.DefaultNetConnection = &g.BvHdbcNet;
-    db::RegisterConnectionTables(g.BvHdbcNet, db::kCatalogNetwork);
-    dbTables_ = std::make_unique<db::TK9Table>("Db_Tables");
-    dbTables_->SetTableName("db_Tables");
-    dbTables_->SetSQL("Select * from db_Tables");
-    dbTables_->Open();
-    db::Cmdb_SetIndex(*dbTables_, "TAB_Tabella");
-    g.Db_Tables = dbTables_.get();
+    dbTables_ = bench::ConnectBenchCatalogue(file.string(), false);
     dmConf_ = std::make_unique<TDMConf>(nullptr);
   }
   ~TCodeTableHome() {

@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "support/BenchCatalogue.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -40,17 +42,7 @@ public:
                                 "/schema/network.sql " + demo + "/rows/network/*.sql | sqlite3 -bail " +
                                 file + " >/dev/null";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("building the demo catalogue failed");
-    db::TDbConnections &g = db::DbConnections();
-    g.BvHdbcNet.ConnectionString = "DRIVER=SQLite3;Database=" + file + ";NoCreat=1";
-    g.BvHdbcNet.Connect();
-    g.DefaultNetConnection = g.ActiveUserHdbc = &g.BvHdbcNet;
-    db::RegisterConnectionTables(g.BvHdbcNet, db::kCatalogNetwork);
-    dbTables_ = std::make_unique<db::TK9Table>("Db_Tables");
-    dbTables_->SetTableName("db_Tables");
-    dbTables_->SetSQL("Select * from db_Tables");
-    dbTables_->Open();
-    db::Cmdb_SetIndex(*dbTables_, "TAB_Tabella");
-    g.Db_Tables = dbTables_.get();
+    dbTables_ = bench::ConnectBenchCatalogue(file, true);
     core::ScopedLogCapture quiet;
     module_ = std::make_unique<TDMFoto>(nullptr);
     module_->OpenPhotometricTables();

@@ -1,0 +1,34 @@
+// The network catalogue of a benchmark: a SQLite file connected as the network connection,
+// its tables registered and the table-settings table open with its index, as the program's
+// start leaves them. Shared by the benchmarks that run on the demo catalogue.
+#pragma once
+
+#include "db/Cmdb.h"
+#include "db/DbConnections.h"
+#include "db/K9Table.h"
+
+#include <memory>
+#include <string>
+
+namespace fendrel::bench {
+
+// Connects `file` and returns the open table-settings table, which the caller keeps alive as
+// long as the connections use it. With `userTablesOnNetwork` the user tables are read from the
+// same connection (no user database).
+inline std::unique_ptr<db::TK9Table> ConnectBenchCatalogue(const std::string &file, bool userTablesOnNetwork) {
+  db::TDbConnections &g = db::DbConnections();
+  g.BvHdbcNet.ConnectionString = "DRIVER=SQLite3;Database=" + file + ";NoCreat=1";
+  g.BvHdbcNet.Connect();
+  g.DefaultNetConnection = &g.BvHdbcNet;
+  if (userTablesOnNetwork) g.ActiveUserHdbc = &g.BvHdbcNet;
+  db::RegisterConnectionTables(g.BvHdbcNet, db::kCatalogNetwork);
+  auto tables = std::make_unique<db::TK9Table>("Db_Tables");
+  tables->SetTableName("db_Tables");
+  tables->SetSQL("Select * from db_Tables");
+  tables->Open();
+  db::Cmdb_SetIndex(*tables, "TAB_Tabella");
+  g.Db_Tables = tables.get();
+  return tables;
+}
+
+} // namespace fendrel::bench
