@@ -3,76 +3,25 @@
 // memory, the loaders' results forgotten) and from the loaders' cache; and the polar diagram
 // painted into a 148 x 148 image. Goals (Release build): a warm load under 1 ms, the diagram
 // under 2 ms.
-#include "core/Log.h"
-#include "db/Cmdb.h"
-#include "db/DbConnections.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
 #include "graphics/kernel/GraphicEnvironment.h"
 #include "photometry/CurveLoading.h"
-#include "photometry/DMFoto.h"
 #include "photometry/painting/PolarDiagram.h"
-#include "platform/Folders.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-#include "support/BenchCatalogue.h"
+#include "support/DemoCurveCatalogue.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
-#include <unistd.h>
 
 namespace fendrel::photometry {
 namespace {
 
-class TDemoCatalogue {
-public:
-  TDemoCatalogue() {
-    folder_ = std::filesystem::temp_directory_path() / ("fendrel-bench-curves-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    platform::SetDataHome(folder_);
-    const std::string demo = std::string(FENDREL_SOURCE_DIR) + "/data/demo";
-    const std::string file = (folder_ / "Brivane.sqlite").string();
-    const std::string command = "python3 " + demo + "/sqlgen.py --dialect sqlite " + demo +
-                                "/schema/network.sql " + demo + "/rows/network/*.sql | sqlite3 -bail " +
-                                file + " >/dev/null";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("building the demo catalogue failed");
-    dbTables_ = bench::ConnectBenchCatalogue(file, true);
-    core::ScopedLogCapture quiet;
-    module_ = std::make_unique<TDMFoto>(nullptr);
-    module_->OpenPhotometricTables();
-  }
-  ~TDemoCatalogue() {
-    module_.reset();
-    ResetCurveLoadCaches();
-    dbTables_.reset();
-    db::ResetDbConnections();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
-  // Closes and reopens the curve tables: their rows are fetched again on demand.
-  void Reopen() {
-    ResetCurveLoadCaches();
-    for (db::TK9Table *t : {&module_->dbFoto, &module_->dbSezi}) {
-      t->Close();
-      t->ForgetLoadedQueries();
-      db::Cmdb_ActivateTable(*t);
-    }
-  }
-
-private:
-  std::filesystem::path folder_;
-  std::unique_ptr<db::TK9Table> dbTables_;
-  std::unique_ptr<TDMFoto> module_;
-};
-
-TDemoCatalogue &Catalogue() {
-  static TDemoCatalogue catalogue;
+bench::TDemoCurveCatalogue &Catalogue() {
+  static bench::TDemoCurveCatalogue catalogue("fendrel-bench-curves");
   return catalogue;
 }
 
