@@ -30,7 +30,8 @@ function(fendrel_test)
   fendrel_warnings(${FT_NAME})
   target_compile_definitions(${FT_NAME} PRIVATE
     FENDREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    FENDREL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+    FENDREL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    FENDREL_TEST_CACHE_DIR="${PROJECT_BINARY_DIR}/test-cache")
   set(env "QT_QPA_PLATFORM=offscreen" ${FT_ENV})
   gtest_discover_tests(${FT_NAME}
     DISCOVERY_TIMEOUT 60

@@ -18,6 +18,7 @@
 #include "db/TextTables.h"
 #include "graphics/kernel/PaletteIndexes.h"
 #include "platform/RegionalSettings.h"
+#include "support/DemoDatabase.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -86,11 +87,8 @@ protected:
   static std::filesystem::path Demo() { return std::filesystem::path(FENDREL_SOURCE_DIR) / "data/demo"; }
 
   void Generate(const std::string &database, const std::filesystem::path &file) {
-    const std::string demo = Demo().string();
-    const std::string command = "python3 " + demo + "/sqlgen.py --dialect sqlite " + demo + "/schema/" +
-                                database + ".sql " + demo + "/rows/" + database + "/*.sql | sqlite3 -bail " +
-                                file.string() + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string error;
+    ASSERT_TRUE(fendrel::test::MakeDemoSqlite(database, file, {}, error)) << error;
   }
 
   static void Open(db::TK9Table &table, const char *, const char *alias, const char *name,

@@ -11,7 +11,7 @@
 namespace fendrel::db::test {
 
 inline std::string SqliteConnectionString(const std::filesystem::path &file, const std::string &extra = {}) {
-  return "DRIVER=SQLite3;Database=" + file.string() + ";NoCreat=1;" + extra;
+  return "DRIVER=SQLite3;Database=" + file.string() + ";NoCreat=1;SyncPragma=OFF;" + extra;
 }
 
 // Creates the file afresh and runs the statements on it.

@@ -3,6 +3,7 @@
 #include "CurveFixture.h"
 
 #include "photometry/CurveInterpolation.h"
+#include "support/DemoDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,9 @@ protected:
   void SetUp() override {
     SetUpEngine(db::test::TTestEngine::SQLite);
     if (HasFatalFailure() || IsSkipped()) return;
-    const std::string demo = std::string(FENDREL_SOURCE_DIR) + "/data/demo";
     const std::string file = (dir / "Demo.sqlite").string();
-    const std::string command = "python3 " + demo + "/sqlgen.py --dialect sqlite " + demo +
-                                "/schema/network.sql " + demo + "/rows/network/*.sql | sqlite3 -bail " +
-                                file + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string error;
+    ASSERT_TRUE(fendrel::test::MakeDemoSqlite("network", file, {}, error)) << error;
     db::TDbConnections &c = db::DbConnections();
     c.BvHdbcNet.Disconnect();
     c.BvHdbcNet.ConnectionString = db::test::SqliteConnectionString(file);

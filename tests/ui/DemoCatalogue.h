@@ -22,6 +22,7 @@
 #include "photometry/DMFoto.h"
 #include "platform/Folders.h"
 #include "platform/RegionalSettings.h"
+#include "support/DemoDatabase.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,26 +41,12 @@ public:
     namespace fs = std::filesystem;
     const std::string demo = std::string(FENDREL_SOURCE_DIR) + "/data/demo";
     const fs::path file = home / "Brivane.sqlite";
-    std::error_code ec;
-    fs::remove(file, ec);
-    std::string command = "python3 " + demo + "/sqlgen.py --dialect sqlite " + demo + "/schema/network.sql " +
-                          demo + "/rows/network/*.sql";
-    if (!extraStatements.empty()) {
-      std::ofstream extra(home / "extra.sql");
-      for (const std::string &s : extraStatements)
-        extra << s << ";\n";
-      command = "{ " + command + "; cat " + (home / "extra.sql").string() + "; }";
-    }
-    command += " | sqlite3 -bail " + file.string() + " >/dev/null";
-    if (std::system(command.c_str()) != 0) {
-      error = "cannot build the demo catalogue: " + command;
-      return false;
-    }
+    if (!MakeDemoSqlite("network", file, extraStatements, error)) return false;
     db::ResetDbConnections();
     db::ResetDbEnvironment();
     platform::SetDataHome(home);
     db::TDbConnections &c = db::DbConnections();
-    c.BvHdbcNet.ConnectionString = "DRIVER=SQLite3;Database=" + file.string() + ";";
+    c.BvHdbcNet.ConnectionString = "DRIVER=SQLite3;Database=" + file.string() + ";SyncPragma=OFF;";
     c.BvHdbcNet.Connect();
     c.ActiveUserHdbc = &c.BvHdbcNet;
     c.DefaultNetConnection = &c.BvHdbcNet;
