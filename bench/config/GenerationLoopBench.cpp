@@ -1,5 +1,5 @@
-// One value change on the rule-based demo aggregate FEN24RB with the demo settings rows in a
-// SQLite catalogue: SetAttributeValue and RunGenerationLoop, alternating two values of
+// One value change on the rule-based demo aggregate FEN24RB on the demo network catalogue in
+// SQLite: SetAttributeValue and RunGenerationLoop, alternating two values of
 // TOPOLOGIA (one pass) and of KITSOSP (which asks for a second pass). Goal: at most 5 ms per
 // change. The counters give the passes and the event-formula evaluations per change.
 #include "config/AggregateCompiler.h"
@@ -29,14 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kDemo = fs::path(FENDREL_SOURCE_DIR) / "data/demo";
 
-std::string Rows(const std::string &file) {
-  std::ifstream in(kDemo / "rows/network" / file);
-  std::string sql, line;
-  while (std::getline(in, line))
-    if (line.rfind("--", 0) != 0) sql += line + "\n";
-  return sql.substr(0, sql.rfind(';'));
-}
-
 class TBenchHome {
 public:
   TBenchHome() {
@@ -48,34 +40,7 @@ public:
     fs::copy_file(kDemo / "lds/FEN24RB.lds", folder_ / "Lds/FEN24RB.lds",
                   fs::copy_options::overwrite_existing);
     const fs::path file = folder_ / "Brivane.sqlite";
-    {
-      db::THdbc c("Setup");
-      c.ConnectionString = "DRIVER=SQLite3;Database=" + file.string();
-      c.Connect();
-      for (const std::string &sql :
-           {std::string(
-                "CREATE TABLE DB_TABLES (TAB_Tabella VARCHAR(64) COLLATE NOCASE NOT NULL PRIMARY KEY, "
-                "TAB_Primary VARCHAR(255), TAB_BaseTable VARCHAR(64), TAB_IdentityField0 VARCHAR(64), "
-                "TAB_IdentityField1 VARCHAR(64), TAB_FindKeyMethod INTEGER, TAB_BufferCount INTEGER, "
-                "TAB_Policy VARCHAR(40), TAB_Performance VARCHAR(20), TAB_Indexes TEXT, "
-                "TAB_LastModified TIMESTAMP)"),
-            std::string(
-                "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_Policy, TAB_LastModified) VALUES "
-                "('DB_TABLES', 'TAB_Tabella', 'toco_memory', '2000-01-01 00:00:00'), "
-                "('O7_SETS', 'STS_Utente;STS_Tiposet;STS_Chiave1;STS_Chiave2;STS_Chiave3', 'toco_memory', "
-                "'2000-01-01 00:00:00'), "
-                "('O7_GCOD', 'Tiporecord;progressivo', 'toco_memory', '2000-01-01 00:00:00')"),
-            std::string(
-                "CREATE TABLE O7_SETS (STS_Utente VARCHAR(60) NOT NULL, STS_Tiposet VARCHAR(60) NOT NULL, "
-                "STS_Chiave1 VARCHAR(60) NOT NULL, STS_Chiave2 VARCHAR(60) NOT NULL, "
-                "STS_Chiave3 VARCHAR(60) NOT NULL, STS_SETTING TEXT, STS_DESCRIZIONE VARCHAR(255), "
-                "PRIMARY KEY (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chiave3))"),
-            std::string(
-                "CREATE TABLE O7_GCOD (Tiporecord VARCHAR(20) NOT NULL, progressivo INTEGER NOT NULL, "
-                "PRIMARY KEY (Tiporecord, progressivo))"),
-            Rows("settings.sql"), Rows("settings_events.sql")})
-        db::ExecuteSql(c, sql);
-    }
+    bench::BuildDemoNetworkDatabase(file.string());
     dbTables_ = bench::ConnectBenchCatalogue(file.string(), false);
     graphics::InitPaletteIndexes();
     AllocateAggregateTables();

@@ -47,11 +47,7 @@ public:
     std::filesystem::copy_file(demo + "/lds/FEN24RB.lds", folder_ / "Lds" / "FEN24RB.lds",
                                std::filesystem::copy_options::overwrite_existing);
     const std::string file = (folder_ / "Brivane.sqlite").string();
-    std::filesystem::remove(file);
-    const std::string command = "python3 " + demo + "/sqlgen.py --dialect sqlite " + demo +
-                                "/schema/network.sql " + demo + "/rows/network/*.sql | sqlite3 -bail " +
-                                file + " >/dev/null";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("building the demo catalogue failed");
+    bench::BuildDemoNetworkDatabase(file);
     dbTables_ = bench::ConnectBenchCatalogue(file, true);
 
     core::ScopedLogCapture quiet;

@@ -7,10 +7,22 @@
 #include "db/DbConnections.h"
 #include "db/K9Table.h"
 
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace fendrel::bench {
+
+// Builds the demo's network catalogue into `file` with the demo's own generator; throws when
+// that fails (a benchmark without its catalogue measures nothing).
+inline void BuildDemoNetworkDatabase(const std::string &file) {
+  const std::string demo = std::string(FENDREL_SOURCE_DIR) + "/data/demo";
+  const std::string command = "rm -f " + file + " && python3 " + demo + "/sqlgen.py --dialect sqlite " +
+                              demo + "/schema/network.sql " + demo + "/rows/network/*.sql | sqlite3 -bail " +
+                              file + " >/dev/null";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("building the demo catalogue failed");
+}
 
 // Connects `file` and returns the open table-settings table, which the caller keeps alive as
 // long as the connections use it. With `userTablesOnNetwork` the user tables are read from the

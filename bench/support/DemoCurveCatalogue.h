@@ -27,12 +27,8 @@ public:
     folder_ = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
     platform::SetDataHome(folder_);
-    const std::string demo = std::string(FENDREL_SOURCE_DIR) + "/data/demo";
     const std::string file = (folder_ / "Brivane.sqlite").string();
-    const std::string command = "python3 " + demo + "/sqlgen.py --dialect sqlite " + demo +
-                                "/schema/network.sql " + demo + "/rows/network/*.sql | sqlite3 -bail " +
-                                file + " >/dev/null";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("building the demo catalogue failed");
+    BuildDemoNetworkDatabase(file);
     dbTables_ = ConnectBenchCatalogue(file, true);
     core::ScopedLogCapture quiet;
     module_ = std::make_unique<photometry::TDMFoto>(nullptr);
