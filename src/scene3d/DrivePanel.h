@@ -6,6 +6,7 @@
 // GlComp. The drawing and GL panels read it through graphics::IBvDriveLink.
 #pragma once
 
+#include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/DriveLink.h"
 #include "graphics/panels/OglPanel.h"
 #include "scene3d/OglScenePanel.h"
@@ -229,7 +230,7 @@ private:
   bool cursorLocked_ = false;
   int zoomStep_ = 0;
   QPointer<graphics::TBvOglPanel> glComp_;
-  graphics::TBvDrawPanel *drawPanel_ = nullptr;
+  QPointer<graphics::TBvDrawPanel> drawPanel_;
   std::unique_ptr<TOJO> ownedScene_;
   TOJO *scene_ = nullptr;
   TOglScenePanel binding_;
