@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -381,6 +382,16 @@ void TBvDrivePanel::AttachDrawPanel(graphics::TBvDrawPanel *panel) {
   if (renderer_) renderer_->Release();
   renderer_ = std::make_unique<TSceneRenderer>(*scene_, gl);
   BindRendering(*renderer_, *gl);
+  // The kept image lives in the panel's context: it is freed while that context still exists
+  // (the panel's destruction or a new context); the quadrics come back with the next init.
+  gl->OnGLInit = [this, init = gl->OnGLInit](graphics::TBvOglPanel *sender) {
+    if (init) init(sender);
+    QObject::disconnect(contextGone_);
+    if (QOpenGLContext *context = sender->context())
+      contextGone_ = QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        if (renderer_) renderer_->Release();
+      });
+  };
   scene3d::AttachPanel(*scene_, binding_, gl);
   gl->OnResize = [this](graphics::TBvOglPanel *) { SceneResized(); };
 }

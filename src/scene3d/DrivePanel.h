@@ -235,6 +235,7 @@ private:
   TOJO *scene_ = nullptr;
   TOglScenePanel binding_;
   std::unique_ptr<TSceneRenderer> renderer_;
+  QMetaObject::Connection contextGone_;
   std::array<TViewButton *, kViewButtonCount> buttons_{};
   std::array<TGlTrackBar *, kTrackBarCount> tracks_{};
 };

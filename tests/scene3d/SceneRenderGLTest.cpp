@@ -465,7 +465,8 @@ TEST_F(ScenePickGLTest, AGLErrorDuringThePickIsLoggedAndFindsNothing) {
   EXPECT_EQ(list[0], -1);
   EXPECT_FALSE(PickBusy());
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], std::string("OGL Error ") + reinterpret_cast<const char *>(gluErrorString(GL_STACK_OVERFLOW)));
+  EXPECT_EQ(lines[0],
+            std::string("OGL Error ") + reinterpret_cast<const char *>(gluErrorString(GL_STACK_OVERFLOW)));
   EXPECT_EQ(PickAt({50, 50, 0}), 1) << "the next pick works again";
 }
 
@@ -498,6 +499,26 @@ TEST_F(SceneRenderGLTest, TheNavigationPanelRendersItsSceneOnTheAttachedPanel) {
   EXPECT_EQ(w, panel->width());
   EXPECT_EQ(h, panel->height());
   drive.AttachDrawPanel(nullptr);
+}
+
+// A form may destroy the drawing panel before the navigation panel: the scene image kept in
+// the GL panel's context goes with the context, and the navigation panel lets go of the panel.
+TEST_F(SceneRenderGLTest, TheDrawingPanelMayGoFirst) {
+  auto draw = std::make_unique<graphics::TBvDrawPanel>();
+  auto drive = std::make_unique<TBvDrivePanel>();
+  draw->resize(200, 150);
+  drive->AttachDrawPanel(draw.get());
+  draw->show();
+  for (int i = 0; i < 50 && !draw->GLPanel()->isVisible(); ++i)
+    QApplication::processEvents();
+  draw->GLPanel()->grabFramebuffer();
+  ASSERT_TRUE(drive->Renderer()->HasKeptImage());
+  draw.reset();
+  EXPECT_EQ(drive->GlComp(), nullptr);
+  EXPECT_EQ(drive->GetDrawPanel(), nullptr);
+  EXPECT_FALSE(drive->Renderer()->HasKeptImage());
+  drive->ZoomAll(); // no panel to redraw
+  drive.reset();
 }
 
 } // namespace
