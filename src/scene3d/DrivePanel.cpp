@@ -138,7 +138,8 @@ void TViewButton::SetGlyphStrip(const QImage &strip, int number) {
 
 void TViewButton::mousePressEvent(QMouseEvent *e) {
   QToolButton::mousePressEvent(e);
-  if (panel_ && e->button() == Qt::LeftButton) panel_->ViewButtonDown(index_, e->button(), e->modifiers());
+  // Every mouse button reaches the panel; only the left one holds the button down.
+  if (panel_) panel_->ViewButtonDown(index_, e->button(), e->modifiers());
   if (autoRepeat_ && e->button() == Qt::LeftButton) {
     if (!repeatTimer_) {
       repeatTimer_ = new QTimer(this);
@@ -292,6 +293,18 @@ void TBvDrivePanel::SetFocusedButton(int index) {
   update();
   for (auto *b : buttons_)
     if (b) b->update();
+}
+
+void TBvDrivePanel::focusInEvent(QFocusEvent *e) {
+  QFrame::focusInEvent(e);
+  if (focusedButton_ >= 0 && focusedButton_ < kViewButtonCount && buttons_[focusedButton_])
+    buttons_[focusedButton_]->update();
+}
+
+void TBvDrivePanel::focusOutEvent(QFocusEvent *e) {
+  QFrame::focusOutEvent(e);
+  if (focusedButton_ >= 0 && focusedButton_ < kViewButtonCount && buttons_[focusedButton_])
+    buttons_[focusedButton_]->update();
 }
 
 void TBvDrivePanel::SetButtonHandler(TViewBtn button, TViewHandler handler) {

@@ -214,6 +214,11 @@ public:
   void CreateQuadrics() override;
   bool GetViewWorldWindow(double &x1, double &y1, double &x2, double &y2) override;
 
+protected:
+  // The focused button shows or hides its focus rectangle.
+  void focusInEvent(QFocusEvent *e) override;
+  void focusOutEvent(QFocusEvent *e) override;
+
 private:
   friend class TViewButton;
   void PutDown(TViewBtn button);

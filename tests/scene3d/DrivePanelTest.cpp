@@ -386,4 +386,37 @@ TEST_F(DrivePanelTest, DrawCommandModeZeroReleasesTheReferencedScenesNavigation)
   EXPECT_EQ(drive->GetZoomStep(), 0);
 }
 
+TEST_F(DrivePanelTest, AnyMouseButtonRunsTheActionAndOnlyTheLeftOneRepeats) {
+  Attach();
+  Scene().SetViewPreset(9);
+  std::vector<Qt::MouseButton> seen;
+  drive->OnMouseDown = [&](TBvDrivePanel *, Qt::MouseButton button, Qt::KeyboardModifiers, TViewBtn) {
+    seen.push_back(button);
+  };
+  QTest::mousePress(drive->Button(TViewBtn::d045), Qt::RightButton);
+  QTest::mouseRelease(drive->Button(TViewBtn::d045), Qt::RightButton);
+  EXPECT_EQ(Scene().GetViewPreset(), 3);
+  EXPECT_EQ(seen, std::vector<Qt::MouseButton>{Qt::RightButton});
+  QTest::mousePress(drive->Button(TViewBtn::dzmt), Qt::RightButton);
+  EXPECT_EQ(drive->Button(TViewBtn::dzmt)->RepeatTimer(), nullptr);
+  QTest::mouseRelease(drive->Button(TViewBtn::dzmt), Qt::RightButton);
+}
+
+// The focused button draws a dotted rectangle 3 pixels inside while the panel has the focus.
+TEST_F(DrivePanelTest, TheFocusedButtonDrawsItsFocusRectangleWhileThePanelHasTheFocus) {
+  drive->show();
+  drive->activateWindow();
+  if (!QTest::qWaitForWindowActive(drive.get())) GTEST_SKIP() << "no active window on this platform";
+  drive->SetFocusedButton(static_cast<int>(TViewBtn::d090));
+  drive->clearFocus();
+  QApplication::processEvents();
+  const QImage plain = drive->Button(TViewBtn::d090)->grab().toImage();
+  const QImage other = drive->Button(TViewBtn::d045)->grab().toImage();
+  drive->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(drive->hasFocus());
+  EXPECT_NE(drive->Button(TViewBtn::d090)->grab().toImage(), plain);
+  EXPECT_EQ(drive->Button(TViewBtn::d045)->grab().toImage(), other) << "only the focused button changes";
+}
+
 } // namespace
