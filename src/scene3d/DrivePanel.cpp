@@ -6,6 +6,7 @@
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/OglPanel.h"
 #include "graphics/resources/ResourceBitmaps.h"
+#include "scene3d/DrawCommandMode.h"
 #include "scene3d/SceneRenderer.h"
 #include "scene3d/model/OJO.h"
 
@@ -218,6 +219,7 @@ TBvDrivePanel::~TBvDrivePanel() {
   if (renderer_) renderer_->Release();
   renderer_.reset();
   if (ownedScene_) {
+    if (DrawCommandScene() == ownedScene_.get()) DrawCommandScene() = nullptr;
     Owners().erase(ownedScene_.get());
     ownedScene_->OnModeButton = nullptr;
     ownedScene_->AttachPanel(nullptr, 0, 0);
@@ -342,7 +344,12 @@ void TBvDrivePanel::BuildControls(bool create) {
     }
     const QSignalBlocker quiet(track);
     track->setVisible((visibleTracks_ >> j) & 1u);
-    track->setStyleSheet(QString("QSlider::handle:horizontal { width: %1px; }").arg(visTckSlider_));
+    // Qt's slider has no thumb length: a style sheet gives the handle its width (with a groove,
+    // which a styled handle needs).
+    track->setStyleSheet(QString("QSlider::groove:horizontal { height: 4px; background: palette(mid); }"
+                                 " QSlider::handle:horizontal { width: %1px; margin: -6px 0;"
+                                 " background: palette(button); border: 1px solid palette(dark); }")
+                             .arg(visTckSlider_));
     track->setRange(j == 0 ? 8 : 1, 20);
     track->setTickPosition(QSlider::NoTicks);
     track->setValue(16);

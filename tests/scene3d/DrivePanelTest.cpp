@@ -384,6 +384,11 @@ TEST_F(DrivePanelTest, DrawCommandModeZeroReleasesTheReferencedScenesNavigation)
   EXPECT_EQ(draw->GetGLCursor(), cross);
   EXPECT_EQ(drive->PressedModeButton(), graphics::TViewBtn::None);
   EXPECT_EQ(drive->GetZoomStep(), 0);
+  // The scene goes with its panel, and so does the reference.
+  drive.reset();
+  EXPECT_EQ(DrawCommandScene(), nullptr);
+  SetDrawCommandMode(0);
+  EXPECT_EQ(DrawCommandMode(), 0);
 }
 
 TEST_F(DrivePanelTest, AnyMouseButtonRunsTheActionAndOnlyTheLeftOneRepeats) {
