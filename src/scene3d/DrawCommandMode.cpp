@@ -1,12 +1,33 @@
 #include "scene3d/DrawCommandMode.h"
 
+#include "graphics/panels/DrawPanel.h"
+#include "scene3d/DrivePanel.h"
+#include "scene3d/model/OJO.h"
+
 namespace fendrel::scene3d {
 
 namespace {
 int g_mode = 0;
 }
 
-void SetDrawCommandMode(int mode) { g_mode = mode; }
+TOJO *&DrawCommandScene() {
+  static TOJO *scene = nullptr;
+  return scene;
+}
+
+void SetDrawCommandMode(int mode) {
+  g_mode = mode;
+  TOJO *scene = DrawCommandScene();
+  if (mode != 0 || !scene) return;
+  bool active;
+  int x1, y1, x2, y2;
+  scene->GetRubberBand(active, x1, y1, x2, y2);
+  scene->SetRubberBand(false, x1, y1, x2, y2);
+  TBvDrivePanel *drive = TBvDrivePanel::OwnerOf(scene);
+  if (!drive) return;
+  if (graphics::TBvDrawPanel *draw = drive->GetDrawPanel()) draw->SetGLCrossCursor();
+  drive->ReleaseButtons();
+}
 
 int DrawCommandMode() { return g_mode; }
 

@@ -1,15 +1,20 @@
 // The paint pass on a real GL panel (Xvfb, Mesa): what each display mode draws of a symbol's
 // faces, lines and points, the print colours, hidden layers, and the kept image under the
 // overlay. Pixels are sampled where the scene projects the geometry.
+#include "core/Log.h"
 #include "graphics/dxf/DxfPalette.h"
 #include "graphics/kernel/GrState.h"
+#include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/OglPanel.h"
+#include "scene3d/DrivePanel.h"
 #include "scene3d/OglScenePanel.h"
 #include "scene3d/SceneRenderer.h"
 #include "scene3d/model/SceneFixture.h"
 
 #include <QApplication>
 #include <QImage>
+
+#include <GL/glu.h>
 
 #include <algorithm>
 
@@ -396,6 +401,124 @@ TEST_F(SceneRenderGLTest, OutlineTextWithAnAccentedLetterDrawsOnlyInWireframe) {
   img = Grab();
   EXPECT_EQ(CountDrawn(img, background), 0);
   EXPECT_FALSE(renderer->Draw3DText(1, "x", 0, 0, 0, 1, 0));
+}
+
+} // namespace
+
+namespace {
+
+// 60000 hook points under the pick window: names stop after 40000, and the selection buffer
+// (40000 words) overflows after 10000 records, which are all that is read.
+TEST_F(ScenePickGLTest, NamesStopAtFortyThousandAndTenThousandRecordsAreRead) {
+  LoadSquare();
+  for (int k = 0; k < 2; ++k)
+    scene->AddHook(-1, kLineHook, 0, -1, 0, geometry::IdentityMatrix4, geometry::IdentityMatrix4, {50, 50, 0},
+                   {50.6, 50, 0}, {0, 0, 1}, {0, 1, 0}, 0, 30000, -1);
+  ASSERT_EQ(scene->GetHookCount(), 2);
+  Grab();
+  scene->SetPickSet(158);
+  ASSERT_EQ(PickAt({50.3, 50, 0}), 10000);
+  EXPECT_EQ(list[0], 1);
+  EXPECT_EQ(list[9999], 10000);
+  EXPECT_EQ(list[10000], -1);
+  EXPECT_EQ(scene->HitCount, kHitRecordCount);
+  tj_hit last;
+  ASSERT_TRUE(scene->GetHitRecord(kHitRecordCount, last));
+  EXPECT_EQ(last.index, 1);
+  EXPECT_EQ(last.subIndex, 10000);
+}
+
+// A GL error during the pick (here the projection stack, filled beforehand, overflows) is
+// logged as "OGL Error " with GLU's text, and the pick finds nothing.
+TEST_F(ScenePickGLTest, AGLErrorDuringThePickIsLoggedAndFindsNothing) {
+  LoadSquare();
+  AddPointHook({50, 50, 0});
+  Grab();
+  scene->SetPickSet(158);
+  ASSERT_EQ(PickAt({50, 50, 0}), 1);
+  gl.makeCurrent();
+  GLint depth = 0, most = 0;
+  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
+  glGetIntegerv(GL_MAX_PROJECTION_STACK_DEPTH, &most);
+  glMatrixMode(GL_PROJECTION);
+  for (int i = depth; i < most; ++i)
+    glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  gl.doneCurrent();
+
+  std::vector<std::string> lines;
+  const core::TLogProc saved = core::LogProc;
+  core::LogProc = [&](const core::TLogLines &l) { lines.insert(lines.end(), l.begin(), l.end()); };
+  const int found = PickAt({50, 50, 0});
+  core::LogProc = saved;
+
+  gl.makeCurrent();
+  glMatrixMode(GL_PROJECTION);
+  for (glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &most); most > depth; --most)
+    glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  gl.doneCurrent();
+
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(list[0], -1);
+  EXPECT_FALSE(PickBusy());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            std::string("OGL Error ") + reinterpret_cast<const char *>(gluErrorString(GL_STACK_OVERFLOW)));
+  EXPECT_EQ(PickAt({50, 50, 0}), 1) << "the next pick works again";
+}
+
+// The navigation panel renders its own scene on the drawing panel's GL panel and keeps the
+// scene's viewport at the panel's size.
+TEST_F(SceneRenderGLTest, TheNavigationPanelRendersItsSceneOnTheAttachedPanel) {
+  graphics::TBvDrawPanel draw;
+  TBvDrivePanel drive;
+  draw.resize(240, 180);
+  drive.AttachDrawPanel(&draw);
+  TBvOglPanel *panel = draw.GLPanel();
+  ASSERT_NE(panel, nullptr);
+  draw.show();
+  for (int i = 0; i < 50 && !panel->isVisible(); ++i)
+    QApplication::processEvents();
+  drive.TJComp()->SetRedrawNeeded(true);
+  const QImage img = panel->grabFramebuffer();
+  EXPECT_FALSE(img.isNull());
+  EXPECT_EQ(LastRenderedScene(), drive.TJComp());
+  EXPECT_NE(drive.Renderer()->QuadricCount(), 0) << "the panel's init event made the quadrics";
+  int y, x, w, h;
+  drive.TJComp()->GetViewport(y, x, w, h);
+  EXPECT_EQ(w, panel->width());
+  EXPECT_EQ(h, panel->height());
+  draw.resize(300, 220);
+  for (int i = 0; i < 5; ++i)
+    QApplication::processEvents();
+  panel->grabFramebuffer();
+  drive.TJComp()->GetViewport(y, x, w, h);
+  EXPECT_EQ(w, panel->width());
+  EXPECT_EQ(h, panel->height());
+  drive.AttachDrawPanel(nullptr);
+}
+
+// A form may destroy the drawing panel before the navigation panel: the scene image kept in
+// the GL panel's context goes with the context, and the navigation panel lets go of the panel.
+TEST_F(SceneRenderGLTest, TheDrawingPanelMayGoFirst) {
+  auto draw = std::make_unique<graphics::TBvDrawPanel>();
+  auto drive = std::make_unique<TBvDrivePanel>();
+  draw->resize(200, 150);
+  drive->AttachDrawPanel(draw.get());
+  draw->show();
+  for (int i = 0; i < 50 && !draw->GLPanel()->isVisible(); ++i)
+    QApplication::processEvents();
+  draw->GLPanel()->grabFramebuffer();
+  ASSERT_TRUE(drive->Renderer()->HasKeptImage());
+  draw.reset();
+  EXPECT_EQ(drive->GlComp(), nullptr);
+  EXPECT_EQ(drive->GetDrawPanel(), nullptr);
+  EXPECT_FALSE(drive->Renderer()->HasKeptImage());
+  drive->ZoomAll(); // no panel to redraw
+  drive.reset();
 }
 
 } // namespace

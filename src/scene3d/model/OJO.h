@@ -260,6 +260,11 @@ public:
   // the accumulated rotation takes the step and the projection set-up's model-view is
   // multiplied by the result.
   void ApplySpinStep();
+  // The step a drag leaves for the spin: degrees about an axis (not normalised).
+  void SetSpinStep(double degrees, const TVector3 &axis) {
+    spinAngle_ = degrees;
+    spinAxis_ = axis;
+  }
   // True when the symbol's projected box misses the viewport (or nothing of it projects).
   bool IsSymbolOffScreen(const tj_symbol &symbol) const;
   // The navigation panel's button for a preset: 0 normal, 1 shaded, 2 rendered.

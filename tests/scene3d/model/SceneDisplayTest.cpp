@@ -221,4 +221,54 @@ TEST_F(SceneDisplayTest, ASpinStepTurnsAboutTheCentreAndAZeroAxisTurnsNothing) {
       EXPECT_NEAR(after.m[i][j], before.m[i][j], 1e-12);
 }
 
+// (x, y, z, 1) times a row-vector matrix.
+TVector3 Transform(const TMatrix4 &m, const TVector3 &p) {
+  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+          p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
+}
+
+void ExpectNear(const TVector3 &a, const TVector3 &b, const char *what) {
+  EXPECT_NEAR(a.x, b.x, 1e-9) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-9) << what;
+  EXPECT_NEAR(a.z, b.z, 1e-9) << what;
+}
+
+// The box runs 0..100, 0..50, 0..20: its centre (50, 25, 10) stays, a point 10 beside it
+// turns by the step, and every paint adds one more step.
+TEST_F(SceneDisplayTest, EachSpinStepTurnsByTheAngleAboutTheBoxCentre) {
+  ReadyBox(100, 50, 20);
+  Paint();
+  double e[6];
+  ASSERT_TRUE(scene->GetSceneExtents(e[0], e[1], e[2], e[3], e[4], e[5]));
+  const TVector3 c{(e[0] + e[3]) / 2, (e[1] + e[4]) / 2, (e[2] + e[5]) / 2};
+  const TMatrix4 modelView = scene->ModelViewMatrix();
+  scene->SetSpinStep(90, {0, 0, 5}); // the axis need not be a unit vector
+  scene->ApplySpinStep();
+  const TMatrix4 once = scene->AccumulatedRotation();
+  ExpectNear(Transform(once, c), c, "centre after one step");
+  ExpectNear(Transform(once, {c.x + 10, c.y, c.z}), {c.x, c.y + 10, c.z}, "x turns to y");
+  const TMatrix4 expected = GlMultiply(modelView, once);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(scene->ModelViewMatrix().m[i][j], expected.m[i][j], 1e-9);
+  scene->ApplySpinStep();
+  ExpectNear(Transform(scene->AccumulatedRotation(), {c.x + 10, c.y, c.z}), {c.x - 10, c.y, c.z},
+             "two steps");
+}
+
+TEST_F(SceneDisplayTest, ASpinStepAboutAZeroAxisTurnsNothing) {
+  ReadyBox(100, 50, 20);
+  Paint();
+  const TMatrix4 modelView = scene->ModelViewMatrix();
+  const TMatrix4 before = scene->AccumulatedRotation();
+  scene->SetSpinStep(30, {0, 0, 0});
+  scene->ApplySpinStep();
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_NEAR(scene->AccumulatedRotation().m[i][j], before.m[i][j], 1e-12);
+      EXPECT_NEAR(scene->ModelViewMatrix().m[i][j], modelView.m[i][j], 1e-12);
+    }
+}
+
 } // namespace

@@ -160,4 +160,61 @@ TEST_F(RecordsTest, LastRenderedSceneAndItsRelease) {
   EXPECT_EQ(LastRenderedScene(), nullptr);
 }
 
+// A pick names at most 40000 items: the 40001st gets no name (0) and changes no record.
+TEST_F(RecordsTest, HitRecordsStopAtFortyThousandNames) {
+  scene->HitCount = 0;
+  for (int n = 1; n <= kHitRecordCount; ++n)
+    ASSERT_EQ(scene->AddHitRecord(3, nullptr, 7, n), n);
+  EXPECT_EQ(scene->AddHitRecord(1, nullptr, 8, 1), 0);
+  EXPECT_EQ(scene->HitCount, kHitRecordCount);
+  tj_hit last;
+  ASSERT_TRUE(scene->GetHitRecord(kHitRecordCount, last));
+  EXPECT_EQ(last.kind, 3);
+  EXPECT_EQ(last.subIndex, kHitRecordCount);
+}
+
+// The 40000-word selection buffer holds 10000 one-name records: an overflowed pick (-1) or a
+// count beyond the buffer reads 10000, the rest of the list stays -1.
+TEST_F(RecordsTest, SelectionRecordsAreReadUpToTenThousand) {
+  for (int k = 0; k < kSelectionBufferSize / 4; ++k) {
+    scene->SelectionBuffer[4 * k] = 1;
+    scene->SelectionBuffer[4 * k + 3] = static_cast<std::uint32_t>(k + 1);
+  }
+  struct Case {
+    int hits, read;
+  };
+  for (const Case c : {Case{0, 0}, Case{3, 3}, Case{10000, 10000}, Case{12000, 10000}, Case{-1, 10000}}) {
+    std::array<std::int32_t, kHitListSize> list;
+    list.fill(-1);
+    EXPECT_EQ(scene->ReadSelectionRecords(c.hits, list), c.read) << c.hits;
+    if (c.read > 0) {
+      EXPECT_EQ(list[static_cast<std::size_t>(c.read - 1)], c.read) << c.hits;
+    }
+    EXPECT_EQ(list[static_cast<std::size_t>(c.read)], -1) << c.hits;
+  }
+}
+
+TEST_F(RecordsTest, ClearSceneResetsTheHitRecordsListAndPickCursor) {
+  ReadyBox(100, 50, 20);
+  scene->HitCount = 0;
+  ASSERT_EQ(scene->AddHitRecord(4, nullptr, 2, 0), 1);
+  ASSERT_EQ(scene->AddHitRecord(9, scene->GetSymbol(0), -1, -1), 2);
+  scene->HitList.fill(-1);
+  scene->HitList[0] = 2;
+  scene->HitList[1] = 1;
+  bool changed = false;
+  std::array<std::int32_t, kHitListSize> fresh = scene->HitList;
+  ASSERT_EQ(scene->CompletePickCycle(fresh, 1, changed), 2);
+  ASSERT_GT(scene->PickCycleCursor, 0);
+  scene->ClearScene();
+  EXPECT_EQ(scene->PickCycleCursor, -1);
+  EXPECT_EQ(scene->GetHitListCount(), 0);
+  EXPECT_EQ(scene->GetHitListEntry(1), -1);
+  for (int n : {1, 2}) {
+    tj_hit hit;
+    ASSERT_TRUE(scene->GetHitRecord(n, hit));
+    EXPECT_EQ(hit.kind, 0) << n;
+  }
+}
+
 } // namespace
