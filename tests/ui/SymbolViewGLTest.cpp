@@ -449,4 +449,49 @@ TEST_F(SymbolViewGLTest, ShiftWithTheLeftButtonTurnsTheArcballAndAMiddleDragPans
   EXPECT_FALSE(scene->IsRubberBandActive());
 }
 
+TEST_F(SymbolViewGLTest, ModeButtonDragsZoomToTheWindowPanAndZoomInRealTime) {
+  ShowBox();
+  int vy = 0, vx = 0, w = 0, h = 0;
+  scene->GetViewport(vy, vx, w, h);
+  const QPoint a(60, 70), b(150, 130);
+
+  // Zoom window: the rectangle dragged fills the view and the button comes up.
+  double u = scene->UnitsPerPixel(), ox = scene->OriginX(), oy = scene->OriginY();
+  nav->Button(TViewBtn::dzoo)->SetDown(true);
+  Press(a);
+  EXPECT_TRUE(scene->IsRubberBandActive());
+  Move(b, Qt::LeftButton);
+  Release(b);
+  EXPECT_FALSE(scene->IsRubberBandActive());
+  EXPECT_FALSE(nav->Button(TViewBtn::dzoo)->IsDown());
+  EXPECT_NEAR(scene->OriginX(), ox + a.x() * u, 1e-9 * u);
+  EXPECT_NEAR(scene->OriginY(), oy + (h - b.y()) * u, 1e-9 * u);
+  EXPECT_NEAR(scene->UnitsPerPixel(), u * std::max(60.0 / h, 90.0 / w), 1e-12 * u);
+
+  // Pan: the view follows the line dragged once the button is released.
+  u = scene->UnitsPerPixel(), ox = scene->OriginX(), oy = scene->OriginY();
+  nav->Button(TViewBtn::dpan)->SetDown(true);
+  Press(a);
+  Move(b, Qt::LeftButton);
+  EXPECT_EQ(scene->OriginX(), ox); // the pan waits for the release
+  Release(b);
+  EXPECT_FALSE(nav->Button(TViewBtn::dpan)->IsDown());
+  EXPECT_NEAR(scene->OriginX(), ox - 90 * u, 1e-9 * u);
+  EXPECT_NEAR(scene->OriginY(), oy + 60 * u, 1e-9 * u);
+
+  // Real-time zoom without a step: the vertical motion is the step, the button stays down.
+  u = scene->UnitsPerPixel(), ox = scene->OriginX();
+  nav->Button(TViewBtn::dzoomrt)->SetDown(true);
+  Press(a);
+  Move(a + QPoint(0, -3), Qt::LeftButton); // below the threshold
+  EXPECT_EQ(scene->UnitsPerPixel(), u);
+  Move(a + QPoint(0, -23), Qt::LeftButton);
+  EXPECT_NEAR(scene->OriginX(), ox + 20 * u, 1e-9 * u);
+  EXPECT_TRUE(nav->Button(TViewBtn::dzoomrt)->IsDown());
+  const double zoomed = scene->UnitsPerPixel();
+  Release(a + QPoint(0, -23));
+  EXPECT_EQ(scene->UnitsPerPixel(), zoomed);
+  EXPECT_FALSE(scene->IsRubberBandActive());
+}
+
 } // namespace
