@@ -494,4 +494,39 @@ TEST_F(SymbolViewGLTest, ModeButtonDragsZoomToTheWindowPanAndZoomInRealTime) {
   EXPECT_FALSE(scene->IsRubberBandActive());
 }
 
+TEST_F(SymbolViewGLTest, AResizeRebindsAndFitsTheViewUnlessAPanelIsPainting) {
+  ShowBox();
+  scene->ZoomToRectangle(10, 10, 60, 60);
+  const double zoomed = scene->UnitsPerPixel();
+  gl->resize(200, 180);
+  int vy = 0, vx = 0, w = 0, h = 0;
+  scene->GetViewport(vy, vx, w, h);
+  EXPECT_EQ(w, 200);
+  EXPECT_EQ(h, 180);
+  EXPECT_NE(scene->UnitsPerPixel(), zoomed); // fitted again
+
+  graphics::GlRenderingFlag() = true;
+  gl->resize(150, 120);
+  graphics::GlRenderingFlag() = false;
+  scene->GetViewport(vy, vx, w, h);
+  EXPECT_EQ(w, 200);
+  EXPECT_EQ(h, 180);
+}
+
+TEST_F(SymbolViewGLTest, TheWheelUpAndDownEventsReleaseTheNavigationButtons) {
+  ShowBox();
+  for (auto step : {SymbolViewMouseWheelUp, SymbolViewMouseWheelDown}) {
+    nav->PressZoomRT(36);
+    ASSERT_TRUE(nav->Button(TViewBtn::dzoomrt)->IsDown());
+    step(nav);
+    EXPECT_FALSE(AnyButtonDown());
+    EXPECT_EQ(nav->GetZoomStep(), 0);
+  }
+  // Nothing without a navigation panel.
+  SymbolViewMouseWheelUp(nullptr);
+  bool handled = false;
+  SymbolViewMouseWheel(nullptr, gl, 0, 120, 5, 5, handled, &window);
+  EXPECT_FALSE(handled);
+}
+
 } // namespace
