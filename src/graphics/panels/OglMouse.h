@@ -14,6 +14,10 @@ enum TBvMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 inline constexpr std::uint8_t ssShift = 0x01;
 inline constexpr std::uint8_t ssAlt = 0x02;
 inline constexpr std::uint8_t ssCtrl = 0x04;
+// The buttons held during a move or a wheel turn.
+inline constexpr std::uint8_t ssLeft = 0x08;
+inline constexpr std::uint8_t ssRight = 0x10;
+inline constexpr std::uint8_t ssMiddle = 0x20;
 inline constexpr std::uint8_t ssDouble = 0x40;
 
 inline constexpr std::int32_t kNoCorner = -32500;

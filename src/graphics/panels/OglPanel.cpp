@@ -12,6 +12,7 @@
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QSurfaceFormat>
+#include <QWheelEvent>
 
 #include <GL/gl.h>
 
@@ -333,11 +334,19 @@ bool TBvOglPanel::event(QEvent *e) {
 
 namespace {
 
-std::uint8_t ShiftOf(const QMouseEvent *e) {
+std::uint8_t ShiftOf(const QInputEvent *e) {
   std::uint8_t shift = 0;
   if (e->modifiers() & Qt::ShiftModifier) shift |= ssShift;
   if (e->modifiers() & Qt::AltModifier) shift |= ssAlt;
   if (e->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
+  return shift;
+}
+
+std::uint8_t ButtonsOf(Qt::MouseButtons buttons) {
+  std::uint8_t shift = 0;
+  if (buttons & Qt::LeftButton) shift |= ssLeft;
+  if (buttons & Qt::RightButton) shift |= ssRight;
+  if (buttons & Qt::MiddleButton) shift |= ssMiddle;
   return shift;
 }
 
@@ -356,18 +365,21 @@ TBvMouseButton ButtonOf(const QMouseEvent *e) {
 
 void TBvOglPanel::mousePressEvent(QMouseEvent *e) {
   const QPoint p = e->position().toPoint();
+  shiftState_ = ShiftOf(e) | ButtonsOf(e->buttons());
   mouse_.MouseDown(p.x(), p.y(), ButtonOf(e), ShiftOf(e));
   if (OnMouseDown) OnMouseDown(this, p.x(), p.y());
 }
 
 void TBvOglPanel::mouseDoubleClickEvent(QMouseEvent *e) {
   const QPoint p = e->position().toPoint();
+  shiftState_ = ShiftOf(e) | ButtonsOf(e->buttons()) | ssDouble;
   mouse_.MouseDown(p.x(), p.y(), ButtonOf(e), static_cast<std::uint8_t>(ShiftOf(e) | ssDouble));
   if (OnMouseDown) OnMouseDown(this, p.x(), p.y());
 }
 
 void TBvOglPanel::mouseMoveEvent(QMouseEvent *e) {
   const QPoint p = e->position().toPoint();
+  shiftState_ = ShiftOf(e) | ButtonsOf(e->buttons());
   if (owner_) {
     PostToOwner(kBvEventMouseTrack, p.y() * 65536 + (p.x() & 0xFFFF));
     IBvDriveLink *link = owner_->DriveLink();
@@ -401,8 +413,21 @@ void TBvOglPanel::mouseMoveEvent(QMouseEvent *e) {
 
 void TBvOglPanel::mouseReleaseEvent(QMouseEvent *e) {
   const QPoint p = e->position().toPoint();
+  shiftState_ = ShiftOf(e) | ButtonsOf(e->buttons());
   mouse_.MouseUp(p.x(), p.y(), ButtonOf(e), ShiftOf(e));
   if (OnMouseUp) OnMouseUp(this, p.x(), p.y());
+}
+
+void TBvOglPanel::wheelEvent(QWheelEvent *e) {
+  const QPoint p = e->position().toPoint();
+  const int delta = e->angleDelta().y();
+  shiftState_ = ShiftOf(e) | ButtonsOf(e->buttons());
+  e->accept();
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, shiftState_, delta, p.x(), p.y(), handled);
+  if (handled || delta == 0) return;
+  TWheelStepNotify &step = delta < 0 ? OnMouseWheelDown : OnMouseWheelUp;
+  if (step) step(this, shiftState_, p.x(), p.y(), handled);
 }
 
 void TBvOglPanel::BindCanvasAndWorld() {

@@ -33,12 +33,20 @@ public:
   using TNotify = std::function<void(TBvOglPanel *sender)>;
   using TPanelProc = std::function<void(TBvOglPanel *panel)>;
   using TMouseNotify = std::function<void(TBvOglPanel *sender, int x, int y)>;
+  // A wheel turn: delta in eighths of a degree (120 a notch, positive away from the user),
+  // position in panel pixels. A handler that sets handled keeps the up and down events away.
+  using TWheelNotify =
+      std::function<void(TBvOglPanel *sender, std::uint8_t shift, int delta, int x, int y, bool &handled)>;
+  using TWheelStepNotify =
+      std::function<void(TBvOglPanel *sender, std::uint8_t shift, int x, int y, bool &handled)>;
 
   explicit TBvOglPanel(QWidget *parent = nullptr, TBvDrawPanel *owner = nullptr);
   ~TBvOglPanel() override;
 
   TNotify OnGLDraw, OnGLFrontDraw, OnGLAfterDraw, OnGLInit, OnGLPrep, OnGLDrawMarkers, OnResize;
   TMouseNotify OnMouseDown, OnMouseMove, OnMouseUp;
+  TWheelNotify OnMouseWheel;
+  TWheelStepNotify OnMouseWheelUp, OnMouseWheelDown;
 
   TOglType GLType = TOglType::ogl_GLPanel;
   unsigned GLColorBits = 24;
@@ -79,6 +87,8 @@ public:
   bool RepaintPending() const { return repaintPending_; }
   TBvDrawPanel *Owner() const { return owner_; }
   const TOglMouseTracker &Mouse() const { return mouse_; }
+  // The modifiers and held buttons (ss bits) of the last mouse or wheel event.
+  std::uint8_t MouseShiftState() const { return shiftState_; }
   TOglMouseTracker &Mouse() { return mouse_; }
 
   // The descriptor of the wanted format, from the settings' colour and depth bits.
@@ -97,6 +107,7 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent *e) override;
   void mouseMoveEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
 
 private:
   void Paint();
@@ -134,6 +145,7 @@ private:
   bool repaintPending_ = false;
   QPainter *afterDrawPainter_ = nullptr;
   TOglMouseTracker mouse_;
+  std::uint8_t shiftState_ = 0;
 };
 
 } // namespace fendrel::graphics

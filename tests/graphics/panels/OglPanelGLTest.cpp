@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QOpenGLContext>
+#include <QWheelEvent>
 
 #include <GL/gl.h>
 
@@ -196,4 +197,31 @@ TEST_F(GLFixture, ResizeAfterTheFirstRenderingFiresOnResize) {
   EXPECT_EQ(resizes, 1); // the first rendering's
   panel.resize(60, 50);
   EXPECT_EQ(resizes, 2);
+}
+
+TEST_F(GLFixture, TheWheelGoesToItsHandlerAndOnlyWhenUnhandledToUpOrDown) {
+  TBvOglPanel panel;
+  panel.resize(40, 40);
+  std::vector<std::string> calls;
+  bool handle = false;
+  panel.OnMouseWheel = [&](TBvOglPanel *, std::uint8_t shift, int delta, int x, int y, bool &handled) {
+    calls.push_back("wheel " + std::to_string(delta) + " " + std::to_string(x) + "," + std::to_string(y) +
+                    " " + std::to_string(shift));
+    handled = handle;
+  };
+  panel.OnMouseWheelUp = [&](TBvOglPanel *, std::uint8_t, int, int, bool &) { calls.push_back("up"); };
+  panel.OnMouseWheelDown = [&](TBvOglPanel *, std::uint8_t, int, int, bool &) { calls.push_back("down"); };
+  auto turn = [&](int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent e(QPointF(7, 9), QPointF(7, 9), QPoint(), QPoint(0, delta), buttons, modifiers,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&panel, &e);
+  };
+  turn(120, Qt::NoButton, Qt::NoModifier);
+  turn(-240, Qt::LeftButton, Qt::ShiftModifier);
+  handle = true;
+  turn(120, Qt::NoButton, Qt::ControlModifier);
+  const std::vector<std::string> expected{"wheel 120 7,9 0", "up", "wheel -240 7,9 9", "down",
+                                          "wheel 120 7,9 4"};
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(panel.MouseShiftState(), ssCtrl);
 }
