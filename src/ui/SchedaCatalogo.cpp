@@ -77,6 +77,8 @@ TSchedaCatalogo::TSchedaCatalogo(QWidget *parent) : QMainWindow(parent) {
 }
 
 TSchedaCatalogo::~TSchedaCatalogo() {
+  // The scene goes with the navigation panel.
+  scene3d::SetDrawCommandScene(nullptr);
   if (g_instance == this) g_instance = nullptr;
   g_previousAttributeNode = nullptr;
 }

@@ -13,6 +13,7 @@
 
 #include "config/ElementGroups.h"
 #include "config/PartList.h"
+#include "core/ProgramFrame.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -91,7 +92,7 @@ struct TReportNoteMarkers {
 TReportNoteMarkers ReportNoteMarkers(int languageNumber);
 
 // The product title the window carries.
-inline constexpr const char *kMainWindowTitle = "Zelvoro Fendrel Orlan 24 Recessed Configurator";
+inline constexpr const char *kMainWindowTitle = core::kProductTitle;
 // The start-up product search.
 inline constexpr const char *kStartupSearchText = "Configuratore Fendrel";
 

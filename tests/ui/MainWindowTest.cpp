@@ -378,6 +378,9 @@ TEST(MainWindow, TheFirstShowAloneEmptiesTheSearchAndOpensTheFile) {
   window.CommandLineParameters = {file};
   auto *search = window.findChild<ui::TMaskEditIR *>("edCercaCodice");
   search->setText("text");
+  // Without texts the creation stopped before it set the flag: as the full creation does.
+  EXPECT_EQ(window.ClearSearchOnShow, 0);
+  window.ClearSearchOnShow = 1;
   window.show();
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(search->text().isEmpty());
