@@ -3,8 +3,8 @@
 // product search loading FEN24RB) to the window shown, with the compiled `.cd` caches current
 // (warm) and removed before each start (cold). The catalogue's connection, text tables and data
 // modules are made once, outside the measure, as the data modules make them before the window.
-#include "config/CompiledComposition.h"
 #include "config/AggregateTables.h"
+#include "config/CompiledComposition.h"
 #include "core/Log.h"
 #include "support/TempDir.h"
 #include "ui/MainWindowDemo.h"

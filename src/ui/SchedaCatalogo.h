@@ -268,8 +268,8 @@ int &LanguageNumberCache();
 std::uint8_t &CommandLineOpen();
 QTreeWidgetItem *&PreviousAttributeNode();
 
-// Report pages' highlight: every symbol of the branch highlighted, every other one not. False
-// without a panel or scene; true when any symbol changed.
+// The branch's symbols highlighted in the 3-D view, every other one not; branch 0 removes every
+// highlight. False without a panel or scene; true when any symbol changed.
 bool HighlightGroupSymbols(graphics::TBvDrawPanel *drawPanel, scene3d::TBvDrivePanel *navPanel, int branch);
 
 // The fore-process of the symbol view's GL panel (its body comes with the symbol selection).

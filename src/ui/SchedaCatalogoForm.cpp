@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -83,11 +84,16 @@ void TSchedaCatalogo::BuildMainPage() {
   pc_zV_Conf->addTab(pgMainConf, QString());
   auto *pageLayout = new QVBoxLayout(pgMainConf);
   pageLayout->setContentsMargins(0, 0, 0, 0);
-  paMainConf = Make<QWidget>(pgMainConf, "paMainConf");
+  // The working area scrolls, so the window can be made smaller than everything it holds.
+  auto *scroll = Make<QScrollArea>(pgMainConf, "sbMainConf");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  paMainConf = Make<QWidget>(nullptr, "paMainConf");
+  scroll->setWidget(paMainConf);
   lbLoading = Make<QLabel>(pgMainConf, "lbLoading");
   lbLoading->setText(QStringLiteral("Please   wait ..."));
   lbLoading->setAlignment(Qt::AlignCenter);
-  pageLayout->addWidget(paMainConf, 1);
+  pageLayout->addWidget(scroll, 1);
   pageLayout->addWidget(lbLoading, 1);
 
   auto *mainLayout = new QVBoxLayout(paMainConf);

@@ -180,10 +180,14 @@ bool HighlightGroupSymbols(graphics::TBvDrawPanel *drawPanel, scene3d::TBvDriveP
   if (!scene) return false;
   bool changed = false;
   for (int i = 0; i < scene->GetSymbolCount(); ++i) {
-    const scene3d::tj_symbol *symbol = scene->GetSymbol(i);
+    // Every symbol of the list, whether or not the scene is ready to be shown.
+    const scene3d::tj_symbol *symbol = scene->GetSymbolList().Get(i);
     if (!symbol || !symbol->elementRecord) continue;
     drawPanel->ApplyWorldWindow();
-    if (scene->SetSymbolHighlight(symbol->id, symbol->elementRecord->holder2 == branch)) changed = true;
+    // Branch 0 is no branch: it takes every highlight away, also from symbols whose element
+    // belongs to no branch (HOLDER2 0).
+    const bool flag = branch != 0 && symbol->elementRecord->holder2 == branch;
+    if (scene->SetSymbolHighlight(symbol->id, flag)) changed = true;
   }
   return changed;
 }

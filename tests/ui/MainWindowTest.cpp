@@ -265,7 +265,7 @@ struct TSceneSymbols {
     for (std::size_t i = 0; i < branches.size(); ++i) {
       elements[i].holder2 = branches[i];
       ASSERT_TRUE(scene.EnsureSymbolRecord(static_cast<int>(i)));
-      scene3d::tj_symbol *s = scene.GetSymbol(static_cast<int>(i));
+      scene3d::tj_symbol *s = scene.GetSymbolList().Get(static_cast<int>(i));
       s->id = static_cast<int>(i) + 1;
       s->elementRecord = &elements[i];
       s->highlight = 1;
@@ -274,7 +274,7 @@ struct TSceneSymbols {
   static std::vector<int> Highlights(scene3d::TOJO &scene) {
     std::vector<int> h;
     for (int i = 0; i < scene.GetSymbolCount(); ++i)
-      h.push_back(scene.GetSymbol(i)->highlight);
+      h.push_back(scene.GetSymbolList().Get(i)->highlight);
     return h;
   }
 };
@@ -292,8 +292,8 @@ TEST(MainWindow, HighlightGroupSymbolsMarksTheBranchAndSaysWhetherAnythingChange
   EXPECT_EQ(TSceneSymbols::Highlights(scene), (std::vector<int>{1, 0, 1, 0}));
   EXPECT_FALSE(ui::HighlightGroupSymbols(window.SymbolDrawPanel(), window.SymbolDrivePanel(), 1));
   // A symbol without element record is left alone.
-  scene.GetSymbol(3)->elementRecord = nullptr;
-  scene.GetSymbol(3)->highlight = 1;
+  scene.GetSymbolList().Get(3)->elementRecord = nullptr;
+  scene.GetSymbolList().Get(3)->highlight = 1;
   EXPECT_TRUE(ui::HighlightGroupSymbols(window.SymbolDrawPanel(), window.SymbolDrivePanel(), 0));
   EXPECT_EQ(TSceneSymbols::Highlights(scene), (std::vector<int>{0, 0, 0, 1}));
 }
