@@ -108,7 +108,7 @@ public:
   void OpenCommandLineFile(const std::vector<std::string> &parameters);
   // The program's parameters (without the program's name), taken when the window is made.
   std::vector<std::string> CommandLineParameters;
-  // The configuration file (Part of a later window layer); tests and that layer install it.
+  // Opens a configuration file through the hook that the configuration-file code (and tests) install.
   std::function<void(const std::string &fileName)> OpenConfigurationFileHook;
   void OpenConfigurationFile(const std::string &fileName);
 
