@@ -347,6 +347,7 @@ void TSchedaCatalogo::FormClose() {
   core::SaveConfigurationToRegistry();
   core::DeleteFiles(core::ProgramSettings().TempDir, "*.*");
   config::CloseSession(false);
+  core::LogLine("Configurator closed");
 }
 
 } // namespace fendrel::ui
