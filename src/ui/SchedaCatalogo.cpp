@@ -18,6 +18,7 @@
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/resources/ResourceBitmaps.h"
+#include "scene3d/DrawCommandMode.h"
 #include "ui/AttributeTree.h"
 #include "ui/CatalogueStart.h"
 #include "ui/ConfiguratorImages.h"
@@ -77,8 +78,6 @@ TSchedaCatalogo::TSchedaCatalogo(QWidget *parent) : QMainWindow(parent) {
 }
 
 TSchedaCatalogo::~TSchedaCatalogo() {
-  // The scene goes with the navigation panel.
-  scene3d::SetDrawCommandScene(nullptr);
   if (g_instance == this) g_instance = nullptr;
   g_previousAttributeNode = nullptr;
 }
@@ -205,7 +204,7 @@ void TSchedaCatalogo::LoadTreeAreaPictures() {
 void TSchedaCatalogo::WireSymbolView() {
   scene3d::WireSymbolView(BvdSimb, GlTjSimb, this, SymbolViewForeProcess);
   // From here on the drawing command mode acts on this view's scene.
-  scene3d::SetDrawCommandScene(GlTjSimb->TJComp());
+  scene3d::DrawCommandScene() = GlTjSimb->TJComp();
 }
 
 void TSchedaCatalogo::LoadCatalogueTree() {
