@@ -14,16 +14,22 @@ class TIniFile;
 namespace fendrel::core {
 
 // Registry keys of the software house.
-inline constexpr const char* kRegistryBaseKey = "Software\\Marvikon\\CatalogoZelvoro";
-inline constexpr const char* kRegistryOx7Key = "\\SOFTWARE\\Marvikon\\Brivane\\Ox7";
+inline constexpr const char *kRegistryBaseKey = "Software\\Marvikon\\CatalogoZelvoro";
+inline constexpr const char *kRegistryOx7Key = "\\SOFTWARE\\Marvikon\\Brivane\\Ox7";
 
 struct TProgramSettings {
   // [Brivane]
   std::string VersioneBrivane = "ver. 12.0.0";
   std::string Login = "Brivane"; // the automatic log-in name
-  std::string Password; // never logged
+  std::string Password;          // never logged
   int CheckGraficaAutoCad = 0;
   int CheckComposizioni = 0;
+  // The other feature switches; the main window's creation fixes all seven.
+  int CheckSpeciali = 0;
+  int CheckCatalogo = 0;
+  int CheckDayLight = 0;
+  int CheckDatabaseUtente = 0;
+  int CheckReportFotometriche = 0;
 
   // [Database]
   std::string DirDati = "Error\\";
@@ -77,7 +83,8 @@ struct TProgramSettings {
   int GR_GLANTIALIASING = 0;
 
   // Working folders (from the configuration record, copied to the registry at close).
-  std::string PrintDir, TempDir, Symbols, Drawings, Furnitures, Textures, PhotoImages, LayoutImages, DrawImages;
+  std::string PrintDir, TempDir, Symbols, Drawings, Furnitures, Textures, PhotoImages, LayoutImages,
+      DrawImages;
 
   // [WebServices]: the maker's version service. An empty address means no request.
   std::string CheckVersionUrl;
@@ -90,22 +97,22 @@ struct TProgramSettings {
 };
 
 // The settings globals; ResetProgramSettings restores every default (tests).
-TProgramSettings& ProgramSettings();
+TProgramSettings &ProgramSettings();
 void ResetProgramSettings();
 
 // The program folder (the data home) with a trailing '/', the program name, and the ini file.
-std::string& ProgramFolder();
-std::string& ProgramName();
-std::string& IniFileName();
+std::string &ProgramFolder();
+std::string &ProgramName();
+std::string &IniFileName();
 
 // IniFileName := program folder + program name + ".INI"; CompoSpeciale from the registry.
 void InitIniPath();
 
 // The stored network password: the database start replaces this hook with its own reader;
 // until then the ini value is taken as it is.
-using TReadStoredDbPassword = std::function<std::string(platform::TIniFile& ini, const std::string& section,
-                                                        const std::string& key, const std::string& iniValue,
-                                                        const std::string& registryValueName)>;
+using TReadStoredDbPassword =
+    std::function<std::string(platform::TIniFile &ini, const std::string &section, const std::string &key,
+                              const std::string &iniValue, const std::string &registryValueName)>;
 extern TReadStoredDbPassword ReadStoredDbPassword;
 
 // The first reading, by the database start: [Database], [Eseguibili] Lingua, UnitaMisura,
@@ -132,11 +139,11 @@ void SaveConfigurationToRegistry();
 void SaveLanguageAndUnit();
 
 // Helpers shared by the readings.
-std::string WithTrailingSeparator(const std::string& folder);
+std::string WithTrailingSeparator(const std::string &folder);
 // "X:\a\b.accdb" -> "X:\a\b.mdb"; "" -> ".mdb".
-std::string CapitolatiAsMdb(const std::string& name);
+std::string CapitolatiAsMdb(const std::string &name);
 // BackRGB text to its three components; false when the colour value overflowed.
-void ParseBackRGB(const std::string& text, double& r, double& g, double& b, int& color);
+void ParseBackRGB(const std::string &text, double &r, double &g, double &b, int &color);
 // Fixed-point text with two decimals ("1.00"), locale-free.
 std::string FormatFixed2(double value);
 

@@ -7,6 +7,6 @@ class QWidget;
 
 namespace fendrel::ui {
 
-bool StartCatalogue(QWidget* owner, bool flag);
+bool StartCatalogue(QWidget *owner, bool flag);
 
 } // namespace fendrel::ui

@@ -1,16 +1,75 @@
 #include "ui/PromptDlgConf.h"
 
+#include "core/FileHelpers.h"
+#include "core/TextLookup.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+// The default picture lives in this library's resources (outside the namespace, as Qt asks).
+static void RegisterUiResources() { Q_INIT_RESOURCE(fendrel_ui); }
+
 namespace fendrel::ui {
 
 namespace {
-TPromptDlgConf* g_instance = nullptr;
+TPromptDlgConf *g_instance = nullptr;
 }
 
-TPromptDlgConf::TPromptDlgConf(QWidget* parent) : QDialog(parent) {
+TPromptDlgConf::TPromptDlgConf(QWidget *parent) : QDialog(parent) {
+  RegisterUiResources();
   setObjectName("PromptDlgConf");
-  g_instance = this;
+  if (!g_instance) g_instance = this;
+  setWindowTitle(QStringLiteral("Information"));
+  setFixedSize(708, 279);
+  QFont bold(QStringLiteral("Tahoma"));
+  bold.setPixelSize(11);
+  bold.setBold(true);
+  setFont(bold);
+
+  Bevel1 = new QFrame(this);
+  Bevel1->setObjectName("Bevel1");
+  Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Bevel1->setGeometry(8, 8, 692, 222);
+  Prompt1 = new QLabel(this);
+  Prompt1->setObjectName("Prompt1");
+  Prompt1->setGeometry(16, 16, 665, 49);
+  Prompt1->setAlignment(Qt::AlignCenter);
+  Prompt1->setWordWrap(true);
+  QFont prompt(QStringLiteral("Tahoma"));
+  prompt.setPixelSize(16);
+  Prompt1->setFont(prompt);
+  Icona = new QLabel(this);
+  Icona->setObjectName("Icona");
+  Icona->setGeometry(16, 80, 665, 129);
+  Icona->setScaledContents(true);
+  Icona->setPixmap(QPixmap(QStringLiteral(":/ui/information.png")));
+  OKBtn = new QPushButton(QStringLiteral("OK"), this);
+  OKBtn->setObjectName("OKBtn");
+  OKBtn->setGeometry(309, 236, 90, 35);
+  OKBtn->setDefault(true);
+  OKBtn->setFocus();
+  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  FormCreate();
 }
 
-TPromptDlgConf* PromptDlgConf() { return g_instance; }
+TPromptDlgConf::~TPromptDlgConf() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+void TPromptDlgConf::FormCreate() {
+  Prompt1->setText(QString::fromStdString(core::TradText(204630)));
+  const std::string file = core::ResolveSettingPath(kInformationPicture);
+  QImage picture;
+  // A missing or unreadable file leaves the picture kept with the dialog.
+  if (!file.empty() && core::FileExistsNoDir(file) && picture.load(QString::fromStdString(file))) {
+    Icona->setPixmap(QPixmap::fromImage(picture));
+    pictureLoaded_ = true;
+  }
+}
+
+TPromptDlgConf *PromptDlgConf() { return g_instance; }
 
 } // namespace fendrel::ui

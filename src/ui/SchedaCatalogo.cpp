@@ -1,150 +1,153 @@
+// The main window's creation (its 22 steps, each a named function), the configurator start,
+// the first show with the command-line file, and the ordered close.
 #include "ui/SchedaCatalogo.h"
 
 #include "config/AggregateTables.h"
 #include "config/CalculationSession.h"
+#include "config/CatalogueDescriptions.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/PowerModules.h"
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
 #include "core/RegistryHelpers.h"
+#include "core/TextHelpers.h"
 #include "core/TextLookup.h"
 #include "db/DatabaseStart.h"
 #include "db/K9Table.h"
+#include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GraphicEnvironment.h"
+#include "graphics/resources/ResourceBitmaps.h"
+#include "scene3d/DrawCommandMode.h"
 #include "ui/AttributeTree.h"
 #include "ui/CatalogueStart.h"
 #include "ui/ConfiguratorImages.h"
+#include "ui/SceneStandIns.h"
+#include "ui/WaitCursor.h"
 #include "ui/widgets/ControlLayout.h"
 #include "ui/widgets/GrWidgetControl.h"
+#include "ui/widgets/MaskEditIR.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
-#include <QMenuBar>
-#include <QTabBar>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSplitter>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <filesystem>
 
 namespace fendrel::ui {
 
 namespace {
 TSchedaCatalogo *g_instance = nullptr;
+int g_languageNumberCache = 1;
+std::uint8_t g_commandLineOpen = 0;
+QTreeWidgetItem *g_previousAttributeNode = nullptr;
+
+bool ConnectionsReady() {
+  auto &services = core::StartupServices();
+  return services.connectionsReady && services.connectionsReady();
 }
+} // namespace
 
 TSchedaCatalogo *SchedaCatalogo() { return g_instance; }
+int &LanguageNumberCache() { return g_languageNumberCache; }
+std::uint8_t &CommandLineOpen() { return g_commandLineOpen; }
+QTreeWidgetItem *&PreviousAttributeNode() { return g_previousAttributeNode; }
 
 TSchedaCatalogo::TSchedaCatalogo(QWidget *parent) : QMainWindow(parent) {
   setObjectName("SchedaCatalogo");
-  setWindowTitle(QString::fromUtf8(core::kProductTitle));
+  setWindowTitle(QString::fromUtf8(kMainWindowTitle));
+  const QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i)
+    CommandLineParameters.push_back(arguments[i].toStdString());
   BuildForm();
   FormCreate();
 }
 
 TSchedaCatalogo::~TSchedaCatalogo() {
   if (g_instance == this) g_instance = nullptr;
+  g_previousAttributeNode = nullptr;
 }
 
-void TSchedaCatalogo::BuildForm() {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(11);
-  setFont(font);
-  resize(1018, 647);
-
-  auto *menu = menuBar()->addMenu(tr("&File"));
-  menu->setObjectName("mainFile");
-  QAction *exit = menu->addAction(tr("E&xit"));
-  exit->setObjectName("muExit");
-  connect(exit, &QAction::triggered, this, &QWidget::close);
-
-  pc_zV_Conf = new QTabWidget(this);
-  pc_zV_Conf->setObjectName("pc_zV_Conf");
-  auto *pgMainConf = new QWidget;
-  pgMainConf->setObjectName("pgMainConf");
-  auto *layout = new QVBoxLayout(pgMainConf);
-  paMainConf = new QWidget;
-  paMainConf->setObjectName("paMainConf");
-  lbLoading = new QLabel(QStringLiteral("Please   wait ..."));
-  lbLoading->setObjectName("lbLoading");
-  lbLoading->setAlignment(Qt::AlignCenter);
-  layout->addWidget(paMainConf);
-  layout->addWidget(lbLoading);
-  pc_zV_Conf->addTab(pgMainConf, QString());
-  pc_zV_Conf->tabBar()->hide();
-  setCentralWidget(pc_zV_Conf);
-  BuildConfiguratorViews();
-}
-
-void TSchedaCatalogo::BuildConfiguratorViews() {
-  const auto newView = [this](const char *name, bool list) {
-    auto *view = new QTreeWidget(paMainConf);
-    view->setObjectName(name);
-    view->hide();
-    if (list) {
-      view->setRootIsDecorated(false);
-      view->setHeaderHidden(false);
-    } else {
-      view->setHeaderHidden(true);
-    }
-    return view;
-  };
-  trViewAttrib = newView("trViewAttrib", false);
-  ltViewValori = newView("ltViewValori", true);
-  ltViewAngoli = newView("ltViewAngoli", true);
-  InitConfiguratorImageLists(trViewAttrib, ltViewValori, ltViewAngoli);
-  connect(trViewAttrib, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) {
-    const QPoint at = trViewAttrib->visualItemRect(item).center();
-    ActivateAttributeTreeNode(trViewAttrib, at.x(), at.y(), nullptr, trViewAttrib, ltViewValori, ltViewAngoli,
-                              this);
-  });
-  connect(ltViewValori, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *, int) {
-    ActivateValueListItem(ltViewValori, false, ltViewValori, trViewAttrib, this);
-  });
-  // A measure or text typed into the list. Setting an item's icon reports a change as well:
-  // only a measure or text item is read, and not while its own change is applied.
-  connect(ltViewValori, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
-    static bool applying = false;
-    TValueItemData *data = ValueItemData(item);
-    if (applying || !data || column != 0 || ViewTag(ltViewValori) == kTagClearing) return;
-    const config::TAggregateTables &tables = config::Aggregate();
-    if (!tables.Allocated() || data->attribute < 1 || data->attribute >= tables.counts.attributeCount) return;
-    const auto kind = config::Aggregate().Attribute(data->attribute).kind;
-    if (kind != config::akMisura && kind != config::akTesto) return;
-    applying = true;
-    std::string applied;
-    const std::string typed = item->text(0).toStdString();
-    ApplyValueToAttribute(data->valueIndex, typed, item, applied, ltViewValori, trViewAttrib,
-                          trViewAttrib->currentItem(), typed, data->attribute, ItemStateImage(item));
-    if (applied != typed) {
-      SetViewTag(ltViewValori, kTagClearing);
-      item->setText(0, QString::fromStdString(applied));
-      SetViewTag(ltViewValori, 0);
-    }
-    applying = false;
-  });
-}
+// ---- creation
 
 void TSchedaCatalogo::FormCreate() {
-  core::ResetPowerModules();
+  CreateModuleLists();
+  FixFeatureSwitches();
   g_instance = this;
+  FillSearchKinds();
   StartConfigurator();
-  // The working area stays hidden until the first attribute controls are built.
-  paMainConf->hide();
+  RemovePopupMenus();
   // The rest of the creation needs the program texts.
   const auto &texts = db::DMGlobalTables().tbTrad;
   if (!texts || !texts->Active()) return;
+  ResetWindowState();
+  core::LogLine("Init graphic 51!");
   LoadControlLayout(core::IniFileName(), this, LayoutControls());
+  LoadTreeAreaPictures();
+  WireSymbolView();
+  InitConfiguratorImageLists(trViewAttrib, ltViewValori, ltViewAngoli);
+  LoadCatalogueTree();
+  LanguageNumberCache() = config::LanguageNumber();
+  CheckLanguageAndUnit();
+  SetWindowCaption();
+  TranslateCaptions();
+  lbTitolo->setStyleSheet(QStringLiteral("color: rgb(229, 51, 40);"));
+  setProperty("HelpContext", 6002);
+  if (trViewAttrib->topLevelItemCount() > 0) trViewAttrib->setCurrentItem(trViewAttrib->topLevelItem(0));
+  DisableExportCommands();
+  ShowConfiguratorPage();
+  RunStartupSearch();
+  PrepareElementGroups();
+  HideWorkingArea();
 }
 
-std::vector<QWidget *> TSchedaCatalogo::LayoutControls() { return {this}; }
+void TSchedaCatalogo::CreateModuleLists() {
+  if (graphics::TGrState *state = graphics::GrCurrentState()) state->defaultFont.faceName = "Arial";
+  core::ResetPowerModules();
+  EditValueLookup = std::make_unique<std::vector<std::string>>();
+  SelectedBranch = -1;
+  SelectedElementGroup = -1;
+  ElementScrollIndex = -1;
+  CommandLineOpen() = 0;
+}
+
+void TSchedaCatalogo::FixFeatureSwitches() {
+  auto &s = core::ProgramSettings();
+  s.CheckSpeciali = 1;
+  s.CheckCatalogo = 0;
+  s.CheckComposizioni = 1;
+  s.CheckDayLight = 0;
+  s.CheckDatabaseUtente = 0;
+  s.CheckGraficaAutoCad = 1;
+  s.CheckReportFotometriche = 0;
+}
+
+void TSchedaCatalogo::FillSearchKinds() {
+  cbxTipoRicerca->clear();
+  cbxTipoRicerca->addItem(QString::fromStdString(core::TradText(15110)));
+  cbxTipoRicerca->addItem(QString::fromStdString(core::TradText(80506)));
+  cbxTipoRicerca->setCurrentIndex(0);
+}
 
 void TSchedaCatalogo::StartConfigurator() {
-  auto &services = core::StartupServices();
-  if (!services.connectionsReady || !services.connectionsReady()) return;
-  QApplication::setApplicationDisplayName(QString::fromUtf8(core::kProductTitle));
+  if (!ConnectionsReady()) return;
+  QApplication::setApplicationDisplayName(QString::fromUtf8(kMainWindowTitle));
   if (QApplication::applicationDisplayName().isEmpty())
-    QApplication::setApplicationDisplayName(QString::fromUtf8(core::kProductTitle));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(kMainWindowTitle));
   graphics::InitGraphicEnvironment(GrControlFor(paMainConf), true);
   // The session (configuration arrays, working instances, project header) lives from here to
   // the end of the process.
@@ -154,20 +157,190 @@ void TSchedaCatalogo::StartConfigurator() {
     core::HaltProcess(1);
     return;
   }
-  LoadAttributeTree(1, "PROVE", trViewAttrib);
+  auto &services = core::StartupServices();
   if (services.syncConfigurationRecord && !services.syncConfigurationRecord())
     core::ShowPromptMessage(core::TradText(703));
   core::RegisterCommandWindow(nullptr);
 }
 
+void TSchedaCatalogo::RemovePopupMenus() {
+  // Without the user database neither view has a popup menu.
+  if (core::ProgramSettings().CheckDatabaseUtente == 0) {
+    trViewAttrib->setContextMenuPolicy(Qt::NoContextMenu);
+    ltViewValori->setContextMenuPolicy(Qt::NoContextMenu);
+  }
+  ImTree->show();
+  Splitter6->show();
+}
+
+void TSchedaCatalogo::ResetWindowState() {
+  PreviousAttributeNode() = nullptr;
+  AggregateChanged = 1;
+  ClearSearchOnShow = 1;
+  SceneBox.fill(0);
+  SceneBoxValid = 0;
+}
+
+void TSchedaCatalogo::LoadTreeAreaPictures() {
+  const auto setPicture = [](QLabel *label, int number) {
+    QImage picture;
+    if (resources::LoadResourceBitmap(&picture, number)) label->setPixmap(QPixmap::fromImage(picture));
+  };
+  for (int i = 0; i <= 6; ++i)
+    setPicture(imAtt[i], 2037 + i);
+  for (int i = 7; i <= 9; ++i)
+    imAtt[i]->hide();
+  for (int i = 0; i < 3; ++i)
+    setPicture(imTVal[i], 2045 + i);
+  QImage glyph;
+  // The glyph strip holds two images: up and down.
+  if (resources::LoadResourceBitmap(&glyph, 2209))
+    spGiu->setIcon(QPixmap::fromImage(glyph.copy(0, 0, glyph.width() / 2, glyph.height())));
+  spGiu->setToolTip(QStringLiteral("Next"));
+  lbCodice->setText(QString::fromStdString(core::TradText(15110)));
+  edCercaCodice->setToolTip(QString::fromStdString(core::TradText(15102)));
+}
+
+void TSchedaCatalogo::WireSymbolView() {
+  scene3d::WireSymbolView(BvdSimb, GlTjSimb, this, SymbolViewForeProcess);
+  // From here on the drawing command mode acts on this view's scene.
+  scene3d::DrawCommandScene() = GlTjSimb->TJComp();
+}
+
+void TSchedaCatalogo::LoadCatalogueTree() {
+  TWaitCursor hourglass;
+  LoadAttributeTree(1, "PROVE", trViewAttrib);
+  SelectedBranch = 1;
+  HighlightGroupSymbols(BvdSimb, GlTjSimb, 1);
+  PostConfiguratorMessage(this, kCodeFollowSelection);
+}
+
+void TSchedaCatalogo::SetWindowCaption() {
+  setWindowTitle(QString::fromUtf8(kMainWindowTitle));
+  if (windowTitle().isEmpty()) setWindowTitle(QString::fromUtf8(kMainWindowTitle));
+}
+
+void TSchedaCatalogo::DisableExportCommands() {
+  btOk->setEnabled(false);
+  Action("muUsainDIALux")->setEnabled(false);
+  Action("muSalvafileDIALux")->setEnabled(false);
+  PartList.reset();
+  PartListTexts.reset();
+  ElementGroupList.reset();
+}
+
+void TSchedaCatalogo::ShowConfiguratorPage() {
+  // Set by code: the page-change handler does not run.
+  const QSignalBlocker quiet(pc_zV_Conf);
+  pc_zV_Conf->setCurrentWidget(pgMainConf);
+  pc_zV_Conf->setTabVisible(pc_zV_Conf->indexOf(pgOld), false);
+}
+
+void TSchedaCatalogo::RunStartupSearch() {
+  cbxTipoRicerca->setCurrentIndex(1);
+  edCercaCodice->setText(QString::fromUtf8(kStartupSearchText));
+  SearchCode(kStartupSearchText);
+}
+
+void TSchedaCatalogo::PrepareElementGroups() {
+  if (!ElementGroupList) ElementGroupList = std::make_unique<config::TElementGroupList>();
+  config::FreeRecordList(*ElementGroupList);
+  if (!config::Aggregate().Allocated()) return;
+  try {
+    config::BuildElementGroupList(*ElementGroupList);
+  } catch (const std::exception &e) {
+    core::LogLine(std::string("BuildElementGroupList: ") + e.what());
+  }
+}
+
+void TSchedaCatalogo::HideWorkingArea() {
+  paMainConf->hide();
+  // TODO: the first build of the attribute controls shows the working area and restores the
+  // cursor; until it exists the creation shows the area again here.
+  paMainConf->show();
+  lbLoading->hide();
+}
+
+std::vector<QWidget *> TSchedaCatalogo::LayoutControls() {
+  return {this, Panel11, Panel20, Panel3, paDescrizione, ImTree};
+}
+
+// ---- show and command line
+
+void TSchedaCatalogo::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  // Only the first show counts: a restore from minimised is no new show.
+  if (event->spontaneous() || shownOnce_) return;
+  shownOnce_ = true;
+  try {
+    FormShow();
+  } catch (const std::exception &e) {
+    core::LogLine(std::string("FormShow: ") + e.what());
+  }
+}
+
+void TSchedaCatalogo::FormShow() {
+  if (!ConnectionsReady()) return;
+  if (ClearSearchOnShow) edCercaCodice->clear();
+  ClearSearchOnShow = 1;
+  OpenCommandLineFile(CommandLineParameters);
+}
+
+void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parameters) {
+  if (parameters.empty()) return;
+  std::string raw = parameters[0];
+  for (std::size_t i = 1; i < parameters.size(); ++i)
+    raw += " " + parameters[i];
+  std::string name = core::TrimText(raw);
+  // A lone double quote is its own first and last character: nothing stays.
+  if (!name.empty() && name.front() == '"' && name.back() == '"')
+    name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
+  if (name.empty() || name == "NONE") return;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) return;
+  std::string extension = std::filesystem::path(name).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension != ".zvu") return;
+  struct TCommandLineFlag {
+    TCommandLineFlag() { CommandLineOpen() = 1; }
+    ~TCommandLineFlag() { CommandLineOpen() = 0; }
+  } flag;
+  OpenConfigurationFile(name);
+}
+
+void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
+  // TODO: the configuration file reader; until it exists the hook (if any) opens the file.
+  if (OpenConfigurationFileHook)
+    OpenConfigurationFileHook(fileName);
+  else
+    core::LogLine("OpenConfigurationFile: " + fileName +
+                  " not opened; the configuration file is not available");
+}
+
+// ---- close
+
 void TSchedaCatalogo::closeEvent(QCloseEvent *event) {
-  FormClose();
+  try {
+    FormClose();
+  } catch (const std::exception &e) {
+    core::LogLine(std::string("FormClose: ") + e.what());
+  }
+  // The close action is "hide": the window goes, and with it the program's loop.
   event->accept();
 }
 
 void TSchedaCatalogo::FormClose() {
   if (closed_) return;
   closed_ = true;
+  auto &modules = core::PowerModules();
+  modules.CheckedInitialModules.clear();
+  modules.CheckedIntermediateModules.clear();
+  modules.ExcludedInitialModules.clear();
+  modules.ExcludedIntermediateModules.clear();
+  config::FreePartList(PartList, true);
+  config::FreeRecordList(ElementGroupList, true);
+  PartListTexts.reset();
   SaveControlLayout(core::IniFileName(), this, LayoutControls());
   core::SaveLanguageAndUnit();
   core::SaveConfigurationToRegistry();

@@ -1,51 +1,281 @@
-// The configurator's main window. Its creation starts the configurator (when both catalogue
-// connections are up); closing it saves the settings and empties the working folder.
+// The configurator's main window, TSchedaCatalogo. The entry point creates it after the data
+// modules; its creation starts the configurator (session, catalogue, 3-D view, attribute tree,
+// the first product search) and from then on everything runs in its handlers and in the
+// configurator message 1199 that they post to it. Closing it saves the layout and settings,
+// empties the working folder and ends the session.
+//
+// The class is split along its seams: SchedaCatalogo.cpp (creation, start, show, command line,
+// close), SchedaCatalogoForm.cpp (the components), SchedaCatalogoMenus.cpp (menus, captions,
+// language and unit menus), SchedaCatalogoMessages.cpp (message 1199, page changes, handlers)
+// and SchedaCatalogoSearch.cpp (product search, value click, redraw timer). Component names
+// are object names, so tests and the layout keys find them. No exception leaves a handler.
 #pragma once
 
+#include "config/ElementGroups.h"
+#include "config/PartList.h"
+#include "core/ProgramFrame.h"
+
+#include <QEvent>
 #include <QMainWindow>
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+class QAction;
+class QComboBox;
 class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
 class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+class QFileDialog;
+class QGroupBox;
+
+namespace fendrel::graphics {
+class TBvDrawPanel;
+class TBvOglPanel;
+} // namespace fendrel::graphics
+
+namespace fendrel::scene3d {
+class TBvDrivePanel;
+}
 
 namespace fendrel::ui {
+
+class TK9Lb00;
+class TMaskEditIR;
+class TStatusBar;
+
+// The configurator message (1199, hexadecimal 4AF) posted by the window to itself; the code is
+// the first parameter.
+inline constexpr int kConfiguratorMessage = 1199;
+inline constexpr int kCodeReport1 = 111;
+inline constexpr int kCodeDrawingReport = 112;
+inline constexpr int kCodeFollowSelection = 201;
+inline constexpr int kCodeRebuild = 202;
+
+class TConfiguratorMessageEvent : public QEvent {
+public:
+  explicit TConfiguratorMessageEvent(int code) : QEvent(Type()), code_(code) {}
+  static QEvent::Type Type();
+  int Code() const { return code_; }
+
+private:
+  int code_;
+};
+
+// Posts message 1199 with the code to the window; it runs when the event loop next turns.
+void PostConfiguratorMessage(QObject *window, int code);
+
+// The description lines that switch report 1's note blocks (texts 203893, 203895, 204285,
+// 203915 in the window's language).
+struct TReportNoteMarkers {
+  std::string firstBlock;     // back to block A
+  std::string secondBlock;    // block B
+  std::string secondBlockToo; // block B as well
+  std::string noBlock;        // lines go to neither block
+};
+TReportNoteMarkers ReportNoteMarkers(int languageNumber);
+
+// The product title the window carries.
+inline constexpr const char *kMainWindowTitle = core::kProductTitle;
+// The start-up product search.
+inline constexpr const char *kStartupSearchText = "Configuratore Fendrel";
 
 class TSchedaCatalogo : public QMainWindow {
   Q_OBJECT
 public:
-  explicit TSchedaCatalogo(QWidget* parent = nullptr);
+  explicit TSchedaCatalogo(QWidget *parent = nullptr);
   ~TSchedaCatalogo() override;
 
+  // ---- start, show, command line (SchedaCatalogo.cpp)
   void StartConfigurator();
+  void FormShow();
+  void OpenCommandLineFile(const std::vector<std::string> &parameters);
+  // The program's parameters (without the program's name), taken when the window is made.
+  std::vector<std::string> CommandLineParameters;
+  // Opens a configuration file through the hook that the configuration-file code (and tests) install.
+  std::function<void(const std::string &fileName)> OpenConfigurationFileHook;
+  void OpenConfigurationFile(const std::string &fileName);
 
-  QTreeWidget* AttributeTreeView() const { return trViewAttrib; }
-  QTreeWidget* ValueListView() const { return ltViewValori; }
-  QTreeWidget* AngleListView() const { return ltViewAngoli; }
+  // ---- message 1199 and pages (SchedaCatalogoMessages.cpp)
+  void HandleConfiguratorMessage(int code);
+  // The composition rebuild that code 202 runs; installed by the rebuild's layer.
+  std::function<void()> RebuildCompositionHook;
+  void RebuildComposition();
+  void pc_zV_ConfChange();
+  void tbMainClick();
+  bool tbMainChange(int newIndex);
+  void btAnnullaClick();
+  void trViewAttribDeletion(QTreeWidgetItem *node);
+  void CataPanelResize();
+  void StatusTimerElapsed(QTimer *timer);
+  void edNoteTARSOPrint(std::string &text);
+  // Report 1's note blocks from the technical description lines (the first two skipped).
+  static void SortReportNotes(const std::vector<std::string> &lines, const TReportNoteMarkers &markers,
+                              bool feet, std::vector<std::string> &a, std::vector<std::string> &b);
+
+  // ---- search (SchedaCatalogoSearch.cpp)
+  void SearchCode(const std::string &text);
+  void ltViewValoriMouseDown();
+  void trViewAttribChanging(QTreeWidgetItem *previous);
+  void RestartRedrawTimer();
+
+  // ---- menus (SchedaCatalogoMenus.cpp)
+  void setITclick();
+  void setENclick();
+  void setDEclick();
+  void setFRclick();
+  void setESclick();
+  void muMetricoClick();
+  void muImperialeClick();
+
+  // ---- components and fields read by other parts of the window and by tests
+  QTreeWidget *AttributeTreeView() const { return trViewAttrib; }
+  QTreeWidget *ValueListView() const { return ltViewValori; }
+  QTreeWidget *AngleListView() const { return ltViewAngoli; }
+  graphics::TBvDrawPanel *SymbolDrawPanel() const { return BvdSimb; }
+  scene3d::TBvDrivePanel *SymbolDrivePanel() const { return GlTjSimb; }
+  QAction *Action(const char *name) const;
+
+  std::int32_t SelectedBranch = 0;
+  std::int32_t SelectedElementGroup = 0;
+  std::int32_t ElementScrollIndex = 0;
+  std::uint8_t AggregateChanged = 0;
+  std::uint8_t ClearSearchOnShow = 0;
+  std::int32_t SourceCount = 0;
+  std::int32_t PhotometryCount = 0;
+  std::string BodyCode, LineValue, BodyKindCode, LampCode;
+  std::array<std::uint8_t, 300> AngleInUse{}; // angles 1..300 at [0..299]
+  std::uint8_t SceneBoxValid = 0;
+  std::array<double, 6> SceneBox{}; // xmin, ymin, zmin, xmax, ymax, zmax
+  std::unique_ptr<config::TPartList> PartList;
+  std::unique_ptr<std::vector<std::string>> PartListTexts;
+  std::unique_ptr<std::vector<std::string>> EditValueLookup;
+  std::unique_ptr<config::TElementGroupList> ElementGroupList;
 
 protected:
-  void closeEvent(QCloseEvent* event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  bool event(QEvent *e) override;
 
 private:
   void FormCreate();
   void FormClose();
-  void BuildForm();
-  void BuildConfiguratorViews();
-  // The window and the controls whose layout the settings file keeps.
-  std::vector<QWidget*> LayoutControls();
+  // The creation steps, in order.
+  void CreateModuleLists();
+  void FixFeatureSwitches();
+  void FillSearchKinds();
+  void RemovePopupMenus();
+  void ResetWindowState();
+  void LoadTreeAreaPictures();
+  void WireSymbolView();
+  void LoadCatalogueTree();
+  void CheckLanguageAndUnit();
+  void SetWindowCaption();
+  void TranslateCaptions();
+  void DisableExportCommands();
+  void ShowConfiguratorPage();
+  void RunStartupSearch();
+  void PrepareElementGroups();
+  void HideWorkingArea();
 
-  QTabWidget* pc_zV_Conf = nullptr;
-  QWidget* paMainConf = nullptr;
-  QLabel* lbLoading = nullptr;
-  // The attribute tree, the value list and the angle list (kept hidden).
-  QTreeWidget* trViewAttrib = nullptr;
-  QTreeWidget* ltViewValori = nullptr;
-  QTreeWidget* ltViewAngoli = nullptr;
+  // The form (SchedaCatalogoForm.cpp, SchedaCatalogoMenus.cpp).
+  void BuildForm();
+  void BuildMenus();
+  void BuildStatusBar();
+  void BuildMainPage();
+  void BuildOldPage();
+  void BuildReportPages();
+  void BuildTimersAndDialogs();
+  void ConnectHandlers();
+  // The window and the controls whose layout the settings file keeps.
+  std::vector<QWidget *> LayoutControls();
+  // The language menu's handler for index language.
+  void ChangeLanguage(int language);
+  void ChangeUnit(int unit);
+  void RunReport1Steps();
+  void RunDrawingReportSteps();
+
+  // ---- components
+  QTabWidget *pc_zV_Conf = nullptr;
+  QWidget *pgMainConf = nullptr, *pgOld = nullptr, *cfReport = nullptr, *cfReportDraw = nullptr;
+  QWidget *paMainConf = nullptr;
+  QLabel *lbLoading = nullptr;
+  QWidget *Panel11 = nullptr, *Panel20 = nullptr, *Panel3 = nullptr, *paDescrizione = nullptr;
+  QTreeWidget *trViewAttrib = nullptr;
+  QTableWidget *ImTree = nullptr;
+  QSplitter *Splitter6 = nullptr;
+  QGroupBox *CataPanel = nullptr;
+  QTreeWidget *ltViewValori = nullptr;
+  QTreeWidget *ltViewAngoli = nullptr;
+  QListWidget *ltDescrizione = nullptr;
+  QTabBar *tbMain = nullptr, *TabSet1 = nullptr;
+  graphics::TBvDrawPanel *BvdSimb = nullptr;
+  scene3d::TBvDrivePanel *GlTjSimb = nullptr;
+  std::array<QTreeWidget *, 5> TT{};
+  std::array<QTabWidget *, 5> PG{};
+  std::array<TK9Lb00 *, 5> lbBv{};
+  QComboBox *cbSorgenti = nullptr, *cbFotometriche = nullptr;
+  QPushButton *btOk = nullptr, *btAnnulla = nullptr, *btDisegna = nullptr;
+  QToolButton *sbPunta = nullptr;
+  TMaskEditIR *edCercaCodice = nullptr;
+  QComboBox *cbxTipoRicerca = nullptr;
+  QLabel *lbCodice = nullptr;
+  QToolButton *spGiu = nullptr;
+  std::array<QLabel *, 10> imAtt{};
+  std::array<QLabel *, 3> imTVal{};
+  QTimer *tmDisegna = nullptr, *tmCercacodice = nullptr;
+  QFileDialog *OpenDialogConf = nullptr, *SaveDialogConf = nullptr;
+  QWidget *paLog = nullptr;
+  QListWidget *LogLst = nullptr;
+  QWidget *PanAnteprima = nullptr, *PanAnteprima2 = nullptr;
+  QWidget *pnInfo = nullptr, *pnInfo2 = nullptr;
+  QSpinBox *seVisZoom = nullptr;
+  QLabel *edNoteTARSO = nullptr, *edNoteTARSO2 = nullptr;
+  QLabel *qrPageReportTot = nullptr, *qrPageReportDrawTot = nullptr;
+  QStackedWidget *ntMain = nullptr, *ntMain2 = nullptr;
+  QWidget *PaintFotometrica = nullptr;
+  QLabel *Image13 = nullptr, *lbTitolo = nullptr;
+  TStatusBar *StatusBar = nullptr;
+  QMenuBar *muConfi = nullptr;
+
   bool closed_ = false;
+  bool shownOnce_ = false;
 };
 
 // The window instance (set first thing in its creation).
-TSchedaCatalogo* SchedaCatalogo();
+TSchedaCatalogo *SchedaCatalogo();
+
+// The window's globals: the language number its texts use (1-based), the flag set while a
+// configuration file opens from the command line, and the tree node selected before the
+// current selection change.
+int &LanguageNumberCache();
+std::uint8_t &CommandLineOpen();
+QTreeWidgetItem *&PreviousAttributeNode();
+
+// The branch's symbols highlighted in the 3-D view, every other one not; branch 0 removes every
+// highlight. False without a panel or scene; true when any symbol changed.
+bool HighlightGroupSymbols(graphics::TBvDrawPanel *drawPanel, scene3d::TBvDrivePanel *navPanel, int branch);
+
+// The fore-process of the symbol view's GL panel (its body comes with the symbol selection).
+void SymbolViewForeProcess(graphics::TBvOglPanel *panel);
+
+// Horizontal scroll extent of a list: its widest item plus 20 pixels (the answer).
+int FitListBoxHorizontalExtent(QListWidget *list);
 
 } // namespace fendrel::ui

@@ -1,0 +1,103 @@
+// Start-up of the main window on the demo catalogue: from the window's creation (session,
+// catalogue start, 3-D view, attribute tree with every visible aggregate, captions, the first
+// product search loading FEN24RB) to the window shown, with the compiled `.cd` caches current
+// (warm) and removed before each start (cold). The catalogue's connection, text tables and data
+// modules are made once, outside the measure, as the data modules make them before the window.
+#include "config/AggregateTables.h"
+#include "config/CompiledComposition.h"
+#include "core/Log.h"
+#include "support/TempDir.h"
+#include "ui/MainWindowDemo.h"
+#include "ui/SchedaCatalogo.h"
+
+#include <QApplication>
+#include <QSurfaceFormat>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fendrel;
+
+struct TStartCatalogue {
+  test::TempDir home;
+  test::TMainWindowDemo demo;
+  bool ok = false;
+
+  TStartCatalogue() {
+    core::LogProc = [](const core::TLogLines &) {};
+    std::string error;
+    ok = demo.Open(home.Path(), 0, error);
+  }
+  ~TStartCatalogue() { demo.Close(); }
+
+  void RemoveCompiledCaches() {
+    for (const fs::path &folder : {home / "Lds", config::LocalCompositionFolder()}) {
+      std::error_code ec;
+      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".cd") fs::remove(it->path(), ec);
+    }
+  }
+};
+
+TStartCatalogue &Catalogue() {
+  static TStartCatalogue catalogue;
+  return catalogue;
+}
+
+void BM_MainWindowStart(benchmark::State &state, bool warm) {
+  TStartCatalogue &c = Catalogue();
+  if (!c.ok) {
+    state.SkipWithError("demo catalogue not available");
+    return;
+  }
+  { ui::TSchedaCatalogo first; } // the caches exist after one start
+  for (auto _ : state) {
+    if (!warm) {
+      state.PauseTiming();
+      c.RemoveCompiledCaches();
+      state.ResumeTiming();
+    }
+    ui::TSchedaCatalogo window;
+    window.CommandLineParameters.clear();
+    window.show();
+    QCoreApplication::processEvents();
+    if (!config::Aggregate().Allocated() || config::Aggregate().Header().name != "FEN24RB")
+      state.SkipWithError("the first search did not load FEN24RB");
+    state.PauseTiming();
+    window.hide();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK_CAPTURE(BM_MainWindowStart, warm, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MainWindowStart, cold, false)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The window holds the 3-D view's OpenGL panel, which the offscreen platform cannot paint: the
+// benchmark runs on a real display (Xvfb with Mesa's software renderer).
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::fprintf(stderr, "The main window benchmark needs a display (DISPLAY is not set; start Xvfb).\n");
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setVersion(2, 1);
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  format.setDepthBufferSize(24);
+  QSurfaceFormat::setDefaultFormat(format);
+  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

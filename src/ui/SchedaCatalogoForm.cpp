@@ -1,0 +1,356 @@
+// The main window's components, built in code: the page control with its four pages, the
+// working area with the 3-D view, the group trees and the result lists, the hidden catalogue
+// page with the attribute tree and the search box, the two report pages, the timers, dialogs
+// and the status bar. The layout is ours; the components, their names and events are the
+// window's own.
+#include "config/AggregateTables.h"
+#include "graphics/panels/DrawPanel.h"
+#include "ui/AttributeTree.h"
+#include "ui/ConfiguratorImages.h"
+#include "ui/SceneStandIns.h"
+#include "ui/SchedaCatalogo.h"
+#include "ui/widgets/K9Lb00.h"
+#include "ui/widgets/MaskEditIR.h"
+#include "ui/widgets/StatusBar.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <string>
+
+namespace fendrel::ui {
+
+namespace {
+
+template <class T> T *Make(QWidget *parent, const QString &name) {
+  auto *w = new T(parent);
+  w->setObjectName(name);
+  return w;
+}
+
+QGroupBox *MakePanel(QWidget *parent, const QString &name) { return Make<QGroupBox>(parent, name); }
+
+QTreeWidget *MakeView(QWidget *parent, const char *name, bool list) {
+  auto *view = Make<QTreeWidget>(parent, name);
+  view->setHeaderHidden(!list);
+  view->setRootIsDecorated(!list);
+  return view;
+}
+
+} // namespace
+
+void TSchedaCatalogo::BuildForm() {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(11);
+  setFont(font);
+  resize(1018, 647);
+
+  pc_zV_Conf = Make<QTabWidget>(this, "pc_zV_Conf");
+  setCentralWidget(pc_zV_Conf);
+  BuildMenus();
+  BuildStatusBar();
+  BuildMainPage();
+  BuildOldPage();
+  BuildReportPages();
+  BuildTimersAndDialogs();
+  ConnectHandlers();
+}
+
+void TSchedaCatalogo::BuildStatusBar() {
+  StatusBar = new TStatusBar(this, 4);
+  StatusBar->setObjectName("StatusBar");
+  setStatusBar(StatusBar);
+}
+
+void TSchedaCatalogo::BuildMainPage() {
+  pgMainConf = Make<QWidget>(nullptr, "pgMainConf");
+  pc_zV_Conf->addTab(pgMainConf, QString());
+  auto *pageLayout = new QVBoxLayout(pgMainConf);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  // The working area scrolls, so the window can be made smaller than everything it holds.
+  auto *scroll = Make<QScrollArea>(pgMainConf, "sbMainConf");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  paMainConf = Make<QWidget>(nullptr, "paMainConf");
+  scroll->setWidget(paMainConf);
+  lbLoading = Make<QLabel>(pgMainConf, "lbLoading");
+  lbLoading->setText(QStringLiteral("Please   wait ..."));
+  lbLoading->setAlignment(Qt::AlignCenter);
+  pageLayout->addWidget(scroll, 1);
+  pageLayout->addWidget(lbLoading, 1);
+
+  auto *mainLayout = new QVBoxLayout(paMainConf);
+  mainLayout->setContentsMargins(2, 2, 2, 2);
+  auto *title = new QHBoxLayout;
+  Image13 = Make<QLabel>(paMainConf, "Image13");
+  lbTitolo = Make<QLabel>(paMainConf, "lbTitolo");
+  title->addWidget(Image13);
+  title->addWidget(lbTitolo, 1);
+  mainLayout->addLayout(title);
+  auto *splitter = Make<QSplitter>(paMainConf, "Splitter1");
+  mainLayout->addWidget(splitter, 1);
+
+  // Left: the group trees and their pages.
+  Panel11 = Make<QWidget>(splitter, "Panel11");
+  auto *left = new QVBoxLayout(Panel11);
+  left->setContentsMargins(0, 0, 0, 0);
+  auto *groups = MakePanel(Panel11, "Panel10");
+  auto *groupsLayout = new QVBoxLayout(groups);
+  for (int i = 0; i < 5; ++i) {
+    const QString n = QString::number(i + 1);
+    lbBv[i] = new TK9Lb00(groups);
+    lbBv[i]->setObjectName("lbBv" + n);
+    PG[i] = Make<QTabWidget>(groups, "PG" + n);
+    TT[i] = MakeView(PG[i], ("TT" + n).toUtf8().constData(), false);
+    PG[i]->addTab(TT[i], QString());
+    groupsLayout->addWidget(lbBv[i]);
+    groupsLayout->addWidget(PG[i], 1);
+  }
+  left->addWidget(groups, 1);
+  auto *expand = Make<QToolButton>(Panel11, "spExpandAttr");
+  left->addWidget(expand);
+  for (const char *name : {"Panel12", "Panel6"})
+    left->addWidget(MakePanel(Panel11, name));
+
+  // Centre: the 3-D view with its navigation panel, the light sources and photometries.
+  Panel20 = Make<QWidget>(splitter, "Panel20");
+  auto *centre = new QVBoxLayout(Panel20);
+  centre->setContentsMargins(0, 0, 0, 0);
+  auto *drawing = MakePanel(Panel20, "PannelloDisegno");
+  auto *drawingLayout = new QHBoxLayout(drawing);
+  BvdSimb = new graphics::TBvDrawPanel(drawing);
+  BvdSimb->setObjectName("BvdSimb");
+  GlTjSimb = new scene3d::TBvDrivePanel(drawing);
+  GlTjSimb->setObjectName("GlTjSimb");
+  GlTjSimb->setFixedWidth(40);
+  drawingLayout->addWidget(GlTjSimb);
+  drawingLayout->addWidget(BvdSimb, 1);
+  centre->addWidget(drawing, 1);
+  auto *sources = new QHBoxLayout;
+  auto *lbSorgenti = Make<QLabel>(Panel20, "lbSorgenti");
+  cbSorgenti = Make<QComboBox>(Panel20, "cbSorgenti");
+  auto *label2 = Make<QLabel>(Panel20, "Label2");
+  cbFotometriche = Make<QComboBox>(Panel20, "cbFotometriche");
+  sbPunta = Make<QToolButton>(Panel20, "sbPunta");
+  sbPunta->hide();
+  for (QWidget *w : {static_cast<QWidget *>(lbSorgenti), static_cast<QWidget *>(cbSorgenti),
+                     static_cast<QWidget *>(label2), static_cast<QWidget *>(cbFotometriche)})
+    sources->addWidget(w);
+  for (const char *name : {"SpeedButton1", "btPtInserimento", "btGanci", "btExportSorbeCSV"})
+    sources->addWidget(Make<QToolButton>(Panel20, name));
+  centre->addLayout(sources);
+  for (const char *name : {"Panel13", "Panel8"})
+    centre->addWidget(MakePanel(Panel20, name));
+
+  // Right: picture, description, result tabs, angles and the export log.
+  Panel3 = Make<QWidget>(splitter, "Panel3");
+  auto *right = new QVBoxLayout(Panel3);
+  right->setContentsMargins(0, 0, 0, 0);
+  auto *picture = MakePanel(Panel3, "PannelloImmagine");
+  right->addWidget(picture);
+  for (const char *name : {"Label6", "Label5", "lbTitGraUp"})
+    right->addWidget(Make<QLabel>(Panel3, name));
+  ntMain2 = Make<QStackedWidget>(Panel3, "ntMain2");
+  right->addWidget(ntMain2, 1);
+  paDescrizione = Make<QWidget>(ntMain2, "paDescrizione");
+  ntMain2->addWidget(paDescrizione);
+  auto *description = new QVBoxLayout(paDescrizione);
+  description->setContentsMargins(0, 0, 0, 0);
+  tbMain = Make<QTabBar>(paDescrizione, "tbMain");
+  TabSet1 = Make<QTabBar>(paDescrizione, "TabSet1");
+  ltDescrizione = Make<QListWidget>(paDescrizione, "ltDescrizione");
+  ltViewAngoli = MakeView(paDescrizione, "ltViewAngoli", true);
+  ltViewAngoli->hide();
+  description->addWidget(tbMain);
+  description->addWidget(ltDescrizione, 1);
+  description->addWidget(TabSet1);
+  description->addWidget(ltViewAngoli);
+  auto *second = Make<QWidget>(ntMain2, "ntMain2Page1");
+  ntMain2->addWidget(second);
+  for (const char *name : {"v", "Panel7", "Panel15", "Panel2"})
+    right->addWidget(MakePanel(Panel3, name));
+  // The notebook whose first page (the value list and the photometry painting) never shows.
+  ntMain = Make<QStackedWidget>(Panel3, "ntMain");
+  auto *valuesPage = Make<QWidget>(ntMain, "ntMainPage0");
+  auto *valuesLayout = new QVBoxLayout(valuesPage);
+  ltViewValori = MakeView(valuesPage, "ltViewValori", true);
+  PaintFotometrica = Make<QWidget>(valuesPage, "PaintFotometrica");
+  valuesLayout->addWidget(ltViewValori);
+  valuesLayout->addWidget(PaintFotometrica);
+  ntMain->addWidget(valuesPage);
+  ntMain->addWidget(Make<QWidget>(ntMain, "ntMainPage1"));
+  ntMain->setCurrentIndex(1);
+  right->addWidget(ntMain);
+  paLog = Make<QWidget>(Panel3, "paLog");
+  auto *logLayout = new QVBoxLayout(paLog);
+  logLayout->setContentsMargins(0, 0, 0, 0);
+  LogLst = Make<QListWidget>(paLog, "LogLst");
+  logLayout->addWidget(LogLst);
+  right->addWidget(paLog);
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  btDisegna = Make<QPushButton>(paMainConf, "btDisegna");
+  btOk = Make<QPushButton>(paMainConf, "btOk");
+  btAnnulla = Make<QPushButton>(paMainConf, "btAnnulla");
+  buttons->addWidget(btDisegna);
+  buttons->addWidget(btOk);
+  buttons->addWidget(btAnnulla);
+  mainLayout->addLayout(buttons);
+}
+
+void TSchedaCatalogo::BuildOldPage() {
+  pgOld = Make<QWidget>(nullptr, "pgOld");
+  pc_zV_Conf->addTab(pgOld, QString());
+  auto *layout = new QVBoxLayout(pgOld);
+  CataPanel = MakePanel(pgOld, "CataPanel");
+  layout->addWidget(CataPanel, 1);
+  auto *cata = new QVBoxLayout(CataPanel);
+  auto *search = new QHBoxLayout;
+  lbCodice = Make<QLabel>(CataPanel, "lbCodice");
+  edCercaCodice = new TMaskEditIR(CataPanel);
+  edCercaCodice->setObjectName("edCercaCodice");
+  edCercaCodice->ViewStyle = TQoFieldType::bv_tAlf;
+  cbxTipoRicerca = Make<QComboBox>(CataPanel, "cbxTipoRicerca");
+  spGiu = Make<QToolButton>(CataPanel, "spGiu");
+  search->addWidget(lbCodice);
+  search->addWidget(edCercaCodice, 1);
+  search->addWidget(cbxTipoRicerca);
+  search->addWidget(spGiu);
+  cata->addLayout(search);
+  auto *pictures = new QHBoxLayout;
+  for (int i = 0; i < 10; ++i) {
+    imAtt[i] = Make<QLabel>(CataPanel, "imAtt" + QString::number(i));
+    pictures->addWidget(imAtt[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    imTVal[i] = Make<QLabel>(CataPanel, "imTVal" + QString::number(i));
+    pictures->addWidget(imTVal[i]);
+  }
+  cata->addLayout(pictures);
+  Splitter6 = Make<QSplitter>(CataPanel, "Splitter6");
+  Splitter6->hide();
+  ImTree = Make<QTableWidget>(Splitter6, "ImTree");
+  ImTree->setColumnCount(1);
+  ImTree->horizontalHeader()->hide();
+  ImTree->verticalHeader()->hide();
+  ImTree->hide();
+  trViewAttrib = MakeView(Splitter6, "trViewAttrib", false);
+  cata->addWidget(Splitter6, 1);
+}
+
+void TSchedaCatalogo::BuildReportPages() {
+  // Report 1: the preview area with its tool bar, the note blocks and labels of the report.
+  const auto buildPage = [this](const char *page, const char *info, const char *preview, const char *suffix,
+                                QWidget *&pageOut, QWidget *&infoOut, QWidget *&previewOut) {
+    pageOut = Make<QWidget>(nullptr, page);
+    pc_zV_Conf->addTab(pageOut, QString());
+    auto *layout = new QVBoxLayout(pageOut);
+    infoOut = Make<QWidget>(pageOut, info);
+    infoOut->hide();
+    auto *infoLayout = new QVBoxLayout(infoOut);
+    auto *tools = new QHBoxLayout;
+    for (const char *name : {"sbVisFit", "sbVisPag", "sbAvvia", "sbImpPrint", "btPrintPDF"})
+      tools->addWidget(Make<QToolButton>(infoOut, QString(name) + suffix));
+    infoLayout->addLayout(tools);
+    previewOut = Make<QWidget>(infoOut, preview);
+    infoLayout->addWidget(previewOut, 1);
+    layout->addWidget(infoOut, 1);
+    return infoLayout;
+  };
+  QVBoxLayout *info = buildPage("cfReport", "pnInfo", "PanAnteprima", "", cfReport, pnInfo, PanAnteprima);
+  seVisZoom = Make<QSpinBox>(pnInfo, "seVisZoom");
+  seVisZoom->setRange(10, 400);
+  info->addWidget(seVisZoom);
+  for (const char *name : {"lbPagina", "QRLabel1", "QRLabel2", "QRLabel4", "QRLabel7", "QRLabel21", "lbNota1",
+                           "lbNota2", "lbNota3", "lbNota00"})
+    info->addWidget(Make<QLabel>(PanAnteprima, name));
+  qrPageReportTot = Make<QLabel>(PanAnteprima, "qrPageReportTot");
+  edNoteTARSO = Make<QLabel>(PanAnteprima, "edNoteTARSO");
+  edNoteTARSO2 = Make<QLabel>(PanAnteprima, "edNoteTARSO2");
+  for (QLabel *l : {qrPageReportTot, edNoteTARSO, edNoteTARSO2})
+    info->addWidget(l);
+
+  QVBoxLayout *info2 =
+      buildPage("cfReportDraw", "pnInfo2", "PanAnteprima2", "2", cfReportDraw, pnInfo2, PanAnteprima2);
+  for (const char *name :
+       {"lbPagina2", "QRLabel3", "QRLabel5", "QRLabel6", "QRLabel22", "lbNota11", "lbNota22", "lbNota33"})
+    info2->addWidget(Make<QLabel>(PanAnteprima2, name));
+  qrPageReportDrawTot = Make<QLabel>(PanAnteprima2, "qrPageReportDrawTot");
+  info2->addWidget(qrPageReportDrawTot);
+}
+
+void TSchedaCatalogo::BuildTimersAndDialogs() {
+  tmDisegna = new QTimer(this);
+  tmDisegna->setObjectName("tmDisegna");
+  tmDisegna->setInterval(1500);
+  tmCercacodice = new QTimer(this);
+  tmCercacodice->setObjectName("tmCercacodice");
+  tmCercacodice->setInterval(2500);
+  // Neither runs before it is asked to; the search box lies on the hidden page.
+  tmDisegna->stop();
+  tmCercacodice->stop();
+  OpenDialogConf = Make<QFileDialog>(this, "OpenDialogConf");
+  SaveDialogConf = Make<QFileDialog>(this, "SaveDialogConf");
+  OpenDialogConf->setAcceptMode(QFileDialog::AcceptOpen);
+  SaveDialogConf->setAcceptMode(QFileDialog::AcceptSave);
+  OpenDialogConf->hide();
+  SaveDialogConf->hide();
+}
+
+void TSchedaCatalogo::ConnectHandlers() {
+  connect(btAnnulla, &QPushButton::clicked, this, &TSchedaCatalogo::btAnnullaClick);
+  for (QTabBar *bar : {tbMain, TabSet1})
+    connect(bar, &QTabBar::tabBarClicked, this, [this](int) { tbMainClick(); });
+  connect(pc_zV_Conf, &QTabWidget::currentChanged, this, [this](int) { pc_zV_ConfChange(); });
+  connect(trViewAttrib, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem *, QTreeWidgetItem *previous) { trViewAttribChanging(previous); });
+  connect(ltViewValori, &QTreeWidget::itemPressed, this,
+          [this](QTreeWidgetItem *, int) { ltViewValoriMouseDown(); });
+  connect(trViewAttrib, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) {
+    const QPoint at = trViewAttrib->visualItemRect(item).center();
+    ActivateAttributeTreeNode(trViewAttrib, at.x(), at.y(), nullptr, trViewAttrib, ltViewValori, ltViewAngoli,
+                              this);
+  });
+  // A measure or text typed into the list. Setting an item's icon reports a change as well:
+  // only a measure or text item is read, and not while its own change is applied.
+  connect(ltViewValori, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+    static bool applying = false;
+    TValueItemData *data = ValueItemData(item);
+    if (applying || !data || column != 0 || ViewTag(ltViewValori) == kTagClearing) return;
+    const config::TAggregateTables &tables = config::Aggregate();
+    if (!tables.Allocated() || data->attribute < 1 || data->attribute >= tables.counts.attributeCount) return;
+    const auto kind = config::Aggregate().Attribute(data->attribute).kind;
+    if (kind != config::akMisura && kind != config::akTesto) return;
+    applying = true;
+    std::string applied;
+    const std::string typed = item->text(0).toStdString();
+    ApplyValueToAttribute(data->valueIndex, typed, item, applied, ltViewValori, trViewAttrib,
+                          trViewAttrib->currentItem(), typed, data->attribute, ItemStateImage(item));
+    if (applied != typed) {
+      SetViewTag(ltViewValori, kTagClearing);
+      item->setText(0, QString::fromStdString(applied));
+      SetViewTag(ltViewValori, 0);
+    }
+    applying = false;
+  });
+}
+
+} // namespace fendrel::ui

@@ -1,0 +1,212 @@
+// The configurator message 1199 and what posts it: the report pages' steps before their
+// previews (note sorting of report 1), the composition rebuild, the page changes of the main
+// page control, the result tabs' click, and the window's small handlers and helpers (close
+// button, status timer, list extent, the report symbols' highlight).
+#include "config/AggregateRecords.h"
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "core/TextHelpers.h"
+#include "db/TextTables.h"
+#include "graphics/kernel/StatusMessages.h"
+#include "graphics/panels/DrawPanel.h"
+#include "ui/SceneStandIns.h"
+#include "ui/SchedaCatalogo.h"
+#include "ui/WaitCursor.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace fendrel::ui {
+
+QEvent::Type TConfiguratorMessageEvent::Type() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+void PostConfiguratorMessage(QObject *window, int code) {
+  if (window) QCoreApplication::postEvent(window, new TConfiguratorMessageEvent(code));
+}
+
+bool TSchedaCatalogo::event(QEvent *e) {
+  if (e->type() != TConfiguratorMessageEvent::Type()) return QMainWindow::event(e);
+  try {
+    HandleConfiguratorMessage(static_cast<TConfiguratorMessageEvent *>(e)->Code());
+  } catch (const std::exception &error) {
+    core::LogLine("HandleConfiguratorMessage: " + std::string(error.what()));
+  }
+  return true;
+}
+
+void TSchedaCatalogo::HandleConfiguratorMessage(int code) {
+  if (code == kCodeReport1) RunReport1Steps();
+  if (code == kCodeDrawingReport) RunDrawingReportSteps();
+  if (code == kCodeRebuild) RebuildComposition();
+  // 201 follows tree selections and value changes and has no effect.
+}
+
+void TSchedaCatalogo::RebuildComposition() {
+  // TODO: the composition rebuild; until it exists the hook (if any) runs in its place.
+  if (RebuildCompositionHook) RebuildCompositionHook();
+}
+
+namespace {
+
+std::string Remove(std::string text, const std::string &part) {
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
+    text.erase(at, part.size());
+  return text;
+}
+
+std::string Replace(std::string text, const std::string &from, const std::string &to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string JoinLines(const std::vector<std::string> &lines) {
+  std::string text;
+  for (const std::string &line : lines)
+    text += line + "\n";
+  return text;
+}
+
+} // namespace
+
+TReportNoteMarkers ReportNoteMarkers(int languageNumber) {
+  const auto text = [languageNumber](int id) {
+    try {
+      return db::TradTextLang(languageNumber, id);
+    } catch (const std::exception &) {
+      return std::string();
+    }
+  };
+  return {text(203893), text(203895), text(204285), text(203915)};
+}
+
+void TSchedaCatalogo::SortReportNotes(const std::vector<std::string> &lines,
+                                      const TReportNoteMarkers &markers, bool feet,
+                                      std::vector<std::string> &a, std::vector<std::string> &b) {
+  a.clear();
+  b.clear();
+  std::vector<std::string> *target = &a;
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    std::string line = Remove(lines[i], "...");
+    const std::string key = core::TrimText(Remove(line, ":"));
+    if (key == markers.secondBlock || key == markers.secondBlockToo) target = &b;
+    if (key == markers.noBlock)
+      target = nullptr;
+    else if (key == markers.firstBlock)
+      target = &a;
+    else if (key.find("Ramo1") != std::string::npos)
+      break;
+    if (feet) line = Replace(line, "(mm)", "(ft)");
+    if (target) target->push_back(line);
+  }
+}
+
+void TSchedaCatalogo::RunReport1Steps() {
+  TWaitCursor hourglass;
+  qrPageReportTot->setEnabled(false);
+  // TODO: the report layer stops the preview's report printer here (errors ignored).
+  core::WaitMilliseconds(200);
+  std::vector<std::string> lines, a, b;
+  for (int i = 0; i < ltDescrizione->count(); ++i)
+    lines.push_back(ltDescrizione->item(i)->text().toStdString());
+  SortReportNotes(lines, ReportNoteMarkers(LanguageNumberCache()), core::ProgramSettings().UnitaMisura == 1,
+                  a, b);
+  edNoteTARSO->setText(QString::fromStdString(JoinLines(a)));
+  edNoteTARSO2->setText(QString::fromStdString(JoinLines(b)));
+  pnInfo->show();
+  // TODO: the report layer sets the preview event, the zoom (70) and previews report 1.
+}
+
+void TSchedaCatalogo::RunDrawingReportSteps() {
+  TWaitCursor hourglass;
+  qrPageReportDrawTot->setEnabled(false);
+  // TODO: the report layer stops the preview's report printer here (errors ignored).
+  core::WaitMilliseconds(200);
+  pnInfo2->show();
+  // TODO: the report layer sets the preview event and previews the drawing report.
+}
+
+void TSchedaCatalogo::pc_zV_ConfChange() {
+  QWidget *page = pc_zV_Conf->currentWidget();
+  if (page == cfReport) {
+    ntMain->setCurrentIndex(1);
+    PostConfiguratorMessage(this, kCodeReport1);
+  } else if (page == cfReportDraw) {
+    ntMain2->setCurrentIndex(0);
+    SelectedBranch = 0;
+    HighlightGroupSymbols(BvdSimb, GlTjSimb, 0);
+    PostConfiguratorMessage(this, kCodeDrawingReport);
+  } else if (page == pgMainConf) {
+    SelectedBranch = 1;
+    PostConfiguratorMessage(this, kCodeFollowSelection);
+    if (scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr) scene->FitView();
+  }
+}
+
+void TSchedaCatalogo::tbMainClick() {
+  QWidget *page = pc_zV_Conf->currentWidget();
+  if (page == cfReport)
+    PostConfiguratorMessage(this, kCodeReport1);
+  else if (page == cfReportDraw)
+    PostConfiguratorMessage(this, kCodeDrawingReport);
+}
+
+bool TSchedaCatalogo::tbMainChange(int /*newIndex*/) { return true; }
+
+void TSchedaCatalogo::btAnnullaClick() { close(); }
+
+void TSchedaCatalogo::trViewAttribDeletion(QTreeWidgetItem * /*node*/) {}
+
+void TSchedaCatalogo::CataPanelResize() {}
+
+void TSchedaCatalogo::StatusTimerElapsed(QTimer *timer) { graphics::ClearStatusMessage(timer, this); }
+
+void TSchedaCatalogo::edNoteTARSOPrint(std::string & /*text*/) {}
+
+bool HighlightGroupSymbols(graphics::TBvDrawPanel *drawPanel, scene3d::TBvDrivePanel *navPanel, int branch) {
+  if (!drawPanel || !navPanel) return false;
+  scene3d::TOJO *scene = navPanel->TJComp();
+  if (!scene) return false;
+  bool changed = false;
+  for (int i = 0; i < scene->GetSymbolCount(); ++i) {
+    // Every symbol of the list, whether or not the scene is ready to be shown.
+    const scene3d::tj_symbol *symbol = scene->GetSymbolList().Get(i);
+    if (!symbol || !symbol->elementRecord) continue;
+    drawPanel->ApplyWorldWindow();
+    // Branch 0 is no branch: it takes every highlight away, also from symbols whose element
+    // belongs to no branch (HOLDER2 0).
+    const bool flag = branch != 0 && symbol->elementRecord->holder2 == branch;
+    if (scene->SetSymbolHighlight(symbol->id, flag)) changed = true;
+  }
+  return changed;
+}
+
+void SymbolViewForeProcess(graphics::TBvOglPanel * /*panel*/) {
+  // TODO: the symbol selection in the 3-D view (pick, branch, highlight, branch node).
+}
+
+int FitListBoxHorizontalExtent(QListWidget *list) {
+  if (!list) return 0;
+  int widest = 0;
+  const QFontMetrics metrics = list->fontMetrics();
+  for (int i = 0; i < list->count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(list->item(i)->text()));
+  const int extent = widest + 20;
+  // The items' width is the list's scroll extent.
+  for (int i = 0; i < list->count(); ++i)
+    list->item(i)->setSizeHint(QSize(extent, metrics.height() + 2));
+  return extent;
+}
+
+} // namespace fendrel::ui

@@ -1,0 +1,67 @@
+// The main window on the demo catalogue: the demo's network catalogue with its program and
+// user texts open as the data module keeps them, both connections reported up, the
+// configuration record in step, the registry in the test's folder, and the program folder
+// (with its ini file) in the test's folder. The window tests and the start-up benchmark share it.
+#pragma once
+
+#include "config/CalculationSession.h"
+#include "core/Log.h"
+#include "core/ProgramFrame.h"
+#include "core/ProgramSettings.h"
+#include "core/RegistryHelpers.h"
+#include "db/Cmdb.h"
+#include "db/DatabaseStart.h"
+#include "db/TextTables.h"
+#include "support/TempDir.h"
+#include "ui/DemoCatalogue.h"
+
+#include <filesystem>
+#include <string>
+
+namespace fendrel::test {
+
+class TMainWindowDemo {
+public:
+  // Builds the catalogue in home; CompoSpeciale (visibility level) goes to the registry.
+  bool Open(const std::filesystem::path &home, int compoSpeciale, std::string &error) {
+    user_ = std::make_unique<ScopedEnv>("FENDREL_REGISTRY_USER", (home / "reg-user.ini").string());
+    machine_ = std::make_unique<ScopedEnv>("FENDREL_REGISTRY_MACHINE", (home / "reg-machine.ini").string());
+    if (!demo_.Open(home, {}, error)) return false;
+    core::WriteRegistryString(core::kRegistryOx7Key, "CompoSpeciale", std::to_string(compoSpeciale));
+    core::ProgramName() = "Conf";
+    core::InitIniPath();
+    std::filesystem::create_directories(home / "Temp");
+    core::ProgramSettings().TempDir = ".\\Temp\\";
+    auto &tables = db::DMGlobalTables();
+    core::ScopedLogCapture quiet;
+    if (!db::Cmdb_OpenTable(tables.tbTrad, "NELONET", "O7_TRAD", "", true) ||
+        !db::Cmdb_OpenTable(tables.tbTrau, "NELONET", "O7_TRAU", "", true)) {
+      error = "cannot open the text tables";
+      return false;
+    }
+    db::TextTables().tbTrad = tables.tbTrad.get();
+    db::TextTables().tbTrau = tables.tbTrau.get();
+    auto &services = core::StartupServices();
+    services.connectionsReady = [] { return true; };
+    services.syncConfigurationRecord = [] { return true; };
+    return true;
+  }
+
+  void Close() {
+    auto &services = core::StartupServices();
+    services.connectionsReady = nullptr;
+    services.syncConfigurationRecord = nullptr;
+    db::ResetTextTables();
+    db::ResetDMGlobalTables();
+    config::ResetCalculationSession();
+    demo_.Close();
+    machine_.reset();
+    user_.reset();
+  }
+
+private:
+  TDemoCatalogue demo_;
+  std::unique_ptr<ScopedEnv> user_, machine_;
+};
+
+} // namespace fendrel::test

@@ -1,0 +1,316 @@
+// The main window created on the demo catalogue: the start order, the catalogue tree and the
+// first search, captions in the user's language, creation without texts or connections, the
+// product search's rules, the language and unit menus, and the information dialog.
+#include "ui/MainWindowDemo.h"
+#include "config/AggregateTables.h"
+#include "config/CalculationSession.h"
+#include "core/Log.h"
+#include "core/ProgramFrame.h"
+#include "core/ProgramSettings.h"
+#include "db/DatabaseStart.h"
+#include "platform/Prompt.h"
+#include "ui/AttributeTree.h"
+#include "ui/PromptDlgConf.h"
+#include "ui/SchedaCatalogo.h"
+#include "ui/widgets/MaskEditIR.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+using namespace fendrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainWindowOnDemo : public ::testing::Test {
+protected:
+  void Open(int compoSpeciale = 0) {
+    std::string error;
+    ASSERT_TRUE(demo.Open(home.Path(), compoSpeciale, error)) << error;
+  }
+  void TearDown() override { demo.Close(); }
+
+  std::string LoadedAggregate() {
+    return config::Aggregate().Allocated() ? config::Aggregate().Header().name : std::string();
+  }
+
+  test::TempDir home;
+  test::TMainWindowDemo demo;
+};
+
+// The index of the first log line equal to text; -1 when none.
+long LineIndex(const std::vector<std::string> &lines, const std::string &text) {
+  auto it = std::find(lines.begin(), lines.end(), text);
+  return it == lines.end() ? -1 : static_cast<long>(it - lines.begin());
+}
+
+// The aggregate node (top-level walk) whose record names the aggregate.
+ui::TAttribFamiglie *CurrentNodeData(ui::TSchedaCatalogo &w) {
+  return ui::NodeData(w.AttributeTreeView()->currentItem());
+}
+
+} // namespace
+
+TEST_F(MainWindowOnDemo, CreationStartsInOrderAndTheFirstSearchLoadsTheDefaultProduct) {
+  Open();
+  core::ScopedLogCapture log;
+  ui::TSchedaCatalogo window;
+  const auto &lines = log.Lines();
+  const long catalogue = LineIndex(lines, "Init graphic 12!");
+  const long graphic51 = LineIndex(lines, "Init graphic 51!");
+  ASSERT_GE(LineIndex(lines, "Init graphic 10!"), 0);
+  ASSERT_GE(catalogue, 0);
+  EXPECT_GT(graphic51, catalogue);
+  EXPECT_NE(config::CalculationSession(), nullptr);
+
+  QTreeWidget *tree = window.AttributeTreeView();
+  ASSERT_GT(tree->topLevelItemCount(), 0);
+  const ui::TAttribFamiglie *top = ui::NodeData(tree->topLevelItem(0));
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->famiglia, 1);
+  EXPECT_EQ(top->padre, "PROVE");
+  EXPECT_EQ(window.SelectedBranch, 1);
+
+  EXPECT_EQ(LoadedAggregate(), "FEN24RB");
+  const ui::TAttribFamiglie *chosen = CurrentNodeData(window);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->aggregateCode, "FEN24RB");
+  EXPECT_GE(chosen->attribute, 1);
+  EXPECT_EQ(window.AggregateChanged, 1);
+  EXPECT_EQ(window.findChild<ui::TMaskEditIR *>("edCercaCodice")->text(), "Configuratore Fendrel");
+  EXPECT_EQ(window.findChild<QComboBox *>("cbxTipoRicerca")->currentIndex(), 1);
+  // The redraw is pending and the exports wait for it.
+  EXPECT_TRUE(window.findChild<QTimer *>("tmDisegna")->isActive());
+  EXPECT_FALSE(window.findChild<QPushButton *>("btOk")->isEnabled());
+  EXPECT_FALSE(window.Action("muUsainDIALux")->isEnabled());
+  auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
+  EXPECT_EQ(pages->currentWidget()->objectName(), "pgMainConf");
+  EXPECT_FALSE(pages->isTabVisible(pages->indexOf(window.findChild<QWidget *>("pgOld"))));
+  EXPECT_FALSE(window.findChild<QWidget *>("paMainConf")->isHidden());
+  EXPECT_NE(window.ElementGroupList, nullptr);
+  EXPECT_EQ(window.property("HelpContext").toInt(), 6002);
+}
+
+TEST_F(MainWindowOnDemo, TheVisibilityLevelChoosesTheProductTheSearchFinds) {
+  const struct {
+    int level;
+    const char *aggregate;
+  } cases[] = {{0, "FEN24RB"}, {2, "FEN24ST"}, {100, "FEN24EX"}};
+  for (const auto &c : cases) {
+    Open(c.level);
+    {
+      ui::TSchedaCatalogo window;
+      EXPECT_EQ(LoadedAggregate(), c.aggregate) << c.level;
+      const ui::TAttribFamiglie *chosen = CurrentNodeData(window);
+      ASSERT_NE(chosen, nullptr) << c.level;
+      EXPECT_EQ(chosen->aggregateCode, c.aggregate) << c.level;
+    }
+    demo.Close();
+  }
+}
+
+TEST_F(MainWindowOnDemo, CaptionsComeInTheUsersLanguage) {
+  const struct {
+    int language;
+    const char *exitText, *page, *close, *loading;
+  } cases[] = {{0, "Esci", "Configuratore", "Chiudi", "Attendere prego..."},
+               {1, "Exit", "Configurator", "Close", "Please wait..."}};
+  for (const auto &c : cases) {
+    Open();
+    core::ProgramSettings().Lingua = c.language;
+    {
+      ui::TSchedaCatalogo window;
+      EXPECT_EQ(ui::LanguageNumberCache(), c.language + 1);
+      EXPECT_EQ(window.Action("muExit")->text().toStdString(), c.exitText);
+      auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
+      EXPECT_EQ(pages->tabText(0).toStdString(), c.page);
+      EXPECT_EQ(window.findChild<QPushButton *>("btAnnulla")->text().toStdString(), c.close);
+      EXPECT_EQ(window.findChild<QLabel *>("lbLoading")->text().toStdString(), c.loading);
+      // The copies take the text of their source.
+      EXPECT_EQ(window.findChild<QLabel *>("lbPagina2")->text(),
+                window.findChild<QLabel *>("lbPagina")->text());
+      EXPECT_FALSE(window.findChild<QWidget *>("sbVisFit2")->toolTip().isEmpty());
+      EXPECT_EQ(window.findChild<QWidget *>("sbVisFit2")->toolTip(),
+                window.findChild<QWidget *>("sbVisFit")->toolTip());
+      EXPECT_TRUE(window.Action(c.language == 0 ? "muIT" : "muEN")->isChecked());
+      EXPECT_TRUE(window.Action("muMetrico")->isChecked());
+    }
+    demo.Close();
+  }
+}
+
+TEST_F(MainWindowOnDemo, WithoutTheTextTableCreationStopsAfterTheStart) {
+  Open();
+  db::ResetTextTables();
+  db::ResetDMGlobalTables();
+  core::ScopedLogCapture log;
+  ui::TSchedaCatalogo window;
+  EXPECT_GE(LineIndex(log.Lines(), "Init graphic 12!"), 0);
+  EXPECT_EQ(LineIndex(log.Lines(), "Init graphic 51!"), -1);
+  EXPECT_EQ(window.AttributeTreeView()->topLevelItemCount(), 0);
+  EXPECT_EQ(window.Action("muExit")->text(), "Exit");
+  EXPECT_EQ(window.SelectedBranch, -1);
+  // Steps 1 to 5 ran.
+  EXPECT_EQ(window.findChild<QComboBox *>("cbxTipoRicerca")->count(), 2);
+  EXPECT_FALSE(window.findChild<QWidget *>("ImTree")->isHidden());
+}
+
+TEST_F(MainWindowOnDemo, WithAConnectionDownNeitherTheStartNorTheFirstShowRuns) {
+  Open();
+  core::StartupServices().connectionsReady = [] { return false; };
+  core::ScopedLogCapture log;
+  ui::TSchedaCatalogo window;
+  EXPECT_EQ(config::CalculationSession(), nullptr);
+  EXPECT_EQ(LineIndex(log.Lines(), "Init graphic 10!"), -1);
+  EXPECT_GE(LineIndex(log.Lines(), "Init graphic 51!"), 0);
+  int opened = 0;
+  window.OpenConfigurationFileHook = [&](const std::string &) { ++opened; };
+  const std::string file = (home / "start.zvu").string();
+  std::ofstream(file) << "x";
+  window.CommandLineParameters = {file};
+  window.show();
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(window.findChild<ui::TMaskEditIR *>("edCercaCodice")->text(), "Configuratore Fendrel");
+}
+
+namespace {
+
+// Attributes of the loaded aggregate that the search takes as candidates.
+std::vector<int> CandidateAttributes() {
+  std::vector<int> found;
+  auto &t = config::Aggregate();
+  for (int a = 1; a < t.counts.attributeCount; ++a) {
+    const auto &r = t.Attribute(a);
+    if ((r.kind == config::akListino || r.kind == config::akStruttura) && r.valueCount >= 1)
+      found.push_back(a);
+  }
+  return found;
+}
+
+ui::TAttributeTreeNode *Node(const std::string &caption, const std::string &aggregate, int attribute) {
+  auto data = std::make_unique<ui::TAttribFamiglie>();
+  data->caption = caption;
+  data->aggregateCode = aggregate;
+  data->attribute = attribute;
+  auto *node = new ui::TAttributeTreeNode(std::move(data));
+  node->setText(0, QString::fromStdString(caption));
+  return node;
+}
+
+} // namespace
+
+TEST_F(MainWindowOnDemo, TheSearchPassesOverTheFirstNodeUnavailableValuesAndFailingAggregates) {
+  Open();
+  ui::TSchedaCatalogo window;
+  ASSERT_EQ(LoadedAggregate(), "FEN24RB");
+  const std::vector<int> candidates = CandidateAttributes();
+  ASSERT_GE(candidates.size(), 2u);
+  const int a1 = candidates[0], a2 = candidates[1];
+  QTreeWidget *tree = window.AttributeTreeView();
+
+  // A single node that would be a candidate: the first node is never tested.
+  ui::ClearConfiguratorViews(tree, nullptr, nullptr);
+  tree->addTopLevelItem(Node("CONFIGURATORE FENDREL", "", a1));
+  tree->setCurrentItem(nullptr);
+  window.SearchCode("Configuratore Fendrel");
+  EXPECT_EQ(tree->currentItem(), nullptr);
+
+  // A candidate none of whose values is available or accepted is passed over.
+  ui::ClearConfiguratorViews(tree, nullptr, nullptr);
+  auto *product = Node("Configuratore Fendrel Orlan", "", 0);
+  tree->addTopLevelItem(product);
+  auto *first = Node("first", "", a1);
+  auto *second = Node("second", "", a2);
+  product->addChild(first);
+  product->addChild(second);
+  auto &t = config::Aggregate();
+  t.ValueState(a1).available.fill(0);
+  t.Attribute(a1).constraintsFlag = 0;
+  t.ValueState(a2).available.fill(0);
+  t.ValueState(a2).available[0] = 1;
+  tree->setCurrentItem(nullptr);
+  window.SearchCode("configuratore fendrel");
+  EXPECT_EQ(tree->currentItem(), second);
+  EXPECT_EQ(ui::PreviousAttributeNode(), nullptr);
+
+  // An aggregate that fails to load is skipped; the next one loads.
+  ui::ClearConfiguratorViews(tree, nullptr, nullptr);
+  product = Node("Configuratore Fendrel Orlan", "", 0);
+  tree->addTopLevelItem(product);
+  auto *broken = Node("broken", "NOSUCH", a1);
+  auto *good = Node("good", "FEN24RB", a1);
+  product->addChild(broken);
+  product->addChild(good);
+  tree->collapseAll();
+  tree->setCurrentItem(nullptr);
+  window.SearchCode("Configuratore");
+  EXPECT_EQ(tree->currentItem(), good);
+  EXPECT_TRUE(product->isExpanded());
+  EXPECT_EQ(LoadedAggregate(), "FEN24RB");
+
+  // A text no caption begins with finds nothing and keeps the selection.
+  window.SearchCode("Orlan");
+  EXPECT_EQ(tree->currentItem(), good);
+}
+
+TEST_F(MainWindowOnDemo, LanguageAndUnitMenusTellTheChangeAndKeepTheirMarks) {
+  Open();
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  ui::TSchedaCatalogo window;
+  prompt.shown.clear();
+  window.Action("muIT")->trigger();
+  EXPECT_TRUE(prompt.shown.empty());
+  window.Action("muEN")->trigger();
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text, "The change takes effect the next time the program starts.");
+  EXPECT_EQ(core::ProgramSettings().Lingua, 1);
+  window.Action("muImperiale")->trigger();
+  window.Action("muMetrico")->trigger();
+  ASSERT_EQ(prompt.shown.size(), 3u);
+  EXPECT_EQ(prompt.shown[2].text, "The change takes effect the next time the program starts.");
+  EXPECT_EQ(core::ProgramSettings().UnitaMisura, 0);
+  // The marks set at creation stay; the window keeps its texts.
+  EXPECT_TRUE(window.Action("muIT")->isChecked());
+  EXPECT_FALSE(window.Action("muEN")->isChecked());
+  EXPECT_TRUE(window.Action("muMetrico")->isChecked());
+  EXPECT_FALSE(window.Action("muImperiale")->isChecked());
+  EXPECT_EQ(window.Action("muExit")->text(), "Esci");
+}
+
+TEST_F(MainWindowOnDemo, TheInformationDialogShowsTheDemoPictureOrItsOwn) {
+  Open();
+  {
+    ui::TPromptDlgConf dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Information");
+    EXPECT_EQ(dialog.size(), QSize(708, 279));
+    EXPECT_FALSE(dialog.PictureLoaded());
+    EXPECT_FALSE(dialog.Picture()->pixmap().isNull());
+    EXPECT_TRUE(dialog.Picture()->hasScaledContents());
+    EXPECT_EQ(dialog.PromptLabel()->text().left(25), "Con questo montaggio ogni");
+  }
+  fs::create_directories(home / "MONTAGGIO");
+  fs::copy_file(fs::path(FENDREL_SOURCE_DIR) / "data/demo/files/MONTAGGIO/LMAX.jpg",
+                home / "MONTAGGIO/LMAX.jpg");
+  {
+    ui::TPromptDlgConf dialog;
+    EXPECT_TRUE(dialog.PictureLoaded());
+    EXPECT_EQ(dialog.Picture()->pixmap().size(), QSize(665, 129));
+  }
+  // An unreadable file keeps the dialog's own picture.
+  std::ofstream(home / "MONTAGGIO/LMAX.jpg", std::ios::trunc) << "not a picture";
+  ui::TPromptDlgConf dialog;
+  EXPECT_FALSE(dialog.PictureLoaded());
+  EXPECT_FALSE(dialog.Picture()->pixmap().isNull());
+}
