@@ -10,7 +10,9 @@
 #include "db/TextTables.h"
 #include "graphics/kernel/StatusMessages.h"
 #include "graphics/panels/DrawPanel.h"
-#include "ui/SceneStandIns.h"
+#include "scene3d/DrivePanel.h"
+#include "scene3d/SymbolView.h"
+#include "scene3d/model/OJO.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/WaitCursor.h"
 

@@ -10,7 +10,9 @@
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "support/TempDir.h"
-#include "ui/SceneStandIns.h"
+#include "scene3d/DrivePanel.h"
+#include "scene3d/SymbolView.h"
+#include "scene3d/model/OJO.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/MaskEditIR.h"
 
