@@ -153,7 +153,8 @@ public:
   bool LinkedToLamp() {
     if (lampId < 0) return false;
     db::Cmdb_SetIndex(*t_.link, "Prodotto id;Lampada id");
-    return db::Cmdb_FindKey(*t_.link, {db::TValue(static_cast<std::int64_t>(record_.ProdottoId)), db::TValue(lampId)});
+    return db::Cmdb_FindKey(*t_.link,
+                            {db::TValue(static_cast<std::int64_t>(record_.ProdottoId)), db::TValue(lampId)});
   }
 
   // The codes of the products (not withdrawn) that begin with the prefix, in the table's
@@ -212,7 +213,8 @@ int ProductLampSearch(std::vector<std::string> &candidates, const std::string &c
   bool hasLinks = false;
   try {
     bool throughLamp = false;
-    FindCatalogueProduct(fromNetwork, t, throughLamp, out.productFound, out.product, lamp, curveCode, candidates);
+    FindCatalogueProduct(fromNetwork, t, throughLamp, out.productFound, out.product, lamp, curveCode,
+                         candidates);
     const std::int64_t productId = out.product.ProdottoId;
     if (throughLamp) {
       db::Cmdb_SetIndex(*t.products, "Codice prodotto");
@@ -243,7 +245,8 @@ int ProductLampSearch(std::vector<std::string> &candidates, const std::string &c
       t.link->First();
       count = FieldInteger(*t.link, "Numero lampade", 0);
       losses = FieldFloat(*t.link, "Perdite", 0);
-      if (db::Cmdb_FindKey(*t.link, {db::TValue(productId), db::TValue(static_cast<std::int64_t>(out.lamp.Id))})) {
+      if (db::Cmdb_FindKey(*t.link,
+                           {db::TValue(productId), db::TValue(static_cast<std::int64_t>(out.lamp.Id))})) {
         count = FieldInteger(*t.link, "Numero lampade", 0);
         losses = FieldFloat(*t.link, "Perdite", 0);
       }
@@ -357,9 +360,9 @@ void MatchPhotometricTuple(int a, int &count, std::span<config::TLdsFotomAttiva>
   fill(0, p.defaultFile, 0, {1.0, 0, 0});
 }
 
-void FindCatalogueProduct(bool fromNetwork, const TCatalogueTables &tables, bool &foundThroughLamp, bool &found,
-                          ProductRecord &record, const std::string &lamp, const std::string &curveCode,
-                          std::vector<std::string> &candidates) {
+void FindCatalogueProduct(bool fromNetwork, const TCatalogueTables &tables, bool &foundThroughLamp,
+                          bool &found, ProductRecord &record, const std::string &lamp,
+                          const std::string &curveCode, std::vector<std::string> &candidates) {
   found = foundThroughLamp = false;
   if (!tables.products || !tables.link || !tables.lamps) return;
   TProductSearch search(fromNetwork, tables, record);
@@ -429,8 +432,8 @@ void FindCatalogueProduct(bool fromNetwork, const TCatalogueTables &tables, bool
   }
 }
 
-int FindProductLampCount(const std::vector<std::string> &candidates, const std::string &lamp, bool fromNetwork,
-                         bool &lampFound, bool &productFound, int &lampCount) {
+int FindProductLampCount(const std::vector<std::string> &candidates, const std::string &lamp,
+                         bool fromNetwork, bool &lampFound, bool &productFound, int &lampCount) {
   std::vector<std::string> codes = candidates;
   TProductLampData data;
   const int result = ProductLampSearch(codes, "", lamp, data, fromNetwork, false);
@@ -445,7 +448,8 @@ int FindProductLampData(std::vector<std::string> &candidates, const std::string 
   return ProductLampSearch(candidates, curveCode, lamp, out, fromNetwork, true);
 }
 
-bool BuildElementCodeList(int source, int element, std::vector<int> &attributes, std::vector<std::string> &codes) {
+bool BuildElementCodeList(int source, int element, std::vector<int> &attributes,
+                          std::vector<std::string> &codes) {
   attributes.clear();
   codes.clear();
   if (!ValidElement(element) || !ValidSource(source)) return false;
@@ -517,7 +521,8 @@ bool FTM_TrovaProdottiELampadeCoeff(int source, bool fromNetwork, TSourceCatalog
     config::TValueIndexes indexes{};
     config::GetAttributeValueIndexes(indexes);
     std::string body, second, lampCode;
-    if (config::ProductCodePartsText(indexes, body, second, lampCode) && !body.empty()) candidates.push_back(body);
+    if (config::ProductCodePartsText(indexes, body, second, lampCode) && !body.empty())
+      candidates.push_back(body);
   }
   for (std::size_t i = 0; i < candidates.size(); ++i)
     out.codeList += (i ? "\n" : "") + candidates[i];
@@ -565,7 +570,8 @@ bool FTM_TrovaProdottiELampadeCoeff(int source, bool fromNetwork, TSourceCatalog
         out.colour = value;
         if (a > 1 && !IsNoneMarker(value)) {
           out.accessory = CurrentValue(a - 1);
-          AddAbsent(candidates, out.accessory + "." + (value.size() > 1 ? value.substr(1, 2) : std::string()));
+          AddAbsent(candidates,
+                    out.accessory + "." + (value.size() > 1 ? value.substr(1, 2) : std::string()));
           CoefficientOf(out.accessory, out.colour, colourCoefficient);
         }
         break;
@@ -589,7 +595,8 @@ bool FTM_TrovaProdottiELampadeCoeff(int source, bool fromNetwork, TSourceCatalog
   } else if (hasPhotometry) {
     const std::string lampName = ValidElement(s.element) ? t.Element(s.element).lamp : std::string();
     LampRecord lamp;
-    if (!lampName.empty() && !IsNoneMarker(lampName) && config::ReadLampRecord(0, lampName, fromNetwork, lamp)) {
+    if (!lampName.empty() && !IsNoneMarker(lampName) &&
+        config::ReadLampRecord(0, lampName, fromNetwork, lamp)) {
       const config::PhotometricTupleRecord &photometry = t.Photometry(p);
       const std::string code = s.chosenTuple >= 1 && s.chosenTuple <= config::kPhotometryTuples
                                    ? photometry.tuples[static_cast<std::size_t>(s.chosenTuple - 1)].file
@@ -605,14 +612,15 @@ bool FTM_TrovaProdottiELampadeCoeff(int source, bool fromNetwork, TSourceCatalog
       if (t.Attribute(a).kind != config::akSorgente) continue;
       const std::string value = t.Attribute(a).currentValue;
       LampRecord lamp;
-      if (value.empty() || IsNoneMarker(value) || !config::ReadLampRecord(0, value, fromNetwork, lamp)) continue;
+      if (value.empty() || IsNoneMarker(value) || !config::ReadLampRecord(0, value, fromNetwork, lamp))
+        continue;
       if (accumulate(curve, lamp.Lampada).productFound) foundInFallback = true;
     }
   }
 
   if (out.productFound)
-    out.coefficient =
-        coefficientFlag ? colourCoefficient * listCoefficient * photometricCoefficient : photometricCoefficient;
+    out.coefficient = coefficientFlag ? colourCoefficient * listCoefficient * photometricCoefficient
+                                      : photometricCoefficient;
   return handled || foundInFallback;
 }
 
@@ -645,7 +653,8 @@ bool InstCalcoloFotometricaIST(int n, TLuminaireInstance &instance, int slot) {
   if (count >= 1) {
     if (photometry.formulaFlag) {
       if (source.chosenTuple >= 1 && source.chosenTuple <= config::kPhotometryTuples) {
-        const config::PhotometryTuple &tuple = photometry.tuples[static_cast<std::size_t>(source.chosenTuple - 1)];
+        const config::PhotometryTuple &tuple =
+            photometry.tuples[static_cast<std::size_t>(source.chosenTuple - 1)];
         code = tuple.file;
         colourCoefficient = tuple.coefficients[0];
         c2 = tuple.coefficients[1];
@@ -695,10 +704,11 @@ bool InstCalcoloFotometricaIST(int n, TLuminaireInstance &instance, int slot) {
   if (complete) {
     applyFlux();
     applyOverride();
-    core::LogLine("InstCalcoloFotometricaIST: " + code + "    CoeffFlusso= " + PhotometryLogNumber(lampFlux / 1000) +
-                  "    CoeffColore= " + PhotometryLogNumber(colourCoefficient) + "    Lampada= " + lamp.Lampada +
-                  "Prodotto= " + productPass->product.CodiceProdotto + "Accessorio= " + productPass->accessory +
-                  "Colore=" + productPass->colour);
+    core::LogLine("InstCalcoloFotometricaIST: " + code +
+                  "    CoeffFlusso= " + PhotometryLogNumber(lampFlux / 1000) +
+                  "    CoeffColore= " + PhotometryLogNumber(colourCoefficient) +
+                  "    Lampada= " + lamp.Lampada + "Prodotto= " + productPass->product.CodiceProdotto +
+                  "Accessorio= " + productPass->accessory + "Colore=" + productPass->colour);
     core::LogFile().Flush();
   } else {
     core::LogLine("InstCalcoloFotometricaIST: errore nella FTM_TrovaProdottiELampadeCoeff " + code);
@@ -713,8 +723,8 @@ bool InstCalcoloFotometricaIST(int n, TLuminaireInstance &instance, int slot) {
   return true;
 }
 
-int InstCalcoloFoto(bool lampFromInstance, TLuminaireInstance &instance, int slot, double c1, double c2, double c3,
-                    const std::string &lamp, const std::string &code, int lampAttribute) {
+int InstCalcoloFoto(bool lampFromInstance, TLuminaireInstance &instance, int slot, double c1, double c2,
+                    double c3, const std::string &lamp, const std::string &code, int lampAttribute) {
   if (slot < 1 || slot > kInstanceSources) return -1;
   InstanceSourceEntry &entry = instance.sources[static_cast<std::size_t>(slot - 1)];
   TProjectList<PhotometryEntryRecord> &entries = InstanceStore().photometryEntries;
@@ -776,7 +786,8 @@ int InstCalcoloFoto(bool lampFromInstance, TLuminaireInstance &instance, int slo
   }
   record->lampName = platform::Utf8Left(lampName, 80);
 
-  core::LogLine(fmt::format("InstCalcoloFoto: nuova  {:10d} {} {:7.2f}{:7.2f}{:7.2f}", index, code, c1, c2, c3));
+  core::LogLine(
+      fmt::format("InstCalcoloFoto: nuova  {:10d} {} {:7.2f}{:7.2f}{:7.2f}", index, code, c1, c2, c3));
   core::LogLine("   Codice  " + record->lampName);
   core::LogLine(fmt::format("   Pot.n   {:7d}", record->nominalPower));
   core::LogLine(fmt::format("   Pot.e   {:7d}", record->power));

@@ -45,14 +45,14 @@ struct TCatalogueTables {
 // it, then any product whose code begins with a code. The first candidate's shortened code
 // (six characters with a marker ".Y", ".S", ".R", ".I", ".M", ".N", else four) is appended to
 // the candidates. The record holds the last product read.
-void FindCatalogueProduct(bool fromNetwork, const TCatalogueTables &tables, bool &foundThroughLamp, bool &found,
-                          ProductRecord &record, const std::string &lamp, const std::string &curveCode,
-                          std::vector<std::string> &candidates);
+void FindCatalogueProduct(bool fromNetwork, const TCatalogueTables &tables, bool &foundThroughLamp,
+                          bool &found, ProductRecord &record, const std::string &lamp,
+                          const std::string &curveCode, std::vector<std::string> &candidates);
 
 // The lamp count of the candidates' product with the lamp: 1 found, -16 lamp not found, -17 no
 // lamp count, -1 when the tables cannot be opened. The part list calls it through its hook.
-int FindProductLampCount(const std::vector<std::string> &candidates, const std::string &lamp, bool fromNetwork,
-                         bool &lampFound, bool &productFound, int &lampCount);
+int FindProductLampCount(const std::vector<std::string> &candidates, const std::string &lamp,
+                         bool fromNetwork, bool &lampFound, bool &productFound, int &lampCount);
 
 struct TProductLampData {
   bool lampFound = false, productFound = false;
@@ -71,7 +71,8 @@ int FindProductLampData(std::vector<std::string> &candidates, const std::string 
 // and of the element's matching conditions whose values have four characters; the element's
 // own CODE when the photometry has a tuple formula. False for an element outside the
 // aggregate or when the element's conditions do not hold.
-bool BuildElementCodeList(int source, int element, std::vector<int> &attributes, std::vector<std::string> &codes);
+bool BuildElementCodeList(int source, int element, std::vector<int> &attributes,
+                          std::vector<std::string> &codes);
 
 struct TSourceCatalogueData {
   double power = 0, flux = 0;

@@ -59,8 +59,7 @@ TEST_F(CatalogueRecordsTest, LampCounts) {
               c.result)
         << c.product << " " << c.lamp;
     EXPECT_EQ(count, c.count) << c.product << " " << c.lamp;
-    EXPECT_EQ(productFound, std::string(c.product) != "KS24")
-        << c.product;
+    EXPECT_EQ(productFound, std::string(c.product) != "KS24") << c.product;
   }
 }
 

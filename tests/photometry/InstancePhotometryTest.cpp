@@ -171,16 +171,17 @@ TEST_F(InstancePhotometryTest, CatalogueProductSearch) {
   } cases[] = {
       {{"FN24"}, "L940", 1, "FN24+L940", 0.98, 1}, // a combination, linked to the lamp
       {{"FN24"}, "L840", 1, "FN24", 1.0, 1},
-      {{"FN24"}, "T528", 1, "FN24T5", 1.0, 2},     // the walk over FN24... with a link to T528
+      {{"FN24"}, "T528", 1, "FN24T5", 1.0, 2},       // the walk over FN24... with a link to T528
       {{"FN24+L9"}, "LAMB", 1, "FN24+L940", 1.0, 1}, // only the lamp-less walk: coefficient 1.0
-      {{"FN24X"}, "L840", 1, "FN24", 1.0, 1},      // withdrawn; its four-character code is found
-      {{"KS24"}, "L840", 1, "", 1.0, 1},           // no product
+      {{"FN24X"}, "L840", 1, "FN24", 1.0, 1},        // withdrawn; its four-character code is found
+      {{"KS24"}, "L840", 1, "", 1.0, 1},             // no product
       {{"FN24"}, "NOPE", -16, "FN24", 1.0, 1},
   };
   for (const Case &c : cases) {
     std::vector<std::string> candidates = c.candidates;
     TProductLampData data;
-    EXPECT_EQ(FindProductLampData(candidates, "", c.lamp, data, true), c.result) << c.candidates[0] << " " << c.lamp;
+    EXPECT_EQ(FindProductLampData(candidates, "", c.lamp, data, true), c.result)
+        << c.candidates[0] << " " << c.lamp;
     EXPECT_EQ(data.productFound, *c.product != 0) << c.candidates[0] << " " << c.lamp;
     if (*c.product) {
       EXPECT_EQ(data.product.CodiceProdotto, c.product) << c.candidates[0] << " " << c.lamp;
@@ -224,9 +225,10 @@ TEST_F(InstancePhotometryTest, LampWithoutFluxAndUserPass) {
   EXPECT_DOUBLE_EQ(data.power, 10);
 
   // The user's own product, which the network catalogue lacks.
-  db::ExecuteSql(db::DbConnections().BvHdbcUsr,
-                 "INSERT INTO FOUTPROD (\"Prodotto id\", \"Codice prodotto\", Produttore, Stato, Famiglia, "
-                 "Fotometrica, Lampade, \"Coefficiente fotometrica\") VALUES (90, 'US24', 1, 1, 1, 1, 1, 0.9)");
+  db::ExecuteSql(
+      db::DbConnections().BvHdbcUsr,
+      "INSERT INTO FOUTPROD (\"Prodotto id\", \"Codice prodotto\", Produttore, Stato, Famiglia, "
+      "Fotometrica, Lampade, \"Coefficiente fotometrica\") VALUES (90, 'US24', 1, 1, 1, 1, 1, 0.9)");
   db::ExecuteSql(db::DbConnections().BvHdbcUsr,
                  "INSERT INTO FOUTPLAM (\"Prodotto id\", \"Lampada id\", \"Numero lampade\", Perdite) "
                  "SELECT 90, Id, 3, 1.5 FROM FOUTLAMP WHERE Lampada = 'L940'");
@@ -361,18 +363,64 @@ TEST_F(InstancePhotometryTest, PhotometryNamesAddDirectionCandidates) {
   for (int s = 1; s < t.counts.sourceCount; ++s)
     if (t.Source(s).photometry == p) source = s;
   ASSERT_GT(source, 0);
+  // The body attribute LINEA (FN24) in the descriptor gives the candidate code.
+  t.Photometry(p).attributes[0] = Attribute("LINEA");
+  t.Photometry(p).attributeCount = 1;
   const struct {
     const char *name;
     const char *product;
-  } cases[] = {{"ph_dw", "FN24+DW"}, {"Ph_Down", "FN24+DW"}, {"PH_up", "FN24+UP"}};
+  } cases[] = {{"ph_dw", "FN24+DW"}, {"Ph_Down", "FN24+DW"}, {"PH_up", "FN24+UP"}, {"PH_ARM", "FN24"}};
   for (const auto &c : cases) {
     t.Photometry(p).name = c.name;
     TSourceCatalogueData data;
-    FTM_TrovaProdottiELampadeCoeff(source, true, data);
-    if (data.codeList.empty()) GTEST_SKIP() << "the demo configuration gives no product code";
+    EXPECT_TRUE(FTM_TrovaProdottiELampadeCoeff(source, true, data)) << c.name;
+    EXPECT_EQ(data.codeList, "FN24");
     EXPECT_TRUE(data.productFound) << c.name;
     EXPECT_EQ(data.product.CodiceProdotto, c.product) << c.name;
+    EXPECT_TRUE(data.lampFound) << c.name;
+    EXPECT_EQ(data.lamp.Lampada, "L840") << c.name;
   }
+}
+
+TEST_F(InstancePhotometryTest, ElementCodeList) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  config::TAggregateTables &t = config::Aggregate();
+  const int p = Photometry("PH_ARM"), linea = Attribute("LINEA"), kit = Attribute("KITSOSP");
+  int source = 0;
+  for (int s = 1; s < t.counts.sourceCount; ++s)
+    if (t.Source(s).photometry == p) source = s;
+  const int element = t.Source(source).element;
+  t.Photometry(p).attributes[0] = linea;
+  t.Photometry(p).attributeCount = 1;
+  std::vector<int> attributes;
+  std::vector<std::string> codes;
+  EXPECT_TRUE(BuildElementCodeList(source, element, attributes, codes));
+  EXPECT_EQ(codes, std::vector<std::string>{"FN24"});
+  EXPECT_EQ(attributes, std::vector<int>{linea});
+  // A body value that is no code (not four characters, or a none marker) gives nothing.
+  for (const char *value : {"FN245", "N_A", ""}) {
+    SetValue("LINEA", value);
+    BuildElementCodeList(source, element, attributes, codes);
+    EXPECT_TRUE(codes.empty()) << value;
+  }
+  SetValue("LINEA", "FN24");
+  // The element's matching condition on another body attribute adds its value after.
+  const int kitElement = t.FindElementIndexed("KIT");
+  const int condition = t.counts.conditionCount++;
+  t.Condition(condition).conditionSlots[0] = {kit, "KS24"};
+  t.Element(kitElement).condition = condition;
+  t.Element(kitElement).conditionCount = 1;
+  t.Element(kitElement).conditionAnd = 1;
+  SetValue("KITSOSP", "KS24");
+  EXPECT_TRUE(BuildElementCodeList(source, kitElement, attributes, codes));
+  EXPECT_EQ(codes, (std::vector<std::string>{"FN24", "KS24"}));
+  EXPECT_EQ(attributes, (std::vector<int>{linea, kit}));
+  // A condition that does not hold under AND: false, and only the descriptor's codes.
+  SetValue("KITSOSP", "NESSUNO");
+  EXPECT_FALSE(BuildElementCodeList(source, kitElement, attributes, codes));
+  EXPECT_EQ(codes, std::vector<std::string>{"FN24"});
+  EXPECT_FALSE(BuildElementCodeList(source, 0, attributes, codes));
+  EXPECT_FALSE(BuildElementCodeList(source, t.counts.elementCount, attributes, codes));
 }
 
 } // namespace
