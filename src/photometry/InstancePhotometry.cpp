@@ -877,7 +877,9 @@ bool ReadCurveSummary(const std::string &code, const std::string &, TCurveSummar
     if (!file.read(reinterpret_cast<char *>(bytes.data()), kSixByteRealSize)) return false;
     value = DecodeSixByteReal(bytes);
   }
-  out.planeCount = static_cast<int>(std::trunc(head[0]));
+  // A damaged head may hold any real: a count beyond any curve's reads as no planes.
+  const double planes = std::trunc(head[0]);
+  out.planeCount = std::isfinite(planes) && std::fabs(planes) <= kMaxSections ? static_cast<int>(planes) : 0;
   out.catalogueFlux = head[17];
   out.upwardFlux = head[18];
   out.luminaireFlux = out.luminaireFlux2 = head[19];

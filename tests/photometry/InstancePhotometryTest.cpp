@@ -10,6 +10,7 @@
 #include "photometry/DMFoto.h"
 #include "photometry/InstancePhotometry.h"
 #include "photometry/InstanceStore.h"
+#include "photometry/SixByteReal.h"
 
 #include <filesystem>
 #include <fstream>
@@ -305,6 +306,23 @@ TEST_F(InstancePhotometryTest, CurveSummaries) {
   EXPECT_DOUBLE_EQ(summary.emittance, 0.8);
   EXPECT_EQ(summary.formFactor, 2);
   EXPECT_FALSE(std::filesystem::exists(dir / "tmp" / "FN24EXT"));
+
+  // A damaged head: a plane count beyond any curve reads as none, a short file is not read.
+  const auto writeHead = [&](const char *name, double planes, std::size_t records) {
+    std::string bytes;
+    for (std::size_t k = 0; k < records; ++k) {
+      std::array<std::uint8_t, kSixByteRealSize> real{};
+      EncodeSixByteReal(k == 0 ? planes : 1000.0 + k, real);
+      bytes.append(reinterpret_cast<const char *>(real.data()), real.size());
+    }
+    std::ofstream(dir / "tmp" / name, std::ios::binary) << bytes;
+  };
+  writeHead("HUGE", -1e30, 20);
+  EXPECT_TRUE(ReadCurveSummary("HUGE", "", summary, kind));
+  EXPECT_EQ(summary.planeCount, 0);
+  EXPECT_DOUBLE_EQ(summary.luminaireFlux, 1019);
+  writeHead("SHORT", 24, 19);
+  EXPECT_FALSE(ReadCurveSummary("SHORT", "", summary, kind));
 }
 
 TEST_F(InstancePhotometryTest, FluxOverride) {
