@@ -656,20 +656,19 @@ bool InstCalcoloFotometricaIST(int n, TLuminaireInstance &instance, int slot) {
         const config::PhotometryTuple &tuple =
             photometry.tuples[static_cast<std::size_t>(source.chosenTuple - 1)];
         code = tuple.file;
-        colourCoefficient = tuple.coefficients[0];
+        fluxCoefficient = tuple.coefficients[0];
         c2 = tuple.coefficients[1];
         c3 = tuple.coefficients[2];
       }
     } else {
       const config::TLdsFotomAttiva &first = t.Lds_fotom_attiva[0];
       code = first.code;
-      colourCoefficient = first.coefficients[0];
+      fluxCoefficient = first.coefficients[0];
       c2 = first.coefficients[1];
       c3 = first.coefficients[2];
       source.chosenTuple = first.tuple;
     }
   }
-  fluxCoefficient = colourCoefficient;
 
   TSourceCatalogueData network, user;
   FTM_TrovaProdottiELampadeCoeff(s, true, network);
@@ -689,6 +688,8 @@ bool InstCalcoloFotometricaIST(int n, TLuminaireInstance &instance, int slot) {
     }
   const LampRecord lamp = lampPass ? lampPass->lamp : LampRecord{};
   double lampFlux = lampPass ? lampPass->flux : 0;
+  // The catalogue's colour, list and photometric correction; the tuple's flux coefficient
+  // stays only while no lamp gives the flux.
   if (productPass) colourCoefficient = productPass->coefficient;
 
   const auto applyFlux = [&] {
