@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/TextLookup.h"
 #include "graphics/kernel/GrState.h"
+#include "photometry/InstanceGeometry.h"
 #include "platform/TextCodec.h"
 
 #include <new>
@@ -64,6 +65,7 @@ void PrepareWorkInstance(int number, bool copyHeaderIntegers) {
   }
   InstStoreAttributeValues(*instance);
   InstSetAnglesToCurrent(*instance);
+  InstBuildSources(*instance, true);
 }
 
 } // namespace
@@ -287,6 +289,7 @@ void InstInitFromAggregate(TLuminaireInstance &instance) {
   instance.placement = PlacementOfHeader();
   InstStoreAttributeValues(instance);
   InstSetAnglesToDefault(instance);
+  InstBuildSources(instance, false);
 }
 
 } // namespace fendrel::photometry

@@ -204,11 +204,12 @@ bool InstFindLampValue(const TLuminaireInstance &instance, int attribute, int &f
 TMatrix4 PlacementOfHeader();
 
 // Fills working instance -1000 or -1001 from the current aggregate for an export: nothing
-// unless the instance and the current luminaire type exist. The light sources are built by
-// the instance geometry, which the caller runs after this.
+// unless the instance and the current luminaire type exist. The last step builds the light
+// sources with their photometric calculation (InstanceGeometry.h).
 void InstPreparePrimaryWorkInstance();
 void InstPrepareSecondaryWorkInstance();
-// The same on a caller's record for the photometry page: type 0, default angles.
+// The same on a caller's record for the photometry page: type 0, default angles, sources
+// without the calculation.
 void InstInitFromAggregate(TLuminaireInstance &instance);
 
 } // namespace fendrel::photometry
