@@ -128,7 +128,8 @@ void ResetInstanceStore() { g_store = TInstanceStore{}; }
 bool InstAllocInstance(int n) {
   if (n == kWorkingInstance || n == kWorkingInstance2) {
     TInstanceRef &ref = n == kWorkingInstance ? g_store.working1 : g_store.working2;
-    if (!ref) ref = NewRecord<TLuminaireInstance>();
+    if (ref) return false;
+    ref = NewRecord<TLuminaireInstance>();
     return true;
   }
   if (n < 0) return false;

@@ -149,7 +149,8 @@ TInstanceStore &InstanceStore();
 void ResetInstanceStore();
 
 // -1000 and -1001: allocates the working instance when it is empty (value-initialised) and
-// answers true; a second call keeps it. Other n (0 or more): record n of the instance list.
+// answers true; a second call keeps the record and answers false (free it first for a new
+// one). Other n (0 or more): record n of the instance list.
 // Raises std::bad_alloc when the memory cannot be had.
 bool InstAllocInstance(int n);
 // -1000 and -1001: the working instance (which may be null) and true; other n the record of
