@@ -63,6 +63,22 @@ TEST(InstanceBeamAngles, DirectionsGiveWholeDegreeAzimuthAndTilt) {
   }
 }
 
+TEST(InstanceBeamAngles, HalfDegreesRoundToTheEvenWholeDegree) {
+  // Horizontal beams whose azimuth comes out as an exact half degree.
+  int ties = 0;
+  for (const double half : {0.5, 1.5, 2.5, 10.5, 44.5, 45.5, 60.5, 89.5}) {
+    const double t = half * DegToRad;
+    const TVector3 d{std::cos(t), std::sin(t), 0};
+    if (std::atan(d.y / d.x) * RadToDeg != half) continue;
+    ++ties;
+    int azimuth = -1, tilt = -1;
+    ASSERT_TRUE(DirectionToAngles(d, azimuth, tilt));
+    EXPECT_EQ(azimuth % 2, 0) << half;
+    EXPECT_EQ(std::abs(azimuth - half), 0.5) << half;
+  }
+  EXPECT_GE(ties, 3);
+}
+
 TEST(InstanceBeamAngles, ReferenceAxisOfTheSixAxisDirections) {
   const struct {
     TVector3 direction, axis;
