@@ -66,13 +66,13 @@ void StartSession() {
   LoadIconImageList();
   // 5.
   AllocateAggregateTables();
-  // 6. The two working instances.
-  TInstanceStore &store = InstanceStore();
-  store.working1.reset();
+  // 6. The two working instances, new ones for every session: the store keeps an allocated
+  // working instance (and answers false) rather than replacing it.
+  InstFreeInstance(kWorkingInstance);
   InstAllocInstance(kWorkingInstance);
   TLuminaireInstance *instance = nullptr;
   if (InstGetInstance(kWorkingInstance, instance) && instance) instance->luminaireType = -1;
-  store.working2.reset();
+  InstFreeInstance(kWorkingInstance2);
   InstAllocInstance(kWorkingInstance2);
   // 7. The project header.
   void *memory = nullptr;

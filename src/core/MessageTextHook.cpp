@@ -2,9 +2,6 @@
 
 namespace fendrel::core {
 
-std::function<void(const std::string &)> &MessageTextHook() {
-  static std::function<void(const std::string &)> hook;
-  return hook;
-}
+std::function<void(const std::string &text)> MessageTextHook;
 
 } // namespace fendrel::core

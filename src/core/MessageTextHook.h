@@ -1,6 +1,7 @@
-// The message hook of the photometric calculation: a routine taking a text that a failed
-// calculation of the instance sources calls. Nothing assigns it, so the calls are skipped
-// and the calculation's own log lines are what records the failure.
+// The message hook of the application frame: a procedure that shows a text to the user. It
+// is empty at start and the program never assigns it, so the routines that report through it
+// (a failed photometric calculation while an instance's sources are built) show nothing;
+// tests install one to see what would be shown. Callers test it before calling.
 #pragma once
 
 #include <functional>
@@ -8,6 +9,6 @@
 
 namespace fendrel::core {
 
-std::function<void(const std::string &)> &MessageTextHook();
+extern std::function<void(const std::string &text)> MessageTextHook;
 
 } // namespace fendrel::core

@@ -88,9 +88,7 @@ std::string CacheKey(const TCurveTables &t, const std::string &code, bool applyF
 
 std::unique_ptr<PhotometricRecord> CopyRecord(const PhotometricRecord *record) {
   if (!record) return nullptr;
-  auto copy = NewPhotometricRecord();
-  *copy = *record;
-  return copy;
+  return std::make_unique<PhotometricRecord>(*record);
 }
 
 // ---- the filter step and the normaliser ----

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/TextLookup.h"
 #include "graphics/kernel/GrState.h"
+#include "photometry/InstanceGeometry.h"
 #include "platform/TextCodec.h"
 
 #include <new>
@@ -64,6 +65,7 @@ void PrepareWorkInstance(int number, bool copyHeaderIntegers) {
   }
   InstStoreAttributeValues(*instance);
   InstSetAnglesToCurrent(*instance);
+  InstBuildSources(*instance, true);
 }
 
 } // namespace
@@ -126,7 +128,8 @@ void ResetInstanceStore() { g_store = TInstanceStore{}; }
 bool InstAllocInstance(int n) {
   if (n == kWorkingInstance || n == kWorkingInstance2) {
     TInstanceRef &ref = n == kWorkingInstance ? g_store.working1 : g_store.working2;
-    if (!ref) ref = NewRecord<TLuminaireInstance>();
+    if (ref) return false;
+    ref = NewRecord<TLuminaireInstance>();
     return true;
   }
   if (n < 0) return false;
@@ -287,6 +290,7 @@ void InstInitFromAggregate(TLuminaireInstance &instance) {
   instance.placement = PlacementOfHeader();
   InstStoreAttributeValues(instance);
   InstSetAnglesToDefault(instance);
+  InstBuildSources(instance, false);
 }
 
 } // namespace fendrel::photometry

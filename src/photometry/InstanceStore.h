@@ -149,7 +149,8 @@ TInstanceStore &InstanceStore();
 void ResetInstanceStore();
 
 // -1000 and -1001: allocates the working instance when it is empty (value-initialised) and
-// answers true; a second call keeps it. Other n (0 or more): record n of the instance list.
+// answers true; a second call keeps the record and answers false (free it first for a new
+// one). Other n (0 or more): record n of the instance list.
 // Raises std::bad_alloc when the memory cannot be had.
 bool InstAllocInstance(int n);
 // -1000 and -1001: the working instance (which may be null) and true; other n the record of
@@ -204,11 +205,12 @@ bool InstFindLampValue(const TLuminaireInstance &instance, int attribute, int &f
 TMatrix4 PlacementOfHeader();
 
 // Fills working instance -1000 or -1001 from the current aggregate for an export: nothing
-// unless the instance and the current luminaire type exist. The light sources are built by
-// the instance geometry, which the caller runs after this.
+// unless the instance and the current luminaire type exist. The last step builds the light
+// sources with their photometric calculation (InstanceGeometry.h).
 void InstPreparePrimaryWorkInstance();
 void InstPrepareSecondaryWorkInstance();
-// The same on a caller's record for the photometry page: type 0, default angles.
+// The same on a caller's record for the photometry page: type 0, default angles, sources
+// without the calculation.
 void InstInitFromAggregate(TLuminaireInstance &instance);
 
 } // namespace fendrel::photometry

@@ -3,7 +3,10 @@
 #include "photometry/SixByteReal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <mutex>
+#include <new>
 
 namespace fendrel::photometry {
 
@@ -13,7 +16,34 @@ constexpr std::size_t kPairSize = 12;
 
 int ClampSectionCount(int count) { return std::clamp(count, 0, kMaxSections); }
 
+// The kept blocks of dropped records. Constant-initialised and never destroyed, so records
+// that static objects free at exit still find it.
+constexpr std::size_t kKeptRecordBlocks = 8;
+constinit std::mutex g_recordBlocksLock;
+constinit std::array<void *, kKeptRecordBlocks> g_recordBlocks{};
+constinit std::size_t g_recordBlockCount = 0;
+
 } // namespace
+
+void *PhotometricRecord::operator new(std::size_t size) {
+  if (size == sizeof(PhotometricRecord)) {
+    const std::lock_guard<std::mutex> hold(g_recordBlocksLock);
+    if (g_recordBlockCount > 0) return g_recordBlocks[--g_recordBlockCount];
+  }
+  return ::operator new(size);
+}
+
+void PhotometricRecord::operator delete(void *memory) noexcept {
+  if (!memory) return;
+  {
+    const std::lock_guard<std::mutex> hold(g_recordBlocksLock);
+    if (g_recordBlockCount < kKeptRecordBlocks) {
+      g_recordBlocks[g_recordBlockCount++] = memory;
+      return;
+    }
+  }
+  ::operator delete(memory);
+}
 
 void DecodeSectionValues(const TSectionValuesBlock &block, SectionValues &values) {
   for (std::size_t j = 0; j < values.size(); ++j) {

@@ -109,6 +109,12 @@ struct PhotometricRecord {
   std::array<double, kMaxSections> minIntensity{};
   double catalogueFlux = 0;
   TPlaneGrid intensity{};
+
+  // Every curve load makes and drops a few records (the loader's, its filters' working copy,
+  // the cache's and the caller's). Their blocks are kept for the next ones, a few at most, so
+  // a load does not map and fault in half a megabyte of fresh pages each time.
+  static void *operator new(std::size_t size);
+  static void operator delete(void *memory) noexcept;
 };
 
 std::unique_ptr<PhotometricRecord> NewPhotometricRecord();

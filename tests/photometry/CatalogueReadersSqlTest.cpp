@@ -31,7 +31,7 @@ protected:
         "CREATE TABLE SPETTRO_ASSOCIAZIONE (\"Codice associazione\" @TEXT(40) NOT NULL, Id_Spettro INTEGER "
         "NOT NULL, Kcolore INTEGER, Kpotenza INTEGER, PRIMARY KEY (\"Codice associazione\", Id_Spettro))",
         "INSERT INTO SPETTRO_ASSOCIAZIONE VALUES ('LR00012', 1, 60, 50), ('LR00012', 2, 40, 50), "
-        "('LR00013', 3, 100, 100), ('FN''24', 2, 100, 0)",
+        "('LR00013', 3, 100, 100), ('FN''24', 2, 100, 0), ('DUE', 1, 50, 0), ('DUE', 2, 50, 100)",
         "CREATE TABLE SPETTRO_VALORI (Id_Spettro INTEGER NOT NULL, \"Lunghezza onda\" INTEGER NOT NULL, "
         "Intensita @REAL, PRIMARY KEY (Id_Spettro, \"Lunghezza onda\"))",
         "INSERT INTO SPETTRO_VALORI VALUES (1, 375, 9), (1, 380, 0.5), (1, 382, 9), (1, 385, 1), (1, 780, "
@@ -77,6 +77,7 @@ TEST_P(CatalogueReadersSqlTest, LedSpectra) {
       {"", "L840", {"1-100-100", "2-100-100"}}, // LED 12 gives "LR00012"
       {"", "L'AMB", {"3-100-100"}},             // one row: its colour 0 reads as 100
       {"FN'24", "", {"2-100-100"}},
+      {"DUE", "", {}}, // two rows, one with a power factor of 0: nothing
       {"NOPE", "L840", {"1-100-100", "2-100-100"}},
       {"", "L' OR ''='", {}},
   };

@@ -40,12 +40,20 @@ TEST_F(InstanceStoreTest, WorkingInstancesAreAllocatedOnce) {
   ASSERT_TRUE(record);
   EXPECT_EQ(record->luminaireType, 0);
   record->luminaireType = -1;
-  // A second call keeps the record.
-  ASSERT_TRUE(InstAllocInstance(kWorkingInstance));
+  // A second call keeps the record and answers false.
+  EXPECT_FALSE(InstAllocInstance(kWorkingInstance));
   TLuminaireInstance *again = nullptr;
   InstGetInstance(kWorkingInstance, again);
   EXPECT_EQ(again, record);
   EXPECT_EQ(again->luminaireType, -1);
+  // Freed, it is allocated again, value-initialised.
+  EXPECT_TRUE(InstFreeInstance(kWorkingInstance));
+  ASSERT_TRUE(InstGetInstance(kWorkingInstance, again));
+  EXPECT_EQ(again, nullptr);
+  ASSERT_TRUE(InstAllocInstance(kWorkingInstance));
+  ASSERT_TRUE(InstGetInstance(kWorkingInstance, again));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->luminaireType, 0);
 }
 
 TEST_F(InstanceStoreTest, ProjectRecordsByNumber) {

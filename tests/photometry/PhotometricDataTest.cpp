@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 using namespace fendrel::photometry;
 
 TEST(PhotometricData, PlaneCountFromStep) {
@@ -107,4 +111,34 @@ TEST(PhotometricData, CurvesOwnTheirSectionsAndRecordsStartZeroed) {
   EXPECT_EQ(r->planeCount, 0);
   EXPECT_EQ(r->intensity[359][180], 0);
   EXPECT_GT(sizeof(PhotometricRecord), 520000u);
+}
+
+TEST(PhotometricData, RecordsMadeFromKeptBlocksStartZeroedOrAsCopied) {
+  // Whatever blocks earlier tests left are taken first; then more records than blocks are
+  // kept, all dirtied and dropped: the next ones are zero again.
+  std::vector<std::unique_ptr<PhotometricRecord>> held, dropped;
+  for (int i = 0; i < 8; ++i)
+    held.push_back(NewPhotometricRecord());
+  for (int i = 0; i < 12; ++i) {
+    dropped.push_back(NewPhotometricRecord());
+    dropped.back()->planeCount = 7;
+    dropped.back()->gammaStep[3] = 2.5;
+    dropped.back()->intensity[359][180] = 99;
+  }
+  const PhotometricRecord *kept = dropped.front().get();
+  dropped.clear();
+  std::vector<std::unique_ptr<PhotometricRecord>> fresh;
+  for (int i = 0; i < 12; ++i) {
+    fresh.push_back(NewPhotometricRecord());
+    EXPECT_EQ(fresh.back()->planeCount, 0) << i;
+    EXPECT_EQ(fresh.back()->gammaStep[3], 0) << i;
+    EXPECT_EQ(fresh.back()->intensity[359][180], 0) << i;
+  }
+  EXPECT_NE(std::find_if(fresh.begin(), fresh.end(), [&](const auto &r) { return r.get() == kept; }),
+            fresh.end())
+      << "a kept block is used again";
+  fresh[0]->intensity[10][20] = 5;
+  auto copy = std::make_unique<PhotometricRecord>(*fresh[0]);
+  EXPECT_EQ(copy->intensity[10][20], 5);
+  EXPECT_EQ(copy->intensity[359][180], 0);
 }

@@ -88,6 +88,29 @@ TEST_F(CalculationSessionTest, StartCreatesTheWorkingObjects) {
   EXPECT_EQ(state->screenCanvas, nullptr);
 }
 
+TEST_F(CalculationSessionTest, EverySessionStartsWithNewWorkingInstances) {
+  Start();
+  TLuminaireInstance *first = nullptr, *second = nullptr;
+  ASSERT_TRUE(InstGetInstance(kWorkingInstance, first));
+  ASSERT_TRUE(first);
+  // The store keeps the session's instances.
+  EXPECT_FALSE(InstAllocInstance(kWorkingInstance));
+  EXPECT_FALSE(InstAllocInstance(kWorkingInstance2));
+  first->luminaireType = 4;
+  first->sourceCount = 3;
+  ASSERT_TRUE(InstGetInstance(kWorkingInstance2, second));
+  ASSERT_TRUE(second);
+  second->luminaireType = 4;
+
+  Start();
+  ASSERT_TRUE(InstGetInstance(kWorkingInstance, first));
+  ASSERT_TRUE(InstGetInstance(kWorkingInstance2, second));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->luminaireType, -1);
+  EXPECT_EQ(first->sourceCount, 0);
+  EXPECT_EQ(second->luminaireType, 0);
+}
+
 TEST_F(CalculationSessionTest, TheHeaderIsDatedTodayAndTaggedIn47Characters) {
   Start();
   const TProjectHeader &h = *CalculationSession()->header;
