@@ -275,7 +275,7 @@ void GrRegisterFontSubstitutions() {
   static bool done = false;
   if (done) return;
   done = true;
-  for (const char *name : {"MS Sans Serif", "Ms Sans Serif", "Arial"})
+  for (const char *name : {"MS Sans Serif", "Ms Sans Serif", "Arial", "Tahoma"})
     QFont::insertSubstitution(QString::fromLatin1(name), QStringLiteral("Liberation Sans"));
 }
 

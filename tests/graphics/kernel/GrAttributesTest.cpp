@@ -122,7 +122,7 @@ TEST_F(GrAttributes, TheFontIsReusedAcrossACharsetChange) {
 
 TEST_F(GrAttributes, FontFacesResolveToLiberationSans) {
   GrRegisterFontSubstitutions();
-  for (const char *face : {"MS Sans Serif", "Ms Sans Serif", "Arial"}) {
+  for (const char *face : {"MS Sans Serif", "Ms Sans Serif", "Arial", "Tahoma"}) {
     QFont font(QString::fromLatin1(face));
     EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans")) << face;
   }
