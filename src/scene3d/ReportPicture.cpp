@@ -2,8 +2,8 @@
 
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
-#include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/kernel/GrTransforms.h"
+#include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/OglPanel.h"
 #include "scene3d/DrivePanel.h"
@@ -60,9 +60,9 @@ public:
   bool Complete() const { return complete_; }
   QSize Size() const { return size_; }
 
-  // What has been rendered, top row first.
+  // What has been rendered, top row first, opaque as on a bitmap.
   QImage Read() const {
-    QImage image(size_, QImage::Format_RGBA8888);
+    QImage image(size_, QImage::Format_RGBX8888);
     f_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     f_->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     f_->glReadPixels(0, 0, size_.width(), size_.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());

@@ -37,7 +37,6 @@ using namespace fendrel::scene3d;
 namespace {
 
 const QSize kPicture(200, 150);
-const QColor kBackground(25, 25, 51);
 
 QRect Changed(const QImage &before, const QImage &after) {
   QRect r;
@@ -115,8 +114,13 @@ struct ReportPictureGLTest : ::testing::Test {
     window.show();
     for (int i = 0; i < 50 && !draw->GLPanel()->isVisible(); ++i)
       QApplication::processEvents();
-    ASSERT_EQ(scene->AddSymbol(kDrawingSymbol, ".\\Symbols\\", ".\\Symbols\\", "SIDE.DXF", 1, 1, 255, 255, 255,
-                               255, geometry::IdentityMatrix4, nullptr, false),
+    // The first rendering binds the scene to the laid-out GL panel.
+    draw->GLPanel()->grabFramebuffer();
+    int vy, vx, vw, vh;
+    scene->GetViewport(vy, vx, vw, vh);
+    ASSERT_EQ(QSize(vw, vh), draw->GLPanel()->size());
+    ASSERT_EQ(scene->AddSymbol(kDrawingSymbol, ".\\Symbols\\", ".\\Symbols\\", "SIDE.DXF", 1, 1, 255, 255,
+                               255, 255, geometry::IdentityMatrix4, nullptr, true),
               0);
     scene->SetShowDrawingSymbols(true);
     scene->SetShowOriginArrows(false);
@@ -126,7 +130,10 @@ struct ReportPictureGLTest : ::testing::Test {
     scene->FitView();
   }
 
+  // A full paint of the screen view; the first paint after a fit only refines the fit.
   QImage Screen() {
+    scene->SetRedrawNeeded(true);
+    draw->GLPanel()->grabFramebuffer();
     scene->SetRedrawNeeded(true);
     return draw->GLPanel()->grabFramebuffer();
   }
@@ -161,10 +168,13 @@ TEST_F(ReportPictureGLTest, AWireframeViewOnADarkScreenGivesBlackLinesOnWhiteInP
   const QImage &p = pictures[1];
   EXPECT_EQ(CountPixels(p, [](QColor c) { return c == QColor(Qt::magenta); }), 0);
   EXPECT_EQ(p.pixelColor(0, 0), QColor(Qt::white));
-  EXPECT_EQ(CountPixels(p, [](QColor c) { return c == kBackground; }), 0);
   EXPECT_GT(CountPixels(p, [](QColor c) { return qGray(c.rgb()) < 60; }), 100);
-  // The screen's lines are light on its dark background.
-  EXPECT_GT(CountPixels(screens[1], [](QColor c) { return c == kBackground; }), 1000);
+  // The screen's lines are light on its dark background; the picture has none of either.
+  const QColor background = screens[1].pixelColor(0, 0);
+  EXPECT_LT(qGray(background.rgb()), 60);
+  EXPECT_GT(CountPixels(screens[1], [](QColor c) { return qGray(c.rgb()) > 200; }), 50);
+  EXPECT_EQ(CountPixels(p, [&](QColor c) { return c == background; }), 0);
+  EXPECT_EQ(CountPixels(p, [](QColor c) { return qGray(c.rgb()) > 60 && qGray(c.rgb()) < 200; }), 0);
 }
 
 TEST_F(ReportPictureGLTest, AfterThePictureTheScreenViewHasItsPresetAndZoom) {
@@ -216,7 +226,10 @@ TEST_F(ReportPictureGLTest, TheLabelsLieOnTopOfThePictureAt08Cells) {
   EXPECT_NEAR(r.left(), expected.x(), 2);
   EXPECT_LE(r.bottom(), expected.y());
   // Printed text is dark on the white of paper.
-  EXPECT_GT(CountPixels(with.copy(r), [](QColor c) { return qGray(c.rgb()) < 80; }), 0);
+  const QImage label = with.copy(r);
+  const int dark = CountPixels(label, [](QColor c) { return qGray(c.rgb()) < 80; });
+  EXPECT_GT(dark, 0);
+  EXPECT_GT(CountPixels(label, [](QColor c) { return qGray(c.rgb()) > 200; }), dark);
 }
 
 TEST_F(ReportPictureGLTest, AContextThatCannotBeMadeLeavesThePictureEmptyAndTheViewRestored) {
@@ -249,8 +262,11 @@ TEST_F(ReportPictureGLTest, OnScreenALabelLandsOnTheWidgetsOwnPixelWherever) {
   LabelSideOne();
   scene->SetViewPreset(0);
   scene->FitView();
-  draw->GLPanel()->OnGLAfterDraw = [this](graphics::TBvOglPanel *) { DrawSideLengthLabels(false, draw, nav); };
+  draw->GLPanel()->OnGLAfterDraw = [this](graphics::TBvOglPanel *) {
+    DrawSideLengthLabels(false, draw, nav);
+  };
   const QImage with = Screen();
+
   const int half = graphics::GrCellsToPixelsX(0.5);
   double x, y, depth;
   ASSERT_TRUE(scene->WorldToScreen(500, 50, 0, x, y, depth));
@@ -272,7 +288,9 @@ TEST_F(ReportPictureGLTest, OnScreenALabelLandsOnTheWidgetsOwnPixelWherever) {
 }
 
 TEST_F(ReportPictureGLTest, ShadedModesShowNoLabelsOnScreen) {
-  draw->GLPanel()->OnGLAfterDraw = [this](graphics::TBvOglPanel *) { DrawSideLengthLabels(false, draw, nav); };
+  draw->GLPanel()->OnGLAfterDraw = [this](graphics::TBvOglPanel *) {
+    DrawSideLengthLabels(false, draw, nav);
+  };
   for (int mode = 1; mode < 4; ++mode) {
     mode == 1 ? scene->SetShadedMode() : mode == 2 ? scene->SetGreyShadedMode() : scene->SetRenderedMode();
     config::ElementGroupList().reset();

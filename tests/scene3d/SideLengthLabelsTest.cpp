@@ -6,10 +6,10 @@
 
 #include "config/AggregateTables.h"
 #include "config/ElementGroups.h"
-#include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
 #include "graphics/kernel/GrUnits.h"
+#include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/kernel/PaletteIndexes.h"
 #include "graphics/panels/DrawPanel.h"
 #include "platform/Prompt.h"
@@ -112,11 +112,14 @@ TEST_F(SideLengthLabelsTest, APrintedLabelSitsHalfACellRightAndAboveItsPointAt08
   EXPECT_LE(r.bottom(), at.y());
   EXPECT_GE(r.top(), at.y() - cellY - 2);
   // Dark text on the white of paper.
-  bool dark = false;
+  int dark = 0, light = 0;
   for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x)
-      dark = dark || qGray(printed.pixel(x, y)) < 80;
-  EXPECT_TRUE(dark);
+    for (int x = r.left(); x <= r.right(); ++x) {
+      dark += qGray(printed.pixel(x, y)) < 80 ? 1 : 0;
+      light += qGray(printed.pixel(x, y)) > 200 ? 1 : 0;
+    }
+  EXPECT_GT(dark, 0);
+  EXPECT_GT(light, dark);
   EXPECT_EQ(graphics::GrCurrentState()->printFaceName, "Tahoma");
 }
 
@@ -151,8 +154,10 @@ TEST_F(SideLengthLabelsTest, NothingIsDrawnInShadedModesOrOutsideItsForm) {
     std::function<void()> set;
     std::function<void()> draw;
   } cases[] = {
-      {"shaded", [&] { scene->SetShadedMode(); }, [&] { DrawSideLengthLabel(true, &draw, &nav, 500, 50, "1"); }},
-      {"grey", [&] { scene->SetGreyShadedMode(); }, [&] { DrawSideLengthLabel(true, &draw, &nav, 500, 50, "1"); }},
+      {"shaded", [&] { scene->SetShadedMode(); },
+       [&] { DrawSideLengthLabel(true, &draw, &nav, 500, 50, "1"); }},
+      {"grey", [&] { scene->SetGreyShadedMode(); },
+       [&] { DrawSideLengthLabel(true, &draw, &nav, 500, 50, "1"); }},
       {"rendered", [&] { scene->SetRenderedMode(); },
        [&] { DrawSideLengthLabel(true, &draw, &nav, 500, 50, "1"); }},
       // The screen form is not drawn while the kernel prints.

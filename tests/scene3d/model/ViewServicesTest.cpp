@@ -77,8 +77,8 @@ TEST_F(EmergencyCoefficientTest, WithoutTheTable) {
 
 TEST(ViewServicesTest, InstanceViewAnglesHandTheInputsBack) {
   double o[7] = {-1, -1, -1, -1, -1, -1, -1};
-  EXPECT_FALSE(GetInstanceViewAngles(12, o[0], o[1], 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, o[2], o[3], o[4], o[5],
-                                     o[6]));
+  EXPECT_FALSE(
+      GetInstanceViewAngles(12, o[0], o[1], 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, o[2], o[3], o[4], o[5], o[6]));
   for (int i = 0; i < 7; ++i)
     EXPECT_DOUBLE_EQ(o[i], i + 1.5) << i;
   // Any index, even one no instance has.
