@@ -140,10 +140,13 @@ struct ReportPictureGLTest : ::testing::Test {
 
   // A report picture, filled with magenta before (the report empties its image).
   QImage Picture(const TReportDrawCallback &callback = ReportViewCallback) {
+    TSymbolViewForm form{nav, draw};
+    return Picture(form, callback);
+  }
+  QImage Picture(TSymbolViewForm &form, const TReportDrawCallback &callback = ReportViewCallback) {
     QImage image(kPicture, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     QPainter painter(&image);
-    TSymbolViewForm form{nav, draw};
     RenderSymbolViewToCanvas(form, &painter, {0, 0, kPicture.width(), kPicture.height()}, callback, kPicture);
     return image;
   }
@@ -256,6 +259,25 @@ TEST_F(ReportPictureGLTest, TheCallbackGetsTheRectangleTwoPixelsOverThePicture) 
   EXPECT_EQ(seen.top, 0);
   EXPECT_EQ(seen.right, kPicture.width() + 1);
   EXPECT_EQ(seen.bottom, kPicture.height() + 1);
+}
+
+TEST_F(ReportPictureGLTest, WithoutDepthBitsOrAScreenRendererThePictureStillShowsTheScene) {
+  const auto dark = [](const QImage &p) {
+    return CountPixels(p, [](QColor c) { return qGray(c.rgb()) < 60; });
+  };
+  core::ProgramSettings().GR_GLDEPTHBUFFER = 0;
+  EXPECT_GT(dark(Picture()), 100);
+  // A navigation panel that never had a drawing panel: the picture renders on its own.
+  TBvDrivePanel alone;
+  TOJO &other = *alone.TJComp();
+  ASSERT_EQ(other.AddSymbol(kDrawingSymbol, ".\\Symbols\\", ".\\Symbols\\", "SIDE.DXF", 1, 1, 255, 255, 255,
+                            255, geometry::IdentityMatrix4, nullptr, true),
+            0);
+  other.SetShowDrawingSymbols(true);
+  other.SetWireframeMode();
+  ASSERT_EQ(alone.Renderer(), nullptr);
+  TSymbolViewForm form{&alone, nullptr};
+  EXPECT_GT(dark(Picture(form)), 100);
 }
 
 TEST_F(ReportPictureGLTest, OnScreenALabelLandsOnTheWidgetsOwnPixelWherever) {
