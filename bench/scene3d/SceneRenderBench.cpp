@@ -1,16 +1,23 @@
 // The paint pass of the demo FEN24RB scene in an 800 x 600 GL panel (run under Xvfb: DISPLAY
 // set, Mesa's software renderer): a full paint in wireframe and in shaded mode, a depth-only
-// repaint with its overlay (each paint read back with grabFramebuffer), and a hover pick (10 x
-// 10, make-current included). Run by hand
-// from a Release build.
+// repaint with its overlay (each paint read back with grabFramebuffer), a hover pick (10 x
+// 10, make-current included), and the scene rendered into an 800 x 600 report picture with its
+// side labels, the screen view restored. Run by hand from a Release build.
 #include "SceneBenchHome.h"
 
+#include "config/ElementGroups.h"
 #include "graphics/kernel/GrState.h"
+#include "graphics/kernel/PaletteIndexes.h"
+#include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/OglPanel.h"
+#include "scene3d/DrivePanel.h"
 #include "scene3d/OglScenePanel.h"
+#include "scene3d/ReportPicture.h"
 #include "scene3d/SceneRenderer.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QSurfaceFormat>
 
 #include <benchmark/benchmark.h>
@@ -95,6 +102,50 @@ void BM_HoverPick(benchmark::State &state) {
 }
 BENCHMARK(BM_HoverPick)->Unit(benchmark::kMicrosecond);
 
+// The main window's parts: the symbol view's drawing panel and its navigation panel.
+struct TReportRig {
+  QWidget window;
+  graphics::TBvDrawPanel *draw = new graphics::TBvDrawPanel(&window);
+  TBvDrivePanel *nav = new TBvDrivePanel(&window);
+  bool ready = false;
+  TReportRig() {
+    window.resize(700, 420);
+    draw->setGeometry(0, 0, 640, 420);
+    nav->setGeometry(640, 0, 60, 420);
+    nav->AttachDrawPanel(draw);
+    window.show();
+    for (int i = 0; i < 50 && !draw->GLPanel()->isVisible(); ++i)
+      QApplication::processEvents();
+    TOJO &scene = *nav->TJComp();
+    scene.SetShowDrawingSymbols(true);
+    ready = Home().loaded && Rebuild(scene) > 0;
+    scene.SetViewPreset(12);
+    scene.FitView();
+    draw->GLPanel()->grabFramebuffer();
+    // Two sides labelled, as FEN24RB's GRAMO1 and GRAMO2 give them.
+    config::ElementGroupList() = std::make_unique<config::TElementGroupList>();
+    config::Aggregate().CAT_Lati[0] = {true, "LATO1", 1200};
+    config::Aggregate().CAT_Lati[1] = {true, "LATO2", 600};
+  }
+  ~TReportRig() { config::ElementGroupList().reset(); }
+};
+
+void BM_RenderSymbolViewToCanvas(benchmark::State &state) {
+  TReportRig rig;
+  if (!rig.ready) {
+    state.SkipWithError("FEN24RB did not load");
+    return;
+  }
+  TSymbolViewForm form{rig.nav, rig.draw};
+  QImage picture(800, 600, QImage::Format_RGB32);
+  for (auto _ : state) {
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    RenderSymbolViewToCanvas(form, &painter, {0, 0, 800, 600}, ReportViewCallback, {800, 600});
+  }
+}
+BENCHMARK(BM_RenderSymbolViewToCanvas)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -112,6 +163,7 @@ int main(int argc, char **argv) {
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   graphics::AllocateGraphicsState();
+  graphics::InitPaletteIndexes();
   ::benchmark::Initialize(&argc, argv);
   ::benchmark::RunSpecifiedBenchmarks();
   ::benchmark::Shutdown();

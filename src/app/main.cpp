@@ -22,6 +22,7 @@
 #include "platform/qt/QtPrompt.h"
 #include "platform/qt/SingleInstance.h"
 #include "platform/qt/TerminationSignals.h"
+#include "scene3d/model/ViewServices.h"
 #include "ui/PromptDlgConf.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/WindowHooks.h"
@@ -116,6 +117,7 @@ int main(int argc, char* argv[]) {
   // From here on the table helpers do nothing and text lookups no longer search.
   fendrel::db::DbEnvironment().terminating = true;
   delete mainWindow;
+  fendrel::scene3d::FreeDisplayLookupTables();
   fendrel::app::ReleaseSingleInstance();
   return code;
 }

@@ -62,6 +62,11 @@ double ParseLeadingNumber(std::string_view text) {
   return value;
 }
 
+std::unique_ptr<TElementGroupList> &ElementGroupList() {
+  static std::unique_ptr<TElementGroupList> list;
+  return list;
+}
+
 void BuildElementGroupList(TElementGroupList &list) {
   TAggregateTables &t = Aggregate();
   t.partListGroupAngle = 0;

@@ -37,6 +37,10 @@ using TAttributeQuantities = std::array<std::int32_t, kMaxAttributes>;
 void FreeRecordList(std::unique_ptr<TElementGroupList> &list, bool freeList);
 void FreeRecordList(TElementGroupList &list);
 
+// The configuration model's element-group list: nil until the main window or the reports
+// create it; the side-length labels are drawn only while it exists.
+std::unique_ptr<TElementGroupList> &ElementGroupList();
+
 // Clears the sides, the line and lamp-type values, the group angle and the list, then scans
 // the enabled attributes for the markers.
 void BuildElementGroupList(TElementGroupList &list);

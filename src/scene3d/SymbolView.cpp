@@ -12,7 +12,7 @@
 #include "scene3d/DrivePanel.h"
 #include "scene3d/PointCoordinates.h"
 #include "scene3d/SceneRenderer.h"
-#include "scene3d/SymbolViewStandIns.h"
+#include "scene3d/SideLengthLabels.h"
 #include "scene3d/model/OJO.h"
 
 #include <QPointer>

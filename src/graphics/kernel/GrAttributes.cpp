@@ -236,8 +236,10 @@ void GrSetTextColor(int foreIndex, int backIndex) {
   if (backIndex < 0) {
     ClearTextBrush();
   } else {
+    // The brush goes through the paper exchange a second time, as the system's brush does;
+    // the text's own background is the asked colour exchanged once.
     GrSetBrushColor(backIndex);
-    s.textBackground = s.brushColor;
+    s.textBackground = GrPaletteColor(backIndex);
   }
 }
 
@@ -254,7 +256,7 @@ void GrSetTextColorRGB(std::int32_t fore, std::int32_t back) {
     ClearTextBrush();
   } else {
     GrSetBrushColorRGB(back);
-    s.textBackground = s.brushColor;
+    s.textBackground = back;
   }
 }
 
@@ -275,7 +277,7 @@ void GrRegisterFontSubstitutions() {
   static bool done = false;
   if (done) return;
   done = true;
-  for (const char *name : {"MS Sans Serif", "Ms Sans Serif", "Arial"})
+  for (const char *name : {"MS Sans Serif", "Ms Sans Serif", "Arial", "Tahoma"})
     QFont::insertSubstitution(QString::fromLatin1(name), QStringLiteral("Liberation Sans"));
 }
 

@@ -47,7 +47,8 @@ int GrCreateFont(const TGrFontKey &key);
 QFont GrFontOf(int handle);
 // How many fonts the kernel has built (tests of the cache).
 int GrFontsBuilt();
-// "MS Sans Serif", "Ms Sans Serif" and "Arial" resolve to Liberation Sans.
+// "MS Sans Serif", "Ms Sans Serif", "Arial" and "Tahoma" (the side labels' face) resolve to
+// Liberation Sans.
 void GrRegisterFontSubstitutions();
 
 // Width and height of a text in a font.

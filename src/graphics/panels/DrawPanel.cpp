@@ -27,13 +27,15 @@ void PlaceChild(QWidget *child, const TPanelRect &r) {
   if (child->geometry() != wanted) child->setGeometry(wanted);
 }
 
-void ColourChild(QWidget *child, std::int32_t value) {
+// fill false leaves the child's background alone: a QPainter opened on an OpenGL widget that
+// fills its background clears the whole rendered scene, so the GL panel only takes the colour.
+void ColourChild(QWidget *child, std::int32_t value, bool fill = true) {
   const QColor colour = ColorOf(value);
   QPalette palette = child->palette();
-  if (palette.color(QPalette::Window) == colour && child->autoFillBackground()) return;
+  if (palette.color(QPalette::Window) == colour && child->autoFillBackground() == fill) return;
   palette.setColor(QPalette::Window, colour);
   child->setPalette(palette);
-  child->setAutoFillBackground(true);
+  child->setAutoFillBackground(fill);
 }
 
 } // namespace
@@ -166,7 +168,7 @@ void TBvDrawPanel::LayoutChildren() {
   PlaceChild(glPanel_, l.glPanel);
   ColourChild(horizontalRuler_, BarColor);
   ColourChild(verticalRuler_, BarColor);
-  ColourChild(glPanel_, FieldColor);
+  ColourChild(glPanel_, FieldColor, false);
 }
 
 void TBvDrawPanel::paintEvent(QPaintEvent *event) {

@@ -122,7 +122,7 @@ TEST_F(GrAttributes, TheFontIsReusedAcrossACharsetChange) {
 
 TEST_F(GrAttributes, FontFacesResolveToLiberationSans) {
   GrRegisterFontSubstitutions();
-  for (const char *face : {"MS Sans Serif", "Ms Sans Serif", "Arial"}) {
+  for (const char *face : {"MS Sans Serif", "Ms Sans Serif", "Arial", "Tahoma"}) {
     QFont font(QString::fromLatin1(face));
     EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans")) << face;
   }
@@ -147,6 +147,12 @@ TEST_F(GrAttributes, TextColoursAndTheirReset) {
   EXPECT_EQ(GrCurrentState()->textBackground, -1);
   GrSetTextColorRGB(0, -1);
   EXPECT_EQ(GrCurrentState()->textColor, 0xFFFFFF);
+  // On paper a black text background comes out white, exchanged once like the text colour
+  // (the brush is exchanged again, as the system's brush is).
+  GrSetTextColorRGB(7, 0);
+  EXPECT_EQ(GrCurrentState()->textBackground, 0xFFFFFF);
+  GrSetTextColor(12, GrBlackIndex);
+  EXPECT_EQ(GrCurrentState()->textBackground, GrPaletteColor(GrWhiteIndex));
   Finished();
 }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QOpenGLContext>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <GL/gl.h>
@@ -184,6 +185,27 @@ TEST_F(GLFixture, RubberBoxIsDrawnOverTheSceneFromItsCorners) {
   panel.Mouse().MouseUp(40, 30, mbLeft, 0);
   frame = panel.grabFramebuffer();
   EXPECT_FALSE(edgeDrawn(frame));
+}
+
+// The drawing panel gives its GL panel the field colour; the painter of the after-draw event
+// must still find the rendered scene under it, not a field-coloured clear.
+TEST_F(GLFixture, TheAfterDrawPainterOfADrawingPanelsGLPanelKeepsTheScene) {
+  TBvDrawPanel draw;
+  draw.resize(80, 60);
+  draw.FieldColor = 0x0000FF; // red
+  draw.LayoutChildren();
+  TBvOglPanel &panel = *draw.GLPanel();
+  panel.OnGLDraw = [](TBvOglPanel *) {
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  };
+  panel.OnGLAfterDraw = [](TBvOglPanel *p) { p->AfterDrawPainter()->fillRect(0, 0, 4, 4, Qt::green); };
+  ShowAndWait(draw);
+  for (int paint = 0; paint < 2; ++paint) {
+    const QImage frame = panel.grabFramebuffer();
+    EXPECT_EQ(QColor(frame.pixel(1, 1)), QColor(0, 255, 0)) << paint;
+    EXPECT_EQ(QColor(frame.pixel(frame.width() / 2, frame.height() / 2)), QColor(0, 0, 255)) << paint;
+  }
 }
 
 TEST_F(GLFixture, ResizeAfterTheFirstRenderingFiresOnResize) {
