@@ -208,6 +208,7 @@ TEST_F(ControlsFixture, NodeStatesAndTheBranchFilter) {
     EXPECT_EQ(scroll, c.scroll);
   }
   // The look two places on stays inside the table.
+  T().Attribute(branch).currentValue = "1";
   std::int32_t scroll = -1;
   EXPECT_EQ(GroupNodeState(branch, 2, scroll), -1);
 }

@@ -101,10 +101,10 @@ protected:
 };
 
 TEST_F(ValueEntryFixture, TheSameValueGeneratesOnlyForListKindsOtherThanFour) {
-  const int plain = Add("PLAIN", 4, {"A", "B"}, "A");
+  const int plain = Add("PLAIN", akStruttura, {"A", "B"}, "A");
   const int measure = AddMeasure("LEN", 0, 100, "50");
   const int text = Add("NOTE", akTesto, {"TESTO"}, "hello");
-  const int structure = Add("STRUCT", akStruttura, {"X", "Y"}, "X");
+  const int structure = Add("NORMAL", config::akNormal, {"X", "Y"}, "X");
   struct Case {
     int attribute, n;
     std::string text;
@@ -183,7 +183,9 @@ TEST_F(MeasureEntry, MillimetreLimitsAreInclusive) {
     const auto shown = Enter(c.text);
     EXPECT_EQ(shown.size(), c.refused ? 1u : 0u);
     EXPECT_EQ(T().Attribute(length).currentValue, c.stored);
-    if (c.refused) EXPECT_EQ(edit->text().toStdString(), c.stored);
+    if (c.refused) {
+      EXPECT_EQ(edit->text().toStdString(), c.stored);
+    }
   }
   messages.Take();
 }
