@@ -249,7 +249,8 @@ void TValueEdit::keyPressEvent(QKeyEvent *e) {
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && parentWidget()) {
     // The focus moves on, which ends the entry.
     parentWidget()->setFocus(Qt::OtherFocusReason);
-    if (hasFocus() && OnExit) OnExit(this); // the parent took no focus
+    // Without an active window the focus does not move: the entry ends here.
+    if (!parentWidget()->hasFocus() && OnExit) OnExit(this);
     return;
   }
   QLineEdit::keyPressEvent(e);
@@ -314,6 +315,7 @@ TAttributeControls::TAttributeControls(QWidget *host, TControlsWindow window)
       page->setObjectName("T" + suffix);
       auto *box = new QWidget;
       box->setObjectName("SC" + suffix);
+      box->setFocusPolicy(Qt::ClickFocus); // Enter in an edit hands the focus here
       page->setWidget(box);
       page->setWidgetResizable(false);
       PG[i]->addWidget(page);

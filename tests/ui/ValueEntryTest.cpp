@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -206,6 +207,14 @@ TEST_F(MeasureEntry, NonNumbersInFeetAndDecimalsInMillimetresAreRefused) {
     EXPECT_EQ(edit->text(), "1200");
   }
   EXPECT_TRUE(messages.Take().empty());
+}
+
+TEST_F(MeasureEntry, EnterAppliesTheEntryAtOnce) {
+  edit->setText("1500");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(edit, &enter);
+  EXPECT_EQ(T().Attribute(length).currentValue, "1500");
+  EXPECT_EQ(messages.Take(), kGenerated);
 }
 
 TEST_F(ValueEntryFixture, AnUnavailableChoiceReturnsAndTopologyResetsTheBranch) {
