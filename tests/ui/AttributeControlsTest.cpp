@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/PowerModules.h"
 #include "core/ProgramSettings.h"
+#include "support/TempDir.h"
 #include "ui/AttributeTree.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/ValueEntry.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace fendrel::ui::test {
@@ -364,6 +368,34 @@ TEST_F(ControlsFixture, BranchNodesSelectTheirPageAndBranch) {
   controls->TT1MouseDown(branches, branches->topLevelItem(0));
   EXPECT_EQ(selectedBranch, 1);
   EXPECT_GE(redraws, 2);
+}
+
+TEST_F(ControlsFixture, TheLinePictureIsAPlainFileOfTheLineFolder) {
+  fendrel::test::TempDir drawings;
+  std::filesystem::create_directories(drawings / "LINEA");
+  QImage picture(6, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString((drawings / "LINEA" / "FN24.jpg").string()), "JPG"));
+  std::ofstream(drawings / "LINEA" / "BAD.jpg") << "not a picture";
+  std::ofstream(drawings / "FN24.jpg") << "outside the line folder";
+  core::ProgramSettings().Drawings = drawings.Path().string();
+  struct Case {
+    std::string value;
+    bool loaded;
+  };
+  for (const Case &c : std::vector<Case>{
+           {"FN24", true}, {"MISSING", false}, {"BAD", false}, {"../FN24", false}, {"", false}}) {
+    SCOPED_TRACE(c.value);
+    core::ScopedLogCapture quiet;
+    controls->ShowLinePicture(c.value);
+    EXPECT_EQ(!controls->LinePicture()->pixmap().isNull(), c.loaded);
+  }
+  // The build goes on without the picture.
+  Add("G01", akGroupStart, {"G01"}, "G01");
+  const int line = Add("LINEA", akStruttura, {"FO24"}, "FO24", kFlagPictures);
+  Build();
+  EXPECT_TRUE(RecordOf(line).ValueCombo);
+  EXPECT_TRUE(controls->LinePicture()->pixmap().isNull());
 }
 
 } // namespace fendrel::ui::test
