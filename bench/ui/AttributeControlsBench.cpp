@@ -9,8 +9,11 @@
 #include "ui/SchedaCatalogo.h"
 
 #include <QApplication>
+#include <QSurfaceFormat>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -42,8 +45,22 @@ BENCHMARK(BM_RefreshAllControls)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
+// The window holds the 3-D view's OpenGL panel, which the offscreen platform cannot paint: the
+// benchmark runs on a real display (Xvfb with Mesa's software renderer).
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::fprintf(stderr,
+                 "The attribute controls benchmark needs a display (DISPLAY is not set; start Xvfb).\n");
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setVersion(2, 1);
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  format.setDepthBufferSize(24);
+  QSurfaceFormat::setDefaultFormat(format);
+  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
