@@ -1,5 +1,6 @@
 // The main window's creation (its 22 steps, each a named function), the configurator start,
 // the first show with the command-line file, and the ordered close.
+#include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogo.h"
 
 #include "config/AggregateTables.h"
@@ -24,6 +25,7 @@
 #include "ui/ConfiguratorImages.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
+#include "scene3d/model/OJO.h"
 #include "ui/WaitCursor.h"
 #include "ui/widgets/ControlLayout.h"
 #include "ui/widgets/GrWidgetControl.h"
@@ -255,11 +257,30 @@ void TSchedaCatalogo::PrepareElementGroups() {
 }
 
 void TSchedaCatalogo::HideWorkingArea() {
+  // The first build of the attribute controls shows it again.
   paMainConf->hide();
-  // TODO: the first build of the attribute controls shows the working area and restores the
-  // cursor; until it exists the creation shows the area again here.
-  paMainConf->show();
-  lbLoading->hide();
+}
+
+TControlsWindow TSchedaCatalogo::ControlsWindow() {
+  TControlsWindow window;
+  window.SelectedBranch = &SelectedBranch;
+  window.SelectedElementGroup = &SelectedElementGroup;
+  window.ElementScrollIndex = &ElementScrollIndex;
+  window.MessageTarget = this;
+  window.RedrawScene = [this] {
+    if (scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr) scene->SetRedrawNeeded(true);
+    if (BvdSimb) BvdSimb->update();
+  };
+  window.HighlightBranch = [this](int branch) { HighlightGroupSymbols(BvdSimb, GlTjSimb, branch); };
+  window.ShowWorkingArea = [this] {
+    paMainConf->show();
+    lbLoading->hide();
+  };
+  return window;
+}
+
+void TSchedaCatalogo::IntControlCreate() {
+  if (AttributeControls) AttributeControls->IntControlCreate(trViewAttrib);
 }
 
 std::vector<QWidget *> TSchedaCatalogo::LayoutControls() {

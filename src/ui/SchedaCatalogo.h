@@ -56,6 +56,8 @@ class TBvDrivePanel;
 
 namespace fendrel::ui {
 
+class TAttributeControls;
+struct TControlsWindow;
 class TK9Lb00;
 class TMaskEditIR;
 class TStatusBar;
@@ -167,6 +169,9 @@ public:
   std::unique_ptr<std::vector<std::string>> PartListTexts;
   std::unique_ptr<std::vector<std::string>> EditValueLookup;
   std::unique_ptr<config::TElementGroupList> ElementGroupList;
+  // The run-time attribute controls on the group panels (built after every generation).
+  std::unique_ptr<TAttributeControls> AttributeControls;
+  void IntControlCreate();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -203,6 +208,8 @@ private:
   void BuildReportPages();
   void BuildTimersAndDialogs();
   void ConnectHandlers();
+  // What the attribute controls read and ask of the window.
+  TControlsWindow ControlsWindow();
   // The window and the controls whose layout the settings file keeps.
   std::vector<QWidget *> LayoutControls();
   // The language menu's handler for index language.
@@ -227,9 +234,6 @@ private:
   QTabBar *tbMain = nullptr, *TabSet1 = nullptr;
   graphics::TBvDrawPanel *BvdSimb = nullptr;
   scene3d::TBvDrivePanel *GlTjSimb = nullptr;
-  std::array<QTreeWidget *, 5> TT{};
-  std::array<QTabWidget *, 5> PG{};
-  std::array<TK9Lb00 *, 5> lbBv{};
   QComboBox *cbSorgenti = nullptr, *cbFotometriche = nullptr;
   QPushButton *btOk = nullptr, *btAnnulla = nullptr, *btDisegna = nullptr;
   QToolButton *sbPunta = nullptr;

@@ -10,6 +10,7 @@
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
+#include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/K9Lb00.h"
 #include "ui/widgets/MaskEditIR.h"
@@ -114,17 +115,7 @@ void TSchedaCatalogo::BuildMainPage() {
   auto *left = new QVBoxLayout(Panel11);
   left->setContentsMargins(0, 0, 0, 0);
   auto *groups = MakePanel(Panel11, "Panel10");
-  auto *groupsLayout = new QVBoxLayout(groups);
-  for (int i = 0; i < 5; ++i) {
-    const QString n = QString::number(i + 1);
-    lbBv[i] = new TK9Lb00(groups);
-    lbBv[i]->setObjectName("lbBv" + n);
-    PG[i] = Make<QTabWidget>(groups, "PG" + n);
-    TT[i] = MakeView(PG[i], ("TT" + n).toUtf8().constData(), false);
-    PG[i]->addTab(TT[i], QString());
-    groupsLayout->addWidget(lbBv[i]);
-    groupsLayout->addWidget(PG[i], 1);
-  }
+  AttributeControls = std::make_unique<TAttributeControls>(groups, ControlsWindow());
   left->addWidget(groups, 1);
   auto *expand = Make<QToolButton>(Panel11, "spExpandAttr");
   left->addWidget(expand);
@@ -318,6 +309,11 @@ void TSchedaCatalogo::BuildTimersAndDialogs() {
 }
 
 void TSchedaCatalogo::ConnectHandlers() {
+  // Stand-in for the redraw timer's handler: the timed rebuild runs through message 202.
+  connect(tmDisegna, &QTimer::timeout, this, [this] {
+    tmDisegna->stop();
+    PostConfiguratorMessage(this, kCodeRebuild);
+  });
   connect(btAnnulla, &QPushButton::clicked, this, &TSchedaCatalogo::btAnnullaClick);
   for (QTabBar *bar : {tbMain, TabSet1})
     connect(bar, &QTabBar::tabBarClicked, this, [this](int) { tbMainClick(); });

@@ -57,6 +57,7 @@ void TSchedaCatalogo::HandleConfiguratorMessage(int code) {
 void TSchedaCatalogo::RebuildComposition() {
   // TODO: the composition rebuild; until it exists the hook (if any) runs in its place.
   if (RebuildCompositionHook) RebuildCompositionHook();
+  IntControlCreate();
 }
 
 namespace {

@@ -97,6 +97,9 @@ TEST_F(MainWindowOnDemo, CreationStartsInOrderAndTheFirstSearchLoadsTheDefaultPr
   auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
   EXPECT_EQ(pages->currentWidget()->objectName(), "pgMainConf");
   EXPECT_FALSE(pages->isTabVisible(pages->indexOf(window.findChild<QWidget *>("pgOld"))));
+  // The working area shows with the first build of the attribute controls (message 202).
+  EXPECT_TRUE(window.findChild<QWidget *>("paMainConf")->isHidden());
+  window.HandleConfiguratorMessage(ui::kCodeRebuild);
   EXPECT_FALSE(window.findChild<QWidget *>("paMainConf")->isHidden());
   EXPECT_NE(window.ElementGroupList, nullptr);
   EXPECT_EQ(window.property("HelpContext").toInt(), 6002);

@@ -1,0 +1,70 @@
+// The refresh of all attribute controls of the demo luminaire FEN24RB without a rebuild: the
+// controls exist, each call refills them from the attribute table (combo items, measure
+// limits, check lists, the group trees' node states and the line picture).
+#include "config/AggregateTables.h"
+#include "core/Log.h"
+#include "support/TempDir.h"
+#include "ui/AttributeControls.h"
+#include "ui/MainWindowDemo.h"
+#include "ui/SchedaCatalogo.h"
+
+#include <QApplication>
+#include <QSurfaceFormat>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace fendrel;
+
+void BM_RefreshAllControls(benchmark::State &state) {
+  test::TempDir home;
+  test::TMainWindowDemo demo;
+  core::LogProc = [](const core::TLogLines &) {};
+  std::string error;
+  if (!demo.Open(home.Path(), 0, error)) {
+    state.SkipWithError("demo catalogue not available");
+    return;
+  }
+  {
+    ui::TSchedaCatalogo window;
+    window.IntControlCreate(); // the build
+    if (window.AttributeControls->LastControlAggregate() != "FEN24RB") {
+      state.SkipWithError("the controls were not built for FEN24RB");
+    } else {
+      for (auto _ : state)
+        window.IntControlCreate();
+    }
+  }
+  demo.Close();
+}
+
+BENCHMARK(BM_RefreshAllControls)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// The window holds the 3-D view's OpenGL panel, which the offscreen platform cannot paint: the
+// benchmark runs on a real display (Xvfb with Mesa's software renderer).
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::fprintf(stderr,
+                 "The attribute controls benchmark needs a display (DISPLAY is not set; start Xvfb).\n");
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setVersion(2, 1);
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  format.setDepthBufferSize(24);
+  QSurfaceFormat::setDefaultFormat(format);
+  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
