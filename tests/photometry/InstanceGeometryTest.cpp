@@ -354,19 +354,26 @@ TEST_F(InstanceGeometryTest, The151stActiveSourceIsLeftOutWithOneLogLine) {
 
 TEST_F(InstanceGeometryTest, AFailedCalculationGoesToTheMessageHookWhenOneIsInstalled) {
   const int body = AddElement({0, 0, 0});
-  AddSource(body, {0, 0, -30}, {0, 0, -1});
-  AddSource(body, {0, 0, 30}, {0, 0, 1});
+  // Both sources name a photometry whose curve exists nowhere, so their calculation fails.
+  config::TAggregateTables &t = config::Aggregate();
+  t.counts.photometryCount = 2;
+  config::ClearRecord(t.Photometry(1));
+  t.Source(AddSource(body, {0, 0, -30}, {0, 0, -1})).photometry = 1;
+  t.Source(AddSource(body, {0, 0, 30}, {0, 0, 1})).photometry = 1;
   core::ScopedLogCapture quiet;
-  InstBuildSources(*instance, true); // no hook: nothing shown
-  EXPECT_EQ(instance->sourceCount, 2);
-  EXPECT_TRUE(prompt.shown.empty());
-
   std::vector<std::string> shown;
   core::MessageTextHook = [&](const std::string &text) { shown.push_back(text); };
   InstBuildSources(*instance, true);
-  EXPECT_EQ(shown, (std::vector<std::string>{"text 3694", "text 3694"}));
+  // The failed entry stays in the list with its code and coefficients, so the second source
+  // shares it and its calculation counts as done.
+  EXPECT_EQ(shown, (std::vector<std::string>{"text 3694"})) << ::testing::PrintToString(quiet.Lines());
   EXPECT_EQ(instance->sourceCount, 2) << "the entries keep their geometry";
   EXPECT_NEAR(instance->sources[1].position.z, 0.03, 1e-15);
+
+  ResetInstanceStore();
+  core::MessageTextHook = nullptr;
+  InstBuildSources(*instance, true); // no hook: nothing shown
+  EXPECT_TRUE(prompt.shown.empty());
   shown.clear();
   InstBuildSources(*instance, false);
   EXPECT_TRUE(shown.empty());
