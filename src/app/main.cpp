@@ -12,8 +12,10 @@
 #include "db/DatabaseStart.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
+#include "graphics/kernel/StatusMessages.h"
 #include "graphics/resources/ResourceBitmaps.h"
 #include "photometry/DMFoto.h"
+#include "photometry/InstancePhotometry.h"
 #include "platform/ShellOpen.h"
 #include "platform/qt/DebugPauseHost.h"
 #include "platform/qt/DesktopShellOpen.h"
@@ -81,6 +83,7 @@ int main(int argc, char* argv[]) {
   static fendrel::platform::QtDebugPauseHost debugPauseHost;
   dmConf->BrivaneLisp.SetDebugPauseHost(&debugPauseHost);
   new fendrel::photometry::TDMFoto(&application);
+  fendrel::photometry::InstanceStatusHook() = &fendrel::graphics::ShowMainFormStatus;
   auto* mainWindow = new fendrel::ui::TSchedaCatalogo();
   auto* promptDlg = new fendrel::ui::TPromptDlgConf(mainWindow);
   (void)oedm;

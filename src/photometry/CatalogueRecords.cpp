@@ -2,7 +2,10 @@
 
 #include "core/ProgramSettings.h"
 #include "db/Cmdb.h"
+#include "photometry/DMFoto.h"
 #include "photometry/DescriptionTextTables.h"
+#include "photometry/InstancePhotometry.h"
+#include "photometry/ProductLampTables.h"
 #include "platform/TextCodec.h"
 
 #include <exception>
@@ -73,39 +76,6 @@ bool CopyLampRow(db::TK9Table &table, LampRecord &r) {
   return true;
 }
 
-namespace {
-
-struct TProductLampTables {
-  std::unique_ptr<db::TK9Table> products, links, lamps;
-  bool Open(bool fromNetwork) {
-    if (products && links && lamps) return true;
-    const std::string alias = fromNetwork ? "NELONET" : "NELOUSR";
-    return (products || db::Cmdb_OpenTable(products, alias, fromNetwork ? "PRODOTTI" : "FOUTPROD",
-                                           "Codice prodotto", false)) &&
-           (links || db::Cmdb_OpenTable(links, alias, fromNetwork ? "PRODLAMP" : "FOUTPLAM",
-                                        "Prodotto id;Lampada id", false)) &&
-           (lamps ||
-            db::Cmdb_OpenTable(lamps, alias, fromNetwork ? "LAMPADE" : "FOUTLAMP", "Lampada", false));
-  }
-  void Close() {
-    db::Cmdb_CloseTable(products);
-    db::Cmdb_CloseTable(links);
-    db::Cmdb_CloseTable(lamps);
-  }
-};
-
-TProductLampTables &CountTables(bool fromNetwork) {
-  static TProductLampTables network, user;
-  return fromNetwork ? network : user;
-}
-
-std::int64_t IntegerField(db::TK9Table &table, const char *name, std::int64_t fallback) {
-  db::TField field = table.FindField(name);
-  return field && !field.IsNull() ? field.AsInteger() : fallback;
-}
-
-} // namespace
-
 bool ReadLampRecord(int id, const std::string &lamp, bool fromNetwork, LampRecord &record) {
   record = LampRecord{};
   if (id <= 0 && lamp.empty()) return false;
@@ -125,60 +95,13 @@ bool ReadLampRecord(int id, const std::string &lamp, bool fromNetwork, LampRecor
   return read;
 }
 
-int FindProductLampCount(const std::vector<std::string> &candidates, const std::string &lamp,
-                         bool fromNetwork, bool &lampFound, bool &productFound, int &lampCount) {
-  lampFound = productFound = false;
-  lampCount = 1;
-  TProductLampTables &t = CountTables(fromNetwork);
-  try {
-    if (!t.Open(fromNetwork)) {
-      t.Close();
-      return config::kLampCountNoTables;
-    }
-    db::Cmdb_SetIndex(*t.products, "Codice prodotto");
-    std::int64_t productId = 0;
-    for (const std::string &code : candidates) {
-      if (code.empty() || !db::Cmdb_FindKey(*t.products, {db::TValue(code)})) continue;
-      if (IntegerField(*t.products, "Stato", 0) == 4) continue;
-      productId = IntegerField(*t.products, "Prodotto id", 0);
-      productFound = true;
-      break;
-    }
-    bool hasLinks = false;
-    if (productFound) {
-      db::Cmdb_SetRangeExact(*t.links, {db::TValue(productId)});
-      hasLinks = t.links->RecordCount() > 0;
-      if (!hasLinks) db::Cmdb_CancelRange(*t.links);
-    }
-
-    // The lamp record is read from the lamp table kept open here, as ReadLampRecord reads it.
-    LampRecord record;
-    db::Cmdb_SetIndex(*t.lamps, "Lampada");
-    if (lamp.empty() || !db::Cmdb_FindKey(*t.lamps, {db::TValue(lamp)}) || !CopyLampRow(*t.lamps, record)) {
-      if (hasLinks) db::Cmdb_CancelRange(*t.links);
-      return config::kLampCountNoLamp;
-    }
-    lampFound = true;
-    if (!productFound || !hasLinks) return config::kLampCountFound;
-
-    const std::int64_t lampId = IntegerField(*t.lamps, "Id", -1);
-    t.links->First();
-    std::int64_t count = IntegerField(*t.links, "Numero lampade", 0);
-    if (db::Cmdb_FindKey(*t.links, {db::TValue(productId), db::TValue(lampId)}))
-      count = IntegerField(*t.links, "Numero lampade", 0);
-    db::Cmdb_CancelRange(*t.links);
-    if (count <= 0) return config::kLampCountNone;
-    lampCount = static_cast<int>(count);
-    return config::kLampCountFound;
-  } catch (const std::exception &) {
-    t.Close();
-    return config::kLampCountNoTables;
-  }
-}
-
 void CloseProductLampCountTables() {
-  CountTables(true).Close();
-  CountTables(false).Close();
+  TDMFoto *module = DMFoto();
+  if (!module) return;
+  for (const bool fromNet : {true, false}) {
+    TProductLampTables &t = module->ProductLampTables(fromNet);
+    CloseProductLampTables(t.link, t.lamps, t.productData, t.products);
+  }
 }
 
 void InstallCatalogueHooks() {

@@ -1,6 +1,6 @@
 // Catalogue readers the configuration model calls through its hooks: the lamp record of the
-// lamp table (network LAMPADE or the user's FOUTLAMP) and the number of lamps of a product,
-// searched by the product's exact code. The photometric module installs them, with the
+// lamp table (network LAMPADE or the user's FOUTLAMP) and the number of lamps of a product
+// (the catalogue search of InstancePhotometry.h). The photometric module installs them, with the
 // description text tables, when it is created (InstallCatalogueHooks).
 #pragma once
 
@@ -28,14 +28,8 @@ bool CopyLampRow(db::TK9Table &table, LampRecord &record);
 // program language was read. The table is closed afterwards.
 bool ReadLampRecord(int id, const std::string &lamp, bool fromNetwork, LampRecord &record);
 
-// The lamp count of the first candidate product (by exact "Codice prodotto"; a withdrawn
-// product, Stato 4, is never read) with the lamp: 1 found, -16 lamp not found, -17 no lamp
-// count recorded, -1 when the product and lamp tables cannot be opened. The count starts at
-// 1 and becomes the product-lamp row's "Numero lampade" (or the product's first linked
-// row's). The tables stay open between calls.
-int FindProductLampCount(const std::vector<std::string> &candidates, const std::string &lamp,
-                         bool fromNetwork, bool &lampFound, bool &productFound, int &lampCount);
-// Closes the tables FindProductLampCount keeps open.
+// Closes the product and lamp tables the photometric data module keeps for the catalogue
+// searches (FindProductLampCount, InstancePhotometry.h); the next search opens them again.
 void CloseProductLampCountTables();
 
 // Installs the lookups above and the text-table lookups as the configuration model's hooks.

@@ -46,8 +46,8 @@ TEST_F(CatalogueRecordsTest, LampCounts) {
   } cases[] = {
       {"FN24T5", "T528", 1, 2}, // two lamps per product
       {"FN24", "L840", 1, 1},
-      {"FN24", "T528", 1, 1},   // no link for this lamp: the product's first linked row
-      {"FN24X", "L840", 1, 1},  // withdrawn: never read, one lamp
+      {"FN24", "T528", 1, 2},   // FN24 has no link to T528: the walk over FN24... finds FN24T5
+      {"FN24X", "L840", 1, 1},  // withdrawn: never read; its four characters find FN24
       {"KS24", "L840", 1, 1},   // no product
       {"FN24", "NOPE", -16, 1}, // unknown lamp
       {"FN24", "", -16, 1},
@@ -59,8 +59,7 @@ TEST_F(CatalogueRecordsTest, LampCounts) {
               c.result)
         << c.product << " " << c.lamp;
     EXPECT_EQ(count, c.count) << c.product << " " << c.lamp;
-    EXPECT_EQ(productFound, std::string(c.product) == "FN24T5" || std::string(c.product) == "FN24")
-        << c.product;
+    EXPECT_EQ(productFound, std::string(c.product) != "KS24") << c.product;
   }
 }
 
