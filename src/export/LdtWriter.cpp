@@ -115,9 +115,6 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
                const std::string &lamp, double c, double k, double rotation, double tilt, double &totalPower,
                double &totalFlux, int &lampCount, photometry::ProductRecord &product) {
   ComputeSceneSizes();
-  std::unique_ptr<db::TK9Table> led;
-  if (db::Cmdb_TableExists("LAMPADE_LED", "NELONET"))
-    db::Cmdb_OpenTable(led, "NELONET", "LAMPADE_LED.DB", "Id Lampada", false);
 
   // A range left by the previous file on shared tables would hide other products' links.
   db::Cmdb_CancelRange(*tables.link);
@@ -305,6 +302,10 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
     colour = "-";
   } else if (t == 0) {
     colour = "-";
+    // The LED table is read only for a lamp that names no colour temperature; it may be absent.
+    std::unique_ptr<db::TK9Table> led;
+    if (db::Cmdb_TableExists("LAMPADE_LED", "NELONET"))
+      db::Cmdb_OpenTable(led, "NELONET", "LAMPADE_LED.DB", "Id Lampada", false);
     if (led && led->Active()) {
       db::Cmdb_SetRangeExact(*led, {db::TValue(lampId)});
       led->First();
