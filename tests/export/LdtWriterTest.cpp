@@ -80,12 +80,24 @@ TEST_F(LdtWriterTest, BlockReadsAsTheCurve) {
        "Id = 1",
        "INSERT INTO FOTOSEZI SELECT 90, \"Numero sezione\", \"Numero valori\", Passo, "
        "(\"Angolo sezione\" + 270) % 360, Dati, Minimo, Massimo, Posminimo, Posmassimo FROM FOTOSEZI "
+       "WHERE ART_Id = 1",
+       // Irregular gamma steps (one section says 2 degrees): written section by section, Dc 0.
+       "INSERT INTO FOTOMETR SELECT 91, 'TIRREG', \"Numero sezioni\", \"Tipo fotometrica\", \"Tipo "
+       "apparecchio\", "
+       "'N', Ribaltamento, \"Flusso catalogo\", \"Distanza piani\", \"Flusso inferiore\", Rendimento, DDR1, "
+       "DDR2, DDR3, DDR4, DDR5, DDR6, DDR7, DDR8, DDR9, DDR10, BuildNo, Filtro, FLDF001 FROM FOTOMETR WHERE "
+       "Id = 1",
+       "INSERT INTO FOTOSEZI SELECT 91, \"Numero sezione\", \"Numero valori\", CASE WHEN \"Numero sezione\" "
+       "= 2 "
+       "THEN 2 ELSE Passo END, \"Angolo sezione\", Dati, Minimo, Massimo, Posminimo, Posmassimo FROM "
+       "FOTOSEZI "
        "WHERE ART_Id = 1"});
   OpenModule();
   const struct {
     const char *curve;
     int isym;
-  } cases[] = {{"FN24O840", 0}, {"FN24O830", 4}, {"FN24UD840", 2}, {"FN24D840", 1}, {"TSYM3", 3}};
+  } cases[] = {{"FN24O840", 0}, {"FN24O830", 4}, {"FN24UD840", 2},
+               {"FN24D840", 1}, {"TSYM3", 3},    {"TIRREG", 0}};
   for (const auto &c : cases) {
     const TWrite w = Write({"ZZ99"}, c.curve, "L840");
     ASSERT_EQ(w.result, ldtWritten) << c.curve;
@@ -96,6 +108,10 @@ TEST_F(LdtWriterTest, BlockReadsAsTheCurve) {
       loaded = photometry::LoadCurveByCode(std::string(c.curve) + "_I", true, true, true, false, false, 1, 0,
                                            0, curve, record);
     ASSERT_EQ(loaded, photometry::clrLoaded) << c.curve;
+    if (curve->curveState != 0) {
+      EXPECT_EQ(Lines(w.path)[4], "0.0") << c.curve;
+    }
+    EXPECT_EQ(curve->curveState != 0, std::string(c.curve) == "TIRREG") << c.curve;
     std::vector<std::string> queries;
     std::vector<double> want;
     for (int k = 1; k <= curve->sectionCount; ++k) {
