@@ -1,0 +1,146 @@
+#include "export/ElementGeometry.h"
+
+#include "config/AggregateTables.h"
+#include "config/ElementTransforms.h"
+#include "core/FileHelpers.h"
+#include "core/FormatFloat.h"
+#include "core/ProgramSettings.h"
+#include "export/LdtWriter.h"
+#include "graphics/dxf/CxfReader.h"
+#include "graphics/geometry/Matrices.h"
+#include "platform/WinPath.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace fendrel::dlx {
+
+namespace {
+
+constexpr double kActiveAngle = 1e-5;
+
+bool ValidElement(int e) {
+  config::TAggregateTables &t = config::Aggregate();
+  return t.Allocated() && e >= 1 && e < t.counts.elementCount;
+}
+
+int RotationCount(const config::ElementRecord &element) {
+  return std::clamp(element.rotationCount - 1, 0, config::kElementRotations);
+}
+
+bool Active(const config::RotationRecord &r) { return std::fabs(r.angle) > kActiveAngle; }
+
+// The drawing name without folder (either separator) and extension.
+std::string BareDrawingName(const std::string &file) {
+  std::string name = file;
+  const auto slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+std::string ScalePart(double value) { return core::FormatFloat("0000", value * 1000, ".", ""); }
+
+} // namespace
+
+void ElementLocalMatrix(int e, bool withRotations, bool withScale, TMatrix4 &out) {
+  if (!ValidElement(e)) return;
+  const config::ElementRecord &element = config::Aggregate().Element(e);
+  const TMatrix4 S = withScale ? geometry::MATH_ScaleMatrix(element.scale.x, element.scale.y, element.scale.z)
+                               : geometry::IdentityMatrix4;
+  TMatrix4 M = geometry::IdentityMatrix4;
+  bool used = false;
+  if (withRotations)
+    for (int k = 0; k < RotationCount(element); ++k) {
+      const config::RotationRecord &r = element.rotations[static_cast<std::size_t>(k)];
+      if (!Active(r)) continue;
+      M = geometry::MATH_MatrixMultiplyAffine(M, config::RotationRecordMatrix(r, S, 1.0, true));
+      used = true;
+    }
+  const TMatrix4 T = used ? geometry::MATH_MatrixMultiplyAffine(S, M) : S;
+  out = geometry::MATH_MatrixMultiplyAffine(T, geometry::MATH_TranslationMatrix(element.position));
+}
+
+void ElementPlacementMatrix(int e, bool useModelBase, bool withRotations, bool withScale, TMatrix4 &placement,
+                            TMatrix4 &rotation) {
+  config::TAggregateTables &t = config::Aggregate();
+  if (!t.Allocated() || t.Header().name.empty() || t.counts.attributeCount <= 1) return;
+  if (!ValidElement(e)) return;
+  config::ElementRecord &element = t.Element(e);
+  const auto saved = element.rotations;
+  TMatrix4 Tb = geometry::IdentityMatrix4;
+  if (useModelBase) {
+    std::array<double, 9> extent{};
+    const std::string name = BareDrawingName(element.file);
+    if (platform::IsPlainFileName(name + ".cxf"))
+      if (auto path =
+              platform::SafeJoin(core::ResolveSettingPath(core::ProgramSettings().Symbols), name + ".cxf"))
+        dxf::ReadCompiledDrawingExtentRecord(*path, extent);
+    const geometry::TVector3 base{extent[6], extent[7], extent[8]};
+    Tb = geometry::MATH_TranslationMatrix(base);
+    for (int k = 0; k < RotationCount(element); ++k) {
+      config::RotationRecord &r = element.rotations[static_cast<std::size_t>(k)];
+      if (Active(r)) r.centre = {-base.x, -base.y, -base.z};
+    }
+  }
+  const TMatrix4 A = geometry::MATH_TranslateNegMatrix(t.Header().centre);
+  TMatrix4 local = geometry::IdentityMatrix4;
+  ElementLocalMatrix(e, withRotations, withScale, local);
+  placement = geometry::MATH_MatrixMultiplyAffine(
+      geometry::MATH_MatrixMultiplyAffine(geometry::MATH_MatrixMultiplyAffine(local, A),
+                                          t.Header().transform),
+      Tb);
+  config::ElementRotationMatrix(e, rotation);
+  element.rotations = saved;
+}
+
+bool ElementTurned90(int e, int s) {
+  Turned90() = false;
+  config::TAggregateTables &t = config::Aggregate();
+  if (!t.Allocated() || t.Header().ruleBased != 0 || !ValidElement(e)) return false;
+  bool turned = false;
+  const config::ElementRecord &element = t.Element(e);
+  for (int k = 0; k < RotationCount(element); ++k) {
+    const config::RotationRecord &r = element.rotations[static_cast<std::size_t>(k)];
+    if (Active(r) && r.axis == 2 && std::fabs(r.angle) == 90.0) turned = true;
+  }
+  if (s >= 1 && s < t.counts.sourceCount) {
+    const config::SourceRecord &source = t.Source(s);
+    const int p = source.photometry;
+    const int chosen = source.chosenTuple;
+    if (p >= 1 && p < t.counts.photometryCount && chosen >= 1 && chosen <= config::kPhotometryTuples) {
+      const double angle = t.Photometry(p).tuples[static_cast<std::size_t>(chosen - 1)].coefficients[1];
+      if (std::fabs(angle) == 90.0) turned = true;
+    }
+  }
+  Turned90() = turned;
+  return turned;
+}
+
+void ElementModelName(int e, std::string &name) {
+  if (!ValidElement(e)) return;
+  const config::ElementRecord &element = config::Aggregate().Element(e);
+  name = BareDrawingName(element.file) + "_" + ScalePart(element.scale.x) + "_" + ScalePart(element.scale.y) +
+         "_" + ScalePart(element.scale.z);
+}
+
+void ElementDisplayName(int e, std::string &name) {
+  if (!ValidElement(e)) return;
+  name = BareDrawingName(config::Aggregate().Element(e).file);
+}
+
+int CompareElementLevels(const std::vector<std::string> &list, int i, int j) {
+  const auto level = [&](int index) -> int {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return 0;
+    const std::string &text = list[static_cast<std::size_t>(index)];
+    int e = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), e);
+    if (ec != std::errc() || ptr != text.data() + text.size() || !ValidElement(e)) return 0;
+    return config::Aggregate().Element(e).level;
+  };
+  return level(i) - level(j);
+}
+
+} // namespace fendrel::dlx

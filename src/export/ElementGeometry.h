@@ -1,0 +1,41 @@
+// What the lighting-design export needs of one element of the aggregate: its local and
+// placement matrices, the test whether it (or its light source) is turned by 90 degrees about
+// the vertical axis, the names of its 3-D model and the level order of standalone elements.
+// The per-source files, the element objects and the geometry pass call them; they change
+// nothing in the aggregate tables beyond one call.
+#pragma once
+
+#include "graphics/geometry/GeometryTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace fendrel::dlx {
+
+using geometry::TMatrix4;
+
+// Scale (or identity), the element's active rotations, then the translation to its position.
+// An element outside the aggregate leaves out unchanged.
+void ElementLocalMatrix(int e, bool withRotations, bool withScale, TMatrix4 &out);
+
+// Local matrix × the translation by minus the header's reference centre × the header's
+// geometry matrix × the drawing's insertion base (with useModelBase, the rotations then turn
+// about minus that base for the call); rotation := the element's rotation matrix. Nothing
+// without an aggregate code or attributes.
+void ElementPlacementMatrix(int e, bool useModelBase, bool withRotations, bool withScale, TMatrix4 &placement,
+                            TMatrix4 &rotation);
+
+// True (and Turned90 set) when an active rotation of e about Z is exactly ±90 degrees or the
+// tuple chosen for source s turns its photometry by exactly ±90 degrees.
+bool ElementTurned90(int e, int s);
+
+// Drawing name without folder and extension + "_" + sx, sy, sz × 1000 as "0000" each.
+void ElementModelName(int e, std::string &name);
+// Drawing name without folder and extension.
+void ElementDisplayName(int e, std::string &name);
+
+// Level of the element numbered list[i] minus that of list[j]; an entry that names no valid
+// element counts as level 0.
+int CompareElementLevels(const std::vector<std::string> &list, int i, int j);
+
+} // namespace fendrel::dlx

@@ -1,0 +1,147 @@
+// The demo catalogue with the photometric data module open, a temporary folder for the
+// export's files, a plain main window with a scene box, the date pinned to day-month-year, and
+// helpers that read a written EULUMDAT file back: as lines, and through the independent
+// checker ldt_check.py.
+#pragma once
+
+#include "config/DemoCatalogueFixture.h"
+
+#include "config/DMConf.h"
+#include "export/ExportContext.h"
+#include "export/ExportWindow.h"
+#include "export/LdtWriter.h"
+#include "photometry/CurveLoading.h"
+#include "photometry/DMFoto.h"
+#include "platform/Folders.h"
+#include "platform/SafeFile.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fendrel::dlx::test {
+
+class TPlainWindow : public IExportWindow {
+public:
+  std::array<double, 6> box{};
+  std::string body;
+  std::array<double, 6> SceneBox() const override { return box; }
+  std::string BodyCode() const override { return body; }
+};
+
+class ExportFixture : public config::test::DemoCatalogueFixture {
+protected:
+  void SetUp() override {
+    DemoCatalogueFixture::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    platform::RegionalSettings regional;
+    regional.decimalSeparator = ".";
+    regional.shortDateFormat = "dd/mm/yyyy";
+    regional.longTimeFormat = "hh:nn:ss";
+    platform::SetCurrentRegionalSettings(regional);
+    folder = dir / "export-tmp";
+    std::filesystem::create_directories(folder);
+    platform::SetOwnTempFolder(folder);
+    OpenModule();
+    ResetExportContext();
+    SceneSizes() = {};
+    Turned90() = false;
+    SetExportWindow(&window);
+  }
+  void TearDown() override {
+    SetExportWindow(nullptr);
+    ResetExportContext();
+    SceneSizes() = {};
+    Turned90() = false;
+    rules.reset();
+    module.reset();
+    photometry::ResetCurveLoadCaches();
+    DemoCatalogueFixture::TearDown();
+  }
+
+  // (Re)creates the data module so that rows added by a test are seen.
+  void OpenModule() {
+    core::ScopedLogCapture quiet;
+    rules.reset();
+    module.reset();
+    photometry::ResetCurveLoadCaches();
+    module = std::make_unique<photometry::TDMFoto>(nullptr);
+    module->OpenPhotometricTables();
+    rules = std::make_unique<config::TDMConf>(nullptr);
+  }
+
+  struct TWrite {
+    int result = 0;
+    double power = 0, flux = 0;
+    int count = 0;
+    photometry::ProductRecord product;
+    std::string path;
+  };
+
+  TWrite Write(std::vector<std::string> candidates, const std::string &curve, const std::string &lamp,
+               const std::string &name = "SOURCE_1.LDT", double c = 1.0, double k = 1.0, double tilt = 0) {
+    TWrite w;
+    w.path = (folder / "SOURCE_1.LDT").string();
+    core::ScopedLogCapture quiet;
+    w.result = WriteLdtFile(candidates, curve, name, w.path, lamp, c, k, 0, tilt, w.power, w.flux, w.count,
+                            w.product);
+    return w;
+  }
+
+  // The file's lines without their CR LF.
+  static std::vector<std::string> Lines(const std::string &path) {
+    std::string bytes;
+    std::vector<std::string> lines;
+    if (!platform::ReadWholeFile(path, bytes)) return lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+      const std::size_t end = bytes.find("\r\n", pos);
+      if (end == std::string::npos) {
+        lines.push_back(bytes.substr(pos));
+        break;
+      }
+      lines.push_back(bytes.substr(pos, end - pos));
+      pos = end + 2;
+    }
+    return lines;
+  }
+
+  // The checker's output for the file and the (C, gamma) queries; its first line is "ok" when
+  // the file follows the layout.
+  static std::vector<std::string> Check(const std::string &path,
+                                        const std::vector<std::string> &queries = {}) {
+    std::string command =
+        "/usr/bin/python3 " + std::string(FENDREL_SOURCE_DIR) + "/tests/export/ldt_check.py '" + path + "'";
+    for (const std::string &q : queries)
+      command += " " + q;
+    std::vector<std::string> out;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
+      std::string line(buffer.data());
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+      out.push_back(line);
+    }
+    pclose(pipe);
+    return out;
+  }
+
+  std::filesystem::path folder;
+  TPlainWindow window;
+  std::unique_ptr<photometry::TDMFoto> module;
+  std::unique_ptr<config::TDMConf> rules;
+};
+
+// Line numbers of the layout with one lamp set (1-based, as the format counts them).
+inline constexpr int kLineLampCount = 27, kLineLampType = 28, kLineFlux = 29, kLineColour = 30,
+                     kLineRendering = 31, kLineWatts = 32, kLineFirstDr = 33;
+
+} // namespace fendrel::dlx::test
