@@ -10,7 +10,7 @@
 #include "export/ExportContext.h"
 #include "export/ExportWindow.h"
 #include "export/LdtWriter.h"
-#include "export/StandIns.h"
+#include "scene3d/model/ViewServices.h"
 #include "photometry/CatalogueRecords.h"
 #include "photometry/DMFoto.h"
 #include "photometry/InstancePhotometry.h"
@@ -357,7 +357,7 @@ bool EmergencyCoefficientOf(const std::string &summary, int number, const std::s
                             double &coefficient) {
   coefficient = 1.0;
   double c = 1.0;
-  if (!LookupEmergencyCoefficient(summary, number, lamp, c) || std::fabs(c) < kSmall) return false;
+  if (!scene3d::LookupEmergencyCoefficient(summary, number, lamp, c) || std::fabs(c) < kSmall) return false;
   coefficient = c;
   return true;
 }
