@@ -307,6 +307,15 @@ void TSchedaCatalogo::BuildTimersAndDialogs() {
   // Neither runs before it is asked to; the search box lies on the hidden page.
   tmDisegna->stop();
   tmCercacodice->stop();
+  // The redraw timer rebuilds once, 1500 ms after its last restart, with the exports off meanwhile.
+  connect(tmDisegna, &QTimer::timeout, this, [this] {
+    tmDisegna->stop();
+    btOk->setEnabled(false);
+    Action("muUsainDIALux")->setEnabled(false);
+    Action("muSalvafileDIALux")->setEnabled(false);
+    RebuildComposition();
+  });
+  connect(btDisegna, &QPushButton::clicked, this, [this] { RestartRedrawTimer(); });
   OpenDialogConf = Make<QFileDialog>(this, "OpenDialogConf");
   SaveDialogConf = Make<QFileDialog>(this, "SaveDialogConf");
   OpenDialogConf->setAcceptMode(QFileDialog::AcceptOpen);
