@@ -300,6 +300,15 @@ void TSchedaCatalogo::BuildTimersAndDialogs() {
   // Neither runs before it is asked to; the search box lies on the hidden page.
   tmDisegna->stop();
   tmCercacodice->stop();
+  // The redraw timer rebuilds once, 1500 ms after its last restart, with the exports off meanwhile.
+  connect(tmDisegna, &QTimer::timeout, this, [this] {
+    tmDisegna->stop();
+    btOk->setEnabled(false);
+    Action("muUsainDIALux")->setEnabled(false);
+    Action("muSalvafileDIALux")->setEnabled(false);
+    RebuildComposition();
+  });
+  connect(btDisegna, &QPushButton::clicked, this, [this] { RestartRedrawTimer(); });
   OpenDialogConf = Make<QFileDialog>(this, "OpenDialogConf");
   SaveDialogConf = Make<QFileDialog>(this, "SaveDialogConf");
   OpenDialogConf->setAcceptMode(QFileDialog::AcceptOpen);
@@ -309,11 +318,6 @@ void TSchedaCatalogo::BuildTimersAndDialogs() {
 }
 
 void TSchedaCatalogo::ConnectHandlers() {
-  // Stand-in for the redraw timer's handler: the timed rebuild runs through message 202.
-  connect(tmDisegna, &QTimer::timeout, this, [this] {
-    tmDisegna->stop();
-    PostConfiguratorMessage(this, kCodeRebuild);
-  });
   connect(btAnnulla, &QPushButton::clicked, this, &TSchedaCatalogo::btAnnullaClick);
   for (QTabBar *bar : {tbMain, TabSet1})
     connect(bar, &QTabBar::tabBarClicked, this, [this](int) { tbMainClick(); });
