@@ -4,6 +4,7 @@
 #include "core/FormatDateTime.h"
 #include "core/FormatFloat.h"
 #include "db/Cmdb.h"
+#include "db/DateTimeFields.h"
 #include "db/Value.h"
 #include "export/ExportWindow.h"
 #include "photometry/CurveInterpolation.h"
@@ -64,18 +65,7 @@ double Real(db::TK9Table *table, const char *name, double fallback) {
 }
 
 std::string DateText(db::TDateTime value) {
-  const db::TDateTimeParts parts = db::DecodeDateTime(value);
-  core::TDateTimeFields fields;
-  fields.year = parts.year;
-  fields.month = parts.month;
-  fields.day = parts.day;
-  const auto days = static_cast<long long>(std::floor(value));
-  fields.dayOfWeek = static_cast<int>(((days % 7 + 7) % 7 + 6) % 7 + 1);
-  fields.hour = parts.hour;
-  fields.minute = parts.minute;
-  fields.second = parts.second;
-  fields.millisecond = parts.millisecond;
-  return core::FormatDateTime("c", fields, platform::CurrentRegionalSettings());
+  return core::FormatDateTime("c", db::DateTimeFields(value), platform::CurrentRegionalSettings());
 }
 
 // Removes a file left at the path (never a folder).

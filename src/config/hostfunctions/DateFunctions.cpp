@@ -5,6 +5,7 @@
 #include "config/hostfunctions/HostFunctions.h"
 #include "config/hostfunctions/HostSupport.h"
 #include "core/FormatDateTime.h"
+#include "db/DateTimeFields.h"
 #include "db/Value.h"
 #include "lisp/CellMemory.h"
 #include "lisp/HostInterface.h"
@@ -46,16 +47,7 @@ TBvCell *FormatDateTime(TBvCell *args) {
   return Guarded([&]() -> TBvCell * {
     db::TDateTimeParts parts;
     if (!Decode(value, parts) || value < kFirstDay) return nullptr;
-    core::TDateTimeFields fields;
-    fields.year = parts.year;
-    fields.month = parts.month;
-    fields.day = parts.day;
-    const auto days = static_cast<long long>(std::floor(value));
-    fields.dayOfWeek = static_cast<int>(((days % 7 + 7) % 7 + 6) % 7 + 1);
-    fields.hour = parts.hour;
-    fields.minute = parts.minute;
-    fields.second = parts.second;
-    fields.millisecond = parts.millisecond;
+    const core::TDateTimeFields fields = db::DateTimeFields(value, parts);
     return NewString(core::FormatDateTime(picture, fields, platform::CurrentRegionalSettings()));
   });
 }
