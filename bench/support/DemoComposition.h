@@ -77,6 +77,8 @@ public:
     std::filesystem::remove_all(folder_, ec);
   }
   config::TValueIndexes indexes{};
+  // The benchmark's private data home.
+  const std::filesystem::path &Folder() const { return folder_; }
 
 private:
   std::filesystem::path folder_;
