@@ -9,6 +9,7 @@
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/PaletteIndexes.h"
 #include "graphics/panels/DrawPanel.h"
+#include "graphics/panels/GLSurfaceFormat.h"
 #include "graphics/panels/OglPanel.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/OglScenePanel.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSurfaceFormat>
 
 #include <benchmark/benchmark.h>
 
@@ -154,13 +154,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
-  QSurfaceFormat format;
-  format.setRenderableType(QSurfaceFormat::OpenGL);
-  format.setVersion(2, 1);
-  format.setProfile(QSurfaceFormat::CompatibilityProfile);
-  format.setDepthBufferSize(24);
-  QSurfaceFormat::setDefaultFormat(format);
-  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  fendrel::graphics::SetDefaultGLSurfaceFormat();
   QApplication application(argc, argv);
   graphics::AllocateGraphicsState();
   graphics::InitPaletteIndexes();

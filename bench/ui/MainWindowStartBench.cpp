@@ -6,12 +6,12 @@
 #include "config/AggregateTables.h"
 #include "config/CompiledComposition.h"
 #include "core/Log.h"
+#include "graphics/panels/GLSurfaceFormat.h"
 #include "support/TempDir.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/SchedaCatalogo.h"
 
 #include <QApplication>
-#include <QSurfaceFormat>
 
 #include <benchmark/benchmark.h>
 
@@ -87,13 +87,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
-  QSurfaceFormat format;
-  format.setRenderableType(QSurfaceFormat::OpenGL);
-  format.setVersion(2, 1);
-  format.setProfile(QSurfaceFormat::CompatibilityProfile);
-  format.setDepthBufferSize(24);
-  QSurfaceFormat::setDefaultFormat(format);
-  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  fendrel::graphics::SetDefaultGLSurfaceFormat();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -13,6 +13,7 @@
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
 #include "graphics/kernel/StatusMessages.h"
+#include "graphics/panels/GLSurfaceFormat.h"
 #include "graphics/resources/ResourceBitmaps.h"
 #include "photometry/DMFoto.h"
 #include "photometry/InstancePhotometry.h"
@@ -29,19 +30,12 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QSurfaceFormat>
 #include <string>
 
 int main(int argc, char* argv[]) {
   // The 3-D scene draws with the fixed-function pipeline; its panels share display lists and
   // textures. Both must be set before the application object.
-  QSurfaceFormat format;
-  format.setRenderableType(QSurfaceFormat::OpenGL);
-  format.setVersion(2, 1);
-  format.setProfile(QSurfaceFormat::CompatibilityProfile);
-  format.setDepthBufferSize(24);
-  QSurfaceFormat::setDefaultFormat(format);
-  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  fendrel::graphics::SetDefaultGLSurfaceFormat();
   QApplication application(argc, argv);
   // From here on a termination signal waits for the loop instead of ending the process.
   fendrel::platform::TerminationSignals terminationSignals;

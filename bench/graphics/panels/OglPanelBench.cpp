@@ -1,10 +1,10 @@
 // A repaint of an empty scene (the draw event only clears) in a GL panel of the main window's
 // size, with and without the rubber-box overlay. Needs a display (Xvfb).
 #include "graphics/kernel/GrState.h"
+#include "graphics/panels/GLSurfaceFormat.h"
 #include "graphics/panels/OglPanel.h"
 
 #include <QApplication>
-#include <QSurfaceFormat>
 
 #include <GL/gl.h>
 
@@ -51,12 +51,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
-  QSurfaceFormat format;
-  format.setVersion(2, 1);
-  format.setProfile(QSurfaceFormat::CompatibilityProfile);
-  format.setDepthBufferSize(24);
-  QSurfaceFormat::setDefaultFormat(format);
-  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  fendrel::graphics::SetDefaultGLSurfaceFormat();
   QApplication application(argc, argv);
   AllocateGraphicsState();
   benchmark::Initialize(&argc, argv);

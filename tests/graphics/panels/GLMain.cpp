@@ -1,7 +1,8 @@
 // Test main for the OpenGL panels: a real display (Xvfb with Mesa's software renderer) through
 // the xcb platform. Listing the tests needs no display.
+#include "graphics/panels/GLSurfaceFormat.h"
+
 #include <QApplication>
-#include <QSurfaceFormat>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
-  QSurfaceFormat format;
-  format.setRenderableType(QSurfaceFormat::OpenGL);
-  format.setVersion(2, 1);
-  format.setProfile(QSurfaceFormat::CompatibilityProfile);
-  format.setDepthBufferSize(24);
-  QSurfaceFormat::setDefaultFormat(format);
-  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  fendrel::graphics::SetDefaultGLSurfaceFormat();
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }
