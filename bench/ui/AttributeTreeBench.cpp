@@ -1,7 +1,6 @@
 // The attribute tree on the demo catalogue: the whole build (it loads every visible
 // aggregate) with the compiled `.cd` caches current (warm) and removed before each build
 // (cold), and the value list of the light-source attribute SORG.
-#include "config/CompiledComposition.h"
 #include "config/IconImageList.h"
 #include "config/ModelOperations.h"
 #include "ui/AttributeTree.h"
@@ -46,13 +45,7 @@ struct TBenchCatalogue {
     fs::remove_all(home, ec);
   }
 
-  void RemoveCompiledCaches() {
-    for (const fs::path &folder : {home / "Lds", config::LocalCompositionFolder()}) {
-      std::error_code ec;
-      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".cd") fs::remove(it->path(), ec);
-    }
-  }
+  void RemoveCompiledCaches() { test::TDemoCatalogue::RemoveCompiledCaches(home); }
 };
 
 TBenchCatalogue &Catalogue() {

@@ -4,7 +4,6 @@
 // (warm) and removed before each start (cold). The catalogue's connection, text tables and data
 // modules are made once, outside the measure, as the data modules make them before the window.
 #include "config/AggregateTables.h"
-#include "config/CompiledComposition.h"
 #include "core/Log.h"
 #include "graphics/panels/GLSurfaceFormat.h"
 #include "support/TempDir.h"
@@ -35,13 +34,7 @@ struct TStartCatalogue {
   }
   ~TStartCatalogue() { demo.Close(); }
 
-  void RemoveCompiledCaches() {
-    for (const fs::path &folder : {home / "Lds", config::LocalCompositionFolder()}) {
-      std::error_code ec;
-      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".cd") fs::remove(it->path(), ec);
-    }
-  }
+  void RemoveCompiledCaches() { test::TDemoCatalogue::RemoveCompiledCaches(home.Path()); }
 };
 
 TStartCatalogue &Catalogue() {

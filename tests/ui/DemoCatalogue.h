@@ -7,6 +7,7 @@
 #pragma once
 
 #include "config/AggregateTables.h"
+#include "config/CompiledComposition.h"
 #include "config/DMConf.h"
 #include "config/FormulaVariables.h"
 #include "core/Log.h"
@@ -99,6 +100,17 @@ public:
   }
 
   photometry::TDMFoto &Photometry() { return *photometry_; }
+
+  // Removes the compiled aggregates (.cd) of the data home's Lds folder and of the local
+  // composition folder, so that the next load compiles them again.
+  static void RemoveCompiledCaches(const std::filesystem::path &home) {
+    namespace fs = std::filesystem;
+    for (const fs::path &folder : {home / "Lds", config::LocalCompositionFolder()}) {
+      std::error_code ec;
+      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".cd") fs::remove(it->path(), ec);
+    }
+  }
 
 private:
   std::unique_ptr<db::TK9Table> settings_, texts_;
