@@ -1,7 +1,8 @@
-// What the lighting-design export reads from the main window: the bounding box of the 3-D
-// scene captured before an export starts and the body code of the luminaire shown. The main
-// window implements it and registers itself while it exists; tests register a plain one.
-// Without a window the export works on zero sizes and an empty body code.
+// What the lighting-design export reads from and writes to the main window: the bounding box
+// of the 3-D scene captured before an export starts, the body code of the luminaire shown, and
+// the export log (a list of lines in a panel of the window). The main window implements it and
+// registers itself while it exists; tests register a plain one. Without a window the export
+// works on zero sizes and an empty body code, and its log lines are dropped.
 #pragma once
 
 #include <array>
@@ -15,6 +16,12 @@ public:
   // xmin, ymin, zmin, xmax, ymax, zmax in millimetres.
   virtual std::array<double, 6> SceneBox() const = 0;
   virtual std::string BodyCode() const = 0;
+
+  // The export log: empty the list and hide its panel; append a line (UTF-8), select it and
+  // show the panel; widen the list's horizontal extent to its widest line + 20 pixels.
+  virtual void ClearLog() = 0;
+  virtual void AppendLogLine(const std::string &line) = 0;
+  virtual void AdjustLogExtent() = 0;
 };
 
 // The registered window; null while none exists.

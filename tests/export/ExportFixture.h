@@ -33,6 +33,17 @@ public:
   std::string body;
   std::array<double, 6> SceneBox() const override { return box; }
   std::string BodyCode() const override { return body; }
+  std::vector<std::string> log;
+  bool logShown = false;
+  void ClearLog() override {
+    log.clear();
+    logShown = false;
+  }
+  void AppendLogLine(const std::string &line) override {
+    log.push_back(line);
+    logShown = true;
+  }
+  void AdjustLogExtent() override {}
 };
 
 class ExportFixture : public config::test::DemoCatalogueFixture {
