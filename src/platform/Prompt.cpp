@@ -1,6 +1,7 @@
 #include "platform/Prompt.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace fendrel::platform {
 
@@ -32,6 +33,11 @@ public:
   void TimedMessage(const std::string& text, const std::string& caption, int) override {
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
   }
+  std::optional<std::string> SaveFileName(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> OpenFileName(const std::string&, const std::string&) override { return std::nullopt; }
+  std::optional<std::string> FolderName(const std::string&) override { return std::nullopt; }
 };
 
 ConsolePrompt& Console() {
@@ -46,6 +52,13 @@ IPrompt* g_prompt = nullptr;
 IPrompt& Prompt() { return g_prompt ? *g_prompt : Console(); }
 
 void SetPrompt(IPrompt* prompt) { g_prompt = prompt; }
+
+std::string WithDefaultExtension(const std::string& name, const std::string& defaultExt) {
+  if (name.empty() || defaultExt.empty() || defaultExt == ".") return name;
+  if (name.back() == '/') return name;
+  if (std::filesystem::path(name).filename().has_extension()) return name;
+  return name + (defaultExt.front() == '.' ? defaultExt : "." + defaultExt);
+}
 
 PromptResult ScriptedPrompt::MessageBox(const std::string& text, const std::string& caption,
                                         PromptButtons buttons, PromptIcon) {
@@ -70,6 +83,37 @@ bool ScriptedPrompt::InputBox(const std::string& caption, const std::string& pro
 
 void ScriptedPrompt::TimedMessage(const std::string& text, const std::string& caption, int) {
   shown.push_back({"timed", text, caption, PromptButtons::Ok});
+}
+
+namespace {
+
+std::optional<std::string> NextPath(std::deque<std::optional<std::string>>& paths) {
+  if (paths.empty()) return std::nullopt;
+  auto answer = paths.front();
+  paths.pop_front();
+  return answer;
+}
+
+} // namespace
+
+std::optional<std::string> ScriptedPrompt::SaveFileName(const std::string& filter, const std::string& defaultExt,
+                                                        const std::string& proposedName) {
+  shown.push_back({"save", filter, defaultExt, PromptButtons::OkCancel, proposedName});
+  auto answer = NextPath(paths);
+  if (answer) *answer = WithDefaultExtension(*answer, defaultExt);
+  return answer;
+}
+
+std::optional<std::string> ScriptedPrompt::OpenFileName(const std::string& filter, const std::string& defaultExt) {
+  shown.push_back({"open", filter, defaultExt, PromptButtons::OkCancel, ""});
+  auto answer = NextPath(paths);
+  if (answer) *answer = WithDefaultExtension(*answer, defaultExt);
+  return answer;
+}
+
+std::optional<std::string> ScriptedPrompt::FolderName(const std::string& title) {
+  shown.push_back({"folder", title, "", PromptButtons::OkCancel, ""});
+  return NextPath(paths);
 }
 
 ScopedPrompt::ScopedPrompt(IPrompt& prompt) : previous_(g_prompt) { g_prompt = &prompt; }

@@ -1,5 +1,5 @@
-// The prompt interface: every message box, self-closing prompt and input box of the program
-// goes through it. The GUI installs the Qt implementation at start; tests install a
+// The prompt interface: every message box, self-closing prompt, input box and file or folder
+// dialog of the program goes through it. The GUI installs the Qt implementation at start; tests install a
 // ScriptedPrompt that answers from a queue and records what was shown. Core libraries call
 // only this interface, never a widget.
 #pragma once
@@ -29,7 +29,21 @@ public:
   virtual bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) = 0;
   // A prompt that closes by itself after delayMs milliseconds (or when the user closes it).
   virtual void TimedMessage(const std::string& text, const std::string& caption, int delayMs) = 0;
+
+  // File dialogs. filter is in the catalogue's form "Description(*.ext)|*.ext", pairs of a
+  // description and a pattern joined by "|"; defaultExt (".zvu" or "zvu") is appended to a name
+  // chosen without an extension. The save dialog asks no overwrite question of its own: callers
+  // that want one ask it. The answer is a UTF-8 path, or nothing when the user cancelled.
+  virtual std::optional<std::string> SaveFileName(const std::string& filter, const std::string& defaultExt,
+                                                  const std::string& proposedName) = 0;
+  virtual std::optional<std::string> OpenFileName(const std::string& filter, const std::string& defaultExt) = 0;
+  // An existing folder, chosen under the given title.
+  virtual std::optional<std::string> FolderName(const std::string& title) = 0;
 };
+
+// name with defaultExt appended when its file name has no extension ("a/b" + ".zvu" -> "a/b.zvu";
+// "a/b.zvl" stays). An empty name or extension gives name unchanged.
+std::string WithDefaultExtension(const std::string& name, const std::string& defaultExt);
 
 // The installed prompt; a console fallback (stderr, default answers) when none is installed.
 IPrompt& Prompt();
@@ -40,10 +54,11 @@ void SetPrompt(IPrompt* prompt);
 class ScriptedPrompt : public IPrompt {
 public:
   struct Shown {
-    std::string kind; // "messagebox", "message", "input", "timed"
-    std::string text;
-    std::string caption;
+    std::string kind; // "messagebox", "message", "input", "timed", "save", "open", "folder"
+    std::string text;    // the dialogs: the filter, or the folder dialog's title
+    std::string caption; // the file dialogs: the default extension
     PromptButtons buttons = PromptButtons::Ok;
+    std::string proposed; // the save dialog: the proposed name
   };
 
   PromptResult MessageBox(const std::string& text, const std::string& caption, PromptButtons buttons,
@@ -51,9 +66,16 @@ public:
   void ShowMessage(const std::string& text) override;
   bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
   void TimedMessage(const std::string& text, const std::string& caption, int delayMs) override;
+  std::optional<std::string> SaveFileName(const std::string& filter, const std::string& defaultExt,
+                                          const std::string& proposedName) override;
+  std::optional<std::string> OpenFileName(const std::string& filter, const std::string& defaultExt) override;
+  std::optional<std::string> FolderName(const std::string& title) override;
 
   std::deque<PromptResult> answers;            // next message-box answers (default Ok / first button)
   std::deque<std::optional<std::string>> inputs; // next input answers; nullopt = cancel
+  // Next file and folder dialog answers; nullopt (or an empty queue) = cancel. The save and open
+  // answers get the default extension as the real dialog gives it.
+  std::deque<std::optional<std::string>> paths;
   std::vector<Shown> shown;
 };
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -30,6 +31,14 @@ public:
   void ShowMessage(const std::string &) override {}
   bool InputBox(const std::string &, const std::string &, std::string &) override { return false; }
   void TimedMessage(const std::string &, const std::string &, int) override {}
+  std::optional<std::string> SaveFileName(const std::string &, const std::string &,
+                                          const std::string &) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> OpenFileName(const std::string &, const std::string &) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> FolderName(const std::string &) override { return std::nullopt; }
 };
 
 class TFuzzFolder {

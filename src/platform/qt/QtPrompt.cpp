@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -49,6 +50,32 @@ PromptResult ResultOf(int button) {
   case QMessageBox::No: return PromptResult::No;
   default: return PromptResult::Cancel;
   }
+}
+
+// "Description(*.ext)|*.ext|..." -> Qt's name filters: the description, with its patterns in
+// parentheses unless it already ends with them.
+QStringList NameFilters(const std::string& filter) {
+  const QStringList parts = Q(filter).split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    QString patterns = parts[i + 1].trimmed();
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (!description.endsWith(QLatin1Char(')'))) description += QStringLiteral(" (") + patterns + QLatin1Char(')');
+    out << description;
+  }
+  if (out.isEmpty() && !filter.empty()) out << Q(filter);
+  return out;
+}
+
+std::optional<std::string> RunFileDialog(QFileDialog& dialog, const std::string& filter,
+                                         const std::string& defaultExt) {
+  dialog.setNameFilters(NameFilters(filter));
+  QString suffix = Q(defaultExt);
+  if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+  dialog.setDefaultSuffix(suffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return WithDefaultExtension(dialog.selectedFiles().constFirst().toStdString(), defaultExt);
 }
 
 QString Caption(const std::string& caption) {
@@ -99,6 +126,30 @@ void QtPrompt::TimedMessage(const std::string& text, const std::string& caption,
   if (!timedMessageIcon_.isNull()) box.setIconPixmap(QPixmap::fromImage(timedMessageIcon_));
   QTimer::singleShot(delayMs, &box, [&box] { box.done(QMessageBox::Ok); });
   box.exec();
+}
+
+std::optional<std::string> QtPrompt::SaveFileName(const std::string& filter, const std::string& defaultExt,
+                                                  const std::string& proposedName) {
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The callers ask their own overwrite question where they have one.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (!proposedName.empty()) dialog.selectFile(Q(proposedName));
+  return RunFileDialog(dialog, filter, defaultExt);
+}
+
+std::optional<std::string> QtPrompt::OpenFileName(const std::string& filter, const std::string& defaultExt) {
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return RunFileDialog(dialog, filter, defaultExt);
+}
+
+std::optional<std::string> QtPrompt::FolderName(const std::string& title) {
+  const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title));
+  if (folder.isEmpty()) return std::nullopt;
+  return folder.toStdString();
 }
 
 } // namespace fendrel::platform

@@ -1,5 +1,5 @@
-// The prompt interface on Qt widgets: message boxes, the self-closing prompt and input
-// boxes, parented to the active window. main() installs it and hands it the program's icon
+// The prompt interface on Qt widgets: message boxes, the self-closing prompt, input boxes and
+// the file and folder dialogs, parented to the active window. main() installs it and hands it the program's icon
 // for the self-closing prompt.
 #pragma once
 
@@ -16,6 +16,10 @@ public:
   void ShowMessage(const std::string& text) override;
   bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
   void TimedMessage(const std::string& text, const std::string& caption, int delayMs) override;
+  std::optional<std::string> SaveFileName(const std::string& filter, const std::string& defaultExt,
+                                          const std::string& proposedName) override;
+  std::optional<std::string> OpenFileName(const std::string& filter, const std::string& defaultExt) override;
+  std::optional<std::string> FolderName(const std::string& title) override;
 
   // The picture the self-closing prompt shows; without one it shows the standard information icon.
   void SetTimedMessageIcon(const QImage &icon) { timedMessageIcon_ = icon; }
