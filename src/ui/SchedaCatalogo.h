@@ -131,6 +131,19 @@ public:
   static void SortReportNotes(const std::vector<std::string> &lines, const TReportNoteMarkers &markers,
                               bool feet, std::vector<std::string> &a, std::vector<std::string> &b);
 
+  // ---- composition rebuild (SchedaCatalogoRebuild.cpp)
+  void RefreshSourceList();
+  void UpdateProductPictures();
+  void BuildResultTabs();
+
+  // ---- photometry page and export commands (SchedaCatalogoPhotometry.cpp)
+  void RefreshAnglesAndPhotometries();
+  bool CanLoadPhotometry(const std::string &code, double multiplier, double rotation, double tilt);
+  void PaintPhotometryPage();
+  void UpdateExportCommands();
+  std::uint8_t PhotometryShown = 0;
+  std::string CurrentPhotometryCode;
+
   // ---- search (SchedaCatalogoSearch.cpp)
   void SearchCode(const std::string &text);
   void ltViewValoriMouseDown();

@@ -54,12 +54,6 @@ void TSchedaCatalogo::HandleConfiguratorMessage(int code) {
   // 201 follows tree selections and value changes and has no effect.
 }
 
-void TSchedaCatalogo::RebuildComposition() {
-  // TODO: the composition rebuild; until it exists the hook (if any) runs in its place.
-  if (RebuildCompositionHook) RebuildCompositionHook();
-  IntControlCreate();
-}
-
 namespace {
 
 std::string Remove(std::string text, const std::string &part) {
