@@ -282,6 +282,13 @@ TEST_F(PhotometryPageOnDemo, TheDiagramTurnsAsTheFirstSourceAims) {
     const QImage shown = PaintBox()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage expected = Diagram("FN24O840", c.drawnRotation, c.drawnTilt);
     EXPECT_EQ(shown, expected);
+    // Drawn on the page's background (palette 7) with the curves in black.
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(240, 251, 255));
+    bool black = false;
+    for (int x = 0; x < shown.width() && !black; ++x)
+      for (int y = 0; y < shown.height() && !black; ++y)
+        black = shown.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_TRUE(black);
     if (c.tilt != c.drawnTilt) {
       EXPECT_NE(expected, Diagram("FN24O840", c.drawnRotation, c.tilt));
     }
