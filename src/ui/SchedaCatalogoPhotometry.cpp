@@ -26,9 +26,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QImage>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
