@@ -9,6 +9,9 @@
 
 namespace fendrel::ui {
 
+// Item data role of the angle list's items: the global angle's number.
+inline constexpr int kAngleNumberRole = Qt::UserRole + 10;
+
 // What the export commands depend on, as the last rebuild and photometry page left it.
 struct TExportGate {
   bool RedrawPending = false;      // the redraw timer runs

@@ -289,7 +289,7 @@ QTreeWidgetItem *&PreviousAttributeNode();
 // highlight. False without a panel or scene; true when any symbol changed.
 bool HighlightGroupSymbols(graphics::TBvDrawPanel *drawPanel, scene3d::TBvDrivePanel *navPanel, int branch);
 
-// The fore-process of the symbol view's GL panel (its body comes with the symbol selection).
+// The fore-process of the symbol view's GL panel: the symbol selection (SchedaCatalogoSelection.cpp).
 void SymbolViewForeProcess(graphics::TBvOglPanel *panel);
 
 // Horizontal scroll extent of a list: its widest item plus 20 pixels (the answer).

@@ -185,6 +185,7 @@ void TSchedaCatalogo::BuildMainPage() {
   auto *valuesLayout = new QVBoxLayout(valuesPage);
   ltViewValori = MakeView(valuesPage, "ltViewValori", true);
   PaintFotometrica = Make<QWidget>(valuesPage, "PaintFotometrica");
+  PaintFotometrica->setFixedSize(148, 148);
   valuesLayout->addWidget(ltViewValori);
   valuesLayout->addWidget(PaintFotometrica);
   ntMain->addWidget(valuesPage);
@@ -319,6 +320,7 @@ void TSchedaCatalogo::BuildTimersAndDialogs() {
 
 void TSchedaCatalogo::ConnectHandlers() {
   connect(btAnnulla, &QPushButton::clicked, this, &TSchedaCatalogo::btAnnullaClick);
+  connect(cbFotometriche, &QComboBox::currentIndexChanged, this, [this](int) { PaintPhotometryPage(); });
   for (QTabBar *bar : {tbMain, TabSet1})
     connect(bar, &QTabBar::tabBarClicked, this, [this](int) { tbMainClick(); });
   connect(pc_zV_Conf, &QTabWidget::currentChanged, this, [this](int) { pc_zV_ConfChange(); });

@@ -189,10 +189,6 @@ bool HighlightGroupSymbols(graphics::TBvDrawPanel *drawPanel, scene3d::TBvDriveP
   return changed;
 }
 
-void SymbolViewForeProcess(graphics::TBvOglPanel * /*panel*/) {
-  // TODO: the symbol selection in the 3-D view (pick, branch, highlight, branch node).
-}
-
 int FitListBoxHorizontalExtent(QListWidget *list) {
   if (!list) return 0;
   int widest = 0;

@@ -1,16 +1,310 @@
 // The main window's photometry page: the angle and photometry lists of the rebuild, the check
 // that a listed photometry's curve can be read, the polar diagram of the selected one and the
 // enabled state of the lighting-design export commands that follows from them.
+#include "config/AggregateTables.h"
+#include "config/CatalogueDescriptions.h"
+#include "config/ElementTransforms.h"
+#include "config/FinishColors.h"
+#include "config/GenerationLoop.h"
+#include "config/TechnicalDescriptions.h"
+#include "core/FormatFloat.h"
+#include "core/Log.h"
+#include "core/TextHelpers.h"
+#include "core/TextLookup.h"
+#include "graphics/kernel/GrPalette.h"
+#include "graphics/kernel/GrState.h"
+#include "graphics/kernel/GrTransforms.h"
+#include "graphics/kernel/StatusMessages.h"
+#include "photometry/CurveLoading.h"
+#include "photometry/InstancePhotometry.h"
+#include "photometry/InstanceStore.h"
+#include "photometry/painting/PolarDiagram.h"
+#include "scene3d/model/ViewServices.h"
+#include "ui/ConfiguratorImages.h"
+#include "ui/PhotometryPage.h"
 #include "ui/SchedaCatalogo.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <exception>
+#include <span>
 
 namespace fendrel::ui {
 
-void TSchedaCatalogo::RefreshAnglesAndPhotometries() {}
+namespace {
 
-bool TSchedaCatalogo::CanLoadPhotometry(const std::string &, double, double, double) { return true; }
+config::TAggregateTables &T() { return config::Aggregate(); }
 
-void TSchedaCatalogo::PaintPhotometryPage() {}
+std::string Text(int id) { return core::TradText(id); }
 
-void TSchedaCatalogo::UpdateExportCommands() {}
+// The kernel sees the page's picture as a control at the screen's origin, so the diagram lands
+// in the picture's own pixels.
+class TPictureControl : public QObject, public graphics::IGrControl {
+public:
+  explicit TPictureControl(const QImage &picture) : picture_(picture) {}
+  graphics::TGrRect GrClientRect() const override {
+    return {0, 0, picture_.width() - 1, picture_.height() - 1};
+  }
+  graphics::TGrPoint GrClientOrigin() const override { return {}; }
+  void GrRequestRepaint() override {}
+  QObject *GrControlObject() override { return this; }
+
+private:
+  const QImage &picture_;
+};
+
+// Keeps the kernel's screen binding of the 3-D view while the diagram borrows the screen target,
+// and gives it back however the painting ends.
+class TScreenBindingKeeper {
+public:
+  TScreenBindingKeeper() : target_(graphics::GrGetOutputTarget()) {
+    graphics::GrSetOutputTarget(graphics::GrScreen);
+    canvas_ = graphics::GrTargetCanvas();
+    control_ = graphics::GrScreenControl();
+  }
+  ~TScreenBindingKeeper() {
+    graphics::GrSetOutputTarget(graphics::GrScreen);
+    graphics::GrSelectCanvas(canvas_, control_);
+    graphics::GrSetOutputTarget(target_);
+  }
+  TScreenBindingKeeper(const TScreenBindingKeeper &) = delete;
+  TScreenBindingKeeper &operator=(const TScreenBindingKeeper &) = delete;
+
+private:
+  int target_;
+  QPainter *canvas_ = nullptr;
+  graphics::IGrControl *control_ = nullptr;
+};
+
+// The paint box's picture: the diagram is drawn into it when the page decides, and its paint
+// event shows it. It lives as a child of the paint box.
+class TPhotometryPicture : public QObject {
+public:
+  explicit TPhotometryPicture(QWidget *box) : QObject(box), box_(box) {
+    setObjectName(QStringLiteral("PhotometryPicture"));
+    box->installEventFilter(this);
+  }
+  QImage Picture;
+
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == box_ && event->type() == QEvent::Paint) {
+      QPainter painter(box_);
+      if (Picture.isNull())
+        painter.fillRect(box_->rect(), Qt::black);
+      else
+        painter.drawImage(0, 0, Picture);
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QWidget *box_;
+};
+
+TPhotometryPicture *PictureOf(QWidget *box) {
+  auto *picture = box->findChild<TPhotometryPicture *>(QString(), Qt::FindDirectChildrenOnly);
+  return picture ? picture : new TPhotometryPicture(box);
+}
+
+// The palette's RGB value of an index, or the given one when the palette has none.
+std::int32_t PaletteValue(int index, std::int32_t fallback) {
+  int r = 0, g = 0, b = 0;
+  const std::int32_t rgb = graphics::GrPaletteRGB(index, r, g, b);
+  return rgb < 0 ? fallback : rgb;
+}
+
+} // namespace
+
+void TSchedaCatalogo::RefreshAnglesAndPhotometries() {
+  if (!T().Allocated()) return;
+  const int language = config::LanguageNumber();
+
+  // The angle list: every global angle, in order, at its default value while the aggregate is
+  // new and at its current value afterwards; the rebuild later removes those no element uses.
+  ltViewAngoli->clear();
+  if (ltViewAngoli->columnCount() < 4) ltViewAngoli->setColumnCount(4);
+  ltViewAngoli->setHeaderLabels({QString::fromStdString(Text(2005)), QString::fromStdString(Text(70204)),
+                                 QStringLiteral("Min"), QStringLiteral("Max")});
+  for (int a = 1; a < T().counts.angleCount; ++a) {
+    const config::GlobalAngleRecord &angle = T().Angle(a);
+    const double value = AggregateChanged ? angle.defaultValue : angle.rotations[0].angle;
+    config::SetAngleValue(a, value);
+    const double shown = config::MapAngleValue(a, value);
+    double low = angle.outputMin, high = angle.outputMax;
+    if (low > high) std::swap(low, high);
+    auto *item = new QTreeWidgetItem(ltViewAngoli);
+    item->setData(0, kAngleNumberRole, a);
+    SetItemImages(item, angle.type == 1 ? 1 : angle.type == 2 ? 2 : 0, kStateFree);
+    item->setText(
+        0, QString::fromStdString(config::TextByIdOrDefault(angle.name, angle.descriptionTextId, language)));
+    item->setText(1, QString::fromStdString(core::FormatFloat("0.###", shown)));
+    item->setText(2, QString::fromStdString(core::FormatFloat("0.###", low)));
+    item->setText(3, QString::fromStdString(core::FormatFloat("0.###", high)));
+  }
+  for (int c = 0; c < ltViewAngoli->columnCount(); ++c)
+    ltViewAngoli->resizeColumnToContents(c);
+
+  // The photometry list: one item per active-photometry entry of every chosen descriptor, each
+  // checked for a readable curve.
+  {
+    const QSignalBlocker quiet(cbFotometriche);
+    cbFotometriche->clear();
+    cbFotometriche->setCurrentIndex(-1);
+    if (!config::GenerationError) {
+      PhotometryCount = 0;
+      for (int p = 1; p < T().counts.photometryCount; ++p) {
+        int n = 0;
+        photometry::MatchPhotometricTuple(p, n, std::span(T().Lds_fotom_attiva));
+        const config::PhotometricTupleRecord &tuple = T().Photometry(p);
+        if (n < 1 || !tuple.chosen) continue;
+        for (int k = 0; k < n; ++k) {
+          ++PhotometryCount;
+          const QString item = QString::fromStdString(tuple.currentCode + " : ").left(15) +
+                               QString::fromStdString(config::TextByIdOrDefault(
+                                   tuple.description, tuple.descriptionTextId, language));
+          cbFotometriche->addItem(item);
+          if (cbFotometriche->currentIndex() < 0)
+            cbFotometriche->setCurrentIndex(cbFotometriche->count() - 1);
+          cbFotometriche->setCurrentIndex(cbFotometriche->findText(item));
+          if (!CanLoadPhotometry(tuple.currentCode, -1.0, -1.0, -1.0)) config::GenerationError = true;
+        }
+      }
+    }
+  }
+
+  for (int a = 1; a < T().counts.attributeCount; ++a)
+    T().Attribute(a).color = config::TextFinishCodeToColor(T().Attribute(a).currentValue);
+
+  if (config::GenerationError) {
+    config::GenerationMessage = Text(3821);
+    graphics::ShowTimedStatusMessage(this, config::GenerationMessage,
+                                     [this](QTimer *timer) { StatusTimerElapsed(timer); });
+  }
+  PaintPhotometryPage();
+  UpdateExportCommands();
+}
+
+bool TSchedaCatalogo::CanLoadPhotometry(const std::string &code, double multiplier, double rotation,
+                                        double tilt) {
+  if (code.empty()) return false;
+  const bool exterior = T().Allocated() && T().Header().compositionType != 0;
+  db::TK9Table *exteriorTable = nullptr;
+  if (photometry::LocateExteriorCurve(code, exteriorTable)) return true;
+  bool found = false;
+  try {
+    auto scratch = photometry::NewPhotometricRecord();
+    for (const TCurveAttempt &attempt : PhotometryCurveAttempts(QString::fromStdString(code), exterior)) {
+      found = photometry::LoadPhotometricRecord(attempt.Code.toStdString(), attempt.FromNet, false, false,
+                                                false, multiplier, rotation, tilt, *scratch);
+      if (found) break;
+    }
+  } catch (const std::exception &error) {
+    core::LogLine("CanLoadPhotometry: " + code + ": " + error.what());
+  }
+  return found;
+}
+
+void TSchedaCatalogo::PaintPhotometryPage() {
+  PhotometryShown = 0;
+  PaintFotometrica->setToolTip(QString());
+  TPhotometryPicture *page = PictureOf(PaintFotometrica);
+  page->Picture = QImage(PaintFotometrica->size(), QImage::Format_RGB32);
+  page->Picture.fill(Qt::black);
+  PaintFotometrica->update();
+  CurrentPhotometryCode.clear();
+
+  if (cbFotometriche->count() == 0 || cbFotometriche->currentIndex() < 0) {
+    const QSignalBlocker quiet(cbFotometriche);
+    cbFotometriche->setCurrentIndex(-1);
+    return;
+  }
+  const QString itemText = cbFotometriche->currentText();
+  PaintFotometrica->setToolTip(itemText);
+  std::string rest = core::TrimText(itemText.toStdString());
+  const std::string code = core::CutFirstWord(rest);
+  double multiplier = 1.0, rotation = 0.0, tilt = 0.0;
+  CurrentPhotometryCode = code;
+  if (!T().Allocated()) return;
+
+  auto instance = std::make_unique<photometry::TLuminaireInstance>();
+  photometry::InstInitFromAggregate(*instance);
+  if (instance->sourceCount >= 1) {
+    for (int p = 1; p < T().counts.photometryCount; ++p) {
+      const config::PhotometricTupleRecord &tuple = T().Photometry(p);
+      if (!tuple.chosen || tuple.currentCode != code) continue;
+      int n = 0;
+      photometry::MatchPhotometricTuple(p, n, std::span(T().Lds_fotom_attiva));
+      if (n < 1) continue;
+      const photometry::InstanceSourceEntry &source = instance->sources[0];
+      double azimuth = 0, sourceTilt = 0, roll = 0, unused = 0;
+      scene3d::GetInstanceViewAngles(photometry::kWorkingInstance, azimuth, sourceTilt, source.azimuth,
+                                     source.tilt, source.roll, 0, 0, 0, 0, roll, unused, unused, unused,
+                                     unused);
+      const config::TLdsFotomAttiva &entry = T().Lds_fotom_attiva[0];
+      multiplier = entry.coefficients[0];
+      rotation = entry.coefficients[1] + azimuth + roll;
+      tilt = entry.coefficients[2] + sourceTilt;
+      NormalizeDiagramAngles(rotation, tilt);
+      break;
+    }
+  }
+
+  db::TK9Table *exteriorTable = nullptr;
+  PhotometryShown = photometry::LocateExteriorCurve(code, exteriorTable) ? 1 : 0;
+  if (PhotometryShown || !graphics::GrCurrentState()) return;
+
+  photometry::TPolarDiagramOptions options;
+  options.angleLabels = options.ringLabels = options.legendTexts = options.legendSwatches = false;
+  options.gridLines = true;
+  options.rawValues = false;
+  options.axisLineWidth = options.curveLineWidth = 1;
+  options.gridColor = 8;
+  options.backgroundColor = PaletteValue(7, 240 + 251 * 256 + 255 * 65536);
+  options.diagramColor = 0;
+  options.tilt = tilt;
+  options.rotation = rotation;
+  options.multiplier = multiplier;
+  options.writeBack = false;
+  options.applyFilters = true;
+
+  const bool exterior = T().Header().compositionType != 0;
+  TPictureControl control(page->Picture);
+  TScreenBindingKeeper keeper;
+  QPainter painter(&page->Picture);
+  for (const TCurveAttempt &attempt : PhotometryCurveAttempts(QString::fromStdString(code), exterior)) {
+    int plane = 0;
+    double maximum = 0;
+    try {
+      if (photometry::PaintPolarDiagram(attempt.Code.toStdString(), &painter, &control, attempt.FromNet,
+                                        plane, maximum, options))
+        PhotometryShown = 1;
+    } catch (const std::exception &error) {
+      core::LogLine("PaintPhotometryPage: " + attempt.Code.toStdString() + ": " + error.what());
+    }
+    if (PhotometryShown) break;
+  }
+}
+
+void TSchedaCatalogo::UpdateExportCommands() {
+  TExportGate gate;
+  gate.RedrawPending = tmDisegna->isActive();
+  gate.ConfigurationError = config::GenerationError;
+  gate.SourceTableCount = T().Allocated() ? T().counts.sourceCount : 0;
+  gate.PhotometryCount = PhotometryCount;
+  gate.SourceCount = SourceCount;
+  gate.PhotometryShown = PhotometryShown != 0;
+  gate.CurrentPhotometryCode = QString::fromStdString(CurrentPhotometryCode);
+  const bool enabled = ExportCommandsEnabled(gate);
+  btOk->setEnabled(enabled);
+  Action("muUsainDIALux")->setEnabled(enabled);
+  Action("muSalvafileDIALux")->setEnabled(enabled);
+}
 
 } // namespace fendrel::ui

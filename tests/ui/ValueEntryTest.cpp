@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -361,6 +363,61 @@ TEST_F(PictureCombo, EachItemDrawsItsOwnValuesPicture) {
   EXPECT_TRUE(otherDelegate.ItemPicture(others->model()->index(0, 0)).isNull());
   EXPECT_EQ(ComboPictureFolder("DISPO7"), "DISPO");
   EXPECT_EQ(ComboPictureFolder("PROFILO2"), "");
+}
+
+// The colour a plain value combo writes an item in: the pixels of its text, drawn without
+// antialiasing on a white base, that are not white.
+QColor ItemTextColour(QComboBox *combo, int row, bool selected) {
+  TValueComboDelegate delegate(combo);
+  QImage image(120, 20, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QStyleOptionViewItem option;
+  option.rect = image.rect();
+  option.font = combo->font();
+  option.font.setStyleStrategy(QFont::NoAntialias);
+  option.palette.setColor(QPalette::Base, Qt::white);
+  option.palette.setColor(QPalette::Text, QColor(0, 0, 200));
+  option.palette.setColor(QPalette::Highlight, Qt::white);
+  option.palette.setColor(QPalette::HighlightedText, QColor(0, 120, 0));
+  if (selected) option.state |= QStyle::State_Selected;
+  {
+    QPainter painter(&image);
+    delegate.paint(&painter, option, combo->model()->index(row, 0));
+  }
+  QColor found;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) != QColor(Qt::white)) {
+        if (found.isValid() && found != image.pixelColor(x, y)) return {}; // more than one colour
+        found = image.pixelColor(x, y);
+      }
+  return found;
+}
+
+TEST_F(ValueEntryFixture, PlainCombosWriteUnavailableValuesInSilverAndTheTagsItemInBlack) {
+  Add("G01", akGroupStart, {"G01"}, "G01");
+  const int finish = Add("FINITURA", akStruttura, {"A", "B", "C", "D"}, "A");
+  Add("G01_END", akGroupEnd);
+  T().ValueState(finish).available[1] = 0;
+  Build();
+  auto *combo = qobject_cast<TValueCombo *>(RecordOf(finish).ValueCombo);
+  ASSERT_TRUE(combo);
+  ASSERT_EQ(combo->count(), 4);
+  combo->Tag = 2;
+  const QColor text(0, 0, 200), silver(192, 192, 192), black(Qt::black), highlighted(0, 120, 0);
+  struct TCase {
+    int row;
+    bool selected;
+    QColor colour;
+  } cases[] = {
+      {0, false, text},       {1, false, silver}, {2, false, black}, {3, false, text},
+      {3, true, highlighted}, {2, true, black},   {1, true, silver},
+  };
+  for (const TCase &c : cases)
+    EXPECT_EQ(ItemTextColour(combo, c.row, c.selected), c.colour) << c.row << " " << c.selected;
+  // An unavailable value in the tag stays silver.
+  combo->Tag = 1;
+  EXPECT_EQ(ItemTextColour(combo, 1, false), silver);
 }
 
 } // namespace fendrel::ui::test
