@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -17,8 +18,21 @@ namespace fendrel::platform::dialux {
 
 namespace {
 
+// A text as XML 1.0 may carry it: characters it cannot hold (control characters other than
+// tab, line feed and carriage return, lone surrogates, U+FFFE and U+FFFF) become U+FFFD.
 QString Q(const std::string &text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QString out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    const char16_t c = out[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < out.size() && QChar::isLowSurrogate(out[i + 1].unicode())) {
+      ++i;
+      continue;
+    }
+    const bool control = c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+    if (control || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
+      out[i] = QChar(QChar::ReplacementCharacter);
+  }
+  return out;
 }
 
 // Shortest text that reads back to the same double, in the C locale.
@@ -50,7 +64,10 @@ private:
 
 class TULDDocumentWriter {
 public:
-  explicit TULDDocumentWriter(QByteArray &out) : xml_(&out) { xml_.setAutoFormatting(true); }
+  explicit TULDDocumentWriter(QByteArray &out) : xml_(&out) {
+    xml_.setAutoFormatting(true);
+    xml_.setAutoFormattingIndent(2);
+  }
 
   void Write(const TULDLuminaire &luminaire) {
     xml_.writeStartDocument();
@@ -64,8 +81,20 @@ public:
   }
 
 private:
+  // A carriage return is written as a character reference, since a reader turns a raw one
+  // into a line feed.
+  void Characters(const QString &text) {
+    const QStringList parts = text.split(u'\r');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+      if (i > 0) xml_.writeEntityReference(QStringLiteral("#13"));
+      if (!parts[i].isEmpty()) xml_.writeCharacters(parts[i]);
+    }
+  }
+
   void Text(const char *name, const std::string &value) {
-    xml_.writeTextElement(QString::fromLatin1(name), Q(value));
+    xml_.writeStartElement(QString::fromLatin1(name));
+    Characters(Q(value));
+    xml_.writeEndElement();
   }
   void Text(const char *name, const QString &value) {
     xml_.writeTextElement(QString::fromLatin1(name), value);
@@ -90,7 +119,7 @@ private:
     for (const auto &[lcid, text] : texts.Entries()) {
       xml_.writeStartElement(QString::fromLatin1(entry));
       xml_.writeAttribute(QStringLiteral("lcid"), Number(lcid));
-      xml_.writeCharacters(Q(text));
+      Characters(Q(text));
       xml_.writeEndElement();
     }
     xml_.writeEndElement();
