@@ -103,7 +103,11 @@ TEST_F(ULDFileTest, NumbersReadBackExactlyWhateverTheLocale) {
   auto luminaire = BuildSmallTree(creator);
   const double values[] = {0.1 + 0.2, -1.0 / 3.0, 1e-300, 123456789.125, -0.0};
   auto item = luminaire->DataItems().front();
-  std::setlocale(LC_ALL, "it_IT.UTF-8");
+  // A comma-decimal locale (scripts/setup generates it).
+  struct TLocaleGuard {
+    ~TLocaleGuard() { std::setlocale(LC_ALL, "C"); }
+  } guard;
+  ASSERT_NE(std::setlocale(LC_ALL, "it_IT.UTF-8"), nullptr) << "it_IT.UTF-8 is missing";
   for (double value : values) {
     item->SetPosition({value, value, value});
     const auto positions = Elements(creator.ULDText(), "position");
@@ -115,7 +119,6 @@ TEST_F(ULDFileTest, NumbersReadBackExactlyWhateverTheLocale) {
     EXPECT_EQ(std::signbit(read), std::signbit(value)) << text;
     EXPECT_EQ(positions.front().at("x").find(','), std::string::npos);
   }
-  std::setlocale(LC_ALL, "C");
 }
 
 TEST_F(ULDFileTest, TextsWithCharactersXmlCannotHoldStayWellFormed) {
