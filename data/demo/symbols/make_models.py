@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Writes the demo 3-D models that the lighting-design export loads: one small text file
+<drawing>_<sx*1000>_<sy*1000>_<sz*1000>.m3d (each factor as four digits) for every scale the
+demo formulas give an element, and DUMMY_1000_1000_1000.m3d, the placeholder model.
+
+    python3 data/demo/symbols/make_models.py [FOLDER]
+
+The export only needs the files to exist (the luminaire file embeds them as they are). FEN24RB
+scales its body by LUNGH1 / 1200 along x; the lengths the power modules combine are the
+multiples of 300 mm from 600 to 4800. Every other element keeps scale 1. The output is
+deterministic; scripts/build-demo copies the files into the data home's Symbols folder.
+"""
+import pathlib
+import sys
+
+DRAWINGS = ["FN24BODY", "FN24CAP", "FN24KS", "FN24ARM", "FN24EXB", "DUMMY"]
+BODY_LENGTHS = range(600, 4801, 300)
+
+
+def code(factor):
+    return f"{round(factor * 1000):04d}"
+
+
+def write(folder, drawing, sx, sy=1.0, sz=1.0):
+    name = f"{drawing}_{code(sx)}_{code(sy)}_{code(sz)}.m3d"
+    text = f"zelvoro-m3d 1\nmodel {drawing}\nscale {sx:g} {sy:g} {sz:g}\n"
+    (folder / name).write_text(text, encoding="ascii", newline="\n")
+
+
+def main():
+    folder = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent)
+    folder.mkdir(parents=True, exist_ok=True)
+    for drawing in DRAWINGS:
+        write(folder, drawing, 1.0)
+    for length in BODY_LENGTHS:
+        write(folder, "FN24BODY", length / 1200.0)
+
+
+if __name__ == "__main__":
+    main()
