@@ -98,7 +98,8 @@ bool IsModuleAttribute(const std::string &code) { return code == "MODINI" || cod
 // and the source must lie inside the working folder; otherwise the copy counts as failed.
 bool CopyPicture(const TConfigurationWriteContext &context, const std::string &folderText,
                  const std::string &fileName, const char *attachFolder) {
-  if (!platform::IsPlainFileName(fileName)) return false;
+  // Without a listener folder there is no place for the copy (an empty setting names no folder).
+  if (!platform::IsPlainFileName(fileName) || context.listenerConfigFolder.empty()) return false;
   try {
     const fs::path working = core::ResolveSettingPath(context.workingFolder);
     const fs::path sourceFolder =
@@ -257,10 +258,8 @@ private:
       const bool available = T().ValueState(i).available[static_cast<std::size_t>(v - 1)] != 0;
       if (!available && (branchesSeen_ || (r.flags & kFlagPictures) || (r.flags & kFlagAvailableOnly)))
         continue;
-      const std::string pathImage = (r.flags & kFlagPictures)
-                                        ? platform::WithTrailingBackslash(context_.listenerConfigFolder) +
-                                              "Attach\\Images\\" + text + ".jpg"
-                                        : std::string();
+      const std::string pathImage =
+          (r.flags & kFlagPictures) ? context_.listenerConfigFolder + "Attach\\Images\\" + text + ".jpg" : "";
       if (r.kind == config::akMisura) {
         text = r.currentValue;
       } else if (r.kind == config::akTesto && !multiple) {
