@@ -151,8 +151,6 @@ public:
     return Root();
   }
 
-  const std::vector<std::string> &Entries(bool initial) const { return initial ? initial_ : intermediate_; }
-
 private:
   void Open(int slot, int i) {
     slots_[slot].open = true;
