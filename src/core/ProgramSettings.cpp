@@ -164,6 +164,7 @@ void ReadDatabaseIni() {
   s.CheckVersionUrl = ini.ReadString("WebServices", "CheckVersionUrl", "");
   s.CheckVersionNamespace =
       ini.ReadString("WebServices", "CheckVersionNamespace", TProgramSettings{}.CheckVersionNamespace);
+  s.MakerSiteUrl = ini.ReadString("WebServices", "MakerSiteUrl", "");
 }
 
 bool ReadProgramIni() {

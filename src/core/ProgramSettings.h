@@ -89,6 +89,8 @@ struct TProgramSettings {
   // [WebServices]: the maker's version service. An empty address means no request.
   std::string CheckVersionUrl;
   std::string CheckVersionNamespace = "http://zelvoro.example/ZelvoroCheckVersionApplication/";
+  // The root of the maker's web site, which the main window's web links open; empty: none.
+  std::string MakerSiteUrl;
 
   // Registry.
   int CompoSpeciale = 0;

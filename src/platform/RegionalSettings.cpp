@@ -11,8 +11,10 @@ namespace fendrel::platform {
 
 namespace {
 
-std::string UserLocaleName() {
-  for (const char *var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+// The locale of one category as the C library chooses it: LC_ALL, then the category's own
+// variable, then LANG.
+std::string UserLocaleName(const char *category) {
+  for (const char *var : {"LC_ALL", category, "LANG"}) {
     if (const char *v = std::getenv(var); v && *v) return v;
   }
   return "C";
@@ -166,7 +168,20 @@ bool ReadRegionalSettingsOf(const std::string &localeName, RegionalSettings &out
 
 RegionalSettings ReadRegionalSettings() {
   RegionalSettings rs;
-  ReadRegionalSettingsOf(UserLocaleName(), rs);
+  ReadRegionalSettingsOf(UserLocaleName("LC_NUMERIC"), rs);
+  // Dates and times follow LC_TIME, which may name another locale than the numbers.
+  const std::string timeLocale = UserLocaleName("LC_TIME");
+  RegionalSettings time;
+  if (timeLocale != UserLocaleName("LC_NUMERIC") && ReadRegionalSettingsOf(timeLocale, time)) {
+    rs.dateOrder = time.dateOrder;
+    rs.dateSeparator = time.dateSeparator;
+    rs.timeSeparator = time.timeSeparator;
+    rs.shortDateFormat = time.shortDateFormat;
+    rs.shortTimeFormat = time.shortTimeFormat;
+    rs.longTimeFormat = time.longTimeFormat;
+    rs.timeAMString = time.timeAMString;
+    rs.timePMString = time.timePMString;
+  }
   return rs;
 }
 

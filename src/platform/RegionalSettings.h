@@ -21,7 +21,9 @@ struct RegionalSettings {
   std::string timePMString = "PM";
 };
 
-// Reads the user's locale; a locale that cannot be loaded gives the defaults above.
+// Reads the user's locale: the separators of numbers from LC_NUMERIC, the date and time forms
+// and separators from LC_TIME (LC_ALL before either, LANG after); a locale that cannot be
+// loaded gives the defaults above.
 RegionalSettings ReadRegionalSettings();
 // Reads the named locale ("it_IT.UTF-8"); false when it cannot be loaded.
 bool ReadRegionalSettingsOf(const std::string &localeName, RegionalSettings &out);

@@ -331,15 +331,6 @@ void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parame
   OpenConfigurationFile(name);
 }
 
-void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
-  // TODO: the configuration file reader; until it exists the hook (if any) opens the file.
-  if (OpenConfigurationFileHook)
-    OpenConfigurationFileHook(fileName);
-  else
-    core::LogLine("OpenConfigurationFile: " + fileName +
-                  " not opened; the configuration file is not available");
-}
-
 // ---- close
 
 void TSchedaCatalogo::closeEvent(QCloseEvent *event) {

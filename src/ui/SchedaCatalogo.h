@@ -6,8 +6,9 @@
 //
 // The class is split along its seams: SchedaCatalogo.cpp (creation, start, show, command line,
 // close), SchedaCatalogoForm.cpp (the components), SchedaCatalogoMenus.cpp (menus, captions,
-// language and unit menus), SchedaCatalogoMessages.cpp (message 1199, page changes, handlers)
-// and SchedaCatalogoSearch.cpp (product search, value click, redraw timer). Component names
+// language and unit menus), SchedaCatalogoMessages.cpp (message 1199, page changes, handlers),
+// SchedaCatalogoSearch.cpp (product search, value click, redraw timer) and
+// SchedaCatalogoFiles.cpp (configuration file, code list, web links). Component names
 // are object names, so tests and the layout keys find them. No exception leaves a handler.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include "config/PartList.h"
 #include "core/ProgramFrame.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QMainWindow>
 
@@ -110,9 +112,25 @@ public:
   void OpenCommandLineFile(const std::vector<std::string> &parameters);
   // The program's parameters (without the program's name), taken when the window is made.
   std::vector<std::string> CommandLineParameters;
-  // Opens a configuration file through the hook that the configuration-file code (and tests) install.
+  // When set (tests), OpenConfigurationFile hands the file name to it instead of reading it.
   std::function<void(const std::string &fileName)> OpenConfigurationFileHook;
+
+  // ---- configuration file, code list and web links (SchedaCatalogoFiles.cpp)
+  void muSaveClick();
+  void muOpenClick();
+  // Writes the configuration file; false (text 9425 shown) when it could not be saved.
+  bool WriteConfigurationFile(const std::string &fileName);
+  // Reads the file, restores its configuration string, generates and rebuilds.
   void OpenConfigurationFile(const std::string &fileName);
+  void ReadConfSave(const std::string &text, std::string &configuration);
+  bool ApplyConfigurationString(const std::string &configuration, std::string &lineValue);
+  void muExportlistcodesforSorbecsvClick();
+  void btExportSorbeCSVClick();
+  void muContattiClick();
+  void Image13Click();
+  void imgGeneraliClick();
+  // The clock of the configuration file's time of writing; tests pin it.
+  std::function<QDateTime()> ConfigurationClock;
 
   // ---- message 1199 and pages (SchedaCatalogoMessages.cpp)
   void HandleConfiguratorMessage(int code);
@@ -221,6 +239,10 @@ private:
   void BuildReportPages();
   void BuildTimersAndDialogs();
   void ConnectHandlers();
+  // The file commands' buttons and the two clickable pictures.
+  void ConnectFileCommands();
+  void ExportCodeListCommand();
+  void OpenMakerPage(const std::string &path);
   // What the attribute controls read and ask of the window.
   TControlsWindow ControlsWindow();
   // The window and the controls whose layout the settings file keeps.

@@ -321,6 +321,7 @@ void TSchedaCatalogo::BuildTimersAndDialogs() {
 void TSchedaCatalogo::ConnectHandlers() {
   connect(btAnnulla, &QPushButton::clicked, this, &TSchedaCatalogo::btAnnullaClick);
   connect(cbFotometriche, &QComboBox::currentIndexChanged, this, [this](int) { PaintPhotometryPage(); });
+  ConnectFileCommands();
   for (QTabBar *bar : {tbMain, TabSet1})
     connect(bar, &QTabBar::tabBarClicked, this, [this](int) { tbMainClick(); });
   connect(pc_zV_Conf, &QTabWidget::currentChanged, this, [this](int) { pc_zV_ConfChange(); });

@@ -37,8 +37,8 @@ struct TMenuRow {
 // Menus and items in the window's order.
 const TMenuRow kMenuRows[] = {
     {"mainFile", nullptr, "File", nullptr, false, false, false},
-    {"mainFile", "muOpen", "Open", nullptr, false, false, false},
-    {"mainFile", "muSave", "Save", nullptr, false, false, false},
+    {"mainFile", "muOpen", "Open", &TSchedaCatalogo::muOpenClick, false, false, false},
+    {"mainFile", "muSave", "Save", &TSchedaCatalogo::muSaveClick, false, false, false},
     {"mainFile", "muExit", "Exit", &TSchedaCatalogo::btAnnullaClick, false, false, false},
     {"mainDIALux", nullptr, "DIALux", nullptr, false, false, false},
     {"mainDIALux", "muUsainDIALux", "Use in DIALux", nullptr, false, false, false},
@@ -53,14 +53,14 @@ const TMenuRow kMenuRows[] = {
     {"mainUnitaMisura", "muMetrico", "Metric", &TSchedaCatalogo::muMetricoClick, false, false, true},
     {"mainUnitaMisura", "muImperiale", "Imperial", &TSchedaCatalogo::muImperialeClick, false, false, true},
     {"mainSorbe", nullptr, "Sorbe", nullptr, false, false, false},
-    {"mainSorbe", "muExportlistcodesforSorbecsv", "Export code list for Sorbe (csv)", nullptr, false, false,
-     false},
+    {"mainSorbe", "muExportlistcodesforSorbecsv", "Export code list for Sorbe (csv)",
+     &TSchedaCatalogo::muExportlistcodesforSorbecsvClick, false, false, false},
     {"mainDWFi", nullptr, "Download", nullptr, false, false, false},
     {"mainDWFi", "muDownLoadFI", "Instruction sheet", nullptr, false, false, false},
     {"mainAiuto", nullptr, "?", nullptr, false, false, false},
     {"mainAiuto", "muHelp", "Help", nullptr, true, false, false},
     {"mainAiuto", "muFeedback", "Feedback", nullptr, true, false, false},
-    {"mainAiuto", "muContatti", "Contacts", nullptr, false, false, false},
+    {"mainAiuto", "muContatti", "Contacts", &TSchedaCatalogo::muContattiClick, false, false, false},
     {"mainAiuto", "muConfiguratoreTarsoWeb", "Web configurator", nullptr, true, true, false},
     {"mainAiuto", "N2", "About", nullptr, false, false, false},
 };

@@ -17,16 +17,19 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fendrel::test {
 
 class TMainWindowDemo {
 public:
-  // Builds the catalogue in home; CompoSpeciale (visibility level) goes to the registry.
-  bool Open(const std::filesystem::path &home, int compoSpeciale, std::string &error) {
+  // Builds the catalogue in home (with any extra statements a test needs); CompoSpeciale
+  // (visibility level) goes to the registry.
+  bool Open(const std::filesystem::path &home, int compoSpeciale, std::string &error,
+            const std::vector<std::string> &extraStatements = {}) {
     user_ = std::make_unique<ScopedEnv>("FENDREL_REGISTRY_USER", (home / "reg-user.ini").string());
     machine_ = std::make_unique<ScopedEnv>("FENDREL_REGISTRY_MACHINE", (home / "reg-machine.ini").string());
-    if (!demo_.Open(home, {}, error)) return false;
+    if (!demo_.Open(home, extraStatements, error)) return false;
     core::WriteRegistryString(core::kRegistryOx7Key, "CompoSpeciale", std::to_string(compoSpeciale));
     core::ProgramName() = "Conf";
     core::InitIniPath();

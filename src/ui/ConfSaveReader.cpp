@@ -1,0 +1,86 @@
+#include "ui/ConfSaveReader.h"
+
+#include "core/TextHelpers.h"
+#include "platform/TextCodec.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+namespace fendrel::ui {
+
+namespace {
+
+// Cuts the text before the first "[" off text; a text without one is cut whole.
+std::string CutField(std::string &text) {
+  const std::size_t at = text.find('[');
+  std::string field = text.substr(0, at);
+  text = at == std::string::npos ? std::string() : text.substr(at + 1);
+  return field;
+}
+
+} // namespace
+
+std::string DecodeConfigurationFile(std::string_view bytes) {
+  const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  const auto decode = [&](QStringConverter::Encoding encoding, std::size_t skip) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    const QByteArray data(bytes.data() + skip, static_cast<qsizetype>(bytes.size() - skip));
+    return QString(decoder.decode(data)).toStdString();
+  };
+  if (starts("\xFF\xFE")) return decode(QStringConverter::Utf16LE, 2);
+  if (starts("\xFE\xFF")) return decode(QStringConverter::Utf16BE, 2);
+  if (starts("\xEF\xBB\xBF")) return decode(QStringConverter::Utf8, 3);
+  return platform::DecodeTextBytes(bytes);
+}
+
+bool ReadConfSaveText(const std::string &text, std::string &confSave, std::string &error) {
+  confSave.clear();
+  error.clear();
+  QXmlStreamReader xml(QString::fromStdString(text));
+  std::string found;
+  int depth = 0;
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::DTD) {
+      // No document type: neither its entities nor any external reference are read.
+      xml.raiseError(QStringLiteral("A document type declaration is not allowed."));
+      break;
+    }
+    if (token == QXmlStreamReader::StartElement) {
+      ++depth;
+      if (depth == 2 && xml.name() == u"conf_save") {
+        const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (xml.hasError()) break;
+        found = value.toStdString();
+        --depth;
+      }
+    } else if (token == QXmlStreamReader::EndElement) {
+      --depth;
+    }
+  }
+  if (xml.hasError()) {
+    error = xml.errorString().toStdString();
+    return false;
+  }
+  confSave = found;
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> SplitConfigurationString(const std::string &text,
+                                                                          std::string &lineValue) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::string rest = text;
+  CutField(rest); // the aggregate's code, not compared with the loaded one
+  lineValue = core::TrimText(CutField(rest));
+  // Every pair to the end of the string: an empty value is a value the user saved.
+  while (!rest.empty()) {
+    std::string code = core::TrimText(CutField(rest));
+    std::string value = core::TrimText(CutField(rest));
+    pairs.emplace_back(std::move(code), std::move(value));
+  }
+  return pairs;
+}
+
+} // namespace fendrel::ui

@@ -1,0 +1,225 @@
+// The main window's ways out and back in: saving and opening configuration files (from the
+// menu and, for opening, from the command line), the code list for the Sorbe tool (menu item
+// and report button) and the maker's web pages (contact item, logo, product-line picture).
+// The document itself is built and read in ConfigurationFile.cpp, the addresses in
+// MakerWebLinks.cpp. No exception leaves a handler.
+#include "ui/AttributeControls.h"
+#include "ui/ConfigurationFile.h"
+#include "ui/MakerWebLinks.h"
+#include "ui/SchedaCatalogo.h"
+#include "ui/WaitCursor.h"
+
+#include "config/AggregateTables.h"
+#include "config/CatalogueDescriptions.h"
+#include "config/GenerationLoop.h"
+#include "config/PartList.h"
+#include "core/Log.h"
+#include "core/PowerModules.h"
+#include "core/ProgramSettings.h"
+#include "db/TextTables.h"
+#include "platform/Prompt.h"
+#include "platform/SafeFile.h"
+#include "platform/ShellOpen.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <exception>
+#include <filesystem>
+
+namespace fendrel::ui {
+
+namespace {
+
+// The configuration dialogs' filter and default extension (the filter names *.zvl, the
+// extension given to a name without one is .zvu; the command line opens only .zvu).
+constexpr const char *kConfigurationFilter = "Fendrel Orlan 24 Recessed Configuration (*.zvl)|*.zvl";
+constexpr const char *kConfigurationExtension = ".zvu";
+constexpr const char *kCodeListFilter = "Zelvoro code list for Sorbe(*.csv)|*.csv";
+constexpr const char *kCodeListExtension = ".csv";
+
+// Runs a handler's body; an exception ends it with one log line.
+template <class F> void Guarded(const char *handler, F &&body) {
+  try {
+    body();
+  } catch (const std::exception &e) {
+    core::LogLine(std::string(handler) + ": " + e.what());
+  } catch (...) {
+    core::LogLine(std::string(handler) + ": unknown error");
+  }
+}
+
+// A picture that acts as a button: a left click calls the handler.
+class TClickFilter : public QObject {
+public:
+  TClickFilter(QObject *parent, std::function<void()> onClick)
+      : QObject(parent), onClick_(std::move(onClick)) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::MouseButtonRelease && onClick_) onClick_();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void()> onClick_;
+};
+
+std::string WindowText(int id) {
+  try {
+    return db::TradTextLang(LanguageNumberCache(), id);
+  } catch (const std::exception &) {
+    return "x" + std::to_string(id);
+  }
+}
+
+} // namespace
+
+void TSchedaCatalogo::ConnectFileCommands() {
+  if (auto *button = findChild<QToolButton *>("btExportSorbeCSV"))
+    connect(button, &QToolButton::clicked, this, &TSchedaCatalogo::btExportSorbeCSVClick);
+  Image13->installEventFilter(new TClickFilter(Image13, [this] { Image13Click(); }));
+  if (AttributeControls && AttributeControls->LinePicture()) {
+    QLabel *picture = AttributeControls->LinePicture();
+    picture->installEventFilter(new TClickFilter(picture, [this] { imgGeneraliClick(); }));
+  }
+}
+
+// ---- configuration file
+
+void TSchedaCatalogo::muSaveClick() {
+  Guarded("muSaveClick", [this] {
+    const std::optional<std::string> name =
+        platform::Prompt().SaveFileName(kConfigurationFilter, kConfigurationExtension, "");
+    if (!name) return;
+    TWaitCursor hourglass;
+    WriteConfigurationFile(*name);
+  });
+}
+
+void TSchedaCatalogo::muOpenClick() {
+  Guarded("muOpenClick", [this] {
+    const std::optional<std::string> name =
+        platform::Prompt().OpenFileName(kConfigurationFilter, kConfigurationExtension);
+    if (name) OpenConfigurationFile(*name);
+  });
+}
+
+bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
+  TWaitCursor hourglass;
+  LanguageNumberCache() = config::LanguageNumber();
+  bool saved = false;
+  try {
+    const QDateTime when = ConfigurationClock ? ConfigurationClock() : QDateTime::currentDateTime();
+    const std::string document =
+        BuildConfigurationDocument(CurrentConfigurationWriteContext(LanguageNumberCache(), when));
+    saved = !document.empty() && SaveConfigurationFile(fileName, document);
+  } catch (const std::exception &e) {
+    core::LogLine("WriteConfigurationFile: " + fileName + ": " + e.what());
+  }
+  if (!saved)
+    platform::Prompt().MessageBox(WindowText(9425), "", platform::PromptButtons::Ok,
+                                  platform::PromptIcon::Error);
+  return saved;
+}
+
+void TSchedaCatalogo::ReadConfSave(const std::string &text, std::string &configuration) {
+  std::string error;
+  if (!ReadConfSaveText(text, configuration, error))
+    platform::Prompt().ShowMessage("ERRORE CARICO XML: " + text + " " + error);
+}
+
+bool TSchedaCatalogo::ApplyConfigurationString(const std::string &configuration, std::string &lineValue) {
+  return ApplyConfigurationText(configuration, lineValue, AttributeControls.get());
+}
+
+void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
+  if (OpenConfigurationFileHook) {
+    OpenConfigurationFileHook(fileName);
+    return;
+  }
+  Guarded("OpenConfigurationFile", [&] {
+    TWaitCursor hourglass;
+    if (CommandLineOpen()) IntControlCreate();
+    std::string bytes;
+    if (!platform::ReadWholeFile(std::filesystem::path(fileName), bytes))
+      core::LogLine("OpenConfigurationFile: cannot read " + fileName);
+    std::string configuration;
+    ReadConfSave(DecodeConfigurationFile(bytes), configuration);
+    std::string lineValue;
+    ApplyConfigurationString(configuration, lineValue);
+    if (config::Aggregate().Allocated()) {
+      config::RunGenerationLoop();
+      if (core::PowerModules().PowerFilterActive) config::RunGenerationLoop();
+    }
+    SelectedBranch = 1;
+    PostConfiguratorMessage(this, kCodeRebuild);
+    PostConfiguratorMessage(this, kCodeFollowSelection);
+    if (CommandLineOpen() || !AttributeControls) return;
+    QTreeWidget *branches = AttributeControls->Tree(1);
+    if (branches->topLevelItemCount() > 0) branches->setCurrentItem(branches->topLevelItem(0));
+    AttributeControls->TT1MouseDown(branches, branches->currentItem());
+    QTreeWidget *elements = AttributeControls->Tree(2);
+    AttributeControls->TT1MouseDown(elements, elements->currentItem());
+  });
+}
+
+// ---- code list
+
+void TSchedaCatalogo::ExportCodeListCommand() {
+  if (!PartList) PartList = std::make_unique<config::TPartList>();
+  if (!PartListTexts) PartListTexts = std::make_unique<std::vector<std::string>>();
+  config::FreePartList(PartList, false);
+  PartListTexts->clear();
+  config::BuildPartList(*PartList, false);
+  const std::optional<std::string> name =
+      platform::Prompt().SaveFileName(kCodeListFilter, kCodeListExtension, "");
+  if (!name) return;
+  try {
+    config::ExportCodeList(*PartList, std::filesystem::path(*name));
+  } catch (const std::filesystem::filesystem_error &e) {
+    platform::Prompt().MessageBox(e.what(), "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+    return;
+  }
+  platform::Prompt().ShowMessage("Save file " + *name + " complete");
+}
+
+void TSchedaCatalogo::muExportlistcodesforSorbecsvClick() {
+  Guarded("muExportlistcodesforSorbecsvClick", [this] { ExportCodeListCommand(); });
+}
+
+void TSchedaCatalogo::btExportSorbeCSVClick() {
+  Guarded("btExportSorbeCSVClick", [this] { ExportCodeListCommand(); });
+}
+
+// ---- web links
+
+void TSchedaCatalogo::OpenMakerPage(const std::string &path) {
+  const std::string address = MakerSiteAddress(core::ProgramSettings().MakerSiteUrl, path);
+  if (address.empty()) {
+    core::LogLine("[WebServices] MakerSiteUrl is empty: the page " + path + " is not opened");
+    return;
+  }
+  // Shell errors (no browser, no network) are not reported.
+  platform::ShellOpen(address);
+}
+
+void TSchedaCatalogo::muContattiClick() {
+  Guarded("muContattiClick", [this] { OpenMakerPage(ContactPath(LanguageNumberCache())); });
+}
+
+void TSchedaCatalogo::Image13Click() {
+  Guarded("Image13Click", [this] { OpenMakerPage(HomePath(LanguageNumberCache())); });
+}
+
+void TSchedaCatalogo::imgGeneraliClick() {
+  Guarded("imgGeneraliClick", [this] {
+    const std::string line =
+        config::Aggregate().Allocated() ? config::Aggregate().partListLineValue : std::string();
+    OpenMakerPage(ProductLinePath(LanguageNumberCache(), line));
+  });
+}
+
+} // namespace fendrel::ui

@@ -1,0 +1,25 @@
+// The configuration file's reader: the bytes of a .zvu file decoded by their byte-order mark,
+// the document's last conf_save read without a DTD, and the configuration string cut into
+// its line value and attribute pairs.
+#include "FuzzSupport.h"
+
+#include "platform/TextCodec.h"
+#include "ui/ConfSaveReader.h"
+
+using namespace fendrel;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const std::string_view bytes = fuzz::Bytes(data, size);
+  const std::string text = ui::DecodeConfigurationFile(bytes);
+  std::string confSave, error;
+  const bool read = ui::ReadConfSaveText(text, confSave, error);
+  if (read != error.empty()) std::abort();
+  if (!read && !confSave.empty()) std::abort();
+  std::string lineValue;
+  // The string as the file holds it, and the raw bytes as a string.
+  for (const std::string &configuration : {confSave, std::string(bytes)}) {
+    const auto pairs = ui::SplitConfigurationString(configuration, lineValue);
+    if (pairs.size() > configuration.size()) std::abort();
+  }
+  return 0;
+}

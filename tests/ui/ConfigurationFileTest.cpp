@@ -1,0 +1,552 @@
+// The configuration file: its pieces (type and status codes, colours, branch numbers, the time
+// of writing, module entries), the demo configuration written (byte-order mark, one line,
+// CR LF, element forms, conf_save, pictures, escaping once) and read back (byte-order marks,
+// the last conf_save, DTDs refused, parse failures, the restore walked to the end, module
+// check lists), and the save and open commands with their dialogs and the command line.
+#include "ui/ConfigurationFileDemo.h"
+
+#include "config/AggregateTables.h"
+#include "config/GenerationLoop.h"
+#include "config/ModelOperations.h"
+#include "core/Log.h"
+#include "core/PowerModules.h"
+#include "db/TextTables.h"
+#include "graphics/kernel/GrPalette.h"
+#include "ui/AttributeControls.h"
+#include "ui/ConfigurationFile.h"
+#include "ui/DemoCatalogue.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+using namespace fendrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- the pieces
+
+TEST(ConfigurationFilePieces, TypeCodesFollowTheKindAndTheTwoFlags) {
+  const struct {
+    int kind;
+    std::int32_t flags;
+    const char *code;
+  } cases[] = {{0, 0, "0"}, {3, 0, "3"},    {8, 0, "8"},        {9, 0, ""},   {1, 1, "9"},
+               {7, 1, "9"}, {8, 512, "10"}, {1, 512 | 1, "10"}, {12, 1, "9"}, {4, 4, "4"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(ui::AttributeTypeCode(c.kind, c.flags), c.code) << c.kind << " " << c.flags;
+}
+
+TEST(ConfigurationFilePieces, StatusCodesFollowTheValueAndTheState) {
+  const struct {
+    const char *value;
+    int state;
+    const char *code;
+  } cases[] = {{"N_A", 0, "1"},  {"N_A", -1, "1"}, {"N_A", 3, "3"}, {"FN24", 6, "2"},
+               {"FN24", 0, "0"}, {"", 0, "0"},     {"n_a", 0, "0"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(ui::AttributeStatusCode(c.value, c.state), c.code) << c.value << c.state;
+}
+
+TEST(ConfigurationFilePieces, ColourElementsTakeThePaletteAndANegativeIndexIsBlack) {
+  EXPECT_EQ(ui::ColorElement(-1), "<val_color value=\"-1\" r=\"0\" g=\"0\" b=\"0\" a=\"255\" />");
+  int r = 0, g = 0, b = 0;
+  if (graphics::GrPaletteRGB(12, r, g, b) >= 0) {
+    EXPECT_EQ(ui::ColorElement(12), "<val_color value=\"12\" r=\"" + std::to_string(r) + "\" g=\"" +
+                                        std::to_string(g) + "\" b=\"" + std::to_string(b) +
+                                        "\" a=\"255\" />");
+  }
+}
+
+TEST(ConfigurationFilePieces, BranchValuesOutsideOneToFourGiveTheFirstBranch) {
+  const struct {
+    const char *value;
+    int branch;
+  } cases[] = {{"1", 1}, {"2", 2}, {"4", 4}, {"0", 1}, {"7", 1}, {"x", 1}, {"", 1}, {"2x", 1}, {"-2", 1}};
+  for (const auto &c : cases)
+    EXPECT_EQ(ui::BranchNumberOf(c.value), c.branch) << c.value;
+}
+
+TEST(ConfigurationFilePieces, TheTimeOfWritingTakesTheRegionalSeparators) {
+  platform::RegionalSettings regional;
+  const QDateTime when(QDate(2026, 3, 4), QTime(7, 8, 9));
+  EXPECT_EQ(ui::ConfigurationDateTime(when, regional), "26/03/04-07:08:09");
+  regional.dateSeparator = ".";
+  regional.timeSeparator = ".";
+  EXPECT_EQ(ui::ConfigurationDateTime(when, regional), "26.03.04-07.08.09");
+  platform::RegionalSettings italian;
+  if (platform::ReadRegionalSettingsOf("it_IT.UTF-8", italian)) {
+    EXPECT_EQ(ui::ConfigurationDateTime(when, italian),
+              "26" + italian.dateSeparator + "03" + italian.dateSeparator + "04-07" + italian.timeSeparator +
+                  "08" + italian.timeSeparator + "09");
+  }
+}
+
+TEST(ConfigurationFilePieces, ModuleEntriesAreSortedItemsUntilTheWalkStops) {
+  const struct {
+    const char *value;
+    std::vector<std::string> entries;
+  } cases[] = {{"24W-1200 12W-600 18W-900", {"12W", "18W", "24W"}},
+               {"12W-600 12W-900", {"12W"}},
+               {"12W-600 -none- 18W-900", {"12W"}},
+               {"12W 18W-900", {"12W"}}, // no text after a "-": the walk ends
+               {"-600 18W-900", {}},
+               {"", {}}};
+  for (const auto &c : cases)
+    EXPECT_EQ(ui::ModuleEntryList(c.value), c.entries) << c.value;
+}
+
+TEST(ConfigurationFileReader, TheByteOrderMarkDecidesTheEncoding) {
+  const std::string doc = "<att_attrib><conf_save>A[Lè[X[1[</conf_save></att_attrib>";
+  const QString text = QString::fromStdString(doc);
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    le += static_cast<char>(u & 0xFF);
+    le += static_cast<char>(u >> 8);
+    be += static_cast<char>(u >> 8);
+    be += static_cast<char>(u & 0xFF);
+  }
+  const struct {
+    const char *what;
+    std::string bytes;
+  } cases[] = {{"UTF-16LE", le}, {"UTF-16BE", be}, {"UTF-8 mark", "\xEF\xBB\xBF" + doc}, {"no mark", doc}};
+  for (const auto &c : cases) {
+    std::string confSave, error;
+    EXPECT_TRUE(ui::ReadConfSaveText(ui::DecodeConfigurationFile(c.bytes), confSave, error))
+        << c.what << error;
+    EXPECT_EQ(confSave, "A[Lè[X[1[") << c.what;
+  }
+}
+
+TEST(ConfigurationFileReader, TheLastConfSaveCountsAndADtdIsRefused) {
+  std::string confSave, error;
+  EXPECT_TRUE(ui::ReadConfSaveText("<r><conf_save>A[1[</conf_save><x><conf_save>C</conf_save></x>"
+                                   "<conf_save>B[2[</conf_save></r>",
+                                   confSave, error));
+  EXPECT_EQ(confSave, "B[2[");
+  const char *refused[] = {
+      "<!DOCTYPE r [<!ENTITY e \"A[L[X[1[\">]><r><conf_save>&e;</conf_save></r>",
+      "<!DOCTYPE r SYSTEM \"file:///etc/passwd\"><r><conf_save>A[</conf_save></r>",
+      "<r><conf_save>&e;</conf_save></r>",
+      "<r><conf_save>A[L[</r>",
+      "",
+      "<r/><r/>",
+  };
+  for (const char *text : refused) {
+    EXPECT_FALSE(ui::ReadConfSaveText(text, confSave, error)) << text;
+    EXPECT_TRUE(confSave.empty()) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+TEST(ConfigurationFileReader, TheStringIsCutIntoPairsToItsEnd) {
+  std::string line;
+  using TPairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(ui::SplitConfigurationString("AB12[L[COL[012[LEN[1200[", line),
+            (TPairs{{"COL", "012"}, {"LEN", "1200"}}));
+  EXPECT_EQ(line, "L");
+  EXPECT_EQ(ui::SplitConfigurationString("AB12[[COL[[LEN[ 1200 [", line),
+            (TPairs{{"COL", ""}, {"LEN", "1200"}}));
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(ui::SplitConfigurationString("AB12", line), TPairs{});
+  EXPECT_EQ(ui::SplitConfigurationString("AB12[L[COL", line), (TPairs{{"COL", ""}}));
+}
+
+// ---- the demo configuration
+
+class ConfigurationFileOnDemo : public ::testing::Test {
+protected:
+  void Open(const std::vector<std::string> &extra = {}) {
+    std::string error;
+    ASSERT_TRUE(demo.Open(home.Path(), error, extra)) << error;
+  }
+  void TearDown() override { demo.Close(); }
+
+  ui::TSchedaCatalogo &Window() { return *demo.window; }
+
+  // Writes the configuration and answers the document's text.
+  std::string Write(const std::string &name = "conf.zvu") {
+    const fs::path file = home / name;
+    EXPECT_TRUE(Window().WriteConfigurationFile(file.string()));
+    return ui::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(file));
+  }
+
+  static std::string ConfSave(const std::string &document) {
+    std::string confSave, error;
+    EXPECT_TRUE(ui::ReadConfSaveText(document, confSave, error)) << error;
+    return confSave;
+  }
+
+  static config::AttributeRecord &Attribute(const char *code) {
+    const int a = config::FindAttribute(code);
+    EXPECT_GE(a, 1) << code;
+    return config::Aggregate().Attribute(a);
+  }
+
+  // The element that starts with start, up to its first end tag.
+  static std::string Element(const std::string &document, const std::string &start, const std::string &tag) {
+    const std::size_t from = document.find(start);
+    if (from == std::string::npos) return {};
+    const std::size_t to = document.find("</" + tag + ">", from);
+    return to == std::string::npos ? std::string() : document.substr(from, to + tag.size() + 3 - from);
+  }
+
+  QListWidget *CheckList(const char *code) {
+    for (const ui::TAttributeControlRecord &record : Window().AttributeControls->Records())
+      if (record.CheckList && record.CheckList->objectName() == code) return record.CheckList;
+    return nullptr;
+  }
+
+  static std::vector<std::pair<std::string, bool>> Items(QListWidget *list) {
+    std::vector<std::pair<std::string, bool>> items;
+    for (int i = 0; i < list->count(); ++i)
+      items.emplace_back(list->item(i)->text().toStdString(), list->item(i)->checkState() == Qt::Checked);
+    return items;
+  }
+
+  test::TempDir home;
+  test::TConfigurationFileDemo demo;
+};
+
+TEST_F(ConfigurationFileOnDemo, TheDemoConfigurationIsOneUtf16LineWithTheSystemsBytes) {
+  Open();
+  const fs::path file = home / "conf.zvu";
+  ASSERT_TRUE(Window().WriteConfigurationFile(file.string()));
+  const std::string bytes = test::TConfigurationFileDemo::FileBytes(file);
+  ASSERT_GE(bytes.size(), 6u);
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\r\0\n\0", 4));
+  const std::string document = ui::DecodeConfigurationFile(bytes);
+  EXPECT_EQ(document.find('\n'), document.size() - 1);
+  EXPECT_EQ(document.find('\r'), document.size() - 2);
+  EXPECT_EQ(document.find("<?xml"), std::string::npos);
+  EXPECT_EQ(document.rfind("<att_attrib><application>Brivane-WebConfigurator</application>"
+                           "<manufacturer>Zelvoro</manufacturer><version>1.0</version>"
+                           "<datetime>26/12/14-08:30:05</datetime><aggregate_name>FEN24RB</aggregate_name>"
+                           "<aggregate_description>",
+                           0),
+            0u);
+  EXPECT_NE(document.find("</aggregate_description><confid>-1</confid><generali name=\"G01\" type=\"5\""),
+            std::string::npos);
+  EXPECT_EQ(document.substr(document.size() - 27), "</conf_save></att_attrib>\r\n");
+  // Groups in their order, the element region inside the branch of its side.
+  const std::size_t generali = document.find("<generali "), rami = document.find("<rami "),
+                    potenze = document.find("<potenze "), confSave = document.find("<conf_save>");
+  ASSERT_NE(generali, std::string::npos);
+  ASSERT_NE(rami, std::string::npos);
+  ASSERT_NE(potenze, std::string::npos);
+  EXPECT_LT(generali, rami);
+  EXPECT_LT(rami, potenze);
+  EXPECT_LT(potenze, confSave);
+  const std::string ramo1 = Element(document, "<ramo name=\"GRAMO1\" type=\"5\"", "ramo");
+  EXPECT_NE(ramo1.find("<elementi><elemento name=\"GE01\" type=\"5\" length=\""), std::string::npos) << ramo1;
+
+  // A measure attribute as the system writes it, with its limits "##0.##".
+  const config::AttributeRecord &length = Attribute("LUNGH1");
+  const std::string lengthElement = Element(document, "<att_attribute name=\"LUNGH1\"", "att_attribute");
+  EXPECT_EQ(
+      lengthElement.rfind("<att_attribute name=\"LUNGH1\" propertyname=\"\" type=\"7\" description=\"", 0),
+      0u);
+  EXPECT_NE(lengthElement.find("<att_default>" + length.defaultValue + "</att_default><att_current>" +
+                               length.currentValue +
+                               "</att_current><att_min>600</att_min><att_max>4800</att_max>"
+                               "<att_status>"),
+            std::string::npos)
+      << lengthElement;
+  // A colour value: its val_color child; the price-list value with pictures and description.
+  EXPECT_NE(document.find("<val_value name=\"COLORE\" value=\"015\" pathimage=\"\" current=\""),
+            std::string::npos);
+  const std::string line = Element(document, "<val_value name=\"LINEA\" value=\"FN24\"", "val_value");
+  EXPECT_NE(line.find("pathimage=\".\\Listener\\Attach\\Images\\FN24.jpg\" current=\"1\" enabled=\"1\""),
+            std::string::npos)
+      << line;
+  EXPECT_NE(line.find("<val_image>Attach\\Images\\FN24.jpg</val_image>"
+                      "<val_tec_image>Attach\\Drawings\\FN24_dim.jpg</val_tec_image><val_longdescription>"),
+            std::string::npos)
+      << line;
+  EXPECT_TRUE(fs::exists(home / "Listener/Attach/Images/FN24.jpg"));
+  EXPECT_TRUE(fs::exists(home / "Listener/Attach/Drawings/FN24_dim.jpg"));
+  // The module entries, self-closing, and the configuration string.
+  EXPECT_NE(
+      document.find("<val_value name=\"MODINI\" value=\"12W\" pathimage=\"\" current=\"1\" enabled=\"1\""),
+      std::string::npos);
+  const std::string conf = ConfSave(document);
+  EXPECT_EQ(conf.rfind("FEN24RB[FN24[G01[G01[LINEA[FN24[", 0), 0u) << conf;
+  EXPECT_NE(conf.find("[MODINI[12W-600 18W-900 24W-1200%12W1-18W1-24W1["), std::string::npos) << conf;
+}
+
+TEST_F(ConfigurationFileOnDemo, TheFilePassesXmllint) {
+  Open();
+  Write();
+  if (std::system("command -v xmllint >/dev/null 2>&1 && command -v iconv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: scripts/setup installs it";
+  const std::string command =
+      "iconv -f UTF-16LE -t UTF-8 '" + (home / "conf.zvu").string() + "' | xmllint --noout - 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(ConfigurationFileOnDemo, BranchValuesOutsideOneToFourPutTheElementIntoTheFirstBranch) {
+  Open();
+  for (const char *value : {"1", "0", "7", "x"}) {
+    Attribute("GER_1").currentValue = value;
+    const std::string document = Write();
+    const std::string ramo1 = Element(document, "<ramo name=\"GRAMO1\"", "ramo");
+    EXPECT_NE(ramo1.find("<elemento name=\"GE01\""), std::string::npos) << value;
+  }
+}
+
+TEST_F(ConfigurationFileOnDemo, AnAttributeAfterTheLastGroupEndIsOnlyInConfSave) {
+  Open();
+  // One more record after MP01_END, the table's last group end.
+  config::TAggregateTables &t = config::Aggregate();
+  ASSERT_EQ(t.Attribute(t.counts.attributeCount - 1).code, "MP01_END");
+  const int extra = t.counts.attributeCount;
+  config::AttributeRecord &r = t.Attribute(extra);
+  r = config::AttributeRecord{};
+  r.number = extra;
+  r.code = "EXTRA";
+  r.kind = config::akStruttura;
+  r.currentValue = "X1";
+  t.counts.attributeCount = extra + 1;
+  const std::string document = Write();
+  const std::string conf = ConfSave(document);
+  EXPECT_EQ(conf.substr(conf.size() - 9), "EXTRA[X1[") << conf;
+  EXPECT_EQ(document.find("EXTRA"), document.rfind("EXTRA"));
+  EXPECT_GT(document.find("EXTRA"), document.find("<conf_save>"));
+}
+
+TEST_F(ConfigurationFileOnDemo, ModuleCheckListsAreStoredAndRestored) {
+  Open();
+  config::AttributeRecord &modini = Attribute("MODINI");
+  modini.currentValue = "12W-60 18W-90";
+  auto &pm = core::PowerModules();
+  pm.CheckedInitialModules = {"12W"};
+  const std::string conf = ConfSave(Write());
+  EXPECT_NE(conf.find("[MODINI[12W-60 18W-90%12W1-18W0["), std::string::npos) << conf;
+
+  QListWidget *list = CheckList("MODINI");
+  ASSERT_NE(list, nullptr);
+  modini.currentValue = "24W-1200";
+  std::string line;
+  EXPECT_TRUE(Window().ApplyConfigurationString(conf, line));
+  EXPECT_EQ(line, "FN24");
+  EXPECT_EQ(modini.currentValue, "12W-60 18W-90");
+  EXPECT_EQ(pm.LastInitialModuleValue, "12W-60 18W-90");
+  EXPECT_EQ(Items(list), (std::vector<std::pair<std::string, bool>>{{"12W", true}, {"18W", false}}));
+  EXPECT_EQ(pm.ExcludedInitialModules.size(), 1u);
+  EXPECT_FALSE(Window().AttributeControls->ApplyingConfiguration);
+
+  // Hidden (or disabled): its current value and "%" alone, which empties the list.
+  modini.flags |= ui::kFlagHidden;
+  const std::string hidden = ConfSave(Write());
+  EXPECT_NE(hidden.find("[MODINI[12W-60 18W-90%["), std::string::npos) << hidden;
+  EXPECT_TRUE(Window().ApplyConfigurationString(hidden, line));
+  EXPECT_EQ(list->count(), 0);
+  // Without "%" the value is set whole and the list stays empty.
+  EXPECT_TRUE(Window().ApplyConfigurationString("FEN24RB[FN24[MODINI[12W-600[", line));
+  EXPECT_EQ(modini.currentValue, "12W-600");
+  EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(ConfigurationFileOnDemo, SpecialCharactersAreEscapedOnceAndReadBackUnchanged) {
+  Open();
+  config::AttributeRecord &note = Attribute("NOTE");
+  note.descriptionTextId = 0;
+  note.description = "Note&remarks";
+  const std::string value = "a<b & \"c\" 'd'>";
+  note.currentValue = value;
+  const std::string document = Write();
+  EXPECT_NE(document.find(
+                "<att_attribute name=\"NOTE\" propertyname=\"\" type=\"8\" description=\"Note&amp;remarks\""),
+            std::string::npos);
+  EXPECT_EQ(document.find("&amp;amp;"), std::string::npos);
+  EXPECT_NE(document.find("<att_current>a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;</att_current>"),
+            std::string::npos);
+  EXPECT_NE(document.find("[NOTE[a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;["), std::string::npos);
+  note.currentValue = "changed";
+  std::string line;
+  Window().ApplyConfigurationString(ConfSave(document), line);
+  EXPECT_EQ(note.currentValue, value);
+}
+
+TEST_F(ConfigurationFileOnDemo, TheRestoreGoesOnPastEmptyValuesAndAnEmptyLineValue) {
+  Open();
+  config::AttributeRecord &colour = Attribute("COLORE");
+  config::AttributeRecord &optic = Attribute("OTTICA");
+  config::AttributeRecord &note = Attribute("NOTE");
+  const struct {
+    const char *what;
+    const char *text;
+    const char *colour, *optic, *note;
+  } cases[] = {
+      {"an empty value in the middle", "FEN24RB[FN24[NOTE[[OTTICA[DARK[COLORE[016[", "016", "DARK", ""},
+      {"an empty line value", "FEN24RB[[COLORE[003[NOTE[x[OTTICA[OPAL[", "003", "OPAL", "x"},
+      {"unknown codes skipped", "FEN24RB[FN24[NOPE[1[COLORE[015[[[OTTICA[DARK[", "015", "DARK", "kept"},
+  };
+  for (const auto &c : cases) {
+    colour.currentValue = "000";
+    optic.currentValue = "000";
+    note.currentValue = "kept";
+    std::string line;
+    EXPECT_TRUE(Window().ApplyConfigurationString(c.text, line)) << c.what;
+    EXPECT_EQ(colour.currentValue, c.colour) << c.what;
+    EXPECT_EQ(optic.currentValue, c.optic) << c.what;
+    EXPECT_EQ(note.currentValue, c.note) << c.what;
+  }
+}
+
+TEST_F(ConfigurationFileOnDemo, AFailedOrUnsafePictureCopyLeavesOutItsElement) {
+  const struct {
+    const char *what;
+    std::vector<std::string> statements;
+    bool image, drawing;
+  } cases[] = {
+      {"drawing folder missing", {}, true, false},
+      {"a name with ../",
+       {"UPDATE O7_DESN SET DD_Descrizione = '../FN24.jpg' WHERE DD_IdTabe = 1"},
+       false,
+       true},
+      {"a folder outside the working folder",
+       {"UPDATE O7_DESN SET DD_Desc2 = '..\\' WHERE DD_IdTabe = 1"},
+       false,
+       true},
+      {"a missing picture",
+       {"UPDATE O7_DESN SET DD_Descrizione = 'none.jpg' WHERE DD_IdTabe = 1"},
+       false,
+       true},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    // Each case in a data home of its own, below the test's folder (which outlives them all).
+    const fs::path dir = home / ("case" + std::to_string(++n));
+    const fs::path dataHome = dir / "home";
+    fs::create_directories(dataHome);
+    // A picture beside the data home, where "..\" and "../" would reach.
+    std::ofstream(dir / "FN24.jpg") << "outside";
+    test::TConfigurationFileDemo d;
+    std::string error;
+    ASSERT_TRUE(d.Open(dataHome, error, c.statements)) << c.what << error;
+    if (!c.drawing) fs::remove_all(dataHome / "Listener/Attach/Drawings");
+    const fs::path file = dataHome / "conf.zvu";
+    ASSERT_TRUE(d.window->WriteConfigurationFile(file.string())) << c.what;
+    const std::string document = ui::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(file));
+    const std::string line = Element(document, "<val_value name=\"LINEA\" value=\"FN24\"", "val_value");
+    ASSERT_FALSE(line.empty()) << c.what;
+    EXPECT_EQ(line.find("<val_image>") != std::string::npos, c.image) << c.what;
+    EXPECT_EQ(line.find("<val_tec_image>") != std::string::npos, c.drawing) << c.what;
+    EXPECT_NE(line.find("<val_longdescription>"), std::string::npos) << c.what;
+    EXPECT_EQ(fs::exists(dataHome / "Listener/Attach/Images/FN24.jpg"), c.image) << c.what;
+    d.Close();
+  }
+}
+
+TEST_F(ConfigurationFileOnDemo, TheSaveCommandUsesItsDialogAndANameWithoutExtensionGetsZvu) {
+  Open();
+  demo.prompt.paths.push_back((home / "without").string());
+  Window().Action("muSave")->trigger();
+  ASSERT_EQ(demo.prompt.shown.size(), 1u);
+  EXPECT_EQ(demo.prompt.shown[0].kind, "save");
+  EXPECT_EQ(demo.prompt.shown[0].text, "Fendrel Orlan 24 Recessed Configuration (*.zvl)|*.zvl");
+  EXPECT_EQ(demo.prompt.shown[0].caption, ".zvu");
+  EXPECT_TRUE(fs::exists(home / "without.zvu"));
+  // Cancelled: nothing written, nothing shown but the dialog.
+  const auto files = std::distance(fs::directory_iterator(home.Path()), fs::directory_iterator());
+  Window().Action("muSave")->trigger();
+  EXPECT_EQ(demo.prompt.shown.size(), 2u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.Path()), fs::directory_iterator()), files);
+}
+
+TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeSavedShowsText9425AndLeavesNothing) {
+  Open();
+  const struct {
+    const char *what;
+    fs::path file;
+  } cases[] = {{"a missing folder", home / "missing/conf.zvu"},
+               {"a folder in the file's place", home / "taken.zvu"}};
+  fs::create_directories(home / "taken.zvu/inside");
+  for (const auto &c : cases) {
+    demo.prompt.shown.clear();
+    EXPECT_FALSE(Window().WriteConfigurationFile(c.file.string())) << c.what;
+    ASSERT_EQ(demo.prompt.shown.size(), 1u) << c.what;
+    EXPECT_EQ(demo.prompt.shown[0].text, db::TradTextLang(ui::LanguageNumberCache(), 9425)) << c.what;
+    EXPECT_NE(demo.prompt.shown[0].text.rfind("x", 0), 0u) << c.what;
+  }
+  EXPECT_TRUE(fs::is_directory(home / "taken.zvu/inside"));
+}
+
+// The attributes' current values, in table order.
+std::vector<std::string> CurrentValues() {
+  std::vector<std::string> values;
+  config::TAggregateTables &t = config::Aggregate();
+  for (int i = 1; i < t.counts.attributeCount; ++i)
+    values.push_back(t.Attribute(i).code + "=" + t.Attribute(i).currentValue);
+  return values;
+}
+
+TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebuilds) {
+  Open();
+  Attribute("COLORE").currentValue = "016";
+  Attribute("NOTE").currentValue = "first & only";
+  Attribute("LUNGH1").currentValue = "1800";
+  config::RunGenerationLoop();
+  const std::vector<std::string> saved = CurrentValues();
+  const fs::path file = home / "round.zvu";
+  ASSERT_TRUE(Window().WriteConfigurationFile(file.string()));
+
+  for (const char *how : {"menu", "command line"}) {
+    Attribute("COLORE").currentValue = "003";
+    Attribute("NOTE").currentValue = "other";
+    Attribute("LUNGH1").currentValue = "600";
+    config::RunGenerationLoop();
+    ASSERT_NE(CurrentValues(), saved) << how;
+    QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+    int rebuilds = 0;
+    Window().RebuildCompositionHook = [&] { ++rebuilds; };
+    demo.prompt.shown.clear();
+    if (std::string(how) == "menu") {
+      demo.prompt.paths.push_back(file.string());
+      Window().Action("muOpen")->trigger();
+      ASSERT_EQ(demo.prompt.shown.size(), 1u);
+      EXPECT_EQ(demo.prompt.shown[0].kind, "open");
+      EXPECT_EQ(demo.prompt.shown[0].text, "Fendrel Orlan 24 Recessed Configuration (*.zvl)|*.zvl");
+      EXPECT_EQ(demo.prompt.shown[0].caption, ".zvu");
+    } else {
+      Window().OpenCommandLineFile({file.string()});
+      EXPECT_EQ(ui::CommandLineOpen(), 0);
+      EXPECT_TRUE(demo.prompt.shown.empty());
+    }
+    EXPECT_EQ(CurrentValues(), saved) << how;
+    EXPECT_EQ(Window().SelectedBranch, 1) << how;
+    QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+    EXPECT_EQ(rebuilds, 1) << how;
+  }
+}
+
+TEST_F(ConfigurationFileOnDemo, AnUnreadableFileShowsTheParserErrorAppliesNothingAndStillRebuilds) {
+  Open();
+  const fs::path file = home / "broken.zvu";
+  std::ofstream(file) << "<att_attrib><conf_save>FEN24RB[FN24[COLORE[016[</att_attrib>";
+  Attribute("COLORE").currentValue = "003";
+  QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+  int rebuilds = 0;
+  Window().RebuildCompositionHook = [&] { ++rebuilds; };
+  core::ScopedLogCapture quiet;
+  Window().OpenConfigurationFile(file.string());
+  ASSERT_EQ(demo.prompt.shown.size(), 1u);
+  EXPECT_EQ(demo.prompt.shown[0].text.rfind(
+                "ERRORE CARICO XML: <att_attrib><conf_save>FEN24RB[FN24[COLORE[016[", 0),
+            0u);
+  EXPECT_NE(Attribute("COLORE").currentValue, "016");
+  QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+  EXPECT_EQ(rebuilds, 1);
+}
+
+} // namespace
