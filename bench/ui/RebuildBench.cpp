@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -67,6 +68,8 @@ void BM_ValueChangeThroughTheWholeRoad(benchmark::State &state) {
       state.SkipWithError("the rebuild placed no symbol");
     } else {
       bool flip = false;
+      std::int64_t rebuilds = 0;
+      window.RebuildCompositionHook = [&rebuilds] { ++rebuilds; };
       for (auto _ : state) {
         flip = !flip;
         combo->setCurrentIndex(flip ? first : second);
@@ -74,6 +77,8 @@ void BM_ValueChangeThroughTheWholeRoad(benchmark::State &state) {
         QCoreApplication::sendPostedEvents(&window, ui::TConfiguratorMessageEvent::Type());
         window.SymbolDrawPanel()->GLPanel()->Redraw();
       }
+      // Every change went the whole road.
+      if (rebuilds != state.iterations()) state.SkipWithError("a value change did not rebuild");
     }
     window.hide();
   }
