@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -303,6 +304,21 @@ TEST_F(RebuildOnDemo, AResultTabPerBodyAndLampValueAndTheSourceListHidden) {
   EXPECT_TRUE(window->findChild<QWidget *>("cbSorgenti")->isHidden());
   EXPECT_TRUE(window->findChild<QWidget *>("sbPunta")->isHidden());
   EXPECT_FALSE(window->findChild<QWidget *>("paMainConf")->isHidden());
+  auto *description = window->findChild<QListWidget *>("ltDescrizione");
+  const int lines = description->count();
+  EXPECT_GT(lines, 2);
+  EXPECT_EQ(window->BodyCode, "FN24");
+  EXPECT_FALSE(window->LineValue.empty());
+
+  // Without an aggregate code the scene and the code parts empty, the lists stay as they were.
+  config::Aggregate().Header().name.clear();
+  Rebuild();
+  EXPECT_EQ(scene->GetSymbolCount(), 0);
+  EXPECT_EQ(scene->GetHookCount(), 0);
+  EXPECT_TRUE(window->BodyCode.empty());
+  EXPECT_TRUE(window->LineValue.empty());
+  EXPECT_EQ(description->count(), lines);
+  EXPECT_GE(tabs->count(), 2);
 }
 
 TEST_F(RebuildOnDemo, FiveRestartsOfTheRedrawTimerGiveOneRebuildThatLoadsThePictures) {
