@@ -1,8 +1,18 @@
 #include "ui/CompositionRebuild.h"
 
+#include "config/AggregateTables.h"
+#include "config/ElementGroups.h"
+#include "config/EnablingRules.h"
+#include "config/FinishColors.h"
+#include "core/TextLookup.h"
+#include "graphics/kernel/GrPalette.h"
+#include "graphics/kernel/GrState.h"
 #include "ui/AttributeTree.h"
+#include "ui/ConfiguratorImages.h"
 
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace fendrel::ui {
 
@@ -51,6 +61,83 @@ QStringList FrameInsertionTexts() {
 
 double RaisedInsertionHeight(double sceneZMin, bool frameInsertion) {
   return (frameInsertion ? -10.0 : sceneZMin) + 20.0;
+}
+
+namespace {
+
+QStringList Texts(std::initializer_list<int> ids) {
+  QStringList texts;
+  for (int id : ids)
+    texts << QString::fromStdString(core::TradText(id));
+  return texts;
+}
+
+} // namespace
+
+QStringList GroundInsertionTexts() { return Texts({90787, 90788, 70482, 70502, 70496, 70491}); }
+
+QStringList RaisedInsertionTexts() {
+  return Texts({90755, 90763, 90762, 70406, 70399, 70402, 70401, 70400, 70405});
+}
+
+std::string ElementDrawingName(const std::string &drawingFile) {
+  std::string dir, name, ext;
+  graphics::SplitFileName(drawingFile, dir, name, ext);
+  return name + ".DXF";
+}
+
+bool IsDummyDrawing(const std::string &drawingName) { return drawingName == "DUMMY.DXF"; }
+
+int ElementColourIndex(const config::ElementRecord &element, int attributeCount,
+                       const std::function<std::int32_t(int attribute)> &attributeColour) {
+  const int n = element.colorAttribute;
+  if (n == 0) return config::TextFinishCodeToColor(element.color);
+  if (n > 0 && n < attributeCount) return attributeColour(n);
+  return -1;
+}
+
+TElementColour ElementPaletteColour(int paletteIndex, const TElementColour *previous) {
+  TElementColour colour;
+  int r = 0, g = 0, b = 0;
+  if (graphics::GrPaletteRGB(paletteIndex, r, g, b) >= 0) {
+    colour.R = r, colour.G = g, colour.B = b;
+    return colour;
+  }
+  return previous != nullptr ? *previous : TElementColour{};
+}
+
+THookSceneArgs HookSceneArgs(const config::HookRecord &hook) { return {hook.kind, 0, hook.minusOne}; }
+
+void PruneAngleList(QTreeWidget &list, int angleCount, const std::array<std::uint8_t, 300> &inUse) {
+  const int last = std::min(angleCount - 1, static_cast<int>(inUse.size()));
+  for (int a = last; a >= 1; --a) {
+    if (list.topLevelItemCount() < a) continue;
+    QTreeWidgetItem *item = list.topLevelItem(a - 1);
+    if (inUse[static_cast<std::size_t>(a - 1)])
+      SetItemImages(item, ItemImage(item), kStateFree);
+    else
+      delete item;
+  }
+}
+
+std::vector<std::string> ResultTabTexts(const config::TValueIndexes &indexes) {
+  config::TAggregateTables &tables = config::Aggregate();
+  std::vector<std::string> texts;
+  if (!tables.Allocated()) return texts;
+  const int count = std::min(tables.counts.attributeCount, config::kMaxAttributes + 1);
+  for (int a = 1; a < count; ++a) {
+    if (!config::EvaluateAttributeEnablingFor(indexes, a) || !config::IsSignificantValue(indexes, a))
+      continue;
+    std::string text;
+    std::uint8_t selectable = 0;
+    if (!config::GetAttributeValue(a, indexes[static_cast<std::size_t>(a - 1)], text, selectable)) continue;
+    const auto kind = tables.Attribute(a).kind;
+    if (kind != config::akListino && kind != config::akSorgente) continue;
+    if (text == "COLOR" || std::find(texts.begin(), texts.end(), text) != texts.end()) continue;
+    texts.push_back(text);
+  }
+  std::sort(texts.begin(), texts.end());
+  return texts;
 }
 
 } // namespace fendrel::ui

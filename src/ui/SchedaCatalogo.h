@@ -28,6 +28,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -134,7 +135,7 @@ public:
 
   // ---- message 1199 and pages (SchedaCatalogoMessages.cpp)
   void HandleConfiguratorMessage(int code);
-  // The composition rebuild that code 202 runs; installed by the rebuild's layer.
+  // Called first thing by every composition rebuild (tests count the rebuilds with it).
   std::function<void()> RebuildCompositionHook;
   void RebuildComposition();
   void pc_zV_ConfChange();
@@ -153,6 +154,11 @@ public:
   void RefreshSourceList();
   void UpdateProductPictures();
   void BuildResultTabs();
+  // The insertion tests on the attribute tree's selection: a ground mounting (or a body code
+  // beginning "45"), a raised mounting, a frame mounting.
+  bool IsGroundInsertion() const;
+  bool IsRaisedInsertion() const;
+  bool IsFrameInsertion() const;
 
   // ---- photometry page and export commands (SchedaCatalogoPhotometry.cpp)
   void RefreshAnglesAndPhotometries();
@@ -199,7 +205,9 @@ public:
   std::unique_ptr<config::TPartList> PartList;
   std::unique_ptr<std::vector<std::string>> PartListTexts;
   std::unique_ptr<std::vector<std::string>> EditValueLookup;
-  std::unique_ptr<config::TElementGroupList> ElementGroupList;
+  // The configuration model's element-group list (one list for the window, the reports and the
+  // side-length labels).
+  std::unique_ptr<config::TElementGroupList> &ElementGroupList = config::ElementGroupList();
   // The run-time attribute controls on the group panels (built after every generation).
   std::unique_ptr<TAttributeControls> AttributeControls;
   void IntControlCreate();
@@ -252,6 +260,8 @@ private:
   void ChangeUnit(int unit);
   void RunReport1Steps();
   void RunDrawingReportSteps();
+  // The rebuild's steps; RebuildComposition logs what they raise.
+  void RebuildScene();
 
   // ---- components
   QTabWidget *pc_zV_Conf = nullptr;
@@ -289,6 +299,8 @@ private:
   QLabel *qrPageReportTot = nullptr, *qrPageReportDrawTot = nullptr;
   QStackedWidget *ntMain = nullptr, *ntMain2 = nullptr;
   QWidget *PaintFotometrica = nullptr;
+  QLabel *Fotografia = nullptr, *Immagine = nullptr;
+  QCheckBox *CheckFotografia = nullptr, *CheckDisegno = nullptr;
   QLabel *Image13 = nullptr, *lbTitolo = nullptr;
   TStatusBar *StatusBar = nullptr;
   QMenuBar *muConfi = nullptr;

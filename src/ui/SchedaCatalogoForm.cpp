@@ -5,19 +5,21 @@
 // window's own.
 #include "config/AggregateTables.h"
 #include "graphics/panels/DrawPanel.h"
-#include "ui/AttributeTree.h"
-#include "ui/ConfiguratorImages.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
 #include "ui/AttributeControls.h"
+#include "ui/AttributeTree.h"
+#include "ui/ConfiguratorImages.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/K9Lb00.h"
 #include "ui/widgets/MaskEditIR.h"
 #include "ui/widgets/StatusBar.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -158,6 +160,24 @@ void TSchedaCatalogo::BuildMainPage() {
   right->setContentsMargins(0, 0, 0, 0);
   auto *picture = MakePanel(Panel3, "PannelloImmagine");
   right->addWidget(picture);
+  // The product's photo and dimensional drawing, each loaded while its box is ticked.
+  auto *pictureLayout = new QGridLayout(picture);
+  Fotografia = Make<QLabel>(picture, "Fotografia");
+  Immagine = Make<QLabel>(picture, "Immagine");
+  CheckFotografia = Make<QCheckBox>(picture, "CheckFotografia");
+  CheckDisegno = Make<QCheckBox>(picture, "CheckDisegno");
+  for (QLabel *image : {Fotografia, Immagine}) {
+    image->setFixedSize(120, 90);
+    image->setScaledContents(true);
+  }
+  CheckFotografia->setText(QStringLiteral("Photo"));
+  CheckDisegno->setText(QStringLiteral("Drawing"));
+  CheckFotografia->setChecked(true);
+  CheckDisegno->setChecked(true);
+  pictureLayout->addWidget(Fotografia, 0, 0);
+  pictureLayout->addWidget(Immagine, 0, 1);
+  pictureLayout->addWidget(CheckFotografia, 1, 0);
+  pictureLayout->addWidget(CheckDisegno, 1, 1);
   for (const char *name : {"Label6", "Label5", "lbTitGraUp"})
     right->addWidget(Make<QLabel>(Panel3, name));
   ntMain2 = Make<QStackedWidget>(Panel3, "ntMain2");
@@ -308,6 +328,8 @@ void TSchedaCatalogo::BuildTimersAndDialogs() {
     Action("muUsainDIALux")->setEnabled(false);
     Action("muSalvafileDIALux")->setEnabled(false);
     RebuildComposition();
+    UpdateProductPictures();
+    AggregateChanged = 0;
   });
   connect(btDisegna, &QPushButton::clicked, this, [this] { RestartRedrawTimer(); });
   OpenDialogConf = Make<QFileDialog>(this, "OpenDialogConf");

@@ -1,20 +1,267 @@
 // The main window's composition rebuild: message 202 and the redraw timer rebuild the 3-D
 // scene, the angle, photometry and light-source lists, the technical description, the code
-// parts, the result tabs and the attribute controls from the current generation.
+// parts, the result tabs and the attribute controls from the current generation. Also the
+// light-source list, the product pictures, the result tabs and the insertion tests on the
+// attribute tree that decide where the scene's insertion points go.
+#include "config/AggregateTables.h"
+#include "config/ElementGroups.h"
+#include "config/ElementTransforms.h"
+#include "config/EnablingRules.h"
+#include "config/ModelOperations.h"
+#include "config/PartList.h"
+#include "config/TechnicalDescriptions.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
+#include "graphics/geometry/Matrices.h"
+#include "graphics/geometry/Vectors.h"
+#include "graphics/kernel/StatusMessages.h"
+#include "graphics/panels/DrawPanel.h"
+#include "photometry/painting/ProductPictures.h"
+#include "scene3d/DrivePanel.h"
+#include "scene3d/model/OJO.h"
+#include "ui/CompositionRebuild.h"
+#include "ui/ConfiguratorImages.h"
 #include "ui/SchedaCatalogo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <exception>
+#include <string>
 
 namespace fendrel::ui {
 
+namespace {
+
+using geometry::MATH_MatrixMultiplyAffine;
+using geometry::MATH_TransformPointRec;
+using geometry::TMatrix4;
+using geometry::TVector3;
+
+TVector3 Plus(const TVector3 &a, double k, const TVector3 &b) {
+  return {a.x + k * b.x, a.y + k * b.y, a.z + k * b.z};
+}
+
+} // namespace
+
 void TSchedaCatalogo::RebuildComposition() {
-  // TODO: the composition rebuild; until it exists the hook (if any) runs in its place.
   if (RebuildCompositionHook) RebuildCompositionHook();
+  try {
+    RebuildScene();
+  } catch (const std::exception &e) {
+    core::LogLine(std::string("RebuildComposition: ") + e.what());
+  }
+}
+
+void TSchedaCatalogo::RebuildScene() {
+  scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr;
+  const auto redraw = [this] {
+    if (BvdSimb && BvdSimb->GLPanel()) BvdSimb->GLPanel()->Redraw();
+  };
+  // 1. An empty scene and empty code parts.
+  if (scene) scene->ClearScene();
+  redraw();
+  BodyCode.clear();
+  LineValue.clear();
+  BodyKindCode.clear();
+  LampCode.clear();
+
+  // 2. Nothing to build without an aggregate or its attributes.
+  config::TAggregateTables &tables = config::Aggregate();
+  if (!scene || !tables.Allocated() || tables.Header().name.empty() || tables.counts.attributeCount <= 1)
+    return;
+  config::AggregateHeader &header = tables.Header();
+
+  // 3. The placement matrix takes the aggregate's reference point to the origin.
+  int firstSymbol = -1;
+  const TMatrix4 M1 =
+      MATH_MatrixMultiplyAffine(geometry::MATH_TranslateNegMatrix(header.centre), geometry::IdentityMatrix4);
+  const TMatrix4 M2 = geometry::IdentityMatrix4;
+  header.elementFlags = 0;
+
+  // 4.
+  RefreshAnglesAndPhotometries();
+
+  // 5. Sources, hooks and angles start unused.
+  const int sourceCount = std::min(tables.counts.sourceCount, config::kMaxSources + 1);
+  const int hookCount = std::min(tables.counts.hookCount, config::kMaxHooks + 1);
+  const int angleCount = std::min(tables.counts.angleCount, config::kMaxAngles + 1);
+  const int elementCount = std::min(tables.counts.elementCount, config::kMaxElements + 1);
+  for (int s = 1; s < sourceCount; ++s)
+    tables.Source(s).active = 0;
+  for (int h = 1; h < hookCount; ++h)
+    tables.Hook(h).active = 0;
+  for (int a = 1; a < angleCount; ++a)
+    AngleInUse[static_cast<std::size_t>(a - 1)] = 0;
+
+  // 6. One symbol per enabled element, with its sources' markers and its hooks.
+  const std::string symbolFolder = core::ProgramSettings().Symbols;
+  TElementColour colour;
+  const TElementColour *previousColour = nullptr;
+  for (int e = 1; e < elementCount; ++e) {
+    if (!config::EvaluateElementEnabling(e)) continue;
+    config::ElementRecord &element = tables.Element(e);
+    TMatrix4 W = geometry::IdentityMatrix4, R = geometry::IdentityMatrix4;
+    config::ElementWorldMatrix(e, W);
+    config::ElementRotationMatrix(e, R);
+    for (int a = 1; a < angleCount; ++a)
+      if (config::AngleActsOnElement(a, e)) AngleInUse[static_cast<std::size_t>(a - 1)] = 1;
+    W = MATH_MatrixMultiplyAffine(W, M1);
+    R = MATH_MatrixMultiplyAffine(R, M2);
+
+    const int colourIndex = ElementColourIndex(element, tables.counts.attributeCount,
+                                               [&tables](int a) { return tables.Attribute(a).color; });
+    header.elementFlags = ApplyElementFlags(header.elementFlags, element.flags);
+    colour = ElementPaletteColour(colourIndex, previousColour);
+    previousColour = &colour;
+
+    const std::string drawing = ElementDrawingName(element.file);
+    if (!IsDummyDrawing(drawing)) {
+      const int symbol =
+          scene->AddSymbol(scene3d::kDrawingSymbol, symbolFolder, symbolFolder, drawing, e, e,
+                           static_cast<std::uint8_t>(colour.R), static_cast<std::uint8_t>(colour.G),
+                           static_cast<std::uint8_t>(colour.B), 255, W, &element, true);
+      if (symbol < 0) {
+        graphics::ShowTimedStatusMessage(this, core::TradText(3761),
+                                         [this](QTimer *timer) { StatusTimerElapsed(timer); });
+        continue;
+      }
+      if (firstSymbol == -1) firstSymbol = symbol;
+    }
+
+    for (int s = 1; s < sourceCount; ++s) {
+      if (!config::SourceActiveOnElement(s, e)) continue;
+      config::SourceRecord &source = tables.Source(s);
+      source.active = 1;
+      source.worldPosition = MATH_TransformPointRec(source.position, W);
+      source.worldAim = MATH_TransformPointRec(Plus(source.position, 150.0, source.direction), W);
+      scene->AddSourceMarker(-1, true, source.worldPosition.x, source.worldPosition.y, source.worldPosition.z,
+                             0, firstSymbol, &source);
+    }
+    for (int h = 1; h < hookCount; ++h) {
+      config::HookRecord &hook = tables.Hook(h);
+      if (hook.element != e) continue;
+      hook.active = 1;
+      hook.worldPoint1 = MATH_TransformPointRec(hook.point1, W);
+      hook.worldPoint2 = MATH_TransformPointRec(hook.point2, W);
+      const THookSceneArgs args = HookSceneArgs(hook);
+      scene->AddHook(-1, args.kind, args.hookClass, -1, firstSymbol, W, R, hook.point1, hook.point2,
+                     hook.axisA, hook.axisB, hook.spacing, args.count, h);
+    }
+  }
+
+  // 7, 8.
+  RefreshAnglesAndPhotometries();
+  if (!ElementGroupList) ElementGroupList = std::make_unique<config::TElementGroupList>();
+  config::FreeRecordList(*ElementGroupList);
+  config::BuildElementGroupList(*ElementGroupList);
+
+  // 9. Only the angles that act on an enabled element stay listed.
+  PruneAngleList(*ltViewAngoli, angleCount, AngleInUse);
+
+  // 10. The technical description.
+  config::TValueIndexes indexes{};
+  config::GetAttributeValueIndexes(indexes);
+  config::ShowTechnicalDescription(header.name, false, indexes,
+                                   [this](const std::vector<std::string> &lines) {
+                                     ltDescrizione->clear();
+                                     for (const std::string &line : lines)
+                                       ltDescrizione->addItem(QString::fromStdString(line));
+                                   });
+  FitListBoxHorizontalExtent(ltDescrizione);
+
+  // 11. The product code's parts and the line.
+  std::string body, kind, lamp;
+  if (config::ProductCodeParts(indexes, body, kind, lamp)) {
+    BodyCode = body;
+    BodyKindCode = kind;
+    LampCode = lamp;
+  }
+  config::CurrentLineValue(LineValue);
+
+  // 12, 13. The insertion points.
+  if (IsGroundInsertion()) scene->SelectInsertionPoint(1);
+  double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
+  if (IsRaisedInsertion() && scene->GetSceneExtents(xmin, ymin, zmin, xmax, ymax, zmax)) {
+    const double z = RaisedInsertionHeight(zmin, IsFrameInsertion());
+    for (int n = 1; n <= 5; ++n)
+      scene->SetInsertionPointCoordinate(n, 2, z);
+    scene->SelectInsertionPoint(5);
+  }
+
+  // 14 - 17.
+  RefreshSourceList();
+  redraw();
+  UpdateExportCommands();
+  if (QTreeWidgetItem *selected = ltViewValori->currentItem();
+      selected && selected->isSelected() && ItemStateImage(selected) == kStateSelected)
+    ltViewValori->scrollToItem(selected);
+  BuildResultTabs();
   IntControlCreate();
 }
 
-void TSchedaCatalogo::RefreshSourceList() {}
+void TSchedaCatalogo::RefreshSourceList() {
+  SourceCount = 0;
+  cbSorgenti->clear();
+  config::TAggregateTables &tables = config::Aggregate();
+  if (tables.Allocated()) {
+    const int sourceCount = std::min(tables.counts.sourceCount, config::kMaxSources + 1);
+    for (int s = 1; s < sourceCount; ++s) {
+      if (!tables.Source(s).active) continue;
+      cbSorgenti->addItem(QString::fromStdString(core::TradText(12104) + " " + std::to_string(s)));
+      ++SourceCount;
+    }
+  }
+  if (SourceCount > 0) cbSorgenti->setCurrentIndex(0);
+  // The combo only carries the list; neither it nor the aiming button shows.
+  sbPunta->hide();
+  cbSorgenti->hide();
+}
 
-void TSchedaCatalogo::UpdateProductPictures() {}
+void TSchedaCatalogo::UpdateProductPictures() {
+  std::string photoName, drawingName;
+  QImage photo, drawing;
+  const bool loadPhoto = CheckFotografia->isChecked(), loadDrawing = CheckDisegno->isChecked();
+  photometry::LoadProductImages(BodyCode, BodyKindCode, loadPhoto, photoName, drawingName, &photo, &drawing,
+                                loadDrawing);
+  if (loadPhoto) Fotografia->setPixmap(QPixmap::fromImage(photo));
+  if (loadDrawing) Immagine->setPixmap(QPixmap::fromImage(drawing));
+}
 
-void TSchedaCatalogo::BuildResultTabs() {}
+void TSchedaCatalogo::BuildResultTabs() {
+  config::TValueIndexes indexes{};
+  config::GetAttributeValueIndexes(indexes);
+  const std::vector<std::string> texts = ResultTabTexts(indexes);
+  const QSignalBlocker quiet(tbMain);
+  while (tbMain->count() > 0)
+    tbMain->removeTab(tbMain->count() - 1);
+  tbMain->addTab(QString::fromStdString(core::TradText(90730)));
+  for (const std::string &text : texts)
+    tbMain->addTab(QString::fromStdString(text));
+  tbMain->setCurrentIndex(0);
+  tbMain->show();
+}
+
+bool TSchedaCatalogo::IsGroundInsertion() const {
+  config::TAggregateTables &tables = config::Aggregate();
+  const bool headerIsGround = tables.Allocated() && tables.Header().insPointType == 1;
+  return ui::IsGroundInsertion(*trViewAttrib, headerIsGround, GroundInsertionTexts(),
+                               QString::fromStdString(BodyCode));
+}
+
+bool TSchedaCatalogo::IsRaisedInsertion() const {
+  return ui::IsRaisedInsertion(*trViewAttrib, RaisedInsertionTexts());
+}
+
+bool TSchedaCatalogo::IsFrameInsertion() const { return ui::IsFrameInsertion(*trViewAttrib); }
 
 } // namespace fendrel::ui

@@ -1,6 +1,7 @@
 // The redraw timer and the insertion tests on the attribute tree's selection.
 #include "ui/CompositionRebuild.h"
 #include "ui/AttributeTree.h"
+#include "ui/ConfiguratorImages.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 
@@ -79,4 +82,95 @@ TEST(CompositionRebuildTest, ColourOutsideThePaletteTakesThePreviousElements) {
   EXPECT_EQ(seven.R, 7);
   const TElementColour outside = ElementColour(16, 16, palette, &seven);
   EXPECT_EQ(outside.G, 7);
+}
+
+TEST(CompositionRebuildTest, OnlyTheAnglesInUseStayListed) {
+  const struct {
+    int items;  // list items before the pruning, "a1", "a2", ...
+    int angles; // angles 1 .. angles
+    std::vector<int> used;
+    QStringList left;
+  } cases[] = {
+      {3, 3, {2}, {"a2"}},
+      {3, 3, {1, 2, 3}, {"a1", "a2", "a3"}},
+      {3, 3, {}, {}},
+      // An angle beyond the list's items is passed over; the items it would have named stay.
+      {2, 3, {3}, {}},
+      {3, 2, {1}, {"a1", "a3"}},
+  };
+  for (const auto &c : cases) {
+    QTreeWidget list;
+    for (int i = 1; i <= c.items; ++i) {
+      auto *item = new QTreeWidgetItem(&list);
+      item->setText(0, QStringLiteral("a%1").arg(i));
+      SetItemImages(item, 1, kStateUnavailable);
+    }
+    std::array<std::uint8_t, 300> inUse{};
+    for (int a : c.used)
+      inUse[static_cast<std::size_t>(a - 1)] = 1;
+    PruneAngleList(list, c.angles + 1, inUse);
+    QStringList left;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+      left << list.topLevelItem(i)->text(0);
+    EXPECT_EQ(left, c.left) << c.items << " " << c.angles;
+    // The items of angles in use are drawn as free; an item the walk did not reach keeps its state.
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+      const int angle = left[i].mid(1).toInt();
+      const bool used = std::find(c.used.begin(), c.used.end(), angle) != c.used.end();
+      EXPECT_EQ(ItemStateImage(list.topLevelItem(i)), used ? kStateFree : kStateUnavailable)
+          << left[i].toStdString();
+    }
+  }
+  // More angles than AngleInUse holds are read no further than its end.
+  QTreeWidget list;
+  new QTreeWidgetItem(&list);
+  std::array<std::uint8_t, 300> inUse{};
+  inUse[0] = 1;
+  PruneAngleList(list, 1000, inUse);
+  EXPECT_EQ(list.topLevelItemCount(), 1);
+}
+
+TEST(CompositionRebuildTest, TheDrawingIsTheFilesNamePartAndOnlyDummyInCapitalsIsTheDummy) {
+  const struct {
+    const char *file, *drawing;
+    bool dummy;
+  } cases[] = {
+      {"FN24BODY.DXF", "FN24BODY.DXF", false},
+      {"sub\\dir\\FN24CAP.dwg", "FN24CAP.DXF", false},
+      {"DUMMY", "DUMMY.DXF", true},
+      {"C:\\x\\DUMMY.abc", "DUMMY.DXF", true},
+      {"a/b/DUMMY.dxf", "DUMMY.DXF", true},
+      {"dummy.dxf", "dummy.DXF", false},
+      {"Dummy", "Dummy.DXF", false},
+      {"", ".DXF", false},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(ElementDrawingName(c.file), c.drawing) << c.file;
+    EXPECT_EQ(IsDummyDrawing(ElementDrawingName(c.file)), c.dummy) << c.file;
+  }
+}
+
+TEST(CompositionRebuildTest, TheColourIndexComesFromTheFinishCodeOrTheColourAttribute) {
+  const auto attributeColour = [](int a) { return 100 + a; };
+  fendrel::config::ElementRecord element;
+  element.color = "015";
+  const int ownColour = ElementColourIndex(element, 5, attributeColour);
+  EXPECT_GE(ownColour, 0);
+  const struct {
+    int colourAttribute, expected;
+  } cases[] = {{0, ownColour}, {1, 101}, {4, 104}, {5, -1}, {-3, -1}};
+  for (const auto &c : cases) {
+    element.colorAttribute = c.colourAttribute;
+    EXPECT_EQ(ElementColourIndex(element, 5, attributeColour), c.expected) << c.colourAttribute;
+  }
+}
+
+TEST(CompositionRebuildTest, AHookHandsItsKindAndCountToTheScene) {
+  fendrel::config::HookRecord hook;
+  hook.kind = 20;
+  hook.minusOne = -1;
+  const THookSceneArgs args = HookSceneArgs(hook);
+  EXPECT_EQ(args.kind, 20);
+  EXPECT_EQ(args.hookClass, 0);
+  EXPECT_EQ(args.count, -1);
 }

@@ -1,0 +1,351 @@
+// The composition rebuild of the main window on the demo luminaire FEN24RB: the scene's symbols,
+// markers and hooks (the DUMMY joint, a drawing that is missing, the links to the first
+// symbol), the element-flag word, the insertion points of raised, frame and ground mountings,
+// the hooks' hover texts, and the redraw timer that rebuilds once after a burst of restarts.
+#include "config/AggregateTables.h"
+#include "config/ElementGroups.h"
+#include "config/EnablingRules.h"
+#include "config/ModelOperations.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
+#include "db/Cmdb.h"
+#include "db/DatabaseStart.h"
+#include "db/TextTables.h"
+#include "scene3d/DrivePanel.h"
+#include "scene3d/SymbolView.h"
+#include "scene3d/model/OJO.h"
+#include "ui/AttributeTree.h"
+#include "ui/MainWindowDemo.h"
+#include "ui/SchedaCatalogo.h"
+#include "ui/widgets/StatusBar.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+using namespace fendrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RebuildOnDemo : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(demo.Open(home.Path(), 0, error)) << error;
+    const fs::path demoData = fs::path(FENDREL_SOURCE_DIR) / "data/demo";
+    fs::create_directories(home / "Symbols");
+    for (const auto &entry : fs::directory_iterator(demoData / "symbols"))
+      if (entry.path().extension() == ".DXF")
+        fs::copy_file(entry.path(), home / "Symbols" / entry.path().filename());
+    for (const char *picture : {"FN24.jpg", "FN24_dim.jpg"})
+      fs::copy_file(demoData / "pictures" / picture, home / picture);
+    // The dictionary that names the product pictures, open as the database start leaves it.
+    auto &tables = db::DMGlobalTables();
+    core::ScopedLogCapture quiet;
+    ASSERT_TRUE(db::Cmdb_OpenTable(tables.O7Tabe, "NELONET", "O7_TABE", "", true));
+    ASSERT_TRUE(db::Cmdb_OpenTable(tables.O7Desn, "NELONET", "O7_DESN", "", true));
+    db::TextTables().O7Tabe = tables.O7Tabe.get();
+    db::TextTables().O7Desn = tables.O7Desn.get();
+  }
+  void TearDown() override { demo.Close(); }
+
+  // The window on FEN24RB, with the symbol and picture folders of the test's data home and a
+  // viewport, so that the scene is ready once it has a symbol.
+  void Create() {
+    window = std::make_unique<ui::TSchedaCatalogo>();
+    ASSERT_EQ(config::Aggregate().Header().name, "FEN24RB");
+    core::ProgramSettings().Symbols = ".\\Symbols\\";
+    core::ProgramSettings().WorkingFolder = home.Path().string() + "/";
+    scene = window->SymbolDrivePanel()->TJComp();
+    ASSERT_NE(scene, nullptr);
+    scene->AttachPanel(scene->Panel(), 400, 300);
+  }
+
+  void Rebuild() { window->HandleConfiguratorMessage(ui::kCodeRebuild); }
+
+  std::string Status() const { return window->findChild<ui::TStatusBar *>("StatusBar")->PanelText(3); }
+
+  // The attribute tree's node of the product, and the one above it (the mounting).
+  QTreeWidgetItem *ProductNode() const {
+    for (QTreeWidgetItem *n = window->AttributeTreeView()->currentItem(); n; n = n->parent())
+      if (const ui::TAttribFamiglie *data = ui::NodeData(n); data && data->attribute == 0) return n;
+    return nullptr;
+  }
+
+  std::vector<int> HookRecords() const {
+    std::vector<int> records;
+    for (int i = 0; i < scene->GetHookCount(); ++i)
+      records.push_back(scene->GetHook(i) ? scene->GetHook(i)->aggregateHook : -99);
+    return records;
+  }
+
+  std::vector<const config::SourceRecord *> MarkerSources() const {
+    std::vector<const config::SourceRecord *> sources;
+    for (int i = 0; i < scene->GetSourceMarkerCount(); ++i) {
+      scene3d::tj_source *marker = nullptr;
+      if (scene->GetSourceMarkerRecord(i, marker) && marker) sources.push_back(marker->source);
+    }
+    return sources;
+  }
+
+  std::set<int> SymbolElements() const {
+    std::set<int> elements;
+    for (int i = 0; i < scene->GetSymbolCount(); ++i)
+      if (const scene3d::tj_symbol *s = scene->GetSymbol(i)) elements.insert(s->elementNumber);
+    return elements;
+  }
+
+  // The hook numbers of an element in the aggregate's hook table.
+  static std::vector<int> HooksOf(int element) {
+    std::vector<int> hooks;
+    auto &t = config::Aggregate();
+    for (int h = 1; h < t.counts.hookCount; ++h)
+      if (t.Hook(h).element == element) hooks.push_back(h);
+    return hooks;
+  }
+
+  static bool Contains(const std::vector<int> &list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+  }
+
+  test::TempDir home;
+  test::TMainWindowDemo demo;
+  std::unique_ptr<ui::TSchedaCatalogo> window;
+  scene3d::TOJO *scene = nullptr;
+};
+
+TEST_F(RebuildOnDemo, TheDummyJointPlacesMarkersAndHooksButADummyInSmallLettersIsLookedUp) {
+  Create();
+  auto &t = config::Aggregate();
+  const int joint = config::FindElement("JOINT");
+  ASSERT_GE(joint, 1);
+  ASSERT_TRUE(config::EvaluateElementEnabling(joint));
+  const std::vector<int> jointHooks = HooksOf(joint);
+  ASSERT_FALSE(jointHooks.empty());
+  // The arm's light source sits on the joint for this test.
+  int source = 0;
+  for (int s = 1; s < t.counts.sourceCount; ++s)
+    if (t.Source(s).elementName == "ARM") source = s;
+  ASSERT_GE(source, 1);
+  t.Source(source).element = joint;
+  t.Source(source).formulaFlag = 0;
+
+  Rebuild();
+  EXPECT_GT(scene->GetSymbolCount(), 0);
+  EXPECT_EQ(SymbolElements().count(joint), 0u);
+  EXPECT_TRUE(Contains(HookRecords(), jointHooks[0]));
+  EXPECT_EQ(t.Hook(jointHooks[0]).active, 1);
+  const std::vector<const config::SourceRecord *> sources = MarkerSources();
+  EXPECT_NE(std::find(sources.begin(), sources.end(), &t.Source(source)), sources.end());
+  EXPECT_EQ(t.Source(source).active, 1);
+  // The marker stands at the source's world position: the joint's placement at -600 0 0.
+  EXPECT_DOUBLE_EQ(t.Source(source).worldPosition.x, t.Source(source).position.x - 600.0);
+
+  const struct {
+    const char *file;
+    bool placed;
+  } cases[] = {{"Any\\Folder\\DUMMY.dat", true}, {"sub\\dummy.dxf", false}, {"DUMMY", true}};
+  for (const auto &c : cases) {
+    t.Element(joint).file = c.file;
+    window->findChild<ui::TStatusBar *>("StatusBar")->SetPanelText(3, "-");
+    Rebuild();
+    EXPECT_EQ(SymbolElements().count(joint), 0u) << c.file;
+    EXPECT_EQ(Contains(HookRecords(), jointHooks[0]), c.placed) << c.file;
+    EXPECT_EQ(t.Hook(jointHooks[0]).active, c.placed ? 1 : 0) << c.file;
+    EXPECT_EQ(t.Source(source).active, c.placed ? 1 : 0) << c.file;
+    EXPECT_EQ(Status(), c.placed ? "-" : core::TradText(3761)) << c.file;
+  }
+}
+
+TEST_F(RebuildOnDemo, MarkersAndHooksLinkToTheFirstSymbolFoundAndTheElementFlagsCombine) {
+  Create();
+  auto &t = config::Aggregate();
+  const int body = config::FindElement("BODY"), cap = config::FindElement("CAP1");
+  ASSERT_EQ(body, 1);
+  ASSERT_EQ(cap, 2);
+  for (int e = 1; e < t.counts.elementCount; ++e)
+    t.Element(e).flags = 0;
+  t.Element(body).flags = 6;
+  t.Element(cap).flags = -2;
+  Rebuild();
+  EXPECT_EQ(t.Header().elementFlags, 4);
+  // All linked to the body's symbol.
+  ASSERT_GT(scene->GetHookCount(), 0);
+  ASSERT_EQ(scene->GetSymbol(0)->elementNumber, body);
+  for (int i = 0; i < scene->GetHookCount(); ++i)
+    EXPECT_EQ(scene->GetHookSymbolIndex(i), 0) << i;
+
+  // Without the body's drawing the body brings neither symbol nor hooks; the others link to the
+  // end cap's symbol, the first one found.
+  t.Element(body).file = "GONE.DXF";
+  Rebuild();
+  EXPECT_EQ(SymbolElements().count(body), 0u);
+  ASSERT_GT(scene->GetSymbolCount(), 0);
+  EXPECT_EQ(scene->GetSymbol(0)->elementNumber, cap);
+  for (int h : HooksOf(body))
+    EXPECT_FALSE(Contains(HookRecords(), h)) << h;
+  ASSERT_GT(scene->GetHookCount(), 0);
+  for (int i = 0; i < scene->GetHookCount(); ++i)
+    EXPECT_EQ(scene->GetHookSymbolIndex(i), 0) << i;
+  for (int i = 0; i < scene->GetSourceMarkerCount(); ++i)
+    EXPECT_EQ(scene->GetMarkerSymbolIndex(i), 0) << i;
+  EXPECT_EQ(Status(), core::TradText(3761));
+  // The flags count whether or not the drawing was found.
+  EXPECT_EQ(t.Header().elementFlags, 4);
+}
+
+TEST_F(RebuildOnDemo, RaisedMountingsLiftTheInsertionPointsAndFramesToTen) {
+  Create();
+  QTreeWidgetItem *product = ProductNode();
+  ASSERT_NE(product, nullptr);
+  ASSERT_NE(product->parent(), nullptr);
+  // The demo product hangs under "Ceiling installation", a raised mounting.
+  ASSERT_TRUE(window->IsRaisedInsertion());
+  ASSERT_FALSE(window->IsFrameInsertion());
+  const struct {
+    const char *productCaption;
+    bool frame;
+  } cases[] = {{"Configuratore Fendrel Orlan 24 Recessed", false}, {"Trimmer", true}};
+  for (const auto &c : cases) {
+    product->setText(0, c.productCaption);
+    Rebuild();
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    ASSERT_TRUE(scene->GetSceneExtents(xmin, ymin, zmin, xmax, ymax, zmax));
+    const double z = c.frame ? 10.0 : zmin + 20.0;
+    for (int n = 1; n <= 5; ++n) {
+      geometry::TVector3 p, a1, a2;
+      ASSERT_TRUE(scene->GetInsertionPoint(n, p, a1, a2));
+      EXPECT_DOUBLE_EQ(p.z, z) << c.productCaption << " " << n;
+    }
+    EXPECT_EQ(scene->GetSelectedInsertionPoint(), 5) << c.productCaption;
+  }
+}
+
+TEST_F(RebuildOnDemo, ABodyCodeBeginningWith45SelectsTheFirstInsertionPoint) {
+  Create();
+  QTreeWidgetItem *product = ProductNode();
+  ASSERT_NE(product, nullptr);
+  ASSERT_NE(product->parent(), nullptr);
+  // No mounting above the product is raised or on the ground.
+  product->parent()->setText(0, "Wall");
+  auto &t = config::Aggregate();
+  const int line = config::FindAttribute("LINEA");
+  ASSERT_GE(line, 1);
+  const int value = config::FindAttributeValueIndex(line, t.Attribute(line).currentValue);
+  ASSERT_GE(value, 1);
+
+  Rebuild();
+  EXPECT_EQ(window->BodyCode, "FN24");
+  EXPECT_EQ(scene->GetSelectedInsertionPoint(), 0);
+
+  t.AttributeValue(t.Attribute(line).firstValue + value - 1).value = "45AB";
+  t.Attribute(line).currentValue = "45AB";
+  t.InvalidateIndexes();
+  Rebuild();
+  EXPECT_EQ(window->BodyCode, "45AB");
+  EXPECT_EQ(scene->GetSelectedInsertionPoint(), 1);
+}
+
+TEST_F(RebuildOnDemo, AHooksHoverTextNamesItsHookRecord) {
+  Create();
+  Rebuild();
+  auto &t = config::Aggregate();
+  ASSERT_GT(scene->GetHookCount(), 0);
+  for (int i = 0; i < scene->GetHookCount(); ++i) {
+    const scene3d::tj_hook *hook = scene->GetHook(i);
+    ASSERT_NE(hook, nullptr);
+    ASSERT_GE(hook->aggregateHook, 1) << i;
+    ASSERT_LT(hook->aggregateHook, t.counts.hookCount) << i;
+    EXPECT_EQ(t.Hook(hook->aggregateHook).active, 1) << i;
+    scene3d::tj_hit hit;
+    hit.kind = 1;
+    hit.index = i;
+    std::string text;
+    EXPECT_TRUE(scene3d::PickedItemText(*scene, hit, text)) << i;
+    EXPECT_EQ(text, core::TradText(70347) + " " + std::to_string(i));
+  }
+  // The body's line hook keeps its record's two points, placed by the body's transform.
+  const int body = config::FindElement("BODY");
+  const std::vector<int> hooks = HooksOf(body);
+  ASSERT_FALSE(hooks.empty());
+  const config::HookRecord &record = t.Hook(hooks[0]);
+  EXPECT_EQ(record.active, 1);
+  EXPECT_DOUBLE_EQ(scene->GetHook(0)->point1.x, record.worldPoint1.x);
+  EXPECT_DOUBLE_EQ(scene->GetHook(0)->point2.x, record.worldPoint2.x);
+}
+
+TEST_F(RebuildOnDemo, AResultTabPerBodyAndLampValueAndTheSourceListHidden) {
+  Create();
+  Rebuild();
+  // The element groups are read into the configuration model's list, which the side-length
+  // labels and the reports read as well.
+  ASSERT_NE(config::ElementGroupList(), nullptr);
+  EXPECT_EQ(window->ElementGroupList.get(), config::ElementGroupList().get());
+  EXPECT_FALSE(config::ElementGroupList()->empty());
+  auto *tabs = window->findChild<QTabBar *>("tbMain");
+  ASSERT_GE(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(0).toStdString(), core::TradText(90730));
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  for (int i = 2; i < tabs->count(); ++i)
+    EXPECT_LT(tabs->tabText(i - 1), tabs->tabText(i));
+  EXPECT_GE(window->SourceCount, 1);
+  EXPECT_TRUE(window->findChild<QWidget *>("cbSorgenti")->isHidden());
+  EXPECT_TRUE(window->findChild<QWidget *>("sbPunta")->isHidden());
+  EXPECT_FALSE(window->findChild<QWidget *>("paMainConf")->isHidden());
+  auto *description = window->findChild<QListWidget *>("ltDescrizione");
+  const int lines = description->count();
+  EXPECT_GT(lines, 2);
+  EXPECT_EQ(window->BodyCode, "FN24");
+  EXPECT_FALSE(window->LineValue.empty());
+
+  // Without an aggregate code the scene and the code parts empty, the lists stay as they were.
+  config::Aggregate().Header().name.clear();
+  Rebuild();
+  EXPECT_EQ(scene->GetSymbolCount(), 0);
+  EXPECT_EQ(scene->GetHookCount(), 0);
+  EXPECT_TRUE(window->BodyCode.empty());
+  EXPECT_TRUE(window->LineValue.empty());
+  EXPECT_EQ(description->count(), lines);
+  EXPECT_GE(tabs->count(), 2);
+}
+
+TEST_F(RebuildOnDemo, FiveRestartsOfTheRedrawTimerGiveOneRebuildThatLoadsThePictures) {
+  Create();
+  int rebuilds = 0;
+  window->RebuildCompositionHook = [&] { ++rebuilds; };
+  const auto pump = [](int ms, const std::function<bool()> &done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && !(done && done()))
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  ASSERT_EQ(window->AggregateChanged, 1);
+  for (int i = 0; i < 5; ++i) {
+    window->RestartRedrawTimer();
+    pump(150, nullptr);
+  }
+  EXPECT_EQ(rebuilds, 0);
+  EXPECT_EQ(window->AggregateChanged, 1);
+  pump(4000, [&] { return rebuilds > 0; });
+  pump(300, nullptr);
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(window->AggregateChanged, 0);
+  EXPECT_FALSE(window->findChild<QTimer *>("tmDisegna")->isActive());
+  EXPECT_EQ(window->BodyCode, "FN24");
+  EXPECT_FALSE(window->findChild<QLabel *>("Fotografia")->pixmap().isNull());
+  EXPECT_FALSE(window->findChild<QLabel *>("Immagine")->pixmap().isNull());
+}
+
+} // namespace
