@@ -67,7 +67,8 @@ double TReportLabel::NeededHeight(const QPaintDevice &device, double mmToPx) con
   QString text = Caption;
   if (OnPrint) OnPrint(text);
   if (text.isEmpty()) return Rect.height();
-  const QRectF bounds = metrics.boundingRect(QRectF(0, 0, Rect.width() * mmToPx, 1e7), TextFlags(*this), text);
+  const QRectF bounds =
+      metrics.boundingRect(QRectF(0, 0, Rect.width() * mmToPx, 1e7), TextFlags(*this), text);
   return std::max(Rect.height(), bounds.height() / mmToPx);
 }
 
@@ -190,8 +191,9 @@ int TReport::RunPass(TPass &pass) {
       if (control->AnchorBottom) r.moveTop(height - (band.Height - control->Rect.top()));
       r.translate(0, top);
       r.setRight(std::min(r.right(), bodyWidth));
-      const QRectF deviceRect(pass.origin.x() + r.left() * pass.mmToPx, pass.origin.y() + r.top() * pass.mmToPx,
-                              r.width() * pass.mmToPx, r.height() * pass.mmToPx);
+      const QRectF deviceRect(pass.origin.x() + r.left() * pass.mmToPx,
+                              pass.origin.y() + r.top() * pass.mmToPx, r.width() * pass.mmToPx,
+                              r.height() * pass.mmToPx);
       pass.painter->save();
       control->Paint(*pass.painter, deviceRect, pass.mmToPx, page, pass.pageCount);
       pass.painter->restore();

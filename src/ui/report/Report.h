@@ -45,7 +45,8 @@ public:
   bool AnchorBottom = false;
   // The height the control needs on the device (labels that wrap grow); millimetres.
   virtual double NeededHeight(const QPaintDevice &device, double mmToPx) const;
-  virtual void Paint(QPainter &painter, const QRectF &deviceRect, double mmToPx, int page, int pageCount) const = 0;
+  virtual void Paint(QPainter &painter, const QRectF &deviceRect, double mmToPx, int page,
+                     int pageCount) const = 0;
 };
 
 enum class TLabelKind { Text, PageNumber, Date };
@@ -68,7 +69,8 @@ public:
   // The printed text for the page (the page number, the date or the caption).
   QString PrintedText(int page) const;
   double NeededHeight(const QPaintDevice &device, double mmToPx) const override;
-  void Paint(QPainter &painter, const QRectF &deviceRect, double mmToPx, int page, int pageCount) const override;
+  void Paint(QPainter &painter, const QRectF &deviceRect, double mmToPx, int page,
+             int pageCount) const override;
 };
 
 class TReportImage : public TReportControl {
@@ -78,7 +80,8 @@ public:
   QImage Picture;
   bool Stretch = false; // fills the rectangle, else drawn at its size (1 pixel = 0.25 mm)
   bool Center = false;
-  void Paint(QPainter &painter, const QRectF &deviceRect, double mmToPx, int page, int pageCount) const override;
+  void Paint(QPainter &painter, const QRectF &deviceRect, double mmToPx, int page,
+             int pageCount) const override;
 };
 
 enum class TShapeKind { HorizontalLine, Rectangle };
@@ -89,7 +92,8 @@ public:
   TReportShape(TReportBand *band, const QString &name, const QRectF &rect, TShapeKind kind);
   TShapeKind Kind;
   double PenWidthMm = 0.3;
-  void Paint(QPainter &painter, const QRectF &deviceRect, double mmToPx, int page, int pageCount) const override;
+  void Paint(QPainter &painter, const QRectF &deviceRect, double mmToPx, int page,
+             int pageCount) const override;
 };
 
 enum class TBandKind { Title, Child, PageHeader, Loop, Strings, PageFooter };

@@ -84,8 +84,8 @@ TEST(ReportLayer, RowsBreakIntoPagesByBandHeightWithHeaderAndFooterOnEach) {
     EXPECT_EQ(sample.report.PageCount(), c.pages);
     EXPECT_EQ(static_cast<int>(sample.printedRows.size()), c.rows * 2); // counting pass and painting pass
     for (const QImage &page : pages) {
-      EXPECT_GT(DarkPixels(page, {10, 10, 60, 6}), 0);    // the page header
-      EXPECT_GT(DarkPixels(page, {160, 277, 40, 6}), 0);  // page number and total
+      EXPECT_GT(DarkPixels(page, {10, 10, 60, 6}), 0);   // the page header
+      EXPECT_GT(DarkPixels(page, {160, 277, 40, 6}), 0); // page number and total
     }
     EXPECT_EQ(sample.total->Caption, QStringLiteral("/ %1").arg(c.pages));
   }
@@ -112,7 +112,9 @@ TEST(ReportLayer, AHookEndsTheLoopAndDisabledOrRefusedBandsDoNotPrint) {
   EXPECT_EQ(sample.printedRows, (std::vector<int>{0, 1, 2, 3}));
 
   TSample refused(4, 6);
-  refused.loop->BeforePrint = [](TReportBand &band, bool &print) { print = band.Report()->RowIndex() % 2 == 0; };
+  refused.loop->BeforePrint = [](TReportBand &band, bool &print) {
+    print = band.Report()->RowIndex() % 2 == 0;
+  };
   refused.report.CountPages();
   EXPECT_EQ(refused.printedRows, (std::vector<int>{0, 2}));
 
