@@ -257,8 +257,8 @@ void TSchedaCatalogo::BuildReportPages() {
   // page total) over the report's preview.
   const auto buildPage = [this](const char *page, const char *info, const char *preview, const char *suffix,
                                 QWidget *&pageOut, QWidget *&infoOut, report::TReportPreview *&previewOut,
-                                QSpinBox *&zoom, const char *zoomName, QSpinBox *&pageSpin, const char *pageName,
-                                QLabel *&count, const char *countName, int zoomStart) {
+                                QSpinBox *&zoom, const char *zoomName, QSpinBox *&pageSpin,
+                                const char *pageName, QLabel *&count, const char *countName, int zoomStart) {
     pageOut = Make<QWidget>(nullptr, page);
     pc_zV_Conf->addTab(pageOut, QString());
     auto *layout = new QVBoxLayout(pageOut);
