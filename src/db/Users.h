@@ -30,6 +30,7 @@ struct TCurrentUser {
   std::string userName;
   std::string password;
   int rights = kRightsRefused;
+  std::string secondText; // stored with the name (empty when none); the report exports use it
 };
 
 TCurrentUser &CurrentUser();

@@ -27,6 +27,7 @@
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
 #include "ui/WaitCursor.h"
+#include "ui/report/Report.h"
 #include "ui/widgets/ControlLayout.h"
 #include "ui/widgets/GrWidgetControl.h"
 #include "ui/widgets/MaskEditIR.h"
@@ -272,6 +273,12 @@ TControlsWindow TSchedaCatalogo::ControlsWindow() {
     if (BvdSimb) BvdSimb->update();
   };
   window.HighlightBranch = [this](int branch) { HighlightGroupSymbols(BvdSimb, GlTjSimb, branch); };
+  // The product line's picture goes into report 1 and the drawing report as well.
+  window.LinePictureLoaded = [this](const QImage &picture) {
+    if (picture.isNull()) return;
+    if (QRImage4) QRImage4->Picture = picture;
+    if (QRImage13) QRImage13->Picture = picture;
+  };
   window.ShowWorkingArea = [this] {
     paMainConf->show();
     lbLoading->hide();

@@ -57,6 +57,14 @@ namespace fendrel::scene3d {
 class TBvDrivePanel;
 }
 
+namespace fendrel::ui::report {
+class TReport;
+class TReportBand;
+class TReportImage;
+class TReportLabel;
+class TReportPreview;
+} // namespace fendrel::ui::report
+
 namespace fendrel::ui {
 
 class TAttributeControls;
@@ -149,6 +157,40 @@ public:
   // Report 1's note blocks from the technical description lines (the first two skipped).
   static void SortReportNotes(const std::vector<std::string> &lines, const TReportNoteMarkers &markers,
                               bool feet, std::vector<std::string> &a, std::vector<std::string> &b);
+
+  // ---- the two reports and their previews (SchedaCatalogoReports.cpp)
+  report::TReport *RepSistemaTARSO = nullptr;
+  report::TReport *RepRisultatiTARSODraw = nullptr;
+  void BandaIntestazioneBeforePrint(report::TReportBand &band, bool &printBand);
+  void BandaIntestazione2BeforePrint(report::TReportBand &band, bool &printBand);
+  void BandaIntestazione3BeforePrint(report::TReportBand &band, bool &printBand);
+  void LoopComponentiBeforePrint(report::TReportBand &band, bool &printBand);
+  void LoopComponenti2BeforePrint(report::TReportBand &band, bool &printBand);
+  void LoopComponenti3BeforePrint(report::TReportBand &band, bool &printBand);
+  void LoopComponentiAfterPrint(report::TReportBand &band, bool printed);
+  void LoopComponenti2AfterPrint(report::TReportBand &band, bool printed);
+  void LoopComponenti3AfterPrint(report::TReportBand &band, bool printed);
+  void RepSistemaTARSOPreview(report::TReport &report);
+  void RepRisultatiTARSODrawPreview(report::TReport &report);
+  void PanAnteprimaPageAvailable(int pageCount);
+  void PanAnteprima2PageAvailable(int pageCount);
+  void sbVisFitClick();
+  void sbVisFit2Click();
+  void sbVisPagClick();
+  void sbVisPag2Click();
+  void sbAvviaClick();
+  void sbAvvia2Click();
+  void sbImpPrintClick();
+  void sbImpPrint2Click();
+  void seVisZoomChange();
+  void seVisZoom2Change();
+  void sePaginaChange();
+  void sePagina2Change();
+  // ---- report export (SchedaCatalogoReports.cpp, ReportExport.cpp)
+  void btPrintPDFClick();
+  void btPrintPDF2Click();
+  report::TReportPreview *ReportPreview() const { return PanAnteprima; }
+  report::TReportPreview *DrawingReportPreview() const { return PanAnteprima2; }
 
   // ---- composition rebuild (SchedaCatalogoRebuild.cpp)
   void RefreshSourceList();
@@ -262,6 +304,12 @@ private:
   void RunDrawingReportSteps();
   // The rebuild's steps; RebuildComposition logs what they raise.
   void RebuildScene();
+  void BuildReports();
+  void BuildReport1();
+  void BuildDrawingReport();
+  void ConnectReportControls();
+  void PageAvailable(report::TReportPreview *preview, QSpinBox *page, QLabel *count, report::TReportLabel *total,
+                     int pageCount);
 
   // ---- components
   QTabWidget *pc_zV_Conf = nullptr;
@@ -292,11 +340,13 @@ private:
   QFileDialog *OpenDialogConf = nullptr, *SaveDialogConf = nullptr;
   QWidget *paLog = nullptr;
   QListWidget *LogLst = nullptr;
-  QWidget *PanAnteprima = nullptr, *PanAnteprima2 = nullptr;
+  report::TReportPreview *PanAnteprima = nullptr, *PanAnteprima2 = nullptr;
   QWidget *pnInfo = nullptr, *pnInfo2 = nullptr;
-  QSpinBox *seVisZoom = nullptr;
-  QLabel *edNoteTARSO = nullptr, *edNoteTARSO2 = nullptr;
-  QLabel *qrPageReportTot = nullptr, *qrPageReportDrawTot = nullptr;
+  QSpinBox *seVisZoom = nullptr, *seVisZoom2 = nullptr, *sePagina = nullptr, *sePagina2 = nullptr;
+  QLabel *lbCountPageReport = nullptr, *lbCountPageReportDraw = nullptr;
+  report::TReportLabel *edNoteTARSO = nullptr, *edNoteTARSO2 = nullptr;
+  report::TReportLabel *qrPageReportTot = nullptr, *qrPageReportDrawTot = nullptr;
+  report::TReportImage *QRImage4 = nullptr, *QRImage13 = nullptr;
   QStackedWidget *ntMain = nullptr, *ntMain2 = nullptr;
   QWidget *PaintFotometrica = nullptr;
   QLabel *Fotografia = nullptr, *Immagine = nullptr;
@@ -308,6 +358,10 @@ private:
   bool closed_ = false;
   bool shownOnce_ = false;
 };
+
+// The description of the current value of attribute 2, renewed by each report preview and
+// used in the reports' titles and the proposed PDF names.
+std::string &ReportSubject();
 
 // The window instance (set first thing in its creation).
 TSchedaCatalogo *SchedaCatalogo();

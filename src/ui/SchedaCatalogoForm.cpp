@@ -11,6 +11,7 @@
 #include "ui/AttributeControls.h"
 #include "ui/AttributeTree.h"
 #include "ui/ConfiguratorImages.h"
+#include "ui/report/ReportPreview.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/K9Lb00.h"
 #include "ui/widgets/MaskEditIR.h"
@@ -76,6 +77,7 @@ void TSchedaCatalogo::BuildForm() {
   BuildReportPages();
   BuildTimersAndDialogs();
   ConnectHandlers();
+  ConnectReportControls();
 }
 
 void TSchedaCatalogo::BuildStatusBar() {
@@ -271,9 +273,12 @@ void TSchedaCatalogo::BuildOldPage() {
 }
 
 void TSchedaCatalogo::BuildReportPages() {
-  // Report 1: the preview area with its tool bar, the note blocks and labels of the report.
+  // Each report page: the tool bar (zoom, print, printer set-up, PDF, zoom and page spins, the
+  // page total) over the report's preview.
   const auto buildPage = [this](const char *page, const char *info, const char *preview, const char *suffix,
-                                QWidget *&pageOut, QWidget *&infoOut, QWidget *&previewOut) {
+                                QWidget *&pageOut, QWidget *&infoOut, report::TReportPreview *&previewOut,
+                                QSpinBox *&zoom, const char *zoomName, QSpinBox *&pageSpin,
+                                const char *pageName, QLabel *&count, const char *countName, int zoomStart) {
     pageOut = Make<QWidget>(nullptr, page);
     pc_zV_Conf->addTab(pageOut, QString());
     auto *layout = new QVBoxLayout(pageOut);
@@ -283,32 +288,31 @@ void TSchedaCatalogo::BuildReportPages() {
     auto *tools = new QHBoxLayout;
     for (const char *name : {"sbVisFit", "sbVisPag", "sbAvvia", "sbImpPrint", "btPrintPDF"})
       tools->addWidget(Make<QToolButton>(infoOut, QString(name) + suffix));
+    zoom = Make<QSpinBox>(infoOut, zoomName);
+    zoom->setRange(10, 300);
+    zoom->setSingleStep(10);
+    zoom->setValue(zoomStart);
+    tools->addWidget(zoom);
+    tools->addWidget(Make<QLabel>(infoOut, QString("lbPagina") + suffix));
+    pageSpin = Make<QSpinBox>(infoOut, pageName);
+    pageSpin->setRange(1, 1);
+    pageSpin->setValue(1);
+    tools->addWidget(pageSpin);
+    count = Make<QLabel>(infoOut, countName);
+    count->setText(QStringLiteral("/ 1"));
+    tools->addWidget(count);
+    tools->addStretch(1);
     infoLayout->addLayout(tools);
-    previewOut = Make<QWidget>(infoOut, preview);
+    previewOut = new report::TReportPreview(infoOut);
+    previewOut->setObjectName(preview);
     infoLayout->addWidget(previewOut, 1);
     layout->addWidget(infoOut, 1);
-    return infoLayout;
   };
-  QVBoxLayout *info = buildPage("cfReport", "pnInfo", "PanAnteprima", "", cfReport, pnInfo, PanAnteprima);
-  seVisZoom = Make<QSpinBox>(pnInfo, "seVisZoom");
-  seVisZoom->setRange(10, 400);
-  info->addWidget(seVisZoom);
-  for (const char *name : {"lbPagina", "QRLabel1", "QRLabel2", "QRLabel4", "QRLabel7", "QRLabel21", "lbNota1",
-                           "lbNota2", "lbNota3", "lbNota00"})
-    info->addWidget(Make<QLabel>(PanAnteprima, name));
-  qrPageReportTot = Make<QLabel>(PanAnteprima, "qrPageReportTot");
-  edNoteTARSO = Make<QLabel>(PanAnteprima, "edNoteTARSO");
-  edNoteTARSO2 = Make<QLabel>(PanAnteprima, "edNoteTARSO2");
-  for (QLabel *l : {qrPageReportTot, edNoteTARSO, edNoteTARSO2})
-    info->addWidget(l);
-
-  QVBoxLayout *info2 =
-      buildPage("cfReportDraw", "pnInfo2", "PanAnteprima2", "2", cfReportDraw, pnInfo2, PanAnteprima2);
-  for (const char *name :
-       {"lbPagina2", "QRLabel3", "QRLabel5", "QRLabel6", "QRLabel22", "lbNota11", "lbNota22", "lbNota33"})
-    info2->addWidget(Make<QLabel>(PanAnteprima2, name));
-  qrPageReportDrawTot = Make<QLabel>(PanAnteprima2, "qrPageReportDrawTot");
-  info2->addWidget(qrPageReportDrawTot);
+  buildPage("cfReport", "pnInfo", "PanAnteprima", "", cfReport, pnInfo, PanAnteprima, seVisZoom, "seVisZoom",
+            sePagina2, "sePagina2", lbCountPageReport, "lbCountPageReport", 70);
+  buildPage("cfReportDraw", "pnInfo2", "PanAnteprima2", "2", cfReportDraw, pnInfo2, PanAnteprima2, seVisZoom2,
+            "seVisZoom2", sePagina, "sePagina", lbCountPageReportDraw, "lbCountPageReportDraw", 100);
+  BuildReports();
 }
 
 void TSchedaCatalogo::BuildTimersAndDialogs() {

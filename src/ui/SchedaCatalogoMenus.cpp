@@ -5,6 +5,7 @@
 #include "core/ProgramSettings.h"
 #include "db/TextTables.h"
 #include "platform/Prompt.h"
+#include "ui/report/Report.h"
 #include "ui/SchedaCatalogo.h"
 
 #include <QAbstractButton>
@@ -229,6 +230,8 @@ void SetTargetText(QObject *target, const QString &text, TTarget kind, QTabWidge
   }
   if (auto *action = qobject_cast<QAction *>(target))
     action->setText(text);
+  else if (auto *reportLabel = qobject_cast<report::TReportLabel *>(target))
+    reportLabel->Caption = text;
   else if (auto *menu = qobject_cast<QMenu *>(target))
     menu->setTitle(text);
   else if (auto *label = qobject_cast<QLabel *>(target))
@@ -248,6 +251,7 @@ QString TargetText(QObject *target, TTarget kind, QTabWidget *pages) {
     return {};
   }
   if (auto *label = qobject_cast<QLabel *>(target)) return label->text();
+  if (auto *reportLabel = qobject_cast<report::TReportLabel *>(target)) return reportLabel->Caption;
   if (auto *button = qobject_cast<QAbstractButton *>(target)) return button->text();
   if (auto *page = qobject_cast<QWidget *>(target); page && pages->indexOf(page) >= 0)
     return pages->tabText(pages->indexOf(page));

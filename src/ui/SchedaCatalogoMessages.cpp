@@ -15,10 +15,13 @@
 #include "scene3d/model/OJO.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/WaitCursor.h"
+#include "ui/report/Report.h"
+#include "ui/report/ReportPreview.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -111,27 +114,36 @@ void TSchedaCatalogo::SortReportNotes(const std::vector<std::string> &lines,
 
 void TSchedaCatalogo::RunReport1Steps() {
   TWaitCursor hourglass;
-  qrPageReportTot->setEnabled(false);
-  // TODO: the report layer stops the preview's report printer here (errors ignored).
+  qrPageReportTot->Enabled = false;
+  PanAnteprima->Stop();
   core::WaitMilliseconds(200);
   std::vector<std::string> lines, a, b;
   for (int i = 0; i < ltDescrizione->count(); ++i)
     lines.push_back(ltDescrizione->item(i)->text().toStdString());
   SortReportNotes(lines, ReportNoteMarkers(LanguageNumberCache()), core::ProgramSettings().UnitaMisura == 1,
                   a, b);
-  edNoteTARSO->setText(QString::fromStdString(JoinLines(a)));
-  edNoteTARSO2->setText(QString::fromStdString(JoinLines(b)));
+  edNoteTARSO->Caption = QString::fromStdString(JoinLines(a));
+  edNoteTARSO2->Caption = QString::fromStdString(JoinLines(b));
   pnInfo->show();
-  // TODO: the report layer sets the preview event, the zoom (70) and previews report 1.
+  RepSistemaTARSO->OnPreview = [this](report::TReport &r) { RepSistemaTARSOPreview(r); };
+  {
+    const QSignalBlocker quiet(seVisZoom);
+    seVisZoom->setValue(70);
+  }
+  seVisZoomChange();
+  PanAnteprima->ZoomToWidth();
+  RepSistemaTARSO->Preview();
 }
 
 void TSchedaCatalogo::RunDrawingReportSteps() {
   TWaitCursor hourglass;
-  qrPageReportDrawTot->setEnabled(false);
-  // TODO: the report layer stops the preview's report printer here (errors ignored).
+  qrPageReportDrawTot->Enabled = false;
+  PanAnteprima2->Stop();
   core::WaitMilliseconds(200);
   pnInfo2->show();
-  // TODO: the report layer sets the preview event and previews the drawing report.
+  RepRisultatiTARSODraw->OnPreview = [this](report::TReport &r) { RepRisultatiTARSODrawPreview(r); };
+  PanAnteprima2->ZoomToWidth();
+  RepRisultatiTARSODraw->Preview();
 }
 
 void TSchedaCatalogo::pc_zV_ConfChange() {

@@ -13,6 +13,8 @@
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
+#include "ui/report/Report.h"
+#include "ui/report/ReportPreview.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/MaskEditIR.h"
 
@@ -54,6 +56,16 @@ public:
 
 QTabWidget *Pages(ui::TSchedaCatalogo &w) { return w.findChild<QTabWidget *>("pc_zV_Conf"); }
 QWidget *Child(ui::TSchedaCatalogo &w, const char *name) { return w.findChild<QWidget *>(name); }
+
+// Gives back the clock and the message pump a test replaces, for the tests that follow.
+struct TWaitHooksGuard {
+  std::function<int()> clock = core::MillisecondsOfDayClock;
+  std::function<void()> pump = core::ProcessMessagesHook;
+  ~TWaitHooksGuard() {
+    core::MillisecondsOfDayClock = clock;
+    core::ProcessMessagesHook = pump;
+  }
+};
 
 // Shows a page as code does, without the page-change handler.
 void SetPageQuietly(ui::TSchedaCatalogo &w, const char *page) {
@@ -184,6 +196,7 @@ TEST(MainWindow, MessageCodesOtherThanTheReportsAndTheRebuildDoNothing) {
 }
 
 TEST(MainWindow, ResultTabsPostTheReportOfTheShownReportPageOnly) {
+  TWaitHooksGuard hooks;
   ui::TSchedaCatalogo window;
   TMessageSpy spy(&window);
   spy.Deliver(&window);
@@ -202,26 +215,31 @@ TEST(MainWindow, ResultTabsPostTheReportOfTheShownReportPageOnly) {
 }
 
 TEST(MainWindow, ARebuildPostedDuringTheReportWaitRunsInsideIt) {
+  TWaitHooksGuard hooks;
   ui::TSchedaCatalogo window;
   QCoreApplication::sendPostedEvents(&window, ui::TConfiguratorMessageEvent::Type());
   int clock = 0;
   core::MillisecondsOfDayClock = [&] { return clock += 40; };
   core::ProcessMessagesHook = [] { QCoreApplication::processEvents(); };
-  std::vector<bool> notesHiddenAtRebuild;
+  std::vector<bool> notesHiddenAtRebuild, totalEnabledAtRebuild;
+  auto *total = window.RepSistemaTARSO->findChild<ui::report::TReportLabel *>("qrPageReportTot");
+  ASSERT_NE(total, nullptr);
   window.RebuildCompositionHook = [&] {
     notesHiddenAtRebuild.push_back(Child(window, "pnInfo")->isHidden());
+    totalEnabledAtRebuild.push_back(total->Enabled);
   };
   ui::PostConfiguratorMessage(&window, ui::kCodeRebuild);
   window.HandleConfiguratorMessage(ui::kCodeReport1);
   EXPECT_EQ(notesHiddenAtRebuild, std::vector<bool>{true});
   EXPECT_FALSE(Child(window, "pnInfo")->isHidden());
-  EXPECT_FALSE(Child(window, "qrPageReportTot")->isEnabled());
+  // The page total is off while the message waits, and back with the pages the preview counted.
+  EXPECT_EQ(totalEnabledAtRebuild, std::vector<bool>{false});
+  EXPECT_TRUE(total->Enabled);
+  EXPECT_EQ(total->Caption, QStringLiteral("/ %1").arg(window.ReportPreview()->pageCount()));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   window.HandleConfiguratorMessage(ui::kCodeDrawingReport);
   EXPECT_FALSE(Child(window, "pnInfo2")->isHidden());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  core::MillisecondsOfDayClock = nullptr;
-  core::ProcessMessagesHook = nullptr;
 }
 
 TEST(MainWindow, ReportNotesAreSortedIntoTwoBlocks) {

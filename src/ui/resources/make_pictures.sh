@@ -9,3 +9,12 @@ convert -size 665x129 xc:'#e4e8ee' \
   -fill '#fff2c4' -draw 'rectangle 68,74 596,80' \
   -fill '#f7efd0' -draw 'polygon 68,80 596,80 640,128 24,128' \
   information.png
+
+# The reports' pictures: the line picture over report 1's notes and beside the drawing report's
+# 3-D view until a product line's own picture is loaded, the maker's mark in the page footers,
+# and the mounting picture's default.
+convert -size 300x160 xc:white -fill '#3a3e45' -draw 'rectangle 20,60 280,84' \
+  -fill '#fff2c4' -draw 'rectangle 30,84 270,92' report_line.png
+convert -size 240x40 xc:white -fill '#1d4f8c' -draw 'rectangle 0,8 36,32' \
+  -fill '#1d4f8c' -pointsize 22 -annotate +48+29 'ZELVORO' report_maker.png
+convert -size 120x80 xc:white -fill '#d6dbe2' -draw 'rectangle 10,10 110,70' report_element.png

@@ -1,0 +1,124 @@
+// The two reports of the main window on the demo FEN24RB configuration: building each preview
+// (report 1's pages, the drawing report with its 3-D picture rendered anew) and writing each
+// report as a PDF file. The window is made and composed once, outside the measure.
+#include "core/Log.h"
+#include "graphics/panels/GLSurfaceFormat.h"
+#include "platform/Prompt.h"
+#include "platform/ShellOpen.h"
+#include "support/TempDir.h"
+#include "ui/MainWindowDemo.h"
+#include "ui/ReportExport.h"
+#include "ui/SchedaCatalogo.h"
+#include "ui/report/Report.h"
+#include "ui/report/ReportPreview.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace fendrel;
+
+struct TReportWindow {
+  test::TempDir home;
+  test::TMainWindowDemo demo;
+  platform::ScriptedPrompt prompt;
+  std::unique_ptr<platform::ScopedPrompt> promptGuard;
+  std::unique_ptr<platform::ScopedShellOpenRecorder> opened;
+  std::unique_ptr<ui::TSchedaCatalogo> window;
+  bool ok = false;
+
+  TReportWindow() {
+    core::LogProc = [](const core::TLogLines &) {};
+    std::string error;
+    if (!demo.Open(home.Path(), 0, error)) return;
+    promptGuard = std::make_unique<platform::ScopedPrompt>(prompt);
+    opened = std::make_unique<platform::ScopedShellOpenRecorder>();
+    window = std::make_unique<ui::TSchedaCatalogo>();
+    window->show();
+    QCoreApplication::processEvents();
+    window->HandleConfiguratorMessage(ui::kCodeRebuild);
+    // One message each attaches the preview events.
+    window->HandleConfiguratorMessage(ui::kCodeReport1);
+    window->HandleConfiguratorMessage(ui::kCodeDrawingReport);
+    ok = true;
+  }
+  ~TReportWindow() {
+    window.reset();
+    opened.reset();
+    promptGuard.reset();
+    demo.Close();
+  }
+};
+
+TReportWindow &Window() {
+  static TReportWindow window;
+  return window;
+}
+
+void BM_Preview(benchmark::State &state, bool drawing) {
+  TReportWindow &w = Window();
+  if (!w.ok) {
+    state.SkipWithError("demo catalogue not available");
+    return;
+  }
+  ui::report::TReport *report = drawing ? w.window->RepRisultatiTARSODraw : w.window->RepSistemaTARSO;
+  for (auto _ : state) {
+    report->Preview();
+    benchmark::DoNotOptimize(report->PageCount());
+  }
+  state.counters["pages"] = report->PageCount();
+}
+
+// The whole message, with its 200 ms pause before the preview.
+void BM_PreviewMessage(benchmark::State &state, bool drawing) {
+  TReportWindow &w = Window();
+  if (!w.ok) {
+    state.SkipWithError("demo catalogue not available");
+    return;
+  }
+  for (auto _ : state)
+    w.window->HandleConfiguratorMessage(drawing ? ui::kCodeDrawingReport : ui::kCodeReport1);
+}
+
+void BM_ExportPdf(benchmark::State &state, bool drawing) {
+  TReportWindow &w = Window();
+  if (!w.ok) {
+    state.SkipWithError("demo catalogue not available");
+    return;
+  }
+  ui::CurrentExportReport() = drawing ? w.window->RepRisultatiTARSODraw : w.window->RepSistemaTARSO;
+  const std::string file = (w.home.Path() / "report.pdf").string();
+  for (auto _ : state)
+    if (!ui::ExportReport(w.window.get(), ui::kExportWritePdf, file)) state.SkipWithError("export failed");
+}
+
+BENCHMARK_CAPTURE(BM_Preview, report1, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Preview, drawing, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PreviewMessage, report1, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PreviewMessage, drawing, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportPdf, report1, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportPdf, drawing, true)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The drawing report's picture comes from the 3-D view's OpenGL rendering: the benchmark runs on
+// a real display (Xvfb with Mesa's software renderer).
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::fprintf(stderr, "The report benchmark needs a display (DISPLAY is not set; start Xvfb).\n");
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  fendrel::graphics::SetDefaultGLSurfaceFormat();
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,47 @@
+// Saving a report of the main window as a PDF document: the button handlers of the two report
+// pages call SaveReportAsPdf, which asks for the file (and before overwriting one) and calls
+// ExportReport, which writes the pages through QPdfWriter under a temporary name, renames the
+// file when it is complete and opens it with the desktop's PDF program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace fendrel::ui {
+
+class TSchedaCatalogo;
+namespace report {
+class TReport;
+}
+
+// Export flags: 8 writes the PDF, 64 opens it afterwards; the buttons pass both.
+inline constexpr std::uint16_t kExportWritePdf = 8;
+inline constexpr std::uint16_t kExportOpenFile = 64;
+inline constexpr std::uint16_t kExportFromButtons = kExportWritePdf | kExportOpenFile;
+
+// The report being exported (set by SaveReportAsPdf) and the print margins in millimetres
+// (left, right, top, bottom); both keep their last values between exports.
+report::TReport *&CurrentExportReport();
+std::array<double, 4> &PrintMargins();
+
+// The program and maker named in the PDF's document information.
+inline constexpr const char *kPdfProducer = "Zelvoro Fendrel Configurator - Zelvoro";
+
+// The author of an exported PDF: user + "_" + computer (upper-cased), then "_" + the user's
+// second text when that is not empty.
+std::string ReportAuthor(const std::string &secondText);
+
+// The save dialog, the overwrite question and the export with flags 72.
+void SaveReportAsPdf(TSchedaCatalogo *window, report::TReport &report, const std::string &title);
+
+// Writes the current export report (flag 8) and opens the file (flag 64) or says where it was
+// saved. False without flag 8, or when the pages or the file could not be made: then no file
+// is written (an older one stays), the failure is logged and "Errore nel report" shown.
+bool ExportReport(TSchedaCatalogo *window, std::uint16_t flags, const std::string &fileName);
+
+// The XMP packet with the title, the author and the producer.
+std::string ReportXmpMetadata(const std::string &title, const std::string &author,
+                              const std::string &producer);
+
+} // namespace fendrel::ui

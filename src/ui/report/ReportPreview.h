@@ -1,0 +1,54 @@
+// The preview of a report inside a window: a QPrintPreviewWidget with its own printer that
+// shows the pages of the report attached to it, with zoom by percent, to the whole page or to
+// the page width, and printing on the same printer. The main window's report pages hold one
+// each and attach their report in its preview event.
+#pragma once
+
+#include "ui/report/Report.h"
+
+#include <QPointer>
+#include <QPrintPreviewWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QPrinter;
+
+namespace fendrel::ui::report {
+
+class TReportPreview : public QPrintPreviewWidget {
+  Q_OBJECT
+public:
+  explicit TReportPreview(QWidget *parent = nullptr);
+  ~TReportPreview() override;
+
+  // Shows the report's pages (generated now); nullptr shows none.
+  void SetReport(TReport *report);
+  TReport *Report() const { return report_; }
+  // Whether a report is attached (the preview's "report printer").
+  bool HasReport() const { return report_ != nullptr; }
+  // Detaches the report; its pages stay shown until the next one.
+  void Stop();
+  QPrinter &Printer() { return *printer_; }
+
+  // The zoom in percent of the page's natural size.
+  int ZoomPercent() const;
+  // False, and nothing changed, for a value outside 10..300.
+  bool SetZoomPercent(int percent);
+  void ZoomToPage();
+  void ZoomToWidth();
+  // Prints the attached report on the preview's printer; false without a report or on failure.
+  bool PrintReport();
+
+  // A page generation that failed: the error's text (the preview then shows what was made).
+  std::function<void(const std::string &message)> OnError;
+
+private:
+  TReportPreview(std::unique_ptr<QPrinter> printer, QWidget *parent);
+  void PaintPages(QPrinter *printer);
+  std::unique_ptr<QPrinter> printer_;
+  QPointer<TReport> report_;
+};
+
+} // namespace fendrel::ui::report

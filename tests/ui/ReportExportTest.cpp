@@ -1,0 +1,244 @@
+// Saving the reports as PDF on the demo catalogue: the file read back with pdfinfo and
+// pdftotext, the author in the XMP metadata, the overwrite question for a file but not for a
+// folder, a failed page generation that leaves no file (an older one kept), and the button of
+// a page that is not shown.
+#include "ui/MainWindowDemo.h"
+
+#include "config/EnablingRules.h"
+#include "config/GenerationLoop.h"
+#include "core/Log.h"
+#include "db/Users.h"
+#include "graphics/kernel/GraphicEnvironment.h"
+#include "platform/Prompt.h"
+#include "platform/ShellOpen.h"
+#include "ui/ReportExport.h"
+#include "ui/SchedaCatalogo.h"
+#include "ui/report/Report.h"
+
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+using namespace fendrel;
+namespace fs = std::filesystem;
+using ui::report::TReportBand;
+using ui::report::TReportError;
+
+namespace {
+
+std::string Output(const std::string &command) {
+  std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out;
+  if (!pipe) return out;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get()))
+    out.append(buffer, n);
+  return out;
+}
+
+// The value of a "Name:   value" line of pdfinfo.
+std::string Field(const std::string &info, const std::string &name) {
+  const std::size_t at = info.find("\n" + name + ":");
+  if (at == std::string::npos) return {};
+  const std::size_t start = info.find_first_not_of(' ', at + name.size() + 2);
+  return info.substr(start, info.find('\n', start) - start);
+}
+
+std::string Quoted(const fs::path &p) { return "'" + p.string() + "'"; }
+
+class ReportExportOnDemo : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(demo.Open(home.Path(), 0, error)) << error;
+    window = std::make_unique<ui::TSchedaCatalogo>();
+    config::RunGenerationLoop();
+    ComposeElements();
+    pages = window->findChild<QTabWidget *>("pc_zV_Conf");
+    prompt.shown.clear();
+  }
+  void TearDown() override {
+    window.reset();
+    db::CurrentUser().secondText.clear();
+    demo.Close();
+  }
+  void ShowPage(const char *name) {
+    pages->setCurrentWidget(window->findChild<QWidget *>(name));
+    window->HandleConfiguratorMessage(std::string(name) == "cfReport" ? ui::kCodeReport1
+                                                                      : ui::kCodeDrawingReport);
+  }
+  std::string Author(const std::string &second) {
+    std::string stamp, computer, user;
+    graphics::GetUserStamp(stamp, computer, user);
+    return user + "_" + computer + (second.empty() ? "" : "_" + second);
+  }
+
+  // The elements the configuration enables, with their codes, as the composition rebuild
+  // leaves them.
+  static void ComposeElements() {
+    for (int e = 1; e < config::Aggregate().counts.elementCount; ++e)
+      config::EvaluateElementEnabling(e);
+  }
+
+  test::TempDir home;
+  test::TMainWindowDemo demo;
+  std::unique_ptr<ui::TSchedaCatalogo> window;
+  QTabWidget *pages = nullptr;
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt promptGuard{prompt};
+  platform::ScopedShellOpenRecorder opened;
+};
+
+} // namespace
+
+TEST_F(ReportExportOnDemo, EachReportIsWrittenWithTitleAuthorAndTextsThenOpened) {
+  const struct {
+    const char *page;
+    void (ui::TSchedaCatalogo::*button)();
+    const char *title;
+    const char *text;
+  } cases[] = {
+      {"cfReport", &ui::TSchedaCatalogo::btPrintPDFClick, "Scheda tecnica", "Riepilogo configurazione"},
+      {"cfReportDraw", &ui::TSchedaCatalogo::btPrintPDF2Click, "Scheda disegno", "Gruppo 1"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.page);
+    ShowPage(c.page);
+    const std::string title = std::string(c.title) + " " + ui::ReportSubject();
+    const fs::path file = home.Path() / "with blank" / (std::string(c.page) + ".pdf");
+    fs::create_directories(file.parent_path());
+    prompt.paths.push_back(file.string());
+    (window.get()->*c.button)();
+    ASSERT_FALSE(prompt.shown.empty());
+    EXPECT_EQ(prompt.shown.back().kind, "save");
+    EXPECT_EQ(prompt.shown.back().text, "(*.pdf)|*.pdf");
+    EXPECT_EQ(prompt.shown.back().proposed, title + ".pdf");
+    ASSERT_TRUE(fs::is_regular_file(file));
+    ASSERT_FALSE(opened.opened.empty());
+    EXPECT_EQ(opened.opened.back(), file.string());
+
+    const std::string info = Output("pdfinfo " + Quoted(file));
+    EXPECT_EQ(Field("\n" + info, "Title"), title);
+    EXPECT_EQ(Field("\n" + info, "Creator"), "Zelvoro Fendrel Configurator");
+    EXPECT_EQ(Field("\n" + info, "Page size").substr(0, 9), "595 x 842"); // A4 in points
+    EXPECT_GE(std::stoi("0" + Field("\n" + info, "Pages")), 1);
+    const std::string meta = Output("pdfinfo -meta " + Quoted(file));
+    EXPECT_NE(meta.find("<dc:creator><rdf:Seq><rdf:li>" + Author("") + "</rdf:li>"), std::string::npos)
+        << meta;
+    EXPECT_NE(meta.find(ui::kPdfProducer), std::string::npos);
+    const std::string text = Output("pdftotext -layout " + Quoted(file) + " -");
+    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+    EXPECT_NE(text.find(ui::ReportSubject()), std::string::npos);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              c.page == std::string("cfReport") ? 1 : 2);
+  }
+}
+
+TEST_F(ReportExportOnDemo, Report1HoldsEveryCodeOfItsPartList) {
+  ShowPage("cfReport");
+  const fs::path file = home.Path() / "r1.pdf";
+  prompt.paths.push_back(file.string());
+  window->btPrintPDFClick();
+  const std::string text = Output("pdftotext " + Quoted(file) + " -");
+  ASSERT_TRUE(window->PartList && !window->PartList->empty());
+  for (const auto &entry : *window->PartList)
+    EXPECT_NE(text.find(entry->productCode), std::string::npos) << entry->productCode;
+}
+
+TEST_F(ReportExportOnDemo, TheAuthorCarriesTheSecondTextWhenTheUserHasOne) {
+  EXPECT_EQ(ui::ReportAuthor(""), Author(""));
+  EXPECT_EQ(ui::ReportAuthor("Ufficio tecnico"), Author("Ufficio tecnico"));
+  db::CurrentUser().secondText = "Ufficio tecnico";
+  ShowPage("cfReport");
+  const fs::path file = home.Path() / "author.pdf";
+  prompt.paths.push_back(file.string());
+  window->btPrintPDFClick();
+  EXPECT_NE(Output("pdfinfo -meta " + Quoted(file)).find(Author("Ufficio tecnico")), std::string::npos);
+}
+
+TEST_F(ReportExportOnDemo, AnExistingFileIsOverwrittenOnlyOnYesAndAFolderIsNotAskedAbout) {
+  ShowPage("cfReport");
+  const fs::path file = home.Path() / "old.pdf";
+  std::ofstream(file) << "older";
+  // No: nothing written.
+  prompt.paths.push_back(file.string());
+  prompt.answers.push_back(platform::PromptResult::No);
+  window->btPrintPDFClick();
+  ASSERT_EQ(prompt.shown.back().kind, "messagebox");
+  EXPECT_EQ(prompt.shown.back().text, "Il file esiste già. Sovrascriverlo? \"" + file.string() + " ?");
+  EXPECT_EQ(prompt.shown.back().buttons, platform::PromptButtons::YesNo);
+  EXPECT_EQ(fs::file_size(file), 5u);
+  EXPECT_TRUE(opened.opened.empty());
+  // Yes: replaced.
+  prompt.paths.push_back(file.string());
+  prompt.answers.push_back(platform::PromptResult::Yes);
+  window->btPrintPDFClick();
+  EXPECT_GT(fs::file_size(file), 1000u);
+  // A folder of that name: no question; writing fails and says so.
+  const fs::path folder = home.Path() / "folder.pdf";
+  fs::create_directories(folder);
+  prompt.shown.clear();
+  prompt.paths.push_back(folder.string());
+  window->btPrintPDFClick();
+  ASSERT_EQ(prompt.shown.size(), 2u);
+  EXPECT_EQ(prompt.shown[0].kind, "save");
+  EXPECT_EQ(prompt.shown[1].text, "Errore nel report");
+  EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST_F(ReportExportOnDemo, AFailedPageGenerationWritesNoFileKeepsTheOlderOneAndSaysSo) {
+  ShowPage("cfReport");
+  const fs::path file = home.Path() / "kept.pdf";
+  std::ofstream(file) << "older";
+  window->RepSistemaTARSO->findChild<TReportBand *>("LoopComponenti")->BeforePrint =
+      [](TReportBand &, bool &) { throw TReportError("row failed"); };
+  core::ScopedLogCapture log;
+  ui::CurrentExportReport() = window->RepSistemaTARSO;
+  EXPECT_FALSE(ui::ExportReport(window.get(), ui::kExportFromButtons, file.string()));
+  EXPECT_EQ(fs::file_size(file), 5u);
+  const auto &lines = log.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Errore: ReportinPreview.Prepare + row failed"),
+            lines.end());
+  ASSERT_FALSE(prompt.shown.empty());
+  EXPECT_EQ(prompt.shown.back().text, "Errore nel report");
+  EXPECT_TRUE(opened.opened.empty());
+  // A new file is not made either.
+  const fs::path fresh = home.Path() / "fresh.pdf";
+  EXPECT_FALSE(ui::ExportReport(window.get(), ui::kExportFromButtons, fresh.string()));
+  EXPECT_FALSE(fs::exists(fresh));
+  for (const auto &entry : fs::directory_iterator(home.Path()))
+    EXPECT_EQ(entry.path().filename().string().find("fresh"), std::string::npos) << entry.path();
+}
+
+TEST_F(ReportExportOnDemo, WithoutTheWriteFlagNothingIsWrittenAndWithoutOpenTheFolderIsAnnounced) {
+  ShowPage("cfReport");
+  ui::CurrentExportReport() = window->RepSistemaTARSO;
+  const fs::path file = home.Path() / "flags.pdf";
+  EXPECT_FALSE(ui::ExportReport(window.get(), ui::kExportOpenFile, file.string()));
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(ui::ExportReport(window.get(), ui::kExportWritePdf, file.string()));
+  EXPECT_TRUE(fs::is_regular_file(file));
+  EXPECT_TRUE(opened.opened.empty());
+  ASSERT_FALSE(prompt.shown.empty());
+  EXPECT_EQ(prompt.shown.back().text, "File salvato nella cartella \"" + file.string() + "\".");
+  // The export removed the preview event; the next message 111 attaches it again.
+  EXPECT_FALSE(window->RepSistemaTARSO->OnPreview);
+  window->HandleConfiguratorMessage(ui::kCodeReport1);
+  EXPECT_TRUE(static_cast<bool>(window->RepSistemaTARSO->OnPreview));
+}
+
+TEST_F(ReportExportOnDemo, TheButtonOfAPageNotShownDoesNothing) {
+  pages->setCurrentWidget(window->findChild<QWidget *>("pgMainConf"));
+  prompt.paths.push_back((home.Path() / "never.pdf").string());
+  window->btPrintPDFClick();
+  window->btPrintPDF2Click();
+  ShowPage("cfReport");
+  window->btPrintPDF2Click();
+  EXPECT_TRUE(prompt.shown.empty());
+  EXPECT_FALSE(fs::exists(home.Path() / "never.pdf"));
+}
