@@ -58,6 +58,7 @@ namespace fendrel::ui {
 
 class TAttributeControls;
 struct TControlsWindow;
+class TSchedaCatalogoExportWindow;
 class TK9Lb00;
 class TMaskEditIR;
 class TStatusBar;
@@ -185,6 +186,9 @@ public:
   // The run-time attribute controls on the group panels (built after every generation).
   std::unique_ptr<TAttributeControls> AttributeControls;
   void IntControlCreate();
+  // The window as the export sees it (scene box, body code, export log); registered with the
+  // export while the window exists.
+  TSchedaCatalogoExportWindow *ExportWindowAdapter() const { return exportWindow_.get(); }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -273,6 +277,7 @@ private:
 
   bool closed_ = false;
   bool shownOnce_ = false;
+  std::unique_ptr<TSchedaCatalogoExportWindow> exportWindow_;
 };
 
 // The window instance (set first thing in its creation).
