@@ -69,7 +69,8 @@ std::string LuminaireIdText(const std::string &prefix) {
 std::int32_t LuminaireIdBase(const std::string &prefix) {
   const double value = std::nearbyint(LuminaireHashValue(LuminaireIdText(prefix)));
   if (!(value >= kInt32Min && value <= kInt32Max))
-    throw ELuminaireIdError("luminaire id: the base " + std::to_string(value) + " is outside the 32-bit range");
+    throw ELuminaireIdError("luminaire id: the base " + std::to_string(value) +
+                            " is outside the 32-bit range");
   return static_cast<std::int32_t>(value);
 }
 
@@ -149,7 +150,8 @@ std::int32_t LuminaireIdVaryingTerm(const QDateTime &now) {
   return static_cast<std::int32_t>(((ms % (1 << 20)) + (1 << 20)) % (1 << 20));
 }
 
-std::int32_t ComputeLuminaireId(const std::string &prefix, const std::string &guidPart, std::int32_t varying) {
+std::int32_t ComputeLuminaireId(const std::string &prefix, const std::string &guidPart,
+                                std::int32_t varying) {
   try {
     const std::int32_t base = LuminaireIdBase(prefix);
     return CheckedAdd(CheckedAdd(base, HexValue(guidPart)), varying);

@@ -62,7 +62,8 @@ bool SegmentClearOfFaces(int symbolId, int excludedSymbol, int excludedItem, con
     for (int j = 1;; ++j) {
       const scene3d::tj_item *item = scene->GetSymbolItem(i, j);
       if (!item) break;
-      if (!IsFace(*item) || (i == excludedSymbol && j == excludedItem) || !scene3d::GeometryItemIsPlanar(*item))
+      if (!IsFace(*item) || (i == excludedSymbol && j == excludedItem) ||
+          !scene3d::GeometryItemIsPlanar(*item))
         continue;
       bool hit = false;
       try {

@@ -3,10 +3,10 @@
 // the loaded aggregate, its code-unit sum, the look-up and append with HASH_Progressivo, the
 // same configuration getting the same id twice, a closed table, the GUID part and the varying
 // term with the 32-bit checks and the fallback.
+#include "export/LuminaireId.h"
 #include "config/AggregateTables.h"
 #include "db/K9Fixture.h"
 #include "export/ExportContext.h"
-#include "export/LuminaireId.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -31,7 +31,8 @@ protected:
         "HASH_CX @MEMO, CreazioneUtente @TEXT(255), CreazioneData @DATETIME, ModificaUtente @TEXT(255), "
         "ModificaData @DATETIME, XMLGuid @TEXT(38))",
         "CREATE UNIQUE INDEX IX_O7_HAFE_C1 ON O7_HAFE (HASH_C1, HASH_Progressivo)",
-        "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_BaseTable, TAB_IdentityField0, TAB_FindKeyMethod, "
+        "INSERT INTO DB_TABLES (TAB_Tabella, TAB_Primary, TAB_BaseTable, TAB_IdentityField0, "
+        "TAB_FindKeyMethod, "
         "TAB_BufferCount, TAB_Policy, TAB_LastModified) VALUES ('O7_HAFE', 'HASH_C1;HASH_Progressivo', "
         "'O7_HAFE', 'HASH_Id', 0, 0, 'toco_memory', '2024-05-06 11:00:00')",
     });
@@ -61,7 +62,8 @@ protected:
   }
 
   // An aggregate with a code and attributes (code, current value).
-  static void SetAggregate(const std::string &code, const std::vector<std::pair<std::string, std::string>> &attributes) {
+  static void SetAggregate(const std::string &code,
+                           const std::vector<std::pair<std::string, std::string>> &attributes) {
     config::TAggregateTables &t = config::Aggregate();
     t.Header().name = code;
     t.counts.attributeCount = 1;
@@ -147,7 +149,8 @@ TEST_P(LuminaireIdTest, FailedAppendCancelsTheRowAndGivesTheSum) {
   // A row of another text already holds (sum, 0) on the server only: the unique index refuses
   // the append, the row is cancelled and the sum itself is the value.
   const double sum = LuminaireTextSum("PROD_ X ");
-  RunNet({fmt::format("INSERT INTO O7_HAFE (HASH_C1, HASH_Progressivo, HASH_CX) VALUES ({}, 0, 'other')", sum)});
+  RunNet(
+      {fmt::format("INSERT INTO O7_HAFE (HASH_C1, HASH_Progressivo, HASH_CX) VALUES ({}, 0, 'other')", sum)});
   core::ScopedLogCapture quiet;
   EXPECT_FALSE(AppendLuminaireHash(table, "PROD_ X ", sum));
   EXPECT_EQ(table.State(), db::dsBrowse);

@@ -52,7 +52,8 @@ protected:
     TResult r;
     r.hits = "untouched";
     if (length < 0) length = geometry::MATH_Distance3D(p1, p2);
-    r.clear = SegmentClearOfFaces(id, excludedSymbol, excludedItem, p1, p2, length, scene.get(), r.hits, 3, 4);
+    r.clear =
+        SegmentClearOfFaces(id, excludedSymbol, excludedItem, p1, p2, length, scene.get(), r.hits, 3, 4);
     return r;
   }
 };

@@ -2,9 +2,9 @@
 // and body code it hands over, and the export log on LogLst in paLog (a line appended and
 // selected with the panel shown, a clear emptying the list and hiding the panel, the extent
 // widest line + 20 and kept by a clear until the next line).
+#include "ui/SchedaCatalogoExport.h"
 #include "export/ExportWindow.h"
 #include "ui/SchedaCatalogo.h"
-#include "ui/SchedaCatalogoExport.h"
 
 #include <QListWidget>
 
