@@ -118,6 +118,8 @@ TEST_P(LuminaireIdTest, SameConfigurationGetsTheSameIdTwice) {
   SetAggregate("AGG", {});
   const std::int32_t first = LuminaireIdBase("PROD_");
   EXPECT_EQ(ServerRows(), std::vector<std::string>{std::to_string(first) + " 0 PROD_ AGG "});
+  // The row is kept under the text's code-unit sum.
+  EXPECT_EQ(LookupLuminaireHash(table, "PROD_ AGG ", LuminaireTextSum("PROD_ AGG ")), first);
   // A second export, with the table opened again, finds the row the first appended.
   OpenIdTable();
   EXPECT_EQ(LuminaireIdBase("PROD_"), first);
