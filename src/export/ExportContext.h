@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace fendrel::db {
+class TK9Table;
+}
+
 namespace fendrel::dlx {
 
 // Export source slots 1..100; slot n belongs to the file "SOURCE_" + n + ".LDT".
@@ -44,6 +48,10 @@ struct TExportContext {
   // The slot each source got in the last run over all sources (0: none), by source number;
   // the re-run for one source writes that slot again.
   std::vector<int> SourceSlots;
+  // The luminaire-id table of this export (not owned) and the first word of its identifier
+  // text: "PROD_LOC_" with the local table, "PROD_" with the catalogue's.
+  db::TK9Table *IdTable = nullptr;
+  std::string IdPrefix;
 };
 
 TExportContext &ExportContext();

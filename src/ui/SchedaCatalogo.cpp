@@ -2,6 +2,7 @@
 // the first show with the command-line file, and the ordered close.
 #include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/SchedaCatalogoExport.h"
 
 #include "config/AggregateTables.h"
 #include "config/CalculationSession.h"
@@ -78,10 +79,13 @@ TSchedaCatalogo::TSchedaCatalogo(QWidget *parent) : QMainWindow(parent) {
   for (qsizetype i = 1; i < arguments.size(); ++i)
     CommandLineParameters.push_back(arguments[i].toStdString());
   BuildForm();
+  exportWindow_ = std::make_unique<TSchedaCatalogoExportWindow>(*this, paLog, LogLst);
   FormCreate();
 }
 
 TSchedaCatalogo::~TSchedaCatalogo() {
+  // The export stops seeing the window before its components go.
+  exportWindow_.reset();
   if (g_instance == this) g_instance = nullptr;
   g_previousAttributeNode = nullptr;
 }

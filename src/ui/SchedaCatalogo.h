@@ -69,6 +69,7 @@ namespace fendrel::ui {
 
 class TAttributeControls;
 struct TControlsWindow;
+class TSchedaCatalogoExportWindow;
 class TK9Lb00;
 class TMaskEditIR;
 class TStatusBar;
@@ -253,6 +254,9 @@ public:
   // The run-time attribute controls on the group panels (built after every generation).
   std::unique_ptr<TAttributeControls> AttributeControls;
   void IntControlCreate();
+  // The window as the export sees it (scene box, body code, export log); registered with the
+  // export while the window exists.
+  TSchedaCatalogoExportWindow *ExportWindowAdapter() const { return exportWindow_.get(); }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -357,6 +361,7 @@ private:
 
   bool closed_ = false;
   bool shownOnce_ = false;
+  std::unique_ptr<TSchedaCatalogoExportWindow> exportWindow_;
 };
 
 // The description of the current value of attribute 2, renewed by each report preview and
