@@ -56,6 +56,10 @@ namespace fendrel::scene3d {
 class TBvDrivePanel;
 }
 
+namespace fendrel::platform {
+class TSoapClient;
+}
+
 namespace fendrel::ui {
 
 class TAttributeControls;
@@ -176,6 +180,10 @@ public:
   void setESclick();
   void muMetricoClick();
   void muImperialeClick();
+  // The instruction-sheet download (InstructionSheets.cpp) through the configurator service's
+  // client htt1, made at the first download.
+  void muDownLoadFIClick();
+  std::unique_ptr<platform::TSoapClient> htt1;
 
   // ---- components and fields read by other parts of the window and by tests
   QTreeWidget *AttributeTreeView() const { return trViewAttrib; }
