@@ -180,7 +180,7 @@ public:
   void setESclick();
   void muMetricoClick();
   void muImperialeClick();
-  // The instruction-sheet download (InstructionSheets.cpp) through the configurator service's
+  // The instruction-sheet download (InstructionSheets.h) through the configurator service's
   // client htt1, made at the first download.
   void muDownLoadFIClick();
   std::unique_ptr<platform::TSoapClient> htt1;
