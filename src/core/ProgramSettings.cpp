@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/RegistryHelpers.h"
+#include "core/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
@@ -165,6 +166,10 @@ void ReadDatabaseIni() {
   s.CheckVersionNamespace =
       ini.ReadString("WebServices", "CheckVersionNamespace", TProgramSettings{}.CheckVersionNamespace);
   s.MakerSiteUrl = ini.ReadString("WebServices", "MakerSiteUrl", "");
+  s.ConfiguratorServiceUrl = TrimText(ini.ReadString("WebServices", "ConfiguratorServiceUrl", ""));
+  s.ConfiguratorNamespace = TrimText(ini.ReadString("WebServices", "ConfiguratorNamespace", ""));
+  if (s.ConfiguratorNamespace.empty()) s.ConfiguratorNamespace = TProgramSettings{}.ConfiguratorNamespace;
+  s.DocumentServerUrl = TrimText(ini.ReadString("WebServices", "DocumentServerUrl", ""));
 }
 
 bool ReadProgramIni() {

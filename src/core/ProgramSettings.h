@@ -91,6 +91,12 @@ struct TProgramSettings {
   std::string CheckVersionNamespace = "http://zelvoro.example/ZelvoroCheckVersionApplication/";
   // The root of the maker's web site, which the main window's web links open; empty: none.
   std::string MakerSiteUrl;
+  // The maker's configurator service (".../zvwsconfiguratore.asmx"; empty: every call fails),
+  // its namespace (an empty key keeps this one) and the document server's base address
+  // (".../cacheengine/"), from which the instruction sheets are downloaded.
+  std::string ConfiguratorServiceUrl;
+  std::string ConfiguratorNamespace = "http://zelvoro.example/ServiceConfiguratore/";
+  std::string DocumentServerUrl;
 
   // Registry.
   int CompoSpeciale = 0;

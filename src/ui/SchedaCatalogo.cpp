@@ -20,6 +20,7 @@
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/resources/ResourceBitmaps.h"
+#include "platform/qt/SoapClient.h"
 #include "scene3d/DrawCommandMode.h"
 #include "ui/AttributeTree.h"
 #include "ui/CatalogueStart.h"

@@ -64,6 +64,9 @@ class TReportImage;
 class TReportLabel;
 class TReportPreview;
 } // namespace fendrel::ui::report
+namespace fendrel::platform {
+class TSoapClient;
+}
 
 namespace fendrel::ui {
 
@@ -225,6 +228,10 @@ public:
   void setESclick();
   void muMetricoClick();
   void muImperialeClick();
+  // The instruction-sheet download (InstructionSheets.h) through the configurator service's
+  // client htt1, made at the first download.
+  void muDownLoadFIClick();
+  std::unique_ptr<platform::TSoapClient> htt1;
 
   // ---- components and fields read by other parts of the window and by tests
   QTreeWidget *AttributeTreeView() const { return trViewAttrib; }

@@ -2,10 +2,13 @@
 // disabled flags), the captions and hints of the window in the user's language (one table of
 // text ids and targets), and the language and unit menus, which change the setting and say
 // so, without moving their creation-time check marks.
+#include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "db/TextTables.h"
 #include "platform/Prompt.h"
 #include "ui/report/Report.h"
+#include "platform/qt/SoapClient.h"
+#include "ui/InstructionSheets.h"
 #include "ui/SchedaCatalogo.h"
 
 #include <QAbstractButton>
@@ -57,7 +60,8 @@ const TMenuRow kMenuRows[] = {
     {"mainSorbe", "muExportlistcodesforSorbecsv", "Export code list for Sorbe (csv)",
      &TSchedaCatalogo::muExportlistcodesforSorbecsvClick, false, false, false},
     {"mainDWFi", nullptr, "Download", nullptr, false, false, false},
-    {"mainDWFi", "muDownLoadFI", "Instruction sheet", nullptr, false, false, false},
+    {"mainDWFi", "muDownLoadFI", "Instruction sheet", &TSchedaCatalogo::muDownLoadFIClick, false, false,
+     false},
     {"mainAiuto", nullptr, "?", nullptr, false, false, false},
     {"mainAiuto", "muHelp", "Help", nullptr, true, false, false},
     {"mainAiuto", "muFeedback", "Feedback", nullptr, true, false, false},
@@ -319,5 +323,14 @@ void TSchedaCatalogo::setFRclick() { ChangeLanguage(3); }
 void TSchedaCatalogo::setESclick() { ChangeLanguage(4); }
 void TSchedaCatalogo::muMetricoClick() { ChangeUnit(0); }
 void TSchedaCatalogo::muImperialeClick() { ChangeUnit(1); }
+
+void TSchedaCatalogo::muDownLoadFIClick() {
+  try {
+    if (!htt1) htt1 = std::make_unique<platform::TSoapClient>();
+    DownloadInstructionSheets(*htt1, InstructionSheetSettings(), LoadedFamilyCode());
+  } catch (const std::exception &e) {
+    core::LogLine(std::string("Error DownLoadFI: ") + e.what());
+  }
+}
 
 } // namespace fendrel::ui

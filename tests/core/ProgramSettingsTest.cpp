@@ -61,6 +61,25 @@ TEST_F(SettingsTest, WebServicesSectionGivesTheVersionServiceAddress) {
   EXPECT_EQ(ProgramSettings().CheckVersionNamespace, "urn:ours/");
 }
 
+TEST_F(SettingsTest, WebServicesSectionGivesTheConfiguratorServiceAndDocumentServer) {
+  const std::string defaultNamespace = TProgramSettings{}.ConfiguratorNamespace;
+  ReadDatabaseIni();
+  EXPECT_EQ(ProgramSettings().ConfiguratorServiceUrl, "");
+  EXPECT_EQ(ProgramSettings().ConfiguratorNamespace, defaultNamespace);
+  EXPECT_EQ(ProgramSettings().DocumentServerUrl, "");
+  // The template's empty keys: no service, the default namespace.
+  WriteIni("[WebServices]\nConfiguratorServiceUrl=\nConfiguratorNamespace=\nDocumentServerUrl=\n");
+  ReadDatabaseIni();
+  EXPECT_EQ(ProgramSettings().ConfiguratorServiceUrl, "");
+  EXPECT_EQ(ProgramSettings().ConfiguratorNamespace, defaultNamespace);
+  WriteIni("[webservices]\nConfiguratorServiceUrl= https://host/zvwsconfiguratore.asmx \n"
+           "ConfiguratorNamespace=urn:conf/\nDocumentServerUrl=https://docs.host/cacheengine/\n");
+  ReadDatabaseIni();
+  EXPECT_EQ(ProgramSettings().ConfiguratorServiceUrl, "https://host/zvwsconfiguratore.asmx");
+  EXPECT_EQ(ProgramSettings().ConfiguratorNamespace, "urn:conf/");
+  EXPECT_EQ(ProgramSettings().DocumentServerUrl, "https://docs.host/cacheengine/");
+}
+
 TEST_F(SettingsTest, BackRGBForms) {
   struct Case {
     const char* text;

@@ -1,5 +1,6 @@
 // A small HTTP/1.1 server on 127.0.0.1 (plain or TLS) for the web-service tests: it records
-// each request and answers from a queue of canned answers, optionally late or never. It runs
+// each request and answers from a queue of canned answers, optionally late or never, or by the
+// request's path from a table of routes (a document server). It runs
 // on the test's thread: the client under test waits on a local event loop, which serves it.
 #pragma once
 
@@ -75,7 +76,8 @@ public:
     return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(Port()) + path;
   }
 
-  std::deque<TCannedAnswer> answers; // taken one per request; the last one stays
+  std::deque<TCannedAnswer> answers;      // taken one per request; the last one stays
+  QMap<QByteArray, TCannedAnswer> routes; // by path, before the queue
   std::vector<TRecordedRequest> requests;
 
 private:
@@ -116,8 +118,13 @@ private:
     c.answered = true;
     requests.push_back(request);
 
-    TCannedAnswer answer = answers.empty() ? TCannedAnswer{} : answers.front();
-    if (answers.size() > 1) answers.pop_front();
+    TCannedAnswer answer;
+    if (routes.contains(request.path)) {
+      answer = routes.value(request.path);
+    } else {
+      answer = answers.empty() ? TCannedAnswer{} : answers.front();
+      if (answers.size() > 1) answers.pop_front();
+    }
     if (answer.never) return;
     QPointer<QTcpSocket> socket = c.socket;
     auto send = [socket, answer] {

@@ -25,8 +25,28 @@ struct TParsedElement {
   QString nameSpace;
 };
 
-// The proxy of the system for this address; never one for the local host.
-QNetworkProxy ProxyFor(const QUrl &url) {
+void WriteElement(QXmlStreamWriter &writer, const TSoapElement &element) {
+  if (element.children.empty()) {
+    writer.writeTextElement(QString::fromStdString(element.name), QString::fromStdString(element.text));
+    return;
+  }
+  writer.writeStartElement(QString::fromStdString(element.name));
+  for (const TSoapElement &child : element.children)
+    WriteElement(writer, child);
+  writer.writeEndElement();
+}
+
+std::vector<TSoapElement> AsElements(const TSoapParameters &parameters) {
+  std::vector<TSoapElement> elements;
+  elements.reserve(parameters.size());
+  for (const auto &[name, value] : parameters)
+    elements.push_back(TSoapElement{name, value, {}});
+  return elements;
+}
+
+} // namespace
+
+QNetworkProxy SystemProxyFor(const QUrl &url) {
   QHostAddress host(url.host());
   if (url.host().compare("localhost", Qt::CaseInsensitive) == 0 || (!host.isNull() && host.isLoopback()))
     return QNetworkProxy(QNetworkProxy::NoProxy);
@@ -34,8 +54,6 @@ QNetworkProxy ProxyFor(const QUrl &url) {
   if (proxies.isEmpty()) return QNetworkProxy(QNetworkProxy::NoProxy);
   return proxies.first();
 }
-
-} // namespace
 
 const TSoapElement *TSoapElement::Child(std::string_view childName) const {
   for (const TSoapElement &c : children)
@@ -66,6 +84,11 @@ void TSoapClient::AddCaCertificates(const QList<QSslCertificate> &certificates) 
 
 QByteArray TSoapClient::BuildEnvelope(const std::string &nameSpace, const std::string &operation,
                                       const TSoapParameters &parameters) {
+  return BuildElementEnvelope(nameSpace, operation, AsElements(parameters));
+}
+
+QByteArray TSoapClient::BuildElementEnvelope(const std::string &nameSpace, const std::string &operation,
+                                             const std::vector<TSoapElement> &parameters) {
   QByteArray xml;
   QXmlStreamWriter writer(&xml);
   writer.setAutoFormatting(false);
@@ -75,8 +98,8 @@ QByteArray TSoapClient::BuildEnvelope(const std::string &nameSpace, const std::s
   writer.writeStartElement(kEnvelopeNamespace, "Body");
   writer.writeStartElement(QString::fromStdString(operation));
   writer.writeDefaultNamespace(QString::fromStdString(nameSpace));
-  for (const auto &[name, value] : parameters)
-    writer.writeTextElement(QString::fromStdString(name), QString::fromStdString(value));
+  for (const TSoapElement &parameter : parameters)
+    WriteElement(writer, parameter);
   writer.writeEndElement();
   writer.writeEndElement();
   writer.writeEndElement();
@@ -164,6 +187,11 @@ bool TSoapClient::ParseEnvelope(const QByteArray &xml, TSoapElement &response, s
 
 TSoapResult TSoapClient::Call(const std::string &nameSpace, const std::string &operation,
                               const TSoapParameters &parameters) {
+  return CallElements(nameSpace, operation, AsElements(parameters));
+}
+
+TSoapResult TSoapClient::CallElements(const std::string &nameSpace, const std::string &operation,
+                                      const std::vector<TSoapElement> &parameters) {
   TSoapResult result;
   QUrl url(QString::fromStdString(address_), QUrl::StrictMode);
   QString scheme = url.scheme().toLower();
@@ -185,9 +213,9 @@ TSoapResult TSoapClient::Call(const std::string &nameSpace, const std::string &o
       ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates_);
     request.setSslConfiguration(ssl);
   }
-  manager_->setProxy(ProxyFor(url));
+  manager_->setProxy(SystemProxyFor(url));
 
-  QNetworkReply *reply = manager_->post(request, BuildEnvelope(nameSpace, operation, parameters));
+  QNetworkReply *reply = manager_->post(request, BuildElementEnvelope(nameSpace, operation, parameters));
   std::unique_ptr<QNetworkReply> owner(reply);
   QEventLoop loop;
   QTimer overall;

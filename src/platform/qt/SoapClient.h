@@ -18,6 +18,8 @@
 #include <vector>
 
 class QNetworkAccessManager;
+class QNetworkProxy;
+class QUrl;
 
 namespace fendrel::platform {
 
@@ -43,6 +45,10 @@ struct TSoapResult {
   TSoapElement response; // the Body's first element (the operation's response wrapper)
 };
 
+// The system's proxy for an address; never one for the local host. The SOAP calls use it, and
+// so do other requests that go out as the service's do (the instruction-sheet downloads).
+QNetworkProxy SystemProxyFor(const QUrl &url);
+
 class TSoapClient {
 public:
   // Time limits of one call: no data for transferTimeoutMs, or the whole call longer than
@@ -64,15 +70,22 @@ public:
   void SetTimeouts(int transferTimeoutMs, int overallTimeoutMs);
   // Certificates trusted besides the system's CAs (a private CA, the tests' CA).
   void AddCaCertificates(const QList<QSslCertificate> &certificates);
+  const QList<QSslCertificate> &ExtraCaCertificates() const { return extraCaCertificates_; }
 
   // Posts the operation in the namespace: SOAPAction "namespace + operation", the body
   // element <operation xmlns="namespace"> holding one element per parameter.
   TSoapResult Call(const std::string &nameSpace, const std::string &operation,
                    const TSoapParameters &parameters);
+  // The same with parameters that are trees: an element with children (a message type, an
+  // array) is written with its children in order, one without children as its text.
+  TSoapResult CallElements(const std::string &nameSpace, const std::string &operation,
+                           const std::vector<TSoapElement> &parameters);
 
   // The envelope that Call posts (UTF-8, every text escaped).
   static QByteArray BuildEnvelope(const std::string &nameSpace, const std::string &operation,
                                   const TSoapParameters &parameters);
+  static QByteArray BuildElementEnvelope(const std::string &nameSpace, const std::string &operation,
+                                         const std::vector<TSoapElement> &parameters);
   // Reads an answer envelope: false with the error when it is not a well-formed SOAP 1.1
   // envelope without a DTD, or when its body is a Fault (the error then carries its text).
   static bool ParseEnvelope(const QByteArray &xml, TSoapElement &response, std::string &error);
