@@ -210,6 +210,19 @@ TEST_F(DataItemTreeTest, FailedLoadsAreLoggedWithTheirFiles) {
   EXPECT_EQ(Tree().LevelRecords[1].item, nullptr);
   EXPECT_FALSE(Tree().InvalidConfiguration);
 
+  // A drawing name that makes no plain file name fails as a missing model, naming the file.
+  window.log.clear();
+  const std::string drawing = T().Element(element).file;
+  T().Element(element).file = "C:evil.dxf";
+  ElementModelName(element, model);
+  ASSERT_TRUE(platform::WriteFileAtomically(symbols / "evil_1000_1000_1000.m3d", "model"));
+  EXPECT_FALSE(Add(1));
+  T().Element(element).file = drawing;
+  ASSERT_EQ(window.log.size(), 1u);
+  EXPECT_EQ(window.log[0], "DLX_LoadModel3D: not a plain file name in the symbol folder " +
+                               (symbols / (model + ".m3d")).string());
+  EXPECT_EQ(Tree().LevelRecords[1].item, nullptr);
+
   window.log.clear();
   ASSERT_TRUE(Add(1, true));
   ExportContext().SourceExports[1].photometricFileName = "SOURCE_9.LDT";
