@@ -8,6 +8,7 @@
 #include "db/DbEnvironment.h"
 #include "db/TextTables.h"
 #include "export/ComponentWrappers.h"
+#include "export/DialuxFolders.h"
 #include "export/ElementGeometry.h"
 #include "export/ExportContext.h"
 #include "export/ExportLog.h"
@@ -49,15 +50,6 @@ bool LoadModel(const TDataItemRef &item, const std::string &name) {
     if (auto path = platform::SafeJoin(folder, file)) return DLX_LoadModel3D(item, path->string());
   AddExportLogLine("DLX_LoadModel3D: not a plain file name in the symbol folder " + (folder / file).string());
   return false;
-}
-
-platform::dialux::TULDCreatorSettings DefaultCreatorSettings() {
-  platform::dialux::TULDCreatorSettings settings;
-  const core::TProgramSettings &program = core::ProgramSettings();
-  for (const std::string &folder : {program.Symbols, program.PrintDir})
-    if (!folder.empty()) settings.EmbedRoots.emplace_back(core::ResolveSettingPath(folder));
-  settings.EmbedRoots.emplace_back(ExportTempFolder());
-  return settings;
 }
 
 std::string CreationDateText() {
@@ -187,7 +179,7 @@ bool InitLuminaireExport() {
   try {
     tree.luminaire.reset();
     tree.creator = std::make_unique<platform::dialux::TULDCreator>(
-        tree.creatorSettings ? tree.creatorSettings() : DefaultCreatorSettings());
+        tree.creatorSettings ? tree.creatorSettings() : DialuxCreatorSettings());
     tree.luminaire = tree.creator->NewLuminaire();
     tree.luminaire->SetManufacturer("ZELVORO");
     tree.luminaire->SetLuminaireId(tree.luminaireId ? tree.luminaireId() : 0);

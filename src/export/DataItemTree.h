@@ -60,8 +60,8 @@ struct TExportTree {
   int BaseLevel = 0;
 
   // What InitLuminaireExport gives the new creator (its folders and the roots it may read
-  // files from) and the identifier of the luminaire. Unset: the export's own folders and
-  // identifier.
+  // files from) and the identifier of the luminaire. Unset: the lighting-design program's
+  // folders (DialuxFolders.h) and the export's own identifier.
   std::function<platform::dialux::TULDCreatorSettings()> creatorSettings;
   std::function<std::int32_t()> luminaireId;
 };
