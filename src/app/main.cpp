@@ -12,6 +12,7 @@
 #include "db/DatabaseStart.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
+#include "export/DataItemTree.h"
 #include "graphics/kernel/StatusMessages.h"
 #include "graphics/panels/GLSurfaceFormat.h"
 #include "graphics/resources/ResourceBitmaps.h"
@@ -111,6 +112,8 @@ int main(int argc, char* argv[]) {
   // From here on the table helpers do nothing and text lookups no longer search.
   fendrel::db::DbEnvironment().terminating = true;
   delete mainWindow;
+  // The luminaire object, the last objects and the levels' items of the last export.
+  fendrel::dlx::ResetExportTree();
   fendrel::scene3d::FreeDisplayLookupTables();
   fendrel::app::ReleaseSingleInstance();
   return code;

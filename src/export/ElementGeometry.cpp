@@ -5,6 +5,7 @@
 #include "core/FileHelpers.h"
 #include "core/FormatFloat.h"
 #include "core/ProgramSettings.h"
+#include "export/ComponentWrappers.h"
 #include "export/LdtWriter.h"
 #include "graphics/dxf/CxfReader.h"
 #include "graphics/geometry/Matrices.h"
@@ -94,6 +95,28 @@ void ElementPlacementMatrix(int e, bool useModelBase, bool withRotations, bool w
       Tb);
   config::ElementRotationMatrix(e, rotation);
   element.rotations = saved;
+}
+
+void AddElementRotationsToLeo(int e, const std::shared_ptr<platform::dialux::TULDLightEmittingObj> &object) {
+  if (!ValidElement(e)) return;
+  const config::ElementRecord &element = config::Aggregate().Element(e);
+  for (int k = 0; k < RotationCount(element); ++k) {
+    const config::RotationRecord &r = element.rotations[static_cast<std::size_t>(k)];
+    if (!Active(r)) continue;
+    switch (r.axis) {
+    case 0:
+      DLX_AddRotationLEO(object, r.angle, 0, 0);
+      break;
+    case 1:
+      DLX_AddRotationLEO(object, 0, r.angle, 0);
+      break;
+    case 2:
+      DLX_AddRotationLEO(object, 0, 0, r.angle);
+      break;
+    default:
+      break;
+    }
+  }
 }
 
 bool ElementTurned90(int e, int s) {

@@ -1,14 +1,20 @@
 // What the lighting-design export needs of one element of the aggregate: its local and
-// placement matrices, the test whether it (or its light source) is turned by 90 degrees about
-// the vertical axis, the names of its 3-D model and the level order of standalone elements.
+// placement matrices, its own rotations handed to a light-emitting object, the test whether it
+// (or its light source) is turned by 90 degrees about the vertical axis, the names of its 3-D
+// model and the level order of standalone elements.
 // The per-source files, the element objects and the geometry pass call them; they change
 // nothing in the aggregate tables beyond one call.
 #pragma once
 
 #include "graphics/geometry/GeometryTypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace fendrel::platform::dialux {
+class TULDLightEmittingObj;
+}
 
 namespace fendrel::dlx {
 
@@ -24,6 +30,11 @@ void ElementLocalMatrix(int e, bool withRotations, bool withScale, TMatrix4 &out
 // without an aggregate code or attributes.
 void ElementPlacementMatrix(int e, bool useModelBase, bool withRotations, bool withScale, TMatrix4 &placement,
                             TMatrix4 &rotation);
+
+// Adds each active rotation of e, in order, to the object's rotation and its registered
+// matrix (DLX_AddRotationLEO about the rotation's axis). Nothing for an element outside the
+// aggregate.
+void AddElementRotationsToLeo(int e, const std::shared_ptr<platform::dialux::TULDLightEmittingObj> &object);
 
 // True (and Turned90 set) when an active rotation of e about Z is exactly ±90 degrees or the
 // tuple chosen for source s turns its photometry by exactly ±90 degrees.
