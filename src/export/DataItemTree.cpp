@@ -1,4 +1,5 @@
 #include "export/DataItemTree.h"
+#include "export/LuminaireId.h"
 
 #include "core/FileHelpers.h"
 #include "core/FormatDateTime.h"
@@ -182,7 +183,8 @@ bool InitLuminaireExport() {
         tree.creatorSettings ? tree.creatorSettings() : DialuxCreatorSettings());
     tree.luminaire = tree.creator->NewLuminaire();
     tree.luminaire->SetManufacturer("ZELVORO");
-    tree.luminaire->SetLuminaireId(tree.luminaireId ? tree.luminaireId() : 0);
+    tree.luminaire->SetLuminaireId(tree.luminaireId ? tree.luminaireId()
+                                                     : ComputeLuminaireId(ExportContext().IdPrefix));
     tree.luminaire->SetCreationDate(CreationDateText());
     tree.luminaire->SetLuminaireFlag(1);
   } catch (const std::exception &) {

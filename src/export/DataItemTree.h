@@ -61,7 +61,7 @@ struct TExportTree {
 
   // What InitLuminaireExport gives the new creator (its folders and the roots it may read
   // files from) and the identifier of the luminaire. Unset: the lighting-design program's
-  // folders (DialuxFolders.h) and the export's own identifier.
+  // folders (DialuxFolders.h) and the identifier from the luminaire-id table (LuminaireId.h).
   std::function<platform::dialux::TULDCreatorSettings()> creatorSettings;
   std::function<std::int32_t()> luminaireId;
 };
