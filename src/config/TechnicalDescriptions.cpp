@@ -162,29 +162,7 @@ void PartListSection(int language) {
   }
 }
 
-void AppendEscaped(std::string &out, const std::string &text) {
-  for (const char c : text) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '"':
-      out += "&quot;";
-      break;
-    case '\'':
-      out += "&apos;";
-      break;
-    default:
-      out += c;
-    }
-  }
-}
+void AppendEscaped(std::string &out, const std::string &text) { out += core::XmlEscaped(text); }
 
 void TitleLines(int language) {
   g_descriptionList.clear();

@@ -1,6 +1,6 @@
 // Text-cutting helpers shared by every line parser of the program: the aggregate-description
 // compiler, the settings-table readers and the DXF compiler's word parsers take their lines
-// apart with these.
+// apart with these. Also the one XML escape of texts the program writes into XML by hand.
 #pragma once
 
 #include <string>
@@ -22,5 +22,9 @@ std::string CutFirstWord(std::string &text);
 // text without the separator gives the whole text and leaves text empty; a text that starts
 // with the separator gives a single blank as token.
 void CutFirstToken(std::string &token, std::string &text, std::string_view separator = " ");
+
+// The text with &, <, >, " and ' written as XML entities, for element content and attribute
+// values alike.
+std::string XmlEscaped(std::string_view text);
 
 } // namespace fendrel::core

@@ -3,6 +3,7 @@
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/ProgramFrame.h"
+#include "core/TextHelpers.h"
 #include "db/TextTables.h"
 #include "db/Users.h"
 #include "graphics/kernel/GraphicEnvironment.h"
@@ -38,29 +39,6 @@ std::string ReportAuthor(const std::string &secondText) {
 }
 
 namespace {
-
-std::string XmlEscaped(const std::string &text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '"':
-      out += "&quot;";
-      break;
-    default:
-      out += c;
-    }
-  }
-  return out;
-}
 
 std::string TextOrEmpty(int id) {
   try {
@@ -101,16 +79,16 @@ std::string ReportXmpMetadata(const std::string &title, const std::string &autho
          "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
          " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
          "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
-         XmlEscaped(title) +
+         core::XmlEscaped(title) +
          "</rdf:li></rdf:Alt></dc:title>\n"
          "<dc:creator><rdf:Seq><rdf:li>" +
-         XmlEscaped(author) +
+         core::XmlEscaped(author) +
          "</rdf:li></rdf:Seq></dc:creator>\n"
          "<pdf:Producer>" +
-         XmlEscaped(producer) +
+         core::XmlEscaped(producer) +
          "</pdf:Producer>\n"
          "<xmp:CreatorTool>" +
-         XmlEscaped(core::kApplicationTitle) +
+         core::XmlEscaped(core::kApplicationTitle) +
          "</xmp:CreatorTool>\n"
          "</rdf:Description>\n"
          "</rdf:RDF>\n"

@@ -63,3 +63,9 @@ TEST(TextHelpers, CutFirstToken) {
   EXPECT_EQ(token, "x");
   EXPECT_EQ(text, "y");
 }
+
+TEST(TextHelpers, XmlEscapedWritesTheFiveSpecialCharactersAsEntities) {
+  EXPECT_EQ(XmlEscaped("a & b < c > d \"e\" 'f'"), "a &amp; b &lt; c &gt; d &quot;e&quot; &apos;f&apos;");
+  EXPECT_EQ(XmlEscaped("Zelvoro \xC3\xA8"), "Zelvoro \xC3\xA8"); // UTF-8 passes unchanged
+  EXPECT_EQ(XmlEscaped("&amp;"), "&amp;amp;");                  // escaped once more, never skipped
+}
