@@ -8,6 +8,7 @@
 #include "ui/AttributeControls.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/SchedaCatalogo.h"
+#include "support/DisplayBenchMain.h"
 
 #include <QApplication>
 
@@ -47,18 +48,4 @@ BENCHMARK(BM_RefreshAllControls)->Unit(benchmark::kMicrosecond);
 
 // The window holds the 3-D view's OpenGL panel, which the offscreen platform cannot paint: the
 // benchmark runs on a real display (Xvfb with Mesa's software renderer).
-int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-    std::fprintf(stderr,
-                 "The attribute controls benchmark needs a display (DISPLAY is not set; start Xvfb).\n");
-    return 1;
-  }
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  fendrel::graphics::SetDefaultGLSurfaceFormat();
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return fendrel::bench::RunDisplayBenchmarks(argc, argv, "attribute controls"); }

@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/SchedaCatalogo.h"
+#include "support/DisplayBenchMain.h"
 
 #include <QApplication>
 
@@ -74,17 +75,4 @@ BENCHMARK_CAPTURE(BM_MainWindowStart, cold, false)->Unit(benchmark::kMillisecond
 
 // The window holds the 3-D view's OpenGL panel, which the offscreen platform cannot paint: the
 // benchmark runs on a real display (Xvfb with Mesa's software renderer).
-int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-    std::fprintf(stderr, "The main window benchmark needs a display (DISPLAY is not set; start Xvfb).\n");
-    return 1;
-  }
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  fendrel::graphics::SetDefaultGLSurfaceFormat();
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return fendrel::bench::RunDisplayBenchmarks(argc, argv, "main window"); }

@@ -16,6 +16,7 @@
 #include "ui/MainWindowDemo.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/ValueEntry.h"
+#include "support/DisplayBenchMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -91,17 +92,4 @@ BENCHMARK(BM_ValueChangeThroughTheWholeRoad)->Unit(benchmark::kMillisecond);
 
 // The road ends in the 3-D view's OpenGL repaint, which the offscreen platform cannot do: the
 // benchmark runs on a real display (Xvfb with Mesa's software renderer).
-int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-    std::fprintf(stderr, "The rebuild benchmark needs a display (DISPLAY is not set; start Xvfb).\n");
-    return 1;
-  }
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  fendrel::graphics::SetDefaultGLSurfaceFormat();
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return fendrel::bench::RunDisplayBenchmarks(argc, argv, "rebuild"); }

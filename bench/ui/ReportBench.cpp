@@ -11,6 +11,7 @@
 #include "ui/SchedaCatalogo.h"
 #include "ui/report/Report.h"
 #include "ui/report/ReportPreview.h"
+#include "support/DisplayBenchMain.h"
 
 #include <QApplication>
 
@@ -108,17 +109,4 @@ BENCHMARK_CAPTURE(BM_ExportPdf, drawing, true)->Unit(benchmark::kMillisecond);
 
 // The drawing report's picture comes from the 3-D view's OpenGL rendering: the benchmark runs on
 // a real display (Xvfb with Mesa's software renderer).
-int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-    std::fprintf(stderr, "The report benchmark needs a display (DISPLAY is not set; start Xvfb).\n");
-    return 1;
-  }
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  fendrel::graphics::SetDefaultGLSurfaceFormat();
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return fendrel::bench::RunDisplayBenchmarks(argc, argv, "report"); }
