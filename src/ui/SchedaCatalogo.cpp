@@ -230,9 +230,7 @@ void TSchedaCatalogo::SetWindowCaption() {
 }
 
 void TSchedaCatalogo::DisableExportCommands() {
-  btOk->setEnabled(false);
-  Action("muUsainDIALux")->setEnabled(false);
-  Action("muSalvafileDIALux")->setEnabled(false);
+  SetExportCommandsEnabled(false);
   PartList.reset();
   PartListTexts.reset();
   ElementGroupList.reset();

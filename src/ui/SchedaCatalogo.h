@@ -211,6 +211,8 @@ public:
   bool CanLoadPhotometry(const std::string &code, double multiplier, double rotation, double tilt);
   void PaintPhotometryPage();
   void UpdateExportCommands();
+  // The one enabled state of btOk, muUsainDIALux and muSalvafileDIALux.
+  void SetExportCommandsEnabled(bool enabled);
   std::uint8_t PhotometryShown = 0;
   std::string CurrentPhotometryCode;
 

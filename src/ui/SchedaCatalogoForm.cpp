@@ -328,9 +328,7 @@ void TSchedaCatalogo::BuildTimersAndDialogs() {
   // The redraw timer rebuilds once, 1500 ms after its last restart, with the exports off meanwhile.
   connect(tmDisegna, &QTimer::timeout, this, [this] {
     tmDisegna->stop();
-    btOk->setEnabled(false);
-    Action("muUsainDIALux")->setEnabled(false);
-    Action("muSalvafileDIALux")->setEnabled(false);
+    SetExportCommandsEnabled(false);
     RebuildComposition();
     UpdateProductPictures();
     AggregateChanged = 0;

@@ -301,7 +301,10 @@ void TSchedaCatalogo::UpdateExportCommands() {
   gate.SourceCount = SourceCount;
   gate.PhotometryShown = PhotometryShown != 0;
   gate.CurrentPhotometryCode = QString::fromStdString(CurrentPhotometryCode);
-  const bool enabled = ExportCommandsEnabled(gate);
+  SetExportCommandsEnabled(ExportCommandsEnabled(gate));
+}
+
+void TSchedaCatalogo::SetExportCommandsEnabled(bool enabled) {
   btOk->setEnabled(enabled);
   Action("muUsainDIALux")->setEnabled(enabled);
   Action("muSalvafileDIALux")->setEnabled(enabled);

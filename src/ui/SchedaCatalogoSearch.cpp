@@ -139,9 +139,7 @@ void TSchedaCatalogo::trViewAttribChanging(QTreeWidgetItem *previous) { Previous
 void TSchedaCatalogo::RestartRedrawTimer() {
   tmDisegna->stop();
   tmDisegna->start();
-  btOk->setEnabled(false);
-  Action("muUsainDIALux")->setEnabled(false);
-  Action("muSalvafileDIALux")->setEnabled(false);
+  SetExportCommandsEnabled(false);
 }
 
 } // namespace fendrel::ui
