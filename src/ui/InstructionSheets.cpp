@@ -18,8 +18,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
-#include <QSslConfiguration>
-#include <QSslError>
 #include <QUrl>
 
 #include <algorithm>
@@ -110,14 +108,8 @@ TDownloadResult DownloadFile(const std::string &address, const std::string &file
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::UserAgentHeader, ProgramFileName());
   request.setTransferTimeout(options.transferTimeoutMs);
-  if (scheme == "https") {
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    // Setting CAs stops the on-demand loading of the system's: name both.
-    if (!options.extraCaCertificates.isEmpty())
-      ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + options.extraCaCertificates);
-    request.setSslConfiguration(ssl);
-  }
+  if (scheme == "https")
+    request.setSslConfiguration(platform::VerifiedSslConfiguration(options.extraCaCertificates));
 
   std::unique_ptr<QNetworkReply> reply(manager.get(request));
   reply->setReadBufferSize(kReadBufferBytes);
@@ -135,11 +127,7 @@ TDownloadResult DownloadFile(const std::string &address, const std::string &file
   };
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, drain);
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  QObject::connect(reply.get(), &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError> &errors) {
-    // Never ignored: the handshake fails and the sheet with it.
-    for (const QSslError &e : errors)
-      sslErrors += (sslErrors.empty() ? "" : "; ") + e.errorString().toStdString();
-  });
+  platform::CollectSslErrors(reply.get(), &loop, sslErrors); // the handshake fails and the sheet with it
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   drain();
 

@@ -55,6 +55,22 @@ QNetworkProxy SystemProxyFor(const QUrl &url) {
   return proxies.first();
 }
 
+QSslConfiguration VerifiedSslConfiguration(const QList<QSslCertificate> &extraCaCertificates) {
+  QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+  ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  // Setting CAs stops the on-demand loading of the system's: name both.
+  if (!extraCaCertificates.isEmpty())
+    ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates);
+  return ssl;
+}
+
+void CollectSslErrors(QNetworkReply *reply, QObject *context, std::string &errors) {
+  QObject::connect(reply, &QNetworkReply::sslErrors, context, [&errors](const QList<QSslError> &list) {
+    for (const QSslError &e : list)
+      errors += (errors.empty() ? "" : "; ") + e.errorString().toStdString();
+  });
+}
+
 const TSoapElement *TSoapElement::Child(std::string_view childName) const {
   for (const TSoapElement &c : children)
     if (c.name == childName) return &c;
@@ -205,14 +221,7 @@ TSoapResult TSoapClient::CallElements(const std::string &nameSpace, const std::s
   request.setRawHeader("SOAPAction", "\"" + QByteArray::fromStdString(nameSpace + operation) + "\"");
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setTransferTimeout(transferTimeoutMs_);
-  if (scheme == "https") {
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    // Setting CAs stops the on-demand loading of the system's: name both.
-    if (!extraCaCertificates_.isEmpty())
-      ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates_);
-    request.setSslConfiguration(ssl);
-  }
+  if (scheme == "https") request.setSslConfiguration(VerifiedSslConfiguration(extraCaCertificates_));
   manager_->setProxy(SystemProxyFor(url));
 
   QNetworkReply *reply = manager_->post(request, BuildElementEnvelope(nameSpace, operation, parameters));
@@ -233,11 +242,7 @@ TSoapResult TSoapClient::CallElements(const std::string &nameSpace, const std::s
       reply->abort();
     }
   });
-  QObject::connect(reply, &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError> &errors) {
-    // Never ignored: the handshake fails and the call with it.
-    for (const QSslError &e : errors)
-      sslErrors += (sslErrors.empty() ? "" : "; ") + e.errorString().toStdString();
-  });
+  CollectSslErrors(reply, &loop, sslErrors); // the handshake fails and the call with it
   if (overallTimeoutMs_ > 0) overall.start(overallTimeoutMs_);
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   overall.stop();

@@ -19,6 +19,9 @@
 
 class QNetworkAccessManager;
 class QNetworkProxy;
+class QNetworkReply;
+class QObject;
+class QSslConfiguration;
 class QUrl;
 
 namespace fendrel::platform {
@@ -48,6 +51,13 @@ struct TSoapResult {
 // The system's proxy for an address; never one for the local host. The SOAP calls use it, and
 // so do other requests that go out as the service's do (the instruction-sheet downloads).
 QNetworkProxy SystemProxyFor(const QUrl &url);
+
+// TLS as the program's requests make it: the peer verified against the system's certificate
+// authorities and the extra ones given (tests add theirs).
+QSslConfiguration VerifiedSslConfiguration(const QList<QSslCertificate> &extraCaCertificates);
+// Collects the reply's TLS errors into errors ("; "-separated) while context lives. They are
+// never ignored: the handshake fails with them, and the caller reports the collected text.
+void CollectSslErrors(QNetworkReply *reply, QObject *context, std::string &errors);
 
 class TSoapClient {
 public:
