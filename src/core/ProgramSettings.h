@@ -86,6 +86,10 @@ struct TProgramSettings {
   std::string PrintDir, TempDir, Symbols, Drawings, Furnitures, Textures, PhotoImages, LayoutImages,
       DrawImages;
 
+  // The lighting-design export's target, set by its two commands: empty sends the luminaire
+  // into the open project, otherwise the .uld file to write.
+  std::string TargetUldPath;
+
   // [WebServices]: the maker's version service. An empty address means no request.
   std::string CheckVersionUrl;
   std::string CheckVersionNamespace = "http://zelvoro.example/ZelvoroCheckVersionApplication/";

@@ -56,6 +56,10 @@ struct TExportTree {
   TDataItemRef LastDataItem;
   TLeoRef LastLeo, LastEmergencyLeo;
   bool InvalidConfiguration = false;
+  // The model of a product without light sources went to the furniture folder instead.
+  bool FurnitureModelCopied = false;
+  // A two-angle branch had more inner than outer entries (the geometry pass sets it).
+  bool PairDominant = false;
   std::string LastModelName;
   int BaseLevel = 0;
 

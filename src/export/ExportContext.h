@@ -5,6 +5,7 @@
 #pragma once
 
 #include "config/CatalogueHooks.h"
+#include "graphics/geometry/GeometryTypes.h"
 #include "photometry/CatalogueReaders.h"
 
 #include <array>
@@ -37,7 +38,42 @@ struct SourceExportRecord {
   photometry::ProductRecord product;
 };
 
+// One entry of the geometry pass's lists: the text (an element or source number, or an
+// "element_angle_position" key) and the number attached to it.
+struct TListEntry {
+  std::string text;
+  int object = 0;
+};
+using TEntryList = std::vector<TListEntry>;
+
+// The branches the geometry pass builds; record n belongs to the n-th entry of ElementSources
+// while they are built and to export slot n while they are exported.
+inline constexpr int kBranchRecords = 100;
+
+struct TBranchRecord {
+  std::vector<std::string> outerList;
+  geometry::TVector3 outerJoint{};
+  std::string outerAxis; // 10
+  bool shared = false;
+  std::vector<std::string> innerList;
+  geometry::TVector3 innerJoint{};
+  std::string innerAxis; // 10
+  std::vector<std::string> singleList;
+  geometry::TVector3 singleJoint{};
+  std::string singleAxis; // 10
+};
+
 struct TExportContext {
+  // The luminaire's name (the caller's text, handed back), its article code, mounting text,
+  // name tails and descriptions in Italian, English, German, French and Spanish (index 0..4)
+  // and its picture.
+  std::string ExportName;
+  std::string ArticleCode;
+  std::string MountingText;
+  std::array<std::string, 5> NameTexts{};
+  std::array<std::string, 5> DescriptionTexts{};
+  std::string PictureFile;
+
   bool ExportResult = false;
   double LengthFactor = 1.0;
   std::string PowerText;
@@ -52,6 +88,20 @@ struct TExportContext {
   // text: "PROD_LOC_" with the local table, "PROD_" with the catalogue's.
   db::TK9Table *IdTable = nullptr;
   std::string IdPrefix;
+
+  // The product-data step's own state: the distinct body and list values that are not none,
+  // the descriptions per user-description language 1..6 (index 0 unused), whether they were
+  // looked up, and the product's picture and drawing files as found.
+  std::vector<std::string> ExportAttributeValues;
+  std::array<std::string, 7> ValueDescriptions{};
+  bool DescriptionsFound = false;
+  std::string PictureSource, DrawingSource;
+
+  // The geometry pass's lists; the two key lists are kept sorted.
+  TEntryList EnabledElements, RemainingElements, StandaloneElements, ElementSources, SourceElements;
+  std::vector<std::string> ExcludedAngleKeys, NestedAggregateCodes;
+  // Index n is record n; index 0 is unused.
+  std::array<TBranchRecord, kBranchRecords + 1> BranchRecords{};
 };
 
 TExportContext &ExportContext();

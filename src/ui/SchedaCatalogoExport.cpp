@@ -1,9 +1,11 @@
 #include "ui/SchedaCatalogoExport.h"
 
+#include "ui/AttributeTree.h"
 #include "ui/SchedaCatalogo.h"
 
 #include <QListWidget>
 #include <QString>
+#include <QTreeWidget>
 
 namespace fendrel::ui {
 
@@ -21,6 +23,44 @@ TSchedaCatalogoExportWindow::~TSchedaCatalogoExportWindow() {
 std::array<double, 6> TSchedaCatalogoExportWindow::SceneBox() const { return window_.SceneBox; }
 
 std::string TSchedaCatalogoExportWindow::BodyCode() const { return window_.BodyCode; }
+
+void TSchedaCatalogoExportWindow::SetBodyCode(const std::string &code) { window_.BodyCode = code; }
+
+std::string TSchedaCatalogoExportWindow::LineValue() const { return window_.LineValue; }
+
+void TSchedaCatalogoExportWindow::SetLineValue(const std::string &value) { window_.LineValue = value; }
+
+std::string TSchedaCatalogoExportWindow::BodyKindCode() const { return window_.BodyKindCode; }
+
+bool TSchedaCatalogoExportWindow::AngleInUse(int a) const {
+  if (a < 1 || a > static_cast<int>(window_.AngleInUse.size())) return false;
+  return window_.AngleInUse[static_cast<std::size_t>(a - 1)] != 0;
+}
+
+int TSchedaCatalogoExportWindow::LanguageNumber() const { return LanguageNumberCache(); }
+
+std::vector<dlx::TExportTreeNode> TSchedaCatalogoExportWindow::SelectedNodePath() const {
+  std::vector<dlx::TExportTreeNode> path;
+  QTreeWidget *tree = window_.AttributeTreeView();
+  if (!tree) return path;
+  for (QTreeWidgetItem *node = tree->currentItem(); node; node = node->parent()) {
+    const TAttribFamiglie *data = NodeData(node);
+    if (!data) break;
+    dlx::TExportTreeNode entry;
+    int level = 0;
+    for (QTreeWidgetItem *up = node->parent(); up; up = up->parent()) ++level;
+    entry.level = level;
+    entry.aggregateCode = data->aggregateCode;
+    entry.attribute = data->attribute;
+    entry.caption = data->caption;
+    if (QTreeWidgetItem *parent = node->parent()) {
+      const TAttribFamiglie *parentData = NodeData(parent);
+      entry.parentCaption = parentData ? parentData->caption : parent->text(0).toStdString();
+    }
+    path.push_back(std::move(entry));
+  }
+  return path;
+}
 
 void TSchedaCatalogoExportWindow::ClearLog() {
   // The list's horizontal extent stays as it was: only the next line sets it again.

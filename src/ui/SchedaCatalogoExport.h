@@ -22,6 +22,13 @@ public:
 
   std::array<double, 6> SceneBox() const override;
   std::string BodyCode() const override;
+  void SetBodyCode(const std::string &code) override;
+  std::string LineValue() const override;
+  void SetLineValue(const std::string &value) override;
+  std::string BodyKindCode() const override;
+  bool AngleInUse(int a) const override;
+  int LanguageNumber() const override;
+  std::vector<dlx::TExportTreeNode> SelectedNodePath() const override;
   void ClearLog() override;
   void AppendLogLine(const std::string &line) override;
   void AdjustLogExtent() override;

@@ -1,0 +1,7 @@
+#include "export/ElementExport.h"
+
+namespace fendrel::dlx {
+
+void ApplyGlobalRotation() {}
+
+} // namespace fendrel::dlx

@@ -1,0 +1,7 @@
+#include "export/GeometryPass.h"
+
+namespace fendrel::dlx {
+
+void BuildGeometry() {}
+
+} // namespace fendrel::dlx
