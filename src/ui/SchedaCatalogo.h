@@ -8,7 +8,8 @@
 // close), SchedaCatalogoForm.cpp (the components), SchedaCatalogoMenus.cpp (menus, captions,
 // language and unit menus), SchedaCatalogoMessages.cpp (message 1199, page changes, handlers),
 // SchedaCatalogoSearch.cpp (product search, value click, redraw timer) and
-// SchedaCatalogoFiles.cpp (configuration file, code list, web links). Component names
+// SchedaCatalogoFiles.cpp (configuration file, code list, web links) and
+// SchedaCatalogoDialux.cpp (the DIALux commands and the export button). Component names
 // are object names, so tests and the layout keys find them. No exception leaves a handler.
 #pragma once
 
@@ -144,6 +145,17 @@ public:
   void imgGeneraliClick();
   // The clock of the configuration file's time of writing; tests pin it.
   std::function<QDateTime()> ConfigurationClock;
+
+  // ---- DIALux commands and the export button (SchedaCatalogoDialux.cpp)
+  // The lighting-design program's App Paths entry reads a non-empty value.
+  bool IsDialuxInstalled() const;
+  void muUsainDIALuxClick();
+  void muSalvafileDIALuxClick();
+  void btOkClick();
+  // Fills luminaire-type record 0 from the aggregate and makes it current; always true.
+  bool PrepareLuminaireType();
+  // The luminaire name the last export gave.
+  std::string ExportName;
 
   // ---- message 1199 and pages (SchedaCatalogoMessages.cpp)
   void HandleConfiguratorMessage(int code);

@@ -344,6 +344,7 @@ void TSchedaCatalogo::BuildTimersAndDialogs() {
 
 void TSchedaCatalogo::ConnectHandlers() {
   connect(btAnnulla, &QPushButton::clicked, this, &TSchedaCatalogo::btAnnullaClick);
+  connect(btOk, &QPushButton::clicked, this, &TSchedaCatalogo::btOkClick);
   connect(cbFotometriche, &QComboBox::currentIndexChanged, this, [this](int) { PaintPhotometryPage(); });
   ConnectFileCommands();
   for (QTabBar *bar : {tbMain, TabSet1})

@@ -1,0 +1,192 @@
+// The main window's DIALux commands: "Use in DIALux" sends the luminaire into the project open
+// in DIALux, "Save DIALux file" writes it as a .uld file, and the button btOk repeats the last
+// kind of export. Each menu command checks that DIALux is installed and sets the target; the
+// button fixes the luminaire's insertion point in the aggregate header, prepares luminaire
+// type 0 and the two working instances, records the scene box and runs the export driver.
+// No exception leaves a handler: an error escaping the driver ends the command with one line
+// in the export log.
+#include "ui/SchedaCatalogo.h"
+#include "ui/SchedaCatalogoExport.h"
+#include "ui/WaitCursor.h"
+
+#include "config/AggregateTables.h"
+#include "config/CalculationSession.h"
+#include "config/ElementGroups.h"
+#include "config/ModelOperations.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "db/TextTables.h"
+#include "export/DialuxFolders.h"
+#include "export/ExportDriver.h"
+#include "graphics/geometry/Matrices.h"
+#include "photometry/InstanceStore.h"
+#include "platform/Prompt.h"
+#include "platform/TextCodec.h"
+#include "scene3d/DrivePanel.h"
+#include "scene3d/model/OJO.h"
+
+#include <QListWidget>
+#include <QWidget>
+
+#include <exception>
+#include <optional>
+
+namespace fendrel::ui {
+
+namespace {
+
+constexpr const char *kNotInstalledMessage = "DIALux not installed or Version DIALux not compatible";
+constexpr const char *kUldFilter = "Zelvoro Configurator DIALux(*.uld)|*.uld";
+constexpr const char *kUldExtension = ".uld";
+// The user text shown when the export returns False.
+constexpr int kExportFailedUserText = 3;
+// The luminaire-type record's code and summary hold at most 80 characters.
+constexpr std::size_t kTypeTextLength = 80;
+
+// Runs a handler's body; an exception ends it with one line in the program's log.
+template <class F> void Guarded(const char *handler, F &&body) {
+  try {
+    body();
+  } catch (const std::exception &e) {
+    core::LogLine(std::string(handler) + ": " + e.what());
+  } catch (...) {
+    core::LogLine(std::string(handler) + ": unknown error");
+  }
+}
+
+void ShowNotInstalled() {
+  platform::Prompt().MessageBox(kNotInstalledMessage, "", platform::PromptButtons::Ok,
+                                platform::PromptIcon::Warning);
+}
+
+std::string ExportFailedText() {
+  try {
+    return db::TradUserText(kExportFailedUserText);
+  } catch (const std::exception &) {
+    return "x" + std::to_string(kExportFailedUserText);
+  }
+}
+
+} // namespace
+
+bool TSchedaCatalogo::IsDialuxInstalled() const {
+  std::string value;
+  return dlx::ReadDialuxAppPath(value);
+}
+
+void TSchedaCatalogo::muUsainDIALuxClick() {
+  Guarded("muUsainDIALuxClick", [this] {
+    if (!IsDialuxInstalled()) {
+      ShowNotInstalled();
+      return;
+    }
+    core::ProgramSettings().TargetUldPath.clear();
+    btOkClick();
+    if (LogLst->count() == 0) paLog->hide();
+  });
+}
+
+void TSchedaCatalogo::muSalvafileDIALuxClick() {
+  Guarded("muSalvafileDIALuxClick", [this] {
+    if (!IsDialuxInstalled()) {
+      ShowNotInstalled();
+      return;
+    }
+    const std::optional<std::string> name = platform::Prompt().SaveFileName(kUldFilter, kUldExtension, "");
+    if (!name) return;
+    core::ProgramSettings().TargetUldPath = *name;
+    btOkClick();
+    if (LogLst->count() == 0) paLog->hide();
+  });
+}
+
+void TSchedaCatalogo::btOkClick() {
+  try {
+    PrepareLuminaireType();
+    const bool ground = IsGroundInsertion();
+    config::TAggregateTables &tables = config::Aggregate();
+    scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr;
+
+    // The geometry block moves the selected insertion point or the selected hook's first point
+    // to the origin; a ground insertion keeps only the point's height.
+    geometry::TMatrix4 block = geometry::IdentityMatrix4;
+    if (scene) {
+      const int n = scene->GetSelectedInsertionPoint();
+      geometry::TVector3 point, axis1, axis2;
+      if (n > 0 && scene->GetInsertionPoint(n, point, axis1, axis2)) {
+        if (ground) point.x = point.y = 0;
+        block = geometry::MATH_TranslateNegMatrix(point);
+      }
+      const int h = scene->GetSelectedHook();
+      geometry::TVector3 point1, point2, axisA, axisB;
+      int face = 0;
+      if (h >= 0 && scene->GetHookGeometry(h, point1, point2, axisA, axisB, face))
+        block = geometry::MATH_TranslateNegMatrix(point1);
+    }
+    if (tables.Allocated()) tables.Header().transform = block;
+
+    photometry::InstPreparePrimaryWorkInstance();
+    photometry::InstPrepareSecondaryWorkInstance();
+
+    // An angle that acts on no enabled element is exported at 0 degrees.
+    photometry::TLuminaireInstance *first = nullptr, *second = nullptr;
+    if (photometry::InstGetInstance(photometry::kWorkingInstance, first) && first &&
+        photometry::InstGetInstance(photometry::kWorkingInstance2, second) && second) {
+      const int angleCount = tables.Allocated() ? tables.counts.angleCount : 1;
+      for (int a = 1; a <= photometry::kInstanceValues; ++a) {
+        if (a > angleCount - 1 || AngleInUse[static_cast<std::size_t>(a - 1)] == 0) {
+          photometry::InstPutAngolo(a, *first, 0.0);
+          photometry::InstPutAngolo(a, *second, 0.0);
+        }
+      }
+    }
+
+    SceneBoxValid = 0;
+    if (scene)
+      SceneBoxValid =
+          scene->GetSceneExtents(SceneBox[0], SceneBox[1], SceneBox[2], SceneBox[3], SceneBox[4], SceneBox[5])
+              ? 1
+              : 0;
+
+    bool exported = false;
+    {
+      TWaitCursor hourglass;
+      exported = dlx::ExportToDialux(ExportName);
+    }
+    if (exported)
+      config::PostExportToHost(ExportName);
+    else
+      platform::Prompt().MessageBox(ExportFailedText(), "", platform::PromptButtons::Ok,
+                                    platform::PromptIcon::Error);
+  } catch (const std::exception &e) {
+    if (exportWindow_) exportWindow_->AppendLogLine(std::string("btOkClick: ") + e.what());
+    core::LogLine(std::string("btOkClick: ") + e.what());
+  } catch (...) {
+    if (exportWindow_) exportWindow_->AppendLogLine("btOkClick: unknown error");
+    core::LogLine("btOkClick: unknown error");
+  }
+}
+
+bool TSchedaCatalogo::PrepareLuminaireType() {
+  int index = 0;
+  photometry::LuminaireTypeRecord *record = nullptr;
+  if (!photometry::InstGetLuminaireType(0, record)) photometry::InstNewLuminaireType(index);
+  if (photometry::InstGetLuminaireType(index, record)) {
+    config::TAggregateTables &tables = config::Aggregate();
+    record->aggregateCode =
+        tables.Allocated() ? platform::Utf8Left(tables.Header().name, kTypeTextLength) : "";
+    record->aggregateDate = tables.Allocated() ? tables.Header().date : 0.0;
+    record->reserved = 0;
+    std::string summary;
+    if (tables.Allocated()) {
+      config::TValueIndexes indexes{};
+      config::GetAttributeValueIndexes(indexes);
+      config::ConfigurationSummaryText(indexes, summary);
+    }
+    record->summary = platform::Utf8Left(summary, kTypeTextLength);
+    photometry::InstanceStore().currentLuminaireType = index;
+  }
+  return true;
+}
+
+} // namespace fendrel::ui

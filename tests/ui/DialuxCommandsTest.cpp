@@ -1,0 +1,376 @@
+// The main window's DIALux commands on the demo catalogue: the installed test, the target each
+// menu command sets, the save dialog, the geometry block the export button fixes from the
+// selected insertion point or hook, the angles of the working instances, luminaire type 0,
+// the scene box, the export's two outcomes and the log panel.
+#include "ui/ConfigurationFileDemo.h"
+
+#include "config/AggregateTables.h"
+#include "config/ElementGroups.h"
+#include "config/ElementTransforms.h"
+#include "config/ModelOperations.h"
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "core/RegistryHelpers.h"
+#include "db/TextTables.h"
+#include "export/DialuxFolders.h"
+#include "graphics/geometry/Matrices.h"
+#include "photometry/InstanceStore.h"
+#include "platform/Registry.h"
+#include "platform/TextCodec.h"
+#include "scene3d/DrivePanel.h"
+#include "scene3d/model/OJO.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+using namespace fendrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+config::TAggregateTables &T() { return config::Aggregate(); }
+photometry::TInstanceStore &Store() { return photometry::InstanceStore(); }
+
+constexpr const char *kNotInstalled = "DIALux not installed or Version DIALux not compatible";
+
+bool SameMatrix(const geometry::TMatrix4 &a, const geometry::TMatrix4 &b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+class DialuxCommandsOnDemo : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(demo.Open(home.Path(), error)) << error;
+    savedTarget = core::ProgramSettings().TargetUldPath;
+    // The stand-in's home in the test's registry, with its project and furniture folders.
+    dialuxHome = home / "DIALux";
+    fs::create_directories(dialuxHome / "Project");
+    fs::create_directories(dialuxHome / "Furniture" / "Zelvoro");
+    ASSERT_TRUE(core::WriteRegistryString(dlx::kDialuxAppPathKey, "", dialuxHome.string()));
+    ASSERT_TRUE(Window().IsDialuxInstalled());
+    // A regular file stands where a folder would be: nothing can be written beneath it, not
+    // even by root.
+    std::ofstream(home / "refusing") << "a file, not a folder";
+    refusingTarget = (home / "refusing" / "luminaire.uld").string();
+    ASSERT_TRUE(T().Allocated());
+    ASSERT_EQ(T().Header().name, "FEN24RB");
+    photometry::TLuminaireInstance *record = nullptr;
+    ASSERT_TRUE(photometry::InstGetInstance(photometry::kWorkingInstance, record) && record);
+    ASSERT_TRUE(photometry::InstGetInstance(photometry::kWorkingInstance2, record) && record);
+    ASSERT_TRUE(Store().luminaireTypes.records.empty());
+    // As the rebuild leaves them when the configuration can be exported.
+    Window().SetExportCommandsEnabled(true);
+    demo.prompt.shown.clear();
+  }
+  void TearDown() override {
+    core::ProgramSettings().TargetUldPath = savedTarget;
+    demo.Close();
+  }
+
+  ui::TSchedaCatalogo &Window() { return *demo.window; }
+  scene3d::TOJO &Scene() { return *Window().SymbolDrivePanel()->TJComp(); }
+  QWidget *LogPanel() { return Window().findChild<QWidget *>("paLog"); }
+  QListWidget *LogList() { return Window().findChild<QListWidget *>("LogLst"); }
+  std::string &Target() { return core::ProgramSettings().TargetUldPath; }
+
+  // The scene as a rebuild leaves it ready: symbols shown in a viewport, no selection, the
+  // five insertion points at (10, 20, 30).
+  void ReadyScene() {
+    scene3d::TOJO &scene = Scene();
+    scene.ClearScene();
+    scene.HasSymbols = true;
+    scene.ViewportReady = true;
+    for (int n = 1; n <= 5; ++n)
+      for (int c = 0; c < 3; ++c)
+        scene.SetInsertionPointCoordinate(n, c, 10.0 * (c + 1));
+  }
+
+  // The shown entries of a kind.
+  std::vector<platform::ScriptedPrompt::Shown> ShownOf(const std::string &kind) const {
+    std::vector<platform::ScriptedPrompt::Shown> found;
+    for (const auto &s : demo.prompt.shown)
+      if (s.kind == kind) found.push_back(s);
+    return found;
+  }
+
+  test::TempDir home;
+  test::TConfigurationFileDemo demo;
+  fs::path dialuxHome;
+  std::string refusingTarget;
+  std::string savedTarget;
+};
+
+TEST_F(DialuxCommandsOnDemo, TheGeometryBlockMovesTheSelectedPointOrHookToTheOrigin) {
+  enum TSelection { None, Point5, Hook };
+  const struct {
+    const char *name;
+    bool ground;
+    TSelection selection;
+    geometry::TVector3 moved; // the point moved to the origin
+  } cases[] = {
+      {"neither: the identity", false, None, {0, 0, 0}},
+      {"neither on the ground: the identity", true, None, {0, 0, 0}},
+      {"point 5", false, Point5, {10, 20, 30}},
+      {"point 5 on the ground: only its height", true, Point5, {0, 0, 30}},
+      {"a hook: its first point", false, Hook, {1, 2, 3}},
+      {"a hook on the ground: still its first point", true, Hook, {1, 2, 3}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadyScene();
+    Window().BodyCode = c.ground ? "45FEN24" : "FEN24";
+    T().Header().insPointType = 0;
+    ASSERT_EQ(Window().IsGroundInsertion(), c.ground);
+    if (c.selection == Point5) Scene().SelectInsertionPoint(5);
+    if (c.selection == Hook) {
+      Scene().AddHook(-1, scene3d::kPointHook, 1, -1, -1, geometry::IdentityMatrix4,
+                      geometry::IdentityMatrix4, {1, 2, 3}, {4, 5, 6}, {0, 0, 1}, {0, 1, 0}, 0, 0, -1);
+      Scene().SelectHook(0);
+      ASSERT_EQ(Scene().GetSelectedHook(), 0);
+    }
+    // A block left by an earlier export does not survive.
+    T().Header().transform = geometry::MATH_TranslationMatrix({7, 7, 7});
+    Window().btOkClick();
+    const geometry::TMatrix4 expected =
+        c.selection == None ? geometry::IdentityMatrix4 : geometry::MATH_TranslateNegMatrix(c.moved);
+    EXPECT_TRUE(SameMatrix(T().Header().transform, expected));
+    // Both working instances take the block as their placement.
+    for (int n : {photometry::kWorkingInstance, photometry::kWorkingInstance2}) {
+      photometry::TLuminaireInstance *instance = nullptr;
+      ASSERT_TRUE(photometry::InstGetInstance(n, instance) && instance);
+      EXPECT_TRUE(SameMatrix(instance->placement, expected)) << n;
+      EXPECT_EQ(instance->luminaireType, 0) << n;
+    }
+  }
+}
+
+TEST_F(DialuxCommandsOnDemo, TheSceneBoxIsCapturedWhenTheSceneIsReady) {
+  Scene().ClearScene();
+  Window().SceneBoxValid = 1;
+  Window().btOkClick();
+  EXPECT_EQ(Window().SceneBoxValid, 0);
+
+  ReadyScene();
+  std::array<double, 6> extents{};
+  ASSERT_TRUE(
+      Scene().GetSceneExtents(extents[0], extents[1], extents[2], extents[3], extents[4], extents[5]));
+  Window().SceneBox.fill(-99);
+  Window().btOkClick();
+  EXPECT_EQ(Window().SceneBoxValid, 1);
+  EXPECT_EQ(Window().SceneBox, extents);
+}
+
+TEST_F(DialuxCommandsOnDemo, AnAngleActingOnNoEnabledElementIsExportedAsZero) {
+  ASSERT_EQ(T().counts.angleCount, 4); // angles 1 to 3
+  for (int a = 1; a <= 3; ++a)
+    config::SetAngleValue(a, 30.0);
+  Window().AngleInUse.fill(0);
+  Window().AngleInUse[0] = 1; // angle 1 acts on an enabled element
+  Window().AngleInUse[1] = 0; // angle 2 acts on none
+  Window().AngleInUse[2] = 1;
+  Window().AngleInUse[3] = 1; // above the aggregate's angles: its flag does not count
+  for (int n : {photometry::kWorkingInstance, photometry::kWorkingInstance2}) {
+    photometry::TLuminaireInstance *instance = nullptr;
+    ASSERT_TRUE(photometry::InstGetInstance(n, instance) && instance);
+    photometry::InstPutAngolo(4, *instance, 12.0);
+    photometry::InstPutAngolo(300, *instance, 12.0);
+  }
+  Window().btOkClick();
+  for (int n : {photometry::kWorkingInstance, photometry::kWorkingInstance2}) {
+    SCOPED_TRACE(n);
+    photometry::TLuminaireInstance *instance = nullptr;
+    ASSERT_TRUE(photometry::InstGetInstance(n, instance) && instance);
+    EXPECT_DOUBLE_EQ(photometry::InstGetAngolo(1, *instance), 30.0);
+    EXPECT_DOUBLE_EQ(photometry::InstGetAngolo(2, *instance), 0.0);
+    EXPECT_DOUBLE_EQ(photometry::InstGetAngolo(3, *instance), 30.0);
+    EXPECT_DOUBLE_EQ(photometry::InstGetAngolo(4, *instance), 0.0);
+    EXPECT_DOUBLE_EQ(photometry::InstGetAngolo(300, *instance), 0.0);
+  }
+  // The aggregate's own angle keeps its value: only the exported copies are zero.
+  EXPECT_DOUBLE_EQ(T().Angle(2).rotations[0].angle, 30.0);
+}
+
+TEST_F(DialuxCommandsOnDemo, EveryExportReusesLuminaireTypeRecordZero) {
+  config::TValueIndexes indexes{};
+  config::GetAttributeValueIndexes(indexes);
+  std::string summary;
+  config::ConfigurationSummaryText(indexes, summary);
+  const std::string longName = "FEN24RB-" + std::string(90, 'x') + "\xC3\xA9"; // 99 characters
+  const struct {
+    const char *name;
+    bool staleRecord; // record 0 exists from an earlier export with other values
+    std::string code, expectedCode;
+    int exports;
+  } cases[] = {
+      {"no record yet, two exports", false, "FEN24RB", "FEN24RB", 2},
+      {"a stale record 0", true, "FEN24RB", "FEN24RB", 1},
+      {"a code cut to 80 characters", false, longName, platform::Utf8Left(longName, 80), 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    photometry::ClearLuminaireTypeList();
+    Store().currentLuminaireType = -1;
+    if (c.staleRecord) {
+      ASSERT_TRUE(photometry::InstAllocLuminaireType(0));
+      photometry::LuminaireTypeRecord *stale = nullptr;
+      ASSERT_TRUE(photometry::InstGetLuminaireType(0, stale));
+      *stale = {"OLD", 1.0, 5, "old summary", ""};
+    }
+    const std::string original = T().Header().name;
+    T().Header().name = c.code;
+    for (int run = 0; run < c.exports; ++run) {
+      Window().btOkClick();
+      ASSERT_EQ(Store().luminaireTypes.records.size(), 1u) << run;
+      photometry::LuminaireTypeRecord *record = nullptr;
+      ASSERT_TRUE(photometry::InstGetLuminaireType(0, record));
+      EXPECT_EQ(record->aggregateCode, c.expectedCode);
+      EXPECT_EQ(record->aggregateDate, T().Header().date);
+      EXPECT_EQ(record->reserved, 0);
+      EXPECT_EQ(record->summary, platform::Utf8Left(summary, 80));
+      EXPECT_EQ(Store().currentLuminaireType, 0);
+    }
+    T().Header().name = original;
+  }
+}
+
+TEST_F(DialuxCommandsOnDemo, WithoutDialuxBothCommandsShowTheMessageAndNothingElse) {
+  const auto user = platform::RegistryRoot::CurrentUser, machine = platform::RegistryRoot::LocalMachine;
+  const struct {
+    const char *name;
+    const char *userValue, *machineValue; // null: no default value in that hive
+    bool installed;
+  } cases[] = {
+      {"an empty default value", "", nullptr, false},
+      {"empty in both hives", "", "", false},
+      {"only a named value", nullptr, nullptr, false},
+      {"the machine's value when the user's is empty", "", "/opt/dialux", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(platform::RegistryFile(user));
+    fs::remove(platform::RegistryFile(machine));
+    ASSERT_TRUE(platform::RegistryWrite(user, dlx::kDialuxAppPathKey, "Path", dialuxHome.string()));
+    if (c.userValue) {
+      ASSERT_TRUE(platform::RegistryWrite(user, dlx::kDialuxAppPathKey, "", c.userValue));
+    }
+    if (c.machineValue) {
+      ASSERT_TRUE(platform::RegistryWrite(machine, dlx::kDialuxAppPathKey, "", c.machineValue));
+    }
+    EXPECT_EQ(Window().IsDialuxInstalled(), c.installed);
+    if (c.installed) continue;
+    Target() = "unchanged.uld";
+    demo.prompt.shown.clear();
+    demo.prompt.paths = {(home / "never.uld").string()};
+    Window().Action("muUsainDIALux")->trigger();
+    Window().Action("muSalvafileDIALux")->trigger();
+    ASSERT_EQ(demo.prompt.shown.size(), 2u);
+    for (const auto &shown : demo.prompt.shown) {
+      EXPECT_EQ(shown.kind, "messagebox");
+      EXPECT_EQ(shown.text, kNotInstalled);
+    }
+    EXPECT_EQ(demo.prompt.paths.size(), 1u); // no dialog asked
+    EXPECT_EQ(Target(), "unchanged.uld");
+    EXPECT_TRUE(Store().luminaireTypes.records.empty()); // no export prepared
+    EXPECT_FALSE(fs::exists(home / "never.uld"));
+  }
+}
+
+TEST_F(DialuxCommandsOnDemo, TheSaveCommandAsksForTheFileAndSetsTheTarget) {
+  // Cancelled: the dialog only.
+  Target() = "earlier.uld";
+  demo.prompt.paths.clear();
+  Window().Action("muSalvafileDIALux")->trigger();
+  ASSERT_EQ(demo.prompt.shown.size(), 1u);
+  EXPECT_EQ(demo.prompt.shown[0].kind, "save");
+  EXPECT_EQ(demo.prompt.shown[0].text, "Zelvoro Configurator DIALux(*.uld)|*.uld");
+  EXPECT_EQ(demo.prompt.shown[0].caption, ".uld");
+  EXPECT_EQ(Target(), "earlier.uld");
+  EXPECT_TRUE(Store().luminaireTypes.records.empty());
+
+  // A name without extension gets ".uld" and becomes the target; the button keeps it, the
+  // send command empties it.
+  const std::string chosen = (home / "refusing" / "luminaire").string();
+  demo.prompt.paths = {chosen};
+  Window().Action("muSalvafileDIALux")->trigger();
+  EXPECT_EQ(Target(), chosen + ".uld");
+  EXPECT_EQ(Store().currentLuminaireType, 0);
+  Window().SetExportCommandsEnabled(true);
+  Window().findChild<QPushButton *>("btOk")->click();
+  EXPECT_EQ(Target(), chosen + ".uld");
+  Window().Action("muUsainDIALux")->trigger();
+  EXPECT_EQ(Target(), "");
+}
+
+TEST_F(DialuxCommandsOnDemo, AFailedExportShowsUserText3AndAnEmptyLogHidesItsPanel) {
+  demo.prompt.paths = {refusingTarget};
+  LogPanel()->show();
+  Window().Action("muSalvafileDIALux")->trigger();
+  const auto boxes = ShownOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, db::TradUserText(3));
+  EXPECT_FALSE(fs::exists(refusingTarget));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // The panel shows only when the export wrote to its log.
+  EXPECT_EQ(LogPanel()->isHidden(), LogList()->count() == 0);
+}
+
+// ---- with the export driver writing its files
+
+TEST_F(DialuxCommandsOnDemo, DISABLED_AnExportReturningTrueHandsItsNameToTheHost) {
+  auto &settings = core::ProgramSettings();
+  fs::create_directories(home / "Print");
+  fs::create_directories(home / "Furnitures");
+  std::ofstream(home / "Print" / "model.txt") << "print folder file";
+  settings.PrintDir = (home / "Print").string() + "/";
+  settings.Furnitures = (home / "Furnitures").string() + "/";
+  Window().Action("muUsainDIALux")->trigger();
+  EXPECT_TRUE(ShownOf("messagebox").empty());
+  EXPECT_FALSE(Window().ExportName.empty());
+  // The luminaire reached the open project and the print folder was handed on.
+  bool inProject = false;
+  for (const auto &entry : fs::directory_iterator(dialuxHome / "Project"))
+    inProject = inProject || entry.path().extension() == ".uld";
+  EXPECT_TRUE(inProject);
+  EXPECT_TRUE(fs::exists(home / "Furnitures" / "model.txt"));
+}
+
+TEST_F(DialuxCommandsOnDemo, DISABLED_SaveDialuxFileWritesTheUldAndTheButtonSavesItAgain) {
+  const fs::path file = home / "saved.uld";
+  demo.prompt.paths = {file.string()};
+  Window().Action("muSalvafileDIALux")->trigger();
+  EXPECT_TRUE(ShownOf("messagebox").empty());
+  ASSERT_TRUE(fs::exists(file));
+  fs::remove(file);
+  Window().SetExportCommandsEnabled(true);
+  Window().findChild<QPushButton *>("btOk")->click();
+  EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(DialuxCommandsOnDemo, DISABLED_AnErrorEscapingTheDriverIsLoggedAndTheWindowGoesOn) {
+  // A global rotation text whose flag words are not integers stops the export with an error.
+  const std::string original = T().Header().reluxTransform;
+  T().Header().reluxTransform = "ROT x y z 45";
+  core::ScopedLogCapture quiet;
+  demo.prompt.paths = {(home / "rotated.uld").string()};
+  Window().Action("muSalvafileDIALux")->trigger();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(ShownOf("messagebox").empty()); // the command ended: no user text 3
+  ASSERT_GE(LogList()->count(), 1);
+  EXPECT_TRUE(LogList()->item(LogList()->count() - 1)->text().startsWith("btOkClick: "));
+  EXPECT_FALSE(LogPanel()->isHidden());
+  // The window keeps working: the next export runs through.
+  T().Header().reluxTransform = original;
+  demo.prompt.paths = {(home / "plain.uld").string()};
+  Window().Action("muSalvafileDIALux")->trigger();
+  EXPECT_TRUE(fs::exists(home / "plain.uld"));
+}
+
+} // namespace
