@@ -233,6 +233,8 @@ void TSchedaCatalogo::BuildMainPage() {
   ntMain->addWidget(valuesPage);
   ntMain->addWidget(Make<QWidget>(ntMain, "ntMainPage1"));
   ntMain->setCurrentIndex(1);
+  // Its empty page is the one that shows: the column keeps no room for the hidden value list.
+  ntMain->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   right->addWidget(ntMain);
   paLog = Make<QWidget>(Panel3, "paLog");
   auto *logLayout = new QVBoxLayout(paLog);

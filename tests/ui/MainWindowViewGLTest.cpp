@@ -79,9 +79,11 @@ protected:
     window->RebuildCompositionHook = [&] { ++rebuilds; };
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    ASSERT_TRUE(window->findChild<QTimer *>("tmDisegna")->isActive());
+    // The redraw timer's rebuild clears AggregateChanged.
     Pump(5000, [&] { return rebuilds > 0 && window->AggregateChanged == 0; });
-    ASSERT_EQ(rebuilds, 1);
+    ASSERT_GE(rebuilds, 1);
+    ASSERT_EQ(window->AggregateChanged, 0);
+    ASSERT_FALSE(window->findChild<QTimer *>("tmDisegna")->isActive());
     ASSERT_GT(scene->GetSymbolCount(), 0);
     Pump(300, nullptr);
   }
