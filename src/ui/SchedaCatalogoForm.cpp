@@ -60,6 +60,19 @@ QTreeWidget *MakeView(QWidget *parent, const char *name, bool list) {
   return view;
 }
 
+// A scroll area in parent that holds box and scrolls it vertically when the column is too short
+// for it. The side columns of the working area scroll this way, each on its own: were their
+// heights (the group panels, the picture, lists and log) to stretch the whole working area
+// instead, the 3-D view between them would grow taller than the window, and the luminaire,
+// fitted into the view, would lie in the part of it that does not show.
+QScrollArea *ScrollingBox(QWidget *parent, const QString &name, QWidget *box) {
+  auto *scroll = Make<QScrollArea>(parent, name);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(box);
+  return scroll;
+}
+
 } // namespace
 
 void TSchedaCatalogo::BuildForm() {
@@ -91,7 +104,8 @@ void TSchedaCatalogo::BuildMainPage() {
   pc_zV_Conf->addTab(pgMainConf, QString());
   auto *pageLayout = new QVBoxLayout(pgMainConf);
   pageLayout->setContentsMargins(0, 0, 0, 0);
-  // The working area scrolls, so the window can be made smaller than everything it holds.
+  // The working area scrolls only when the window is smaller than the least height of its columns
+  // (the side columns scroll on their own, see ScrollingBox).
   auto *scroll = Make<QScrollArea>(pgMainConf, "sbMainConf");
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -118,9 +132,11 @@ void TSchedaCatalogo::BuildMainPage() {
   Panel11 = Make<QWidget>(splitter, "Panel11");
   auto *left = new QVBoxLayout(Panel11);
   left->setContentsMargins(0, 0, 0, 0);
-  auto *groups = MakePanel(Panel11, "Panel10");
+  // The group panels take the height of their controls (hundreds of pixels per group), so they
+  // scroll on their own (see ScrollingBox).
+  auto *groups = MakePanel(nullptr, "Panel10");
+  left->addWidget(ScrollingBox(Panel11, "sbPanel10", groups), 1);
   AttributeControls = std::make_unique<TAttributeControls>(groups, ControlsWindow());
-  left->addWidget(groups, 1);
   auto *expand = Make<QToolButton>(Panel11, "spExpandAttr");
   left->addWidget(expand);
   for (const char *name : {"Panel12", "Panel6"})
@@ -158,7 +174,11 @@ void TSchedaCatalogo::BuildMainPage() {
 
   // Right: picture, description, result tabs, angles and the export log.
   Panel3 = Make<QWidget>(splitter, "Panel3");
-  auto *right = new QVBoxLayout(Panel3);
+  auto *rightColumn = new QVBoxLayout(Panel3);
+  rightColumn->setContentsMargins(0, 0, 0, 0);
+  auto *rightBox = Make<QWidget>(nullptr, "Panel3Box");
+  rightColumn->addWidget(ScrollingBox(Panel3, "sbPanel3", rightBox));
+  auto *right = new QVBoxLayout(rightBox);
   right->setContentsMargins(0, 0, 0, 0);
   auto *picture = MakePanel(Panel3, "PannelloImmagine");
   right->addWidget(picture);
@@ -213,6 +233,8 @@ void TSchedaCatalogo::BuildMainPage() {
   ntMain->addWidget(valuesPage);
   ntMain->addWidget(Make<QWidget>(ntMain, "ntMainPage1"));
   ntMain->setCurrentIndex(1);
+  // Its empty page is the one that shows: the column keeps no room for the hidden value list.
+  ntMain->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   right->addWidget(ntMain);
   paLog = Make<QWidget>(Panel3, "paLog");
   auto *logLayout = new QVBoxLayout(paLog);
