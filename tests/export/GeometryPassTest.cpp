@@ -1,10 +1,12 @@
-// The geometry pass on small aggregates built in memory and on the demo aggregates FEN24ST and
-// FEN24EX: which elements are exported with which kind, slot, level and joint (the element
-// export is recorded, not run), the branch records, the standalone elements and BaseLevel,
-// the entry order and kinds of the branch lists, the excluded angles and the 100-record limit.
+// The geometry pass on small aggregates built in memory and on the demo aggregates FEN24ST,
+// FEN24EX and FEN24RB: which elements are exported with which kind, slot, level and joint
+// (the element export is recorded, not run), the branch records, the standalone elements and
+// BaseLevel, the entry order and kinds of the branch lists, the excluded angles and the
+// 100-record limit.
 #include "ExportFixture.h"
 
 #include "config/AggregateTables.h"
+#include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
 #include "export/DataItemTree.h"
 #include "export/ElementGeometry.h"
@@ -562,6 +564,35 @@ TEST_F(GeometryPassDemoTest, PoleWithoutAngle) {
   EXPECT_EQ(records[1].singleList, (Strings{std::to_string(body) + "_1_1"}));
   EXPECT_EQ(records[1].singleAxis, "z");
   EXPECT_EQ(records[2].singleList, (Strings{std::to_string(pole) + "_0_0"}));
+}
+
+// The rule-based main demo: the arm turned by TILT and ROT forms a shared branch, yet every
+// slot is exported as the simple case; its DUMMY joint is left out.
+TEST_F(GeometryPassDemoTest, RuleBasedArm) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  {
+    core::ScopedLogCapture quiet;
+    config::RunGenerationLoop();
+  }
+  const int body = Element("BODY"), arm = Element("ARM"), joint = Element("JOINT");
+  ASSERT_GE(arm, 1);
+  angleWindow.inUse = {1, 2};
+  FlagSources(2);
+  BuildGeometry();
+  const int cap1 = Element("CAP1"), cap2 = Element("CAP2");
+  EXPECT_EQ(recorder.Lines(), (Strings{Call(9, -1, cap1, -1, -1, 1), Call(9, -1, cap2, -1, -1, 1),
+                                       Call(0, 1, body, body, 1, 1), Call(1, 2, arm, arm, 2, 1)}));
+  for (const TCall &call : recorder.calls)
+    EXPECT_NE(call.element, joint);
+  ASSERT_TRUE(recorder.first);
+  const auto &records = recorder.first->records;
+  EXPECT_EQ(records[1].singleList, (Strings{std::to_string(body) + "_0_0"}));
+  EXPECT_EQ(records[2].outerList, (Strings{std::to_string(arm) + "_1_1"}));
+  EXPECT_EQ(records[2].innerList, (Strings{std::to_string(arm) + "_2_1"}));
+  EXPECT_TRUE(records[2].shared);
+  EXPECT_EQ(records[2].outerAxis, "x");
+  EXPECT_EQ(records[2].innerAxis, "z");
+  EXPECT_EQ(ExportContext().SourceExports[2].geometryKind, 1);
 }
 
 } // namespace
