@@ -149,8 +149,8 @@ bool IsDummyElement(int e) {
   return platform::Utf8Upper(name) == "DUMMY";
 }
 
-// 1 or 2 entries: the last one with a "DUMMY" model is moved to the end. True when the list
-// has such an entry and at most two entries.
+// In a list of more than one entry, the last entry with a "DUMMY" model moves to the end.
+// True for a single entry, or for a list of at most two entries that has such an entry.
 bool SmallDummyBranch(std::vector<std::string> &list) {
   if (list.size() <= 1) return true;
   for (std::size_t i = list.size(); i-- > 0;)
