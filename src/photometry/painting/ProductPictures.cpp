@@ -1,5 +1,6 @@
 #include "photometry/painting/ProductPictures.h"
 
+#include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "db/TextTables.h"
@@ -54,7 +55,10 @@ std::vector<fs::path> PicturePaths(const std::string &winPath) {
   if (relative.front() == '\\' || relative.front() == '/') relative.erase(0, 1);
   if (relative.empty()) return paths;
   const core::TProgramSettings &s = core::ProgramSettings();
-  for (const std::string &setting : {s.WorkingFolder, s.DefaultDirSecondaria}) {
+  // The working folder is read from the registry, which only the first close writes: until
+  // then it is the program folder.
+  const std::string working = s.WorkingFolder.empty() ? core::ResolveSettingPath(".\\") : s.WorkingFolder;
+  for (const std::string &setting : {working, s.DefaultDirSecondaria}) {
     const fs::path folder = SettingFolder(setting);
     if (folder.empty()) continue;
     const fs::path candidate = platform::ResolveWinPath(relative, folder);
