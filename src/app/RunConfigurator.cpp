@@ -36,7 +36,7 @@
 
 namespace fendrel::app {
 
-int RunConfigurator(int argc, char* argv[], const std::function<void()>& onShown) {
+int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown) {
   // The 3-D scene draws with the fixed-function pipeline; its panels share display lists and
   // textures. Both must be set before the application object.
   graphics::SetDefaultGLSurfaceFormat();
@@ -60,7 +60,7 @@ int RunConfigurator(int argc, char* argv[], const std::function<void()>& onShown
   // The database start (it also installs the text lookup and the stored-password reader), the
   // connections' check and the configuration record, as the data module and the main window
   // call them.
-  auto& services = core::StartupServices();
+  auto &services = core::StartupServices();
   services.openDatabases = [] { return db::OpenDatabases(); };
   services.connectionsReady = [] { return db::NetAndLocalConnectionsExist(); };
   services.syncConfigurationRecord = [] {
@@ -69,26 +69,26 @@ int RunConfigurator(int argc, char* argv[], const std::function<void()>& onShown
     return ok;
   };
   // The log-in splash, calling the version service through the data module's client.
-  services.createSplash = []() -> QDialog* {
-    auto* dm = DMGlobalP();
+  services.createSplash = []() -> QDialog * {
+    auto *dm = DMGlobalP();
     return new TPresentForm(nullptr, dm ? &dm->HttpWSCkVersioni : nullptr);
   };
 
   // Each module's creation handler runs to its end before the next module is created.
-  auto* oedm = new TOEdm(&application);
-  auto* dmGlobalP = new TDMGlobalP(&application);
-  auto* dmConf = new config::TDMConf(&application);
+  auto *oedm = new TOEdm(&application);
+  auto *dmGlobalP = new TDMGlobalP(&application);
+  auto *dmConf = new config::TDMConf(&application);
   // The rule formulas' debug pause serves the application's event loop.
   static platform::QtDebugPauseHost debugPauseHost;
   dmConf->BrivaneLisp.SetDebugPauseHost(&debugPauseHost);
   new photometry::TDMFoto(&application);
   photometry::InstanceStatusHook() = &graphics::ShowMainFormStatus;
-  auto* mainWindow = new ui::TSchedaCatalogo();
-  auto* promptDlg = new ui::TPromptDlgConf(mainWindow);
+  auto *mainWindow = new ui::TSchedaCatalogo();
+  auto *promptDlg = new ui::TPromptDlgConf(mainWindow);
   (void)oedm;
   (void)promptDlg;
 
-  if (auto* channel = SingleInstanceChannel()) {
+  if (auto *channel = SingleInstanceChannel()) {
     channel->onActivate = [mainWindow] {
       mainWindow->showNormal();
       mainWindow->raise();

@@ -10,6 +10,6 @@ namespace fendrel::app {
 // Runs the program and returns its exit code. onShown, when given, runs once, from the
 // message loop, after the main window has been shown (and not at all when the window never
 // shows).
-int RunConfigurator(int argc, char* argv[], const std::function<void()>& onShown = {});
+int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown = {});
 
 } // namespace fendrel::app

@@ -238,7 +238,8 @@ void TValueCombo::hidePopup() {
   // A click or Enter in the list closes it first and sets the chosen item afterwards: the
   // close-up runs once the loop turns, when the combo shows the user's choice.
   QMetaObject::invokeMethod(
-      this, [this] {
+      this,
+      [this] {
         if (OnCloseUp) OnCloseUp(this);
       },
       Qt::QueuedConnection);

@@ -133,7 +133,8 @@ protected:
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) {
         const QColor c = image.pixelColor(x, y);
-        if (std::abs(c.red() - colour.red()) > tolerance || std::abs(c.green() - colour.green()) > tolerance ||
+        if (std::abs(c.red() - colour.red()) > tolerance ||
+            std::abs(c.green() - colour.green()) > tolerance ||
             std::abs(c.blue() - colour.blue()) > tolerance)
           ++other;
       }
@@ -260,7 +261,8 @@ TEST_F(InTheProgram, ChangesThroughTheControlsRebuildTheComposition) {
   for (int i = 0; i < colour->ValueCombo->count() && other < 0; ++i)
     if (colour->ValueCombo->itemData(i, ui::kValueTextRole).toString() != Q(oldColour)) other = i;
   ASSERT_GE(other, 0);
-  const std::string newColour = colour->ValueCombo->itemData(other, ui::kValueTextRole).toString().toStdString();
+  const std::string newColour =
+      colour->ValueCombo->itemData(other, ui::kValueTextRole).toString().toStdString();
   TState before = state();
   ASSERT_TRUE(RebuildsAfter([&] { Pick(colour->ValueCombo, other); }));
   EXPECT_EQ(ValueOf("COLORE"), newColour);
@@ -335,8 +337,8 @@ TEST_F(InTheProgram, TheConfigurationFileIsSavedAndOpenedAgainFromTheMenu) {
   if (xml.rfind("<?xml", 0) == 0 && declaration != std::string::npos) xml.erase(0, declaration + 2);
   const TToolRun lint = Tool("xmllint", {"--noout", "-"}, QByteArray::fromStdString(xml));
   EXPECT_EQ(lint.code, 0) << lint.err;
-  const TToolRun conf = Tool("xmllint", {"--xpath", "string((//conf_save)[last()])", "-"},
-                             QByteArray::fromStdString(xml));
+  const TToolRun conf =
+      Tool("xmllint", {"--xpath", "string((//conf_save)[last()])", "-"}, QByteArray::fromStdString(xml));
   ASSERT_EQ(conf.code, 0) << conf.err;
   EXPECT_NE(conf.out.find("LUNGH1[1800["), std::string::npos) << conf.out;
   EXPECT_NE(conf.out.find("TOPOLOGIA[L["), std::string::npos) << conf.out;
@@ -391,8 +393,9 @@ TEST_F(InTheProgram, TheCodeListHoldsThePartListsCodes) {
   ASSERT_TRUE(Window().PartList);
   for (const auto &entry : *Window().PartList)
     EXPECT_TRUE(codes.count(entry->productCode)) << entry->productCode;
-  EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [](const std::string &c) { return c.rfind("FN24", 0) == 0; }))
-      << "the body's code";
+  EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [](const std::string &c) {
+    return c.rfind("FN24", 0) == 0;
+  })) << "the body's code";
 }
 
 // ---- Reports
@@ -533,7 +536,8 @@ class Dialux : public InTheProgram {};
 TEST_F(Dialux, DISABLED_SaveWritesTheFileAndUseSendsItToTheProject) {
   ShowPage("pgMainConf");
   const fs::path uld = DialuxFile(S().work);
-  const fs::path temp = core::ResolveSettingPath(core::WithTrailingSeparator(core::ProgramSettings().TempDir));
+  const fs::path temp =
+      core::ResolveSettingPath(core::WithTrailingSeparator(core::ProgramSettings().TempDir));
   S().prompt.paths.push_back(uld.string());
   Trigger("muSalvafileDIALux");
   ASSERT_TRUE(WaitFor([&uld] { return fs::is_regular_file(uld); }, 60000));
@@ -601,7 +605,8 @@ void PrepareSession(const fs::path &work) {
 
 void CloseSession() {
   // A work file the close must remove, as every export leaves some.
-  const fs::path temp = core::ResolveSettingPath(core::WithTrailingSeparator(core::ProgramSettings().TempDir));
+  const fs::path temp =
+      core::ResolveSettingPath(core::WithTrailingSeparator(core::ProgramSettings().TempDir));
   std::printf("%s%s\n", kTempFolderLine, temp.string().c_str());
   std::fflush(stdout);
   std::ofstream(temp / "e2e-work.tmp") << "work";

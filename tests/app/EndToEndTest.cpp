@@ -220,6 +220,9 @@ TEST_F(EndToEnd, TheCloseWritesTheSettingsAndEmptiesTheTemporaryFolder) {
   EXPECT_FALSE(fs::exists(temp / "e2e-work.tmp")) << "temporary folder emptied";
   const std::string log = ReadText(Log());
   EXPECT_NE(log.find("Configurator closed"), std::string::npos) << log;
+  // The data sources of this data home, and the registry store of the test's own.
+  EXPECT_TRUE(fs::exists(data_ / "odbc.ini"));
+  EXPECT_FALSE(fs::exists(base_->Path() / "config" / "zelvoro-fendrel" / "registry-user.ini"));
 }
 
 TEST_F(EndToEnd, ASecondProcessGetsTheSavedFileOnItsCommandLine) {
