@@ -235,7 +235,14 @@ void TValueCombo::hidePopup() {
   QComboBox::hidePopup();
   if (!open_) return;
   open_ = false;
-  if (OnCloseUp) OnCloseUp(this);
+  // A click or Enter in the list closes it first and sets the chosen item afterwards: the
+  // close-up runs once the loop turns, when the combo shows the user's choice.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (OnCloseUp) OnCloseUp(this);
+      },
+      Qt::QueuedConnection);
 }
 
 TValueEdit::TValueEdit(QWidget *parent) : QLineEdit(parent) {}

@@ -101,7 +101,7 @@ struct TValueItemRef {
 };
 
 // The combo of a value list: keeps its item index when it opens (the tag) and reports its
-// close-up.
+// close-up once the item chosen in its list is set.
 class TValueCombo : public QComboBox {
   Q_OBJECT
 public:

@@ -11,9 +11,12 @@
 #include "ui/ValueEntry.h"
 #include "ui/widgets/K9Lb00.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -396,6 +399,35 @@ TEST_F(ControlsFixture, TheLinePictureIsAPlainFileOfTheLineFolder) {
   Build();
   EXPECT_TRUE(RecordOf(line).ValueCombo);
   EXPECT_TRUE(controls->LinePicture()->pixmap().isNull());
+}
+
+// The list of a value combo closed with Enter on an item, or with Escape: the close-up sees the
+// item the user chose, or the one shown before.
+TEST(ValueCombo, TheCloseUpSeesTheItemChosenInItsList) {
+  const struct {
+    Qt::Key key;
+    int expected;
+  } cases[] = {{Qt::Key_Return, 2}, {Qt::Key_Escape, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.key);
+    QWidget host;
+    auto *combo = new TValueCombo(&host);
+    combo->addItems({"003", "015", "016"});
+    combo->setCurrentIndex(1);
+    std::vector<int> seen;
+    combo->OnCloseUp = [&seen](TValueCombo *closed) { seen.push_back(closed->currentIndex()); };
+    host.show();
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    ASSERT_TRUE(view->isVisible());
+    view->setCurrentIndex(view->model()->index(2, 0));
+    QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier);
+    QApplication::sendEvent(view, &key);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], c.expected);
+    EXPECT_EQ(combo->currentIndex(), c.expected);
+  }
 }
 
 } // namespace fendrel::ui::test
