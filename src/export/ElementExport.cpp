@@ -360,8 +360,12 @@ void MapRotationAxis(const TMatrix4 &M, int &axis, double &factor) {
   if (axis < 0 || axis > 2) return;
   double v[3] = {0, 0, 0};
   v[axis] = factor;
+  // A direction: the inverse's translation (a rotation about a centre off the origin) does not
+  // move it.
+  const TMatrix4 inverse = Inverse(M);
   double mapped[3];
-  geometry::MATH_TransformPoint(Inverse(M), v[0], v[1], v[2], mapped[0], mapped[1], mapped[2]);
+  for (int k = 0; k < 3; ++k)
+    mapped[k] = v[0] * inverse.m[0][k] + v[1] * inverse.m[1][k] + v[2] * inverse.m[2][k];
   for (int k = 0; k < 3; ++k)
     if (std::fabs(std::fabs(mapped[k]) - 1.0) <= 1e-4) {
       axis = k;

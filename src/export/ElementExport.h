@@ -67,7 +67,7 @@ geometry::TMatrix4 ParentLevelsTranslation(int level);
 bool AngleOnAnyLevel(int angle, int level);
 
 // The axis (0, 1, 2) and factor an angle acting on an element turned by M takes in the item's
-// own frame: the axis vector × factor through the inverse of M; a component of magnitude 1
+// own frame: the axis vector × factor turned by the inverse of M; a component of magnitude 1
 // (within 1e-4) becomes the axis and its sign multiplies the factor. Another axis stays.
 void MapRotationAxis(const geometry::TMatrix4 &M, int &axis, double &factor);
 

@@ -292,6 +292,10 @@ TEST_F(ElementExportTest, MirrorAngleRangeCases) {
 }
 
 TEST_F(ElementExportTest, MapRotationAxis) {
+  bool off = false;
+  const TMatrix4 Rz90About100 =
+      ExportRotationMatrix({90, 2, {100, 0, 0}}, geometry::IdentityMatrix4, 1.0, true, off);
+  ASSERT_TRUE(off);
   const struct {
     TMatrix4 M;
     int axis;
@@ -306,6 +310,7 @@ TEST_F(ElementExportTest, MapRotationAxis) {
       {geometry::MATH_RotationZ(45), 0, 1, 0, 1}, // no axis of the frame: unchanged
       {geometry::IdentityMatrix4, 2, 2, 2, 2},    // a factor of 2 maps onto no unit axis
       {geometry::MATH_RotationZ(90), 5, 1, 5, 1}, // no such axis
+      {Rz90About100, 0, 1, 1, -1},                // a turn about a centre: still a direction
   };
   for (const auto &c : cases) {
     int axis = c.axis;
@@ -373,6 +378,18 @@ TEST_F(ElementExportTest, TheBaseLevelIsNeverRotatable) {
   EXPECT_EQ(ItemOf(3)->RotationEnabled(), 0);
   ExportElement(3, 1, arm, -1, -1, 3, {}, false);
   EXPECT_EQ(ItemOf(3)->RotationEnabled(), 1);
+}
+
+TEST_F(ElementExportTest, OwnRotationTurnsTheAngleAxes) {
+  // ARM turned by 90 about Z: TILT's X axis is the item's -Y (mirrored), ROT's Z stays Z.
+  Rotations(arm, {{90, 2, {}}});
+  Standalone(body, 1);
+  Standalone(arm, 2);
+  const TDataItemRef item = ItemOf(2);
+  ExpectVector(item->GetRotation(), 0, 0, 90);
+  EXPECT_FALSE(item->RotationRange(0).has_value());
+  EXPECT_EQ(*item->RotationRange(1), (TULDRotationRange{true, -30, 30, 1.0, 0}));
+  EXPECT_EQ(*item->RotationRange(2), (TULDRotationRange{true, -180, 180, 1.0, 0}));
 }
 
 TEST_F(ElementExportTest, RelativeItemsArePlacedAgainstTheLevelsAbove) {
