@@ -513,6 +513,28 @@ TEST_F(ElementExportTest, PhotometricTurnAndElementRotationsOfTheObjects) {
   }
 }
 
+TEST_F(ElementExportTest, AngledDrawingOfARuleBasedAggregateDoublesAQuarterTurn) {
+  const int p = T().Source(bodySource).photometry;
+  T().Source(bodySource).chosenTuple = 1;
+  T().Photometry(p).tuples[0].coefficients[1] = -90;
+  T().Element(body).file = "FN24ANG.DXF";
+  std::string model;
+  ElementModelName(body, model);
+  ASSERT_TRUE(platform::WriteFileAtomically(symbols / (model + ".m3d"), "model"));
+  const struct {
+    double y;
+    std::uint8_t ruleBased;
+    double rotationZ;
+  } cases[] = {{10, 1, -180}, {0, 1, -90}, {10, 0, -90}};
+  for (const auto &c : cases) {
+    T().Source(bodySource).position = {0, c.y, -30};
+    T().Header().ruleBased = c.ruleBased;
+    ExportElement(0, 1, body, 0, bodySource, 1, {}, false);
+    for (const TLeoRef &object : ObjectsOf(ItemOf(1)))
+      ExpectVector(object->GetRotation(), 0, 0, c.rotationZ, std::to_string(c.y));
+  }
+}
+
 TEST_F(ElementExportTest, TwoElementsOnOneLevelWithOneSourceShareTheirObjects) {
   // Objects are picked by level and source: placing the second element's objects places the
   // first element's objects again (kept as the export has always done it).
