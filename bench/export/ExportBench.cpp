@@ -41,7 +41,8 @@ void BM_ExportToDialux(benchmark::State &state) {
     fs::create_directories(home / folder);
   platform::SetOwnTempFolder(home / "tmp");
   for (const auto &entry : fs::directory_iterator(std::string(FENDREL_SOURCE_DIR) + "/data/demo/symbols"))
-    if (entry.path().extension() == ".m3d") fs::copy_file(entry.path(), home / "Symbols" / entry.path().filename());
+    if (entry.path().extension() == ".m3d")
+      fs::copy_file(entry.path(), home / "Symbols" / entry.path().filename());
   core::TProgramSettings &settings = core::ProgramSettings();
   settings.Symbols = (home / "Symbols").string();
   settings.PrintDir = (home / "Out").string();

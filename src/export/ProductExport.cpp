@@ -345,11 +345,15 @@ void BuildPartListTexts(std::array<std::string, 5> &texts) {
     std::string line;
     for (int l = 1; l <= 5; ++l) {
       if (!item->productCode.empty()) {
+        // The colour belongs to the line of this language: a language without a body
+        // description repeats the previous line as it is.
         const std::string body = config::BodyDescriptionWithData(item->productCode, l);
-        if (!body.empty()) line = item->productCode + "(" + quantity + "): " + body;
-        if (item->colorCode.size() == 3) {
-          const std::string colour = config::ColorDescription(item->colorCode.substr(1, 2), l);
-          if (!colour.empty()) line += " - " + colour;
+        if (!body.empty()) {
+          line = item->productCode + "(" + quantity + "): " + body;
+          if (item->colorCode.size() == 3) {
+            const std::string colour = config::ColorDescription(item->colorCode.substr(1, 2), l);
+            if (!colour.empty()) line += " - " + colour;
+          }
         }
       } else if (!item->lampCode.empty()) {
         const std::string lamp = config::LampDescription(item->lampCode, l);

@@ -5,7 +5,10 @@
 // disabled element.
 #include "ProductExportFixture.h"
 
+#include "config/CatalogueDescriptions.h"
 #include "config/EnablingRules.h"
+#include "config/GenerationLoop.h"
+#include "config/PartList.h"
 #include "config/TechnicalDescriptions.h"
 #include "export/ExportContext.h"
 #include "export/ProductExport.h"
@@ -348,6 +351,52 @@ TEST_F(ProductExportTest, ASourceOnADisabledElementGetsNoFile) {
   if (C().SourceCount >= 1) {
     EXPECT_EQ(Check(C().SourceExports[1].fullPath).front(), "ok");
   }
+}
+
+// The part list in five languages: a heading before each new group, one line per article
+// (a language without a description repeats the previous language's line).
+TEST_F(ProductExportTest, PartListTexts) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  config::RunGenerationLoop();
+  SetValue("TOPOLOGIA", "L");
+  config::RunGenerationLoop();
+  for (int e = 1; e < T().counts.elementCount; ++e)
+    config::EvaluateElementEnabling(e);
+  config::TPartList items;
+  config::BuildPartList(items, true);
+  ASSERT_FALSE(items.empty());
+  std::vector<std::string> expected;
+  int previous = 0, headings = 0;
+  for (const auto &item : items) {
+    if (item->holder2 > 0 && item->holder2 != previous) {
+      expected.push_back("Side " + std::to_string(item->holder2));
+      ++headings;
+    }
+    previous = item->holder2;
+    const std::string code = item->productCode.empty() ? item->lampCode : item->productCode;
+    const auto described = [&](int l) {
+      return item->productCode.empty() ? !config::LampDescription(code, l).empty()
+                                       : !config::BodyDescriptionWithData(code, l).empty();
+    };
+    expected.push_back(described(1) || described(2) ? code + "(" : "");
+  }
+  ASSERT_GE(headings, 1);
+  std::array<std::string, 5> texts;
+  BuildPartListTexts(texts);
+  const std::vector<std::string> english = [&] {
+    std::vector<std::string> lines;
+    std::string rest = texts[1];
+    for (std::size_t end; (end = rest.find('\n')) != std::string::npos; rest.erase(0, end + 1))
+      lines.push_back(rest.substr(0, end));
+    lines.push_back(rest);
+    return lines;
+  }();
+  ASSERT_EQ(english.size(), expected.size()) << texts[1];
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(english[i].rfind(expected[i], 0), 0u) << english[i];
+  EXPECT_NE(texts[0].find("Lato " + std::to_string(items.front()->holder2 > 0 ? items.front()->holder2 : 1)),
+            std::string::npos)
+      << texts[0];
 }
 
 } // namespace
