@@ -399,5 +399,50 @@ TEST_F(ProductExportTest, PartListTexts) {
       << texts[0];
 }
 
+// A rules aggregate takes its picture from the line's drawing, its descriptions from the body's
+// own description and the part list, and its description texts from the long technical
+// description, cut at the marker lines.
+TEST_F(ProductExportTest, RulesAggregate) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  config::RunGenerationLoop();
+  for (int e = 1; e < T().counts.elementCount; ++e)
+    config::EvaluateElementEnabling(e);
+  T().Header().name = "_INREGOLE";
+  ASSERT_TRUE(IsRulesAggregate());
+  SetValue("LINEA", "FN24");
+  InitProductExport();
+
+  FindPictureFiles();
+  EXPECT_EQ(C().PictureSource, (drawings / "LINEA" / "FN24.jpg").string());
+  CopyPictureFiles();
+  EXPECT_EQ(C().PictureFile, C().PictureSource);
+  SetValue("LINEA", "../FN24");
+  FindPictureFiles();
+  EXPECT_TRUE(C().PictureSource.empty());
+
+  BuildDescriptions();
+  EXPECT_TRUE(C().DescriptionsFound);
+  std::array<std::string, 5> partList;
+  BuildPartListTexts(partList);
+  for (int k = 1; k <= 5; ++k)
+    EXPECT_NE(C().ValueDescriptions[static_cast<std::size_t>(k)].find(
+                  "\n\n" + partList[static_cast<std::size_t>(k - 1)]),
+              std::string::npos)
+        << k;
+  EXPECT_EQ(C().ValueDescriptions[6], C().ValueDescriptions[1]);
+
+  const int lingua = core::ProgramSettings().Lingua;
+  BuildNameAndDescriptionTexts();
+  EXPECT_EQ(core::ProgramSettings().Lingua, lingua);
+  EXPECT_FALSE(window.description.empty());
+  for (int k = 1; k <= 5; ++k) {
+    const std::string &d = C().DescriptionTexts[static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(d.rfind(C().ValueDescriptions[static_cast<std::size_t>(k)] + "\n\n", 0), 0u) << k;
+    const std::string tail = d.substr(C().ValueDescriptions[static_cast<std::size_t>(k)].size());
+    EXPECT_EQ(tail.find("..."), std::string::npos) << k;
+    EXPECT_EQ(tail.find(db::TradTextLang(k, kEndOfNotesText)), std::string::npos) << k;
+  }
+}
+
 } // namespace
 } // namespace fendrel::dlx::test
