@@ -63,7 +63,7 @@ std::vector<dlx::TExportTreeNode> TSchedaCatalogoExportWindow::SelectedNodePath(
 }
 
 void TSchedaCatalogoExportWindow::ShowDescriptionLines(const std::vector<std::string> &lines) {
-  QListWidget *list = window_.ltDescrizione;
+  QListWidget *list = window_.DescriptionListView();
   if (!list) return;
   list->clear();
   for (const std::string &line : lines)
