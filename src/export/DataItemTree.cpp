@@ -167,6 +167,12 @@ void ResetExportTree() {
 }
 
 bool InitLuminaireExport() {
+  std::string reason;
+  return InitLuminaireExport(reason);
+}
+
+bool InitLuminaireExport(std::string &reason) {
+  reason.clear();
   TExportTree &tree = ExportTree();
   for (int level = 1; level <= kTreeLevels; ++level) {
     TLevelRecord &record = tree.LevelRecords[static_cast<std::size_t>(level)];
@@ -187,7 +193,8 @@ bool InitLuminaireExport() {
                                                      : ComputeLuminaireId(ExportContext().IdPrefix));
     tree.luminaire->SetCreationDate(CreationDateText());
     tree.luminaire->SetLuminaireFlag(1);
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
+    reason = e.what();
     return false;
   }
   return true;

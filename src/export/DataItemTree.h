@@ -76,8 +76,9 @@ void ResetExportTree();
 
 // Empties the levels, clears the last objects, makes a new creator and luminaire object with
 // manufacturer "ZELVORO", its identifier, the creation date (regional short date, blank, long
-// time) and flag 1. False when a component call fails.
+// time) and flag 1. False when a component call fails; reason then holds its message.
 bool InitLuminaireExport();
+bool InitLuminaireExport(std::string &reason);
 
 // An item already listed gets the new level, else a new entry is appended.
 void RegisterDataItem(const TDataItemRef &item, int level);

@@ -16,6 +16,9 @@
 namespace fendrel::db {
 class TK9Table;
 }
+namespace fendrel::photometry {
+struct TLuminaireInstance;
+}
 
 namespace fendrel::dlx {
 
@@ -102,6 +105,10 @@ struct TExportContext {
   std::vector<std::string> ExcludedAngleKeys, NestedAggregateCodes;
   // Index n is record n; index 0 is unused.
   std::array<TBranchRecord, kBranchRecords + 1> BranchRecords{};
+
+  // The export's working luminaire instance (-1000), taken when the product data starts; not
+  // owned, null when there is none.
+  photometry::TLuminaireInstance *WorkingInstance = nullptr;
 };
 
 TExportContext &ExportContext();

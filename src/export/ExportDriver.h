@@ -12,4 +12,13 @@ namespace fendrel::dlx {
 // name the luminaire was given.
 bool ExportToDialux(std::string &exportName);
 
+// The last step before the context is released: names, article code, mounting text,
+// descriptions and picture given to the luminaire object in every language, then the
+// luminaire sent into the open project (no target) or saved as the target .uld, with a copy
+// in the temporary folder when CheckSpeciali is 1. True when the luminaire reached its target
+// (a luminaire already there, answer 3, counts; so does a model copied to the furniture
+// folder instead); false for an invalid configuration, a failed send or save, or an error
+// before the hand-over. Every failure leaves its line in the export log.
+bool SendOrSaveLuminaire();
+
 } // namespace fendrel::dlx

@@ -38,6 +38,8 @@ public:
   virtual int LanguageNumber() const { return 1; }
   // From the selected attribute-tree node up through its parents while each carries a record.
   virtual std::vector<TExportTreeNode> SelectedNodePath() const { return {}; }
+  // Shows the technical description's lines in the window's description list.
+  virtual void ShowDescriptionLines(const std::vector<std::string> & /*lines*/) {}
 
   // The export log: empty the list and hide its panel; append a line (UTF-8), select it and
   // show the panel; widen the list's horizontal extent to its widest line + 20 pixels.

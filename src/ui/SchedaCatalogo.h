@@ -251,6 +251,7 @@ public:
   QTreeWidget *AttributeTreeView() const { return trViewAttrib; }
   QTreeWidget *ValueListView() const { return ltViewValori; }
   QTreeWidget *AngleListView() const { return ltViewAngoli; }
+  QListWidget *DescriptionListView() const { return ltDescrizione; }
   graphics::TBvDrawPanel *SymbolDrawPanel() const { return BvdSimb; }
   scene3d::TBvDrivePanel *SymbolDrivePanel() const { return GlTjSimb; }
   QAction *Action(const char *name) const;

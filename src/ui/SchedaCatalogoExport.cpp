@@ -62,6 +62,15 @@ std::vector<dlx::TExportTreeNode> TSchedaCatalogoExportWindow::SelectedNodePath(
   return path;
 }
 
+void TSchedaCatalogoExportWindow::ShowDescriptionLines(const std::vector<std::string> &lines) {
+  QListWidget *list = window_.DescriptionListView();
+  if (!list) return;
+  list->clear();
+  for (const std::string &line : lines)
+    list->addItem(QString::fromStdString(line));
+  FitListBoxHorizontalExtent(list);
+}
+
 void TSchedaCatalogoExportWindow::ClearLog() {
   // The list's horizontal extent stays as it was: only the next line sets it again.
   if (logList_) logList_->clear();

@@ -29,6 +29,7 @@ public:
   bool AngleInUse(int a) const override;
   int LanguageNumber() const override;
   std::vector<dlx::TExportTreeNode> SelectedNodePath() const override;
+  void ShowDescriptionLines(const std::vector<std::string> &lines) override;
   void ClearLog() override;
   void AppendLogLine(const std::string &line) override;
   void AdjustLogExtent() override;

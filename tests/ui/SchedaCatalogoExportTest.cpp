@@ -82,3 +82,14 @@ TEST(MainWindowExport, UnicodeLine) {
   ASSERT_EQ(list->count(), 1);
   EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("Città – 5 °C"));
 }
+
+TEST(MainWindowExport, DescriptionLinesReplaceTheList) {
+  ui::TSchedaCatalogo window;
+  QListWidget *list = window.DescriptionListView();
+  ASSERT_NE(list, nullptr);
+  list->addItem("old");
+  dlx::ExportWindow()->ShowDescriptionLines({"FEN24RB", "", "FN24 - Orlan 24"});
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(0)->text(), "FEN24RB");
+  EXPECT_EQ(list->item(2)->text(), "FN24 - Orlan 24");
+}

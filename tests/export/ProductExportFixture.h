@@ -1,0 +1,170 @@
+// The whole lighting-design export on the demo catalogue: the user texts and the dictionary
+// open beside the program texts, the three demo aggregates in the aggregate folder, a main
+// window with body code, line value, tree path and description list, the stand-in's home
+// with its project folder in a private registry, the symbol, print and drawings folders, a
+// fixed luminaire identifier and a scripted prompt.
+#pragma once
+
+#include "ExportFixture.h"
+
+#include "config/AggregateTables.h"
+#include "config/ModelOperations.h"
+#include "core/ProgramSettings.h"
+#include "core/RegistryHelpers.h"
+#include "db/Cmdb.h"
+#include "db/TextTables.h"
+#include "export/DataItemTree.h"
+#include "export/DialuxFolders.h"
+#include "export/ElementGeometry.h"
+#include "platform/Prompt.h"
+#include "platform/SafeFile.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fendrel::dlx::test {
+
+class TExportTestWindow : public TPlainWindow {
+public:
+  std::string line, kind;
+  std::vector<TExportTreeNode> nodes;
+  std::vector<std::string> description;
+  int language = 1;
+  bool throwOnTreePath = false;
+  void SetBodyCode(const std::string &code) override { body = code; }
+  std::string LineValue() const override { return line; }
+  void SetLineValue(const std::string &value) override { line = value; }
+  std::string BodyKindCode() const override { return kind; }
+  int LanguageNumber() const override { return language; }
+  std::vector<TExportTreeNode> SelectedNodePath() const override {
+    if (throwOnTreePath) throw std::runtime_error("tree path unavailable");
+    return nodes;
+  }
+  void ShowDescriptionLines(const std::vector<std::string> &lines) override { description = lines; }
+};
+
+class ProductExportFixture : public ExportFixture {
+protected:
+  void SetUp() override {
+    ExportFixture::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    namespace fs = std::filesystem;
+    fs::copy_file(Demo() / "lds" / "FEN24EX.lds", dir / "Lds" / "FEN24EX.lds");
+    db::THdbc &net = db::DbConnections().BvHdbcNet;
+    {
+      core::ScopedLogCapture quiet;
+      OpenIndexed(trau, "O7_TRAU", "Id", net);
+      OpenIndexed(tabe, "O7_TABE", "TAB_Id", net);
+      OpenIndexed(desu, "O7_DESU", "DU_Lingua;DU_IdTabe", net);
+      OpenIndexed(desn, "O7_DESN", "DD_Lingua;DD_IdTabe", net);
+    }
+    db::TTextTables &texts = db::TextTables();
+    texts.tbTrau = &trau;
+    texts.O7Tabe = &tabe;
+    texts.O7Desu = &desu;
+    texts.O7Desn = &desn;
+
+    SetExportWindow(&window);
+    window.body = "FN24";
+    window.line = "FN24";
+
+    core::TProgramSettings &s = core::ProgramSettings();
+    symbols = dir / "Symbols";
+    print = dir / "Out";
+    drawings = dir / "Drawings";
+    for (const fs::path &f : {symbols, print, drawings / "LINEA"})
+      fs::create_directories(f);
+    for (const auto &entry : fs::directory_iterator(Demo() / "symbols"))
+      if (entry.path().extension() == ".m3d") fs::copy_file(entry.path(), symbols / entry.path().filename());
+    s.Symbols = symbols.string();
+    s.PrintDir = print.string();
+    s.Drawings = drawings.string();
+
+    home = dir / "DIALux";
+    fs::create_directories(home / "Project");
+    ASSERT_TRUE(core::WriteRegistryString(kDialuxAppPathKey, "", home.string()));
+
+    ResetExportTree();
+    ExportTree().luminaireId = [] { return 4242; };
+    ExportTree().creatorSettings = [this] { return DialuxCreatorSettings([this] { return now; }); };
+  }
+  void TearDown() override {
+    ResetExportTree();
+    ExportTree().luminaireId = nullptr;
+    ExportTree().creatorSettings = nullptr;
+    db::ResetTextTables();
+    for (db::TK9Table *t : {&trau, &tabe, &desu, &desn})
+      t->Close();
+    ExportFixture::TearDown();
+  }
+
+  static void OpenIndexed(db::TK9Table &table, const char *name, const char *index, db::THdbc &connection) {
+    table.SetDatabaseName("NELONET");
+    table.SetTableName(name);
+    table.OEData().SetConnection(&connection);
+    db::Cmdb_SetIndex(table, index);
+    db::Cmdb_ActivateTable(table);
+  }
+  // The user texts again after rows were added.
+  void ReopenUserTexts() {
+    core::ScopedLogCapture quiet;
+    trau.Close();
+    // The rows came in behind the table's back: its cache file would hide them.
+    std::error_code ec;
+    std::filesystem::remove(trau.CacheFileName(), ec);
+    OpenIndexed(trau, "O7_TRAU", "Id", db::DbConnections().BvHdbcNet);
+  }
+
+  static config::TAggregateTables &T() { return config::Aggregate(); }
+  static void SetValue(const char *code, const std::string &value) {
+    const int a = config::FindAttribute(code);
+    ASSERT_GE(a, 1) << code;
+    T().Attribute(a).currentValue = value;
+  }
+  std::vector<std::string> ProjectFiles() const {
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(home / "Project"))
+      if (entry.path().extension() == ".uld") files.push_back(entry.path().filename().string());
+    return files;
+  }
+  bool LogHas(const std::string &line) const {
+    return std::find(window.log.begin(), window.log.end(), line) != window.log.end();
+  }
+  bool LogHasPrefix(const std::string &prefix) const {
+    return std::any_of(window.log.begin(), window.log.end(),
+                       [&](const std::string &l) { return l.rfind(prefix, 0) == 0; });
+  }
+  static std::vector<std::string> Run(const std::string &command) {
+    std::vector<std::string> out;
+    FILE *pipe = popen((command + " 2>&1; echo rc=$?").c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
+      std::string line(buffer.data());
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+      out.push_back(line);
+    }
+    pclose(pipe);
+    return out;
+  }
+
+  TExportTestWindow window;
+  db::TK9Table trau{"tbTrau"}, tabe{"O7Tabe"}, desu{"O7Desu"}, desn{"O7Desn"};
+  std::filesystem::path symbols, print, drawings, home;
+  std::chrono::system_clock::time_point now =
+      std::chrono::system_clock::time_point{} + std::chrono::hours(490000);
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scopedPrompt{prompt};
+  fendrel::test::ScopedEnv userRegistry{"FENDREL_REGISTRY_USER", (dir / "registry-user.ini").string()};
+  fendrel::test::ScopedEnv machineRegistry{"FENDREL_REGISTRY_MACHINE",
+                                           (dir / "registry-machine.ini").string()};
+};
+
+} // namespace fendrel::dlx::test
