@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "graphics/panels/DrawPanel.h"
+#include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "platform/ShellOpen.h"
 #include "scene3d/DrivePanel.h"
@@ -533,11 +534,11 @@ TEST_F(Reports, TheDrawingSheetsPictureShowsTheLuminaire) {
 
 class Dialux : public InTheProgram {};
 
-TEST_F(Dialux, DISABLED_SaveWritesTheFileAndUseSendsItToTheProject) {
+TEST_F(Dialux, SaveWritesTheFileAndUseSendsItToTheProject) {
   ShowPage("pgMainConf");
   const fs::path uld = DialuxFile(S().work);
-  const fs::path temp =
-      core::ResolveSettingPath(core::WithTrailingSeparator(core::ProgramSettings().TempDir));
+  // The export writes its EULUMDAT files into the program's own temporary folder.
+  const fs::path temp = platform::OwnTempFolder();
   S().prompt.paths.push_back(uld.string());
   Trigger("muSalvafileDIALux");
   ASSERT_TRUE(WaitFor([&uld] { return fs::is_regular_file(uld); }, 60000));

@@ -324,15 +324,24 @@ TEST_F(DialuxCommandsOnDemo, AFailedExportShowsUserText3AndAnEmptyLogHidesItsPan
 
 // ---- with the export driver writing its files
 
-TEST_F(DialuxCommandsOnDemo, DISABLED_AnExportReturningTrueHandsItsNameToTheHost) {
+TEST_F(DialuxCommandsOnDemo, AnExportReturningTrueHandsItsNameToTheHost) {
   auto &settings = core::ProgramSettings();
   fs::create_directories(home / "Print");
   fs::create_directories(home / "Furnitures");
   std::ofstream(home / "Print" / "model.txt") << "print folder file";
   settings.PrintDir = (home / "Print").string() + "/";
   settings.Furnitures = (home / "Furnitures").string() + "/";
+  // The luminaire's 3-D models, in the symbol folder as the demo installs them.
+  fs::create_directories(home / "Symbols");
+  settings.Symbols = (home / "Symbols").string() + "/";
+  for (const auto &entry : fs::directory_iterator(fs::path(FENDREL_SOURCE_DIR) / "data" / "demo" / "symbols"))
+    if (entry.path().extension() == ".m3d")
+      fs::copy_file(entry.path(), home / "Symbols" / entry.path().filename(), fs::copy_options::overwrite_existing);
   Window().Action("muUsainDIALux")->trigger();
-  EXPECT_TRUE(ShownOf("messagebox").empty());
+  std::string log;
+  for (int i = 0; i < LogList()->count(); ++i)
+    log += LogList()->item(i)->text().toStdString() + "\n";
+  EXPECT_TRUE(ShownOf("messagebox").empty()) << log;
   EXPECT_FALSE(Window().ExportName.empty());
   // The luminaire reached the open project and the print folder was handed on.
   bool inProject = false;
@@ -342,7 +351,7 @@ TEST_F(DialuxCommandsOnDemo, DISABLED_AnExportReturningTrueHandsItsNameToTheHost
   EXPECT_TRUE(fs::exists(home / "Furnitures" / "model.txt"));
 }
 
-TEST_F(DialuxCommandsOnDemo, DISABLED_SaveDialuxFileWritesTheUldAndTheButtonSavesItAgain) {
+TEST_F(DialuxCommandsOnDemo, SaveDialuxFileWritesTheUldAndTheButtonSavesItAgain) {
   const fs::path file = home / "saved.uld";
   demo.prompt.paths = {file.string()};
   Window().Action("muSalvafileDIALux")->trigger();
@@ -354,7 +363,7 @@ TEST_F(DialuxCommandsOnDemo, DISABLED_SaveDialuxFileWritesTheUldAndTheButtonSave
   EXPECT_TRUE(fs::exists(file));
 }
 
-TEST_F(DialuxCommandsOnDemo, DISABLED_AnErrorEscapingTheDriverIsLoggedAndTheWindowGoesOn) {
+TEST_F(DialuxCommandsOnDemo, AnErrorEscapingTheDriverIsLoggedAndTheWindowGoesOn) {
   // A global rotation text whose flag words are not integers stops the export with an error.
   const std::string original = T().Header().reluxTransform;
   T().Header().reluxTransform = "ROT x y z 45";
