@@ -13,6 +13,11 @@
 #include "export/ProductExport.h"
 #include "export/SourceLdtFiles.h"
 
+#include "photometry/InstanceStore.h"
+#include "graphics/geometry/GeometryTypes.h"
+
+#include <sstream>
+
 namespace fendrel::dlx::test {
 namespace {
 
@@ -99,6 +104,55 @@ TEST_F(ExportDriverTest, SavingTheTargetFile) {
   core::ProgramSettings().TargetUldPath = (dir / "plain-file" / "FN24_X.uld").string();
   EXPECT_FALSE(ExportToDialux(name));
   EXPECT_TRUE(LogHasPrefix("dlx_M_ULD.SaveULD: ")) << ::testing::PrintToString(window.log);
+  ExpectReleased();
+}
+
+// The rule-based FEN24RB as the export command hands it over (identity placement, working
+// instances prepared): an independent reader of the saved file finds the tree, the
+// light-emitting objects of each source and every embedded EULUMDAT file valid.
+TEST_F(ExportDriverTest, TheRuleBasedLuminaireSavedWhole) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  config::Aggregate().Header().transform = geometry::IdentityMatrix4;
+  photometry::InstPreparePrimaryWorkInstance();
+  photometry::InstPrepareSecondaryWorkInstance();
+  const fs::path target = dir / "FN24_RB.uld";
+  core::ProgramSettings().TargetUldPath = target.string();
+  std::string name;
+  ASSERT_TRUE(ExportToDialux(name)) << ::testing::PrintToString(window.log);
+  ASSERT_TRUE(fs::exists(target));
+  EXPECT_EQ(Run("xmllint --noout '" + target.string() + "'").back(), "rc=0");
+  const std::vector<std::string> structure =
+      Run("python3 '" FENDREL_SOURCE_DIR "/tests/export/uld_structure.py' '" + target.string() + "'");
+  const std::string all = ::testing::PrintToString(structure);
+  ASSERT_EQ(structure.back(), "rc=0") << all;
+  int items = 0, objects = 0, withObjects = 0, ldts = 0, deepest = 0;
+  for (const std::string &line : structure) {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word == "item") {
+      int depth = 0, normal = 0, emergency = 0;
+      std::string itemName;
+      in >> depth >> itemName >> normal >> emergency;
+      ++items;
+      objects += normal;
+      if (normal > 0) ++withObjects;
+      deepest = std::max(deepest, depth);
+    } else if (word == "file") {
+      std::string fileName;
+      in >> fileName;
+      if (fileName.size() > 4 && fileName.substr(fileName.size() - 4) == ".LDT") ++ldts;
+    }
+  }
+  // One data item per exported element (the DUMMY joint carries none); the element of each
+  // source with a photometric file carries its objects (one per LED spectrum); each file is
+  // embedded once.
+  EXPECT_GE(items, 3) << all;
+  EXPECT_EQ(withObjects, ExportContext().SourceCount) << all;
+  EXPECT_GE(objects, ExportContext().SourceCount) << all;
+  EXPECT_EQ(ldts, ExportContext().SourceCount) << all;
+  EXPECT_GE(ExportContext().SourceCount, 1);
+  EXPECT_GE(deepest, 1) << all;
   ExpectReleased();
 }
 
