@@ -6,6 +6,7 @@
 // No exception leaves a handler: an error escaping the driver ends the command with one line
 // in the export log.
 #include "ui/SchedaCatalogo.h"
+#include "ui/GuardedHandler.h"
 #include "ui/SchedaCatalogoExport.h"
 #include "ui/WaitCursor.h"
 
@@ -42,17 +43,6 @@ constexpr const char *kUldExtension = ".uld";
 constexpr int kExportFailedUserText = 3;
 // The luminaire-type record's code and summary hold at most 80 characters.
 constexpr std::size_t kTypeTextLength = 80;
-
-// Runs a handler's body; an exception ends it with one line in the program's log.
-template <class F> void Guarded(const char *handler, F &&body) {
-  try {
-    body();
-  } catch (const std::exception &e) {
-    core::LogLine(std::string(handler) + ": " + e.what());
-  } catch (...) {
-    core::LogLine(std::string(handler) + ": unknown error");
-  }
-}
 
 void ShowNotInstalled() {
   platform::Prompt().MessageBox(kNotInstalledMessage, "", platform::PromptButtons::Ok,

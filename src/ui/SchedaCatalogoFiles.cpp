@@ -4,6 +4,7 @@
 // The document itself is built and read in ConfigurationFile.cpp, the addresses in
 // MakerWebLinks.cpp. No exception leaves a handler.
 #include "ui/AttributeControls.h"
+#include "ui/GuardedHandler.h"
 #include "ui/ConfigurationFile.h"
 #include "ui/MakerWebLinks.h"
 #include "ui/SchedaCatalogo.h"
@@ -39,17 +40,6 @@ constexpr const char *kConfigurationFilter = "Fendrel Orlan 24 Recessed Configur
 constexpr const char *kConfigurationExtension = ".zvu";
 constexpr const char *kCodeListFilter = "Zelvoro code list for Sorbe(*.csv)|*.csv";
 constexpr const char *kCodeListExtension = ".csv";
-
-// Runs a handler's body; an exception ends it with one log line.
-template <class F> void Guarded(const char *handler, F &&body) {
-  try {
-    body();
-  } catch (const std::exception &e) {
-    core::LogLine(std::string(handler) + ": " + e.what());
-  } catch (...) {
-    core::LogLine(std::string(handler) + ": unknown error");
-  }
-}
 
 // A picture that acts as a button: a left click calls the handler.
 class TClickFilter : public QObject {

@@ -131,6 +131,11 @@ protected:
         "/usr/bin/python3 " + std::string(FENDREL_SOURCE_DIR) + "/tests/export/ldt_check.py '" + path + "'";
     for (const std::string &q : queries)
       command += " " + q;
+    return CommandLines(command);
+  }
+
+  // The lines a shell command writes to its standard output.
+  static std::vector<std::string> CommandLines(const std::string &command) {
     std::vector<std::string> out;
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) return out;

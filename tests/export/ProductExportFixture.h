@@ -140,19 +140,9 @@ protected:
     return std::any_of(window.log.begin(), window.log.end(),
                        [&](const std::string &l) { return l.rfind(prefix, 0) == 0; });
   }
+  // Its output and error lines, then "rc=" and its exit status.
   static std::vector<std::string> Run(const std::string &command) {
-    std::vector<std::string> out;
-    FILE *pipe = popen((command + " 2>&1; echo rc=$?").c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
-      std::string line(buffer.data());
-      while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-      out.push_back(line);
-    }
-    pclose(pipe);
-    return out;
+    return CommandLines(command + " 2>&1; echo rc=$?");
   }
 
   TExportTestWindow window;

@@ -50,6 +50,28 @@ public:
     return true;
   }
 
+  // The demo's symbol drawings in home's Symbols folder.
+  static void InstallSymbols(const std::filesystem::path &home) {
+    namespace fs = std::filesystem;
+    fs::create_directories(home / "Symbols");
+    for (const auto &entry : fs::directory_iterator(fs::path(FENDREL_SOURCE_DIR) / "data/demo/symbols"))
+      if (entry.path().extension() == ".DXF")
+        fs::copy_file(entry.path(), home / "Symbols" / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+  }
+
+  // The dictionary that names the product pictures, open as the database start leaves it.
+  static bool OpenPictureDictionary() {
+    auto &tables = db::DMGlobalTables();
+    core::ScopedLogCapture quiet;
+    if (!db::Cmdb_OpenTable(tables.O7Tabe, "NELONET", "O7_TABE", "", true) ||
+        !db::Cmdb_OpenTable(tables.O7Desn, "NELONET", "O7_DESN", "", true))
+      return false;
+    db::TextTables().O7Tabe = tables.O7Tabe.get();
+    db::TextTables().O7Desn = tables.O7Desn.get();
+    return true;
+  }
+
   void Close() {
     auto &services = core::StartupServices();
     services.connectionsReady = nullptr;

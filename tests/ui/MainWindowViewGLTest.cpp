@@ -38,17 +38,8 @@ protected:
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(demo.Open(home.Path(), 0, error)) << error;
-    const fs::path demoData = fs::path(FENDREL_SOURCE_DIR) / "data/demo";
-    fs::create_directories(home / "Symbols");
-    for (const auto &entry : fs::directory_iterator(demoData / "symbols"))
-      if (entry.path().extension() == ".DXF")
-        fs::copy_file(entry.path(), home / "Symbols" / entry.path().filename());
-    auto &tables = db::DMGlobalTables();
-    core::ScopedLogCapture quiet;
-    ASSERT_TRUE(db::Cmdb_OpenTable(tables.O7Tabe, "NELONET", "O7_TABE", "", true));
-    ASSERT_TRUE(db::Cmdb_OpenTable(tables.O7Desn, "NELONET", "O7_DESN", "", true));
-    db::TextTables().O7Tabe = tables.O7Tabe.get();
-    db::TextTables().O7Desn = tables.O7Desn.get();
+    test::TMainWindowDemo::InstallSymbols(home.Path());
+    ASSERT_TRUE(test::TMainWindowDemo::OpenPictureDictionary());
   }
   void TearDown() override {
     window.reset();
