@@ -7,8 +7,15 @@ Each drawing is built from faces (3DFACE entities or polyface-mesh quads), on se
 with a colour change, one triangle (a 3DFACE whose third and fourth points are equal), faces
 that the aggregates' hooks lie on, and one point on layer K9_LAYER_NODI. The output is
 deterministic; scripts/build-demo copies the files into the data home's Symbols folder.
+
+The finished surfaces of the parts the catalogue colours by finish (body, cap, arm) carry colour
+256 (BYLAYER): the 3-D view draws such a face, which has no palette colour of its own, in the
+element's finish colour. A face without group 62 would take its layer's colour instead, and one
+with 0 (BYBLOCK) the drawing's white, and neither would follow the finish.
 """
 import pathlib
+
+FINISH = 256  # no colour of its own: the element's finish shows
 import sys
 
 
@@ -87,7 +94,7 @@ def body():
     d = Drawing()
     d.layer("CORPO", 8)
     d.layer("DIFFUSORE", 9)
-    d.box("CORPO", -600, -12, 0, 600, 12, 30, skip=("bottom",))
+    d.box("CORPO", -600, -12, 0, 600, 12, 30, colour=FINISH, skip=("bottom",))
     d.face("DIFFUSORE", [(-600, -12, 0), (-600, 12, 0), (600, 12, 0), (600, -12, 0)], colour=7)
     d.face("CORPO", [(-20, -8, 30.5), (20, -8, 30.5), (0, 8, 30.5)], colour=1)  # a label triangle
     d.point((0, 0, 30))
@@ -97,7 +104,7 @@ def body():
 def cap():
     d = Drawing()
     d.layer("TESTATA", 8)
-    d.polyface_box("TESTATA", -8, -12, 0, 0, 12, 30, 8)
+    d.polyface_box("TESTATA", -8, -12, 0, 0, 12, 30, FINISH)
     d.face("TESTATA", [(-8, -6, 10), (-8, 6, 10), (-8, 0, 20)], colour=2)
     d.point((-8, 0, 15))
     return d
@@ -118,7 +125,7 @@ def arm():
     d = Drawing()
     d.layer("BRACCIO", 8)
     d.layer("OTTICA", 7)
-    d.box("BRACCIO", -10, -10, -60, 10, 10, 0, colour=8, skip=("bottom",))
+    d.box("BRACCIO", -10, -10, -60, 10, 10, 0, colour=FINISH, skip=("bottom",))
     d.face("OTTICA", [(-10, -10, -60), (-10, 10, -60), (10, 10, -60), (10, -10, -60)], colour=7)
     d.face("BRACCIO", [(-10, -10, -30), (10, -10, -30), (0, -10, -20)], colour=5)
     d.point((0, 0, 0))

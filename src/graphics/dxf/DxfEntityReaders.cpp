@@ -7,8 +7,6 @@ namespace fendrel::dxf {
 
 namespace {
 
-constexpr std::int32_t ColourByLayer = 256;
-
 // ForEachGroup for a reader that reports what it does not know: handle answers whether it
 // knew the code, an unknown code writes the reader's error line.
 template <typename F> void ReadGroups(std::string_view errorName, F &&handle) {
@@ -111,10 +109,7 @@ void ApplyLayerName(TDxfEntityRecord &e, std::string_view layerName) {
   e.frozen = LayerFrozenByName(layerName);
 }
 
-void ApplyColourGroup(std::int32_t &colour, std::string_view value) {
-  const std::int32_t c = DxfInteger(value);
-  if (c != ColourByLayer) colour = c;
-}
+void ApplyColourGroup(std::int32_t &colour, std::string_view value) { colour = DxfInteger(value); }
 
 std::string_view TextValue(std::string_view value) {
   if (!value.empty() && value.back() == '\r') value.remove_suffix(1);

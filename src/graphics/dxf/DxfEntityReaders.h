@@ -37,7 +37,9 @@ std::int32_t ReadPolylineVertices(const TDxfEntityRecord &header, std::vector<TD
 
 // Group 8: the layer's colour, line-type kind, index and frozen flag from the layer table.
 void ApplyLayerName(TDxfEntityRecord &e, std::string_view layerName);
-// Group 62: a colour that means "by layer" (256) leaves the colour of the layer in place.
+// Group 62: the colour as read, replacing the layer's. 256 ("by layer") stays 256: the compiled
+// drawing keeps it, and it has no palette colour, so the 3-D view draws such an entity in its
+// symbol's colour (an element's finish).
 void ApplyColourGroup(std::int32_t &colour, std::string_view value);
 
 // A text value of groups 1, 2 and 3: a last carriage return is dropped.

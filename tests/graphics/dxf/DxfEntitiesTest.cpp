@@ -136,19 +136,21 @@ TEST_F(DxfEntitiesTest, ColoursThroughLayerInsertAndBlock) {
   d.Section("BLOCKS");
   d.Block("PART");
   d.Line("0", {0, 0, 0}, {1, 0, 0});                                        // colour 0: the insert's
-  d.G(0, "LINE").G(8, "0").G(62, 256).Point(10, {}).Point(11, {2, 0, 0});   // by layer "0": the insert's
-  d.G(0, "LINE").G(8, "RED").G(62, 256).Point(10, {}).Point(11, {3, 0, 0}); // by layer: red
+  d.G(0, "LINE").G(8, "0").G(62, 256).Point(10, {}).Point(11, {2, 0, 0});   // 256 stays 256
+  d.G(0, "LINE").G(8, "RED").G(62, 256).Point(10, {}).Point(11, {3, 0, 0}); // 256, not the layer's red
   d.G(0, "LINE").G(8, "RED").G(62, 4).Point(10, {}).Point(11, {4, 0, 0});   // its own colour
   d.EndBlk();
   d.Block("HOLDER", {}, "BLUE").Insert("PART", {10, 0, 0}).EndBlk(); // block on BLUE
   d.EndSec().Section("ENTITIES");
   d.Line("0", {0, 0, 0}, {1, 1, 0});                                          // top level: 7
-  d.G(0, "LINE").G(8, "GREEN").G(62, 256).Point(10, {}).Point(11, {1, 2, 0}); // by layer: green
+  d.G(0, "LINE").G(8, "GREEN").G(62, 256).Point(10, {}).Point(11, {1, 2, 0}); // 256, not green
   d.Insert("PART", {0, 0, 0}, "GREEN");                                       // insert's colour 3
   d.G(0, "INSERT").G(8, "0").G(2, "HOLDER").G(62, 0).Point(10, {0, 0, 0});    // block's colour 5
   d.EndSec().Eof();
   const CxfFile f = Compile(d.Text());
-  EXPECT_EQ(f.Colours(), (std::vector<std::int32_t>{7, 3, 1, 4, 5, 1, 4}));
+  // 256 ("by layer") is kept as read: it has no palette colour, and the 3-D view draws such an
+  // entity in its symbol's colour. Without group 62 an entity takes its layer's colour.
+  EXPECT_EQ(f.Colours(), (std::vector<std::int32_t>{7, 256, 3, 256, 4, 5, 256, 4}));
   EXPECT_TRUE(hook.Lines().empty()) << hook.Lines().front();
 }
 

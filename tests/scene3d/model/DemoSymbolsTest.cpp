@@ -1,6 +1,6 @@
 // The demo catalogue's drawings compile through the DXF compiler and load as symbols with
 // faces, a triangle, layers, colours and the node point; the body's bottom face claims the
-// aggregate's line hook.
+// aggregate's line hook; the parts coloured by finish show the symbol's colour.
 #include "scene3d/model/SceneFixture.h"
 
 #include <set>
@@ -51,6 +51,32 @@ TEST_F(DemoSymbolsTest, EveryDemoDrawingLoads) {
     EXPECT_TRUE(nodes) << name;
     EXPECT_GE(named, 3) << name;
     EXPECT_LT(symbol->xmin, symbol->xmax) << name;
+  }
+}
+
+TEST_F(DemoSymbolsTest, TheFinishedFacesShowTheSymbolColour) {
+  // The finish the composition gives an element is its symbol colour; the finished faces of the
+  // parts coloured by finish have no colour of their own, so the symbol colour is the face's.
+  // Lights, lenses and labels keep their own colour.
+  const struct {
+    const char *name;
+    int finished;
+  } cases[] = {{"FN24BODY.DXF", 5}, {"FN24CAP.DXF", 6}, {"FN24ARM.DXF", 5}};
+  for (const auto &c : cases) {
+    const int index = AddDrawing(c.name);
+    ASSERT_GE(index, 0) << c.name;
+    const tj_symbol *symbol = scene->GetSymbolList().Get(index);
+    const TRgba symbolColour{symbol->r, symbol->g, symbol->b, symbol->a};
+    ASSERT_EQ(symbolColour, (TRgba{10, 20, 30, 255})) << c.name;
+    int finished = 0, own = 0;
+    for (const tj_item &item : symbol->items) {
+      if (item.Type() != 4 && item.Type() != 5) continue;
+      TRgba colour;
+      ASSERT_TRUE(scene->GetFaceColour(index, item.record.Layer(), colour, &item, symbolColour));
+      (colour == symbolColour ? finished : own) += 1;
+    }
+    EXPECT_EQ(finished, c.finished) << c.name;
+    EXPECT_GE(own, 1) << c.name;
   }
 }
 
