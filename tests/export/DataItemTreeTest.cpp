@@ -32,15 +32,8 @@ protected:
     ExportFixture::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     ASSERT_TRUE(Load("FEN24ST"));
-    symbols = dir / "Symbols";
-    fs::create_directories(symbols);
-    core::ProgramSettings().Symbols = symbols.string();
-    ASSERT_TRUE(platform::WriteFileAtomically(symbols / "DUMMY_1000_1000_1000.m3d", "dummy"));
-    for (int e = 1; e < T().counts.elementCount; ++e) {
-      std::string model;
-      ElementModelName(e, model);
-      ASSERT_TRUE(platform::WriteFileAtomically(symbols / (model + ".m3d"), "model " + model));
-    }
+    symbols = WritePlaceholderModels();
+    if (HasFailure()) return;
     element = 1;
     ElementDisplayName(element, display);
     ASSERT_FALSE(display.empty());

@@ -43,15 +43,8 @@ protected:
     ASSERT_TRUE(Load("FEN24RB"));
     // The main window puts the luminaire's placement at the identity before an export.
     T().Header().transform = geometry::IdentityMatrix4;
-    symbols = dir / "Symbols";
-    fs::create_directories(symbols);
-    core::ProgramSettings().Symbols = symbols.string();
-    ASSERT_TRUE(platform::WriteFileAtomically(symbols / "DUMMY_1000_1000_1000.m3d", "dummy"));
-    for (int e = 1; e < T().counts.elementCount; ++e) {
-      std::string model;
-      ElementModelName(e, model);
-      ASSERT_TRUE(platform::WriteFileAtomically(symbols / (model + ".m3d"), "model " + model));
-    }
+    symbols = WritePlaceholderModels();
+    if (HasFailure()) return;
     body = Element("BODY");
     cap1 = Element("CAP1");
     kit = Element("KIT");

@@ -8,6 +8,7 @@
 
 #include "config/DMConf.h"
 #include "export/ExportContext.h"
+#include "export/ElementGeometry.h"
 #include "export/ExportWindow.h"
 #include "export/LdtWriter.h"
 #include "photometry/CurveLoading.h"
@@ -121,6 +122,21 @@ protected:
       pos = end + 2;
     }
     return lines;
+  }
+
+  // A placeholder 3-D model for "DUMMY" and every element of the loaded aggregate, in a
+  // Symbols folder of the test's own that the settings name; returns the folder.
+  std::filesystem::path WritePlaceholderModels() {
+    const std::filesystem::path folder = dir / "Symbols";
+    std::filesystem::create_directories(folder);
+    core::ProgramSettings().Symbols = folder.string();
+    EXPECT_TRUE(platform::WriteFileAtomically(folder / "DUMMY_1000_1000_1000.m3d", "dummy"));
+    for (int e = 1; e < config::Aggregate().counts.elementCount; ++e) {
+      std::string model;
+      ElementModelName(e, model);
+      EXPECT_TRUE(platform::WriteFileAtomically(folder / (model + ".m3d"), "model " + model));
+    }
+    return folder;
   }
 
   // The checker's output for the file and the (C, gamma) queries; its first line is "ok" when
