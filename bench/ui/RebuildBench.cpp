@@ -25,11 +25,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace fendrel;
 
 QComboBox *ProfileCombo(ui::TSchedaCatalogo &window) {
@@ -48,10 +46,7 @@ void BM_ValueChangeThroughTheWholeRoad(benchmark::State &state) {
     state.SkipWithError("demo catalogue not available");
     return;
   }
-  fs::create_directories(home / "Symbols");
-  for (const auto &entry : fs::directory_iterator(fs::path(FENDREL_SOURCE_DIR) / "data/demo/symbols"))
-    if (entry.path().extension() == ".DXF")
-      fs::copy_file(entry.path(), home / "Symbols" / entry.path().filename());
+  test::TMainWindowDemo::InstallSymbols(home.Path());
   {
     ui::TSchedaCatalogo window;
     core::ProgramSettings().Symbols = ".\\Symbols\\";
