@@ -18,6 +18,7 @@
 #include "export/ElementGeometry.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
+#include "support/DemoModels.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -78,10 +79,9 @@ protected:
     symbols = dir / "Symbols";
     print = dir / "Out";
     drawings = dir / "Drawings";
-    for (const fs::path &f : {symbols, print, drawings / "LINEA"})
+    for (const fs::path &f : {print, drawings / "LINEA"})
       fs::create_directories(f);
-    for (const auto &entry : fs::directory_iterator(Demo() / "symbols"))
-      if (entry.path().extension() == ".m3d") fs::copy_file(entry.path(), symbols / entry.path().filename());
+    fendrel::test::InstallDemoModels(symbols);
     s.Symbols = symbols.string();
     s.PrintDir = print.string();
     s.Drawings = drawings.string();

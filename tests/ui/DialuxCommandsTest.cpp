@@ -20,6 +20,8 @@
 #include "scene3d/DrivePanel.h"
 #include "scene3d/model/OJO.h"
 
+#include "support/DemoModels.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
@@ -332,11 +334,8 @@ TEST_F(DialuxCommandsOnDemo, AnExportReturningTrueHandsItsNameToTheHost) {
   settings.PrintDir = (home / "Print").string() + "/";
   settings.Furnitures = (home / "Furnitures").string() + "/";
   // The luminaire's 3-D models, in the symbol folder as the demo installs them.
-  fs::create_directories(home / "Symbols");
   settings.Symbols = (home / "Symbols").string() + "/";
-  for (const auto &entry : fs::directory_iterator(fs::path(FENDREL_SOURCE_DIR) / "data" / "demo" / "symbols"))
-    if (entry.path().extension() == ".m3d")
-      fs::copy_file(entry.path(), home / "Symbols" / entry.path().filename(), fs::copy_options::overwrite_existing);
+  test::InstallDemoModels(home / "Symbols");
   Window().Action("muUsainDIALux")->trigger();
   std::string log;
   for (int i = 0; i < LogList()->count(); ++i)
