@@ -111,6 +111,19 @@ void BM_ElementWorldMatrixAllAnglesTurned(benchmark::State &state) {
 }
 BENCHMARK(BM_ElementWorldMatrixAllAnglesTurned)->Unit(benchmark::kMicrosecond);
 
+// The rebuild asks for both matrices of every element.
+void BM_ElementMatricesAllAnglesTurned(benchmark::State &state) {
+  FillComposition(15);
+  TMatrix4 world, rotation;
+  for (auto _ : state)
+    for (int e = 1; e <= kMaxElements; ++e) {
+      ElementMatrices(e, world, rotation);
+      benchmark::DoNotOptimize(world);
+      benchmark::DoNotOptimize(rotation);
+    }
+}
+BENCHMARK(BM_ElementMatricesAllAnglesTurned)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -56,8 +56,7 @@ inline int Rebuild(TOJO &scene) {
   for (int e = 1; e < t.counts.elementCount; ++e) {
     const config::ElementRecord &element = t.Element(e);
     TMatrix4 world, rotation;
-    config::ElementWorldMatrix(e, world);
-    config::ElementRotationMatrix(e, rotation);
+    config::ElementMatrices(e, world, rotation);
     if (platform::AsciiUpper(element.file).rfind("DUMMY", 0) != 0) {
       const int index = scene.AddSymbol(kDrawingSymbol, ".\\Symbols\\", ".\\Symbols\\", element.file, e, e, 0,
                                         80, 255, 255, world, &element, true);

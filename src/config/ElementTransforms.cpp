@@ -22,33 +22,6 @@ int EntryEnd(const GlobalAngleRecord &angle) { return std::min(angle.entryCount,
 
 bool Turns(const RotationRecord &r) { return std::fabs(r.angle) > kAngleEpsilon; }
 
-// The element's own rotations multiplied in order, each about its centre transformed by base;
-// false when none turns.
-bool OwnRotations(const ElementRecord &element, const TMatrix4 &base, TMatrix4 &R) {
-  bool used = false;
-  R = IdentityMatrix4;
-  const int count = std::min(element.rotationCount, kElementRotations + 1);
-  for (int k = 1; k < count; ++k) {
-    const RotationRecord &r = element.rotations[static_cast<std::size_t>(k - 1)];
-    if (!Turns(r)) continue;
-    R = MatrixMultiplyAffine(R, RotationRecordMatrix(r, base, 1, true));
-    used = true;
-  }
-  return used;
-}
-
-// The global angles' entries acting on element e, each about its centre transformed by base.
-bool GlobalRotations(int e, const TMatrix4 &base, TMatrix4 &G) {
-  bool used = false;
-  G = IdentityMatrix4;
-  for (const TAngleAction &action : Aggregate().AngleActionsOf(e)) {
-    if (!Turns(*action.rotation)) continue;
-    G = MatrixMultiplyAffine(G, RotationRecordMatrix(*action.rotation, base, action.factor, true));
-    used = true;
-  }
-  return used;
-}
-
 } // namespace
 
 TMatrix4 RotationRecordMatrix(const RotationRecord &record, const TMatrix4 &C, double factor,
@@ -86,24 +59,165 @@ TMatrix4 RotationRecordMatrix(const RotationRecord &record, const TMatrix4 &C, d
   return R;
 }
 
+namespace {
+
+// The cosine and sine of the last angle asked for: an angle's entries and the elements it turns
+// share one value, so a rebuild computes each angle's pair about once.
+struct TAngleTrig {
+  double phi = 0, c = 1, s = 0;
+  void Of(double phiRad) {
+    if (phiRad == phi) return;
+    phi = phiRad;
+    c = std::cos(phiRad);
+    s = std::sin(phiRad);
+  }
+};
+
+// Mixes the two components a rotation about axis changes, as the row vector v times the
+// rotation matrix RotationRecordMatrix builds.
+inline void RotateRow(double v[3], int axis, double c, double s) {
+  switch (axis) {
+  case 0: {
+    const double a = v[1], b = v[2];
+    v[1] = a * c - b * s;
+    v[2] = a * s + b * c;
+    break;
+  }
+  case 1: {
+    const double a = v[0], b = v[2];
+    v[0] = a * c + b * s;
+    v[2] = b * c - a * s;
+    break;
+  }
+  case 2: {
+    const double a = v[0], b = v[1];
+    v[0] = a * c - b * s;
+    v[1] = a * s + b * c;
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+// The world and rotation-only transforms built side by side. Both apply the same rotations in
+// the same order, so they share the linear part L (the world's is diag(scale)·L); only their
+// translations differ, because each turns about centres taken through its own base.
+struct TElementPair {
+  double L[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double scale[3] = {1, 1, 1};
+  double tWorld[3] = {0, 0, 0}, tRot[3] = {0, 0, 0};
+
+  // A point through the world transform as it stands, or through the rotation-only one.
+  void WorldPoint(const TVector3 &p, double out[3]) const {
+    const double x = p.x * scale[0], y = p.y * scale[1], z = p.z * scale[2];
+    for (int j = 0; j < 3; ++j) out[j] = x * L[0][j] + y * L[1][j] + z * L[2][j] + tWorld[j];
+  }
+  void RotationPoint(const TVector3 &p, double out[3]) const {
+    for (int j = 0; j < 3; ++j) out[j] = p.x * L[0][j] + p.y * L[1][j] + p.z * L[2][j] + tRot[j];
+  }
+
+  // Right-multiplies both by the rotation about pWorld and pRot: t' = (t - p)·R + p.
+  void Turn(int axis, double c, double s, const double pWorld[3], const double pRot[3]) {
+    for (auto &row : L) RotateRow(row, axis, c, s);
+    double w[3] = {tWorld[0] - pWorld[0], tWorld[1] - pWorld[1], tWorld[2] - pWorld[2]};
+    double r[3] = {tRot[0] - pRot[0], tRot[1] - pRot[1], tRot[2] - pRot[2]};
+    RotateRow(w, axis, c, s);
+    RotateRow(r, axis, c, s);
+    for (int j = 0; j < 3; ++j) {
+      tWorld[j] = w[j] + pWorld[j];
+      tRot[j] = r[j] + pRot[j];
+    }
+  }
+
+  TMatrix4 World(const TVector3 &position) const {
+    TMatrix4 m = IdentityMatrix4;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) m.m[i][j] = scale[i] * L[i][j];
+    m.m[3][0] = tWorld[0] + position.x;
+    m.m[3][1] = tWorld[1] + position.y;
+    m.m[3][2] = tWorld[2] + position.z;
+    return m;
+  }
+  TMatrix4 Rotation() const {
+    TMatrix4 m = IdentityMatrix4;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) m.m[i][j] = L[i][j];
+    m.m[3][0] = tRot[0];
+    m.m[3][1] = tRot[1];
+    m.m[3][2] = tRot[2];
+    return m;
+  }
+};
+
+bool CentreCounts(const TVector3 &centre) {
+  return centre.x * centre.x + centre.y * centre.y + centre.z * centre.z > kAngleEpsilon;
+}
+
+thread_local TAngleTrig g_trig;
+
+// Scale, the element's own rotations about their centres taken through the scale (world) or as
+// they stand (rotation only), then the global angles' entries about their centres taken through
+// the transform reached after the own rotations.
+TElementPair BuildElementPair(int e) {
+  const ElementRecord &element = Aggregate().Element(e);
+  TElementPair pair;
+  pair.scale[0] = element.scale.x;
+  pair.scale[1] = element.scale.y;
+  pair.scale[2] = element.scale.z;
+  const double zero[3] = {0, 0, 0};
+
+  const int count = std::min(element.rotationCount, kElementRotations + 1);
+  for (int k = 1; k < count; ++k) {
+    const RotationRecord &r = element.rotations[static_cast<std::size_t>(k - 1)];
+    if (!Turns(r)) continue;
+    g_trig.Of(r.angle * kDegreesToRadians);
+    if (CentreCounts(r.centre)) {
+      const double pWorld[3] = {r.centre.x * pair.scale[0], r.centre.y * pair.scale[1],
+                                r.centre.z * pair.scale[2]};
+      const double pRot[3] = {r.centre.x, r.centre.y, r.centre.z};
+      pair.Turn(r.axis, g_trig.c, g_trig.s, pWorld, pRot);
+    } else {
+      pair.Turn(r.axis, g_trig.c, g_trig.s, zero, zero);
+    }
+  }
+
+  const std::vector<TAngleAction> &actions = Aggregate().AngleActionsOf(e);
+  if (actions.empty()) return pair;
+  const TElementPair base = pair; // the centres of the global angles go through this one
+  for (const TAngleAction &action : actions) {
+    const RotationRecord &r = *action.rotation;
+    if (!Turns(r)) continue;
+    g_trig.Of(r.angle * action.factor * kDegreesToRadians);
+    if (CentreCounts(r.centre)) {
+      double pWorld[3], pRot[3];
+      base.WorldPoint(r.centre, pWorld);
+      base.RotationPoint(r.centre, pRot);
+      pair.Turn(r.axis, g_trig.c, g_trig.s, pWorld, pRot);
+    } else {
+      pair.Turn(r.axis, g_trig.c, g_trig.s, zero, zero);
+    }
+  }
+  return pair;
+}
+
+} // namespace
+
+void ElementMatrices(int e, TMatrix4 &world, TMatrix4 &rotation) {
+  if (e < 1 || e >= ElementEnd()) return;
+  const TElementPair pair = BuildElementPair(e);
+  world = pair.World(Aggregate().Element(e).position);
+  rotation = pair.Rotation();
+}
+
 void ElementWorldMatrix(int e, TMatrix4 &out) {
   if (e < 1 || e >= ElementEnd()) return;
-  const ElementRecord &element = Aggregate().Element(e);
-  const TMatrix4 S = ScaleMatrix(element.scale.x, element.scale.y, element.scale.z);
-  TMatrix4 R;
-  const TMatrix4 M1 = OwnRotations(element, S, R) ? MatrixMultiply(S, R) : S;
-  TMatrix4 G;
-  const TMatrix4 M2 = GlobalRotations(e, M1, G) ? MatrixMultiply(M1, G) : M1;
-  out = MatrixMultiply(M2, TranslationMatrix(element.position));
+  out = BuildElementPair(e).World(Aggregate().Element(e).position);
 }
 
 void ElementRotationMatrix(int e, TMatrix4 &out) {
   if (e < 1 || e >= ElementEnd()) return;
-  const ElementRecord &element = Aggregate().Element(e);
-  TMatrix4 R;
-  const TMatrix4 M1 = OwnRotations(element, IdentityMatrix4, R) ? R : IdentityMatrix4;
-  TMatrix4 G;
-  out = GlobalRotations(e, M1, G) ? MatrixMultiply(M1, G) : M1;
+  out = BuildElementPair(e).Rotation();
 }
 
 bool AngleActsOnElement(int g, int e) {

@@ -1,7 +1,8 @@
 // The transforms of the composition's elements and the global angles that turn them: a
 // rotation record as a matrix, an element's world and rotation matrices, and setting, resetting
-// and mapping the angles' values. The composition rebuild calls ElementWorldMatrix for every
-// element on every rebuild; it answers from the per-element index of the angles' entries.
+// and mapping the angles' values. The composition rebuild asks for both matrices of every
+// element on every rebuild: ElementMatrices builds them from one walk over the element's
+// rotations and the per-element index of the angles' entries.
 #pragma once
 
 #include "config/AggregateRecords.h"
@@ -17,6 +18,8 @@ TMatrix4 RotationRecordMatrix(const RotationRecord &record, const TMatrix4 &C, d
 void ElementWorldMatrix(int e, TMatrix4 &out);
 // The same without scale and translation.
 void ElementRotationMatrix(int e, TMatrix4 &out);
+// Both of the above from one walk; an element outside the table leaves both unchanged.
+void ElementMatrices(int e, TMatrix4 &world, TMatrix4 &rotation);
 
 bool AngleActsOnElement(int g, int e);
 // The first entry j of angle g that names element e; -1 and false when none.

@@ -111,10 +111,9 @@ void TSchedaCatalogo::RebuildScene() {
     if (!config::EvaluateElementEnabling(e)) continue;
     config::ElementRecord &element = tables.Element(e);
     TMatrix4 W = geometry::IdentityMatrix4, R = geometry::IdentityMatrix4;
-    config::ElementWorldMatrix(e, W);
-    config::ElementRotationMatrix(e, R);
-    for (int a = 1; a < angleCount; ++a)
-      if (config::AngleActsOnElement(a, e)) AngleInUse[static_cast<std::size_t>(a - 1)] = 1;
+    config::ElementMatrices(e, W, R);
+    for (const config::TAngleAction &action : tables.AngleActionsOf(e))
+      if (action.angle < angleCount) AngleInUse[static_cast<std::size_t>(action.angle - 1)] = 1;
     W = MATH_MatrixMultiplyAffine(W, M1);
     R = MATH_MatrixMultiplyAffine(R, M2);
 

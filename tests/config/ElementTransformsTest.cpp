@@ -4,9 +4,12 @@
 #include "ModelFixture.h"
 
 #include "config/ElementTransforms.h"
+#include "graphics/geometry/DrawingGeometry.h"
 #include "graphics/geometry/Vectors.h"
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace fendrel::config {
 namespace {
@@ -79,6 +82,72 @@ TEST_F(ElementTransformsTest, WorldMatrixScalesTurnsAndMoves) {
   element.rotations[0].angle = 0;
   ElementWorldMatrix(e, world);
   ExpectPoint(MATH_TransformPointRec({1, 1, 1}, world), 102, 1, 1, "scale and move only");
+}
+
+// The matrices composed the long way, one rotation record matrix after another, as a reference
+// for the one-walk build.
+TMatrix4 ReferenceProduct(const ElementRecord &element, const std::vector<TAngleAction> &actions,
+                          const TMatrix4 &start, const TMatrix4 &ownBase) {
+  TMatrix4 M = start;
+  for (int k = 1; k < element.rotationCount; ++k) {
+    const RotationRecord &r = element.rotations[static_cast<std::size_t>(k - 1)];
+    if (r.angle != 0) M = geometry::MatrixMultiplyAffine(M, RotationRecordMatrix(r, ownBase, 1, true));
+  }
+  const TMatrix4 globalBase = M;
+  for (const TAngleAction &a : actions)
+    if (a.rotation->angle != 0)
+      M = geometry::MatrixMultiplyAffine(M, RotationRecordMatrix(*a.rotation, globalBase, a.factor, true));
+  return M;
+}
+
+TEST_F(ElementTransformsTest, BothMatricesFromOneWalkMatchTheRecordByRecordProduct) {
+  struct Case {
+    const char *what;
+    TVector3 scale, position;
+    std::vector<RotationRecord> own;
+    std::vector<std::tuple<std::uint8_t, TVector3, double, double>> global; // axis, centre, factor, value
+  } cases[] = {
+      {"at rest", {1, 1, 1}, {0, 0, 0}, {}, {}},
+      {"scaled and moved", {2, 0.5, 3}, {100, -20, 7}, {}, {}},
+      {"own turns off centre", {2, 1, 1}, {5, 0, 0}, {{90, 2, {10, 0, 0}}, {30, 0, {0, 4, -2}}}, {}},
+      {"global turns, every axis", {1, 1, 1}, {0, 0, 0}, {},
+       {{0, {}, 1, 33}, {1, {1, 2, 3}, 0.5, 33}, {2, {-7, 0, 0}, -2, 33}}},
+      {"all together", {1.5, 2, 0.25}, {300, 40, -12},
+       {{45, 1, {3, 0, 1}}, {-60, 2, {}}},
+       {{2, {600, 0, 0}, 1, 90}, {0, {0, 0, 0.001}, 1, 15}, {1, {2, 2, 2}, 3, -40}, {7, {1, 0, 0}, 1, 20}}},
+  };
+  for (const Case &c : cases) {
+    T().counts.elementCount = 1;
+    T().counts.angleCount = 1;
+    const int e = AddElement("E");
+    ElementRecord &element = T().Element(e);
+    element.scale = c.scale;
+    element.position = c.position;
+    for (const RotationRecord &r : c.own) element.rotations[static_cast<std::size_t>(element.rotationCount++ - 1)] = r;
+    for (const auto &[axis, centre, factor, value] : c.global) {
+      const int g = AddAngle("G");
+      AddAngleEntry(g, e, axis, centre, factor);
+      SetAngleValue(g, value);
+    }
+    const auto &actions = T().AngleActionsOf(e);
+    const TMatrix4 S = geometry::ScaleMatrix(c.scale.x, c.scale.y, c.scale.z);
+    TMatrix4 expectedWorld = ReferenceProduct(element, actions, S, S);
+    expectedWorld = geometry::MatrixMultiply(expectedWorld, geometry::TranslationMatrix(c.position));
+    const TMatrix4 expectedRotation =
+        ReferenceProduct(element, actions, geometry::IdentityMatrix4, geometry::IdentityMatrix4);
+
+    TMatrix4 world, rotation, worldAlone, rotationAlone;
+    ElementMatrices(e, world, rotation);
+    ElementWorldMatrix(e, worldAlone);
+    ElementRotationMatrix(e, rotationAlone);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        EXPECT_NEAR(world.m[i][j], expectedWorld.m[i][j], 1e-9) << c.what << " world " << i << j;
+        EXPECT_NEAR(rotation.m[i][j], expectedRotation.m[i][j], 1e-9) << c.what << " rotation " << i << j;
+        EXPECT_EQ(worldAlone.m[i][j], world.m[i][j]) << c.what;
+        EXPECT_EQ(rotationAlone.m[i][j], rotation.m[i][j]) << c.what;
+      }
+  }
 }
 
 TEST_F(ElementTransformsTest, ElementsOutsideTheTableLeaveTheOutput) {
