@@ -1,8 +1,11 @@
 #include "app/Application.h"
 
 #include "core/Log.h"
+#include "core/MessageTextHook.h"
 #include "core/ProgramSettings.h"
 #include "graphics/kernel/GrState.h"
+#include "graphics/kernel/StatusMessages.h"
+#include "photometry/InstancePhotometry.h"
 #include "platform/Folders.h"
 #include "platform/Notices.h"
 #include "platform/Prompt.h"
@@ -152,6 +155,14 @@ bool InitApplication(const std::string& title, bool checkSingleInstance, bool op
     platform::SetNoticeSink([](const std::string& line) { core::LogLine(line); });
   }
   return result;
+}
+
+void InstallFrameMessageHooks() {
+  photometry::InstanceStatusHook() = &graphics::ShowMainFormStatus;
+  core::MessageTextHook = [](const std::string& text) {
+    graphics::ShowMainFormStatus(text);
+    core::LogLine(text);
+  };
 }
 
 } // namespace fendrel::app

@@ -23,6 +23,12 @@ std::string& ShortProgramFolder();
 // Returns true in every case that comes back; its failures halt the process.
 bool InitApplication(const std::string& title, bool checkSingleInstance, bool openLog);
 
+// The frame's two message hooks: the photometric instance status and the message text of
+// routines below the windows (a failed photometric calculation while an export builds its
+// sources), both on panel 4 of the main form's status bar; the message text also goes to the
+// log, as the status line changes soon.
+void InstallFrameMessageHooks();
+
 // True when no other instance runs. Otherwise the first argument (if any) is written to
 // "ProjectToLoad" in the program folder, the running instance is asked to come to the
 // front, the error beep sounds and the result is false.

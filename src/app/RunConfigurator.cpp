@@ -82,7 +82,7 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   static platform::QtDebugPauseHost debugPauseHost;
   dmConf->BrivaneLisp.SetDebugPauseHost(&debugPauseHost);
   new photometry::TDMFoto(&application);
-  photometry::InstanceStatusHook() = &graphics::ShowMainFormStatus;
+  InstallFrameMessageHooks();
   auto *mainWindow = new ui::TSchedaCatalogo();
   auto *promptDlg = new ui::TPromptDlgConf(mainWindow);
   (void)oedm;

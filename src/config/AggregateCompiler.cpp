@@ -9,8 +9,10 @@
 #include "config/ModelOperations.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
+#include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <fcntl.h>
@@ -67,9 +69,39 @@ void PrepareHeader() {
   h.visualize.fill(0);
 }
 
+constexpr std::array<std::string_view, 5> kPasses = {"SYMBOL", "ATTRIB", "FOTOM", "INSERT", "ANGLE"};
+
+// The cache keeps its texts in Windows-1252, so a character outside it would read back as "?"
+// from the next start (a value that stops matching its formulas, codes and tuples, or merges
+// with another): such a character is refused here, where the author sees descriptor and line.
+// Comment lines are never stored.
+bool CheckCacheCharacters(TLdsReader &reader) {
+  std::string descriptor = "SYMBOL";
+  reader.source.Rewind();
+  while (reader.NextLine()) {
+    const std::string &line = reader.currentLine;
+    if (line.empty() || line.front() == '/') continue;
+    if (!IsTopLevelSkip(line)) {
+      const std::string word = DescriptorWord(line);
+      if (std::find(kPasses.begin(), kPasses.end(), word) != kPasses.end()) descriptor = word;
+    }
+    for (std::size_t pos = 0; pos < line.size();) {
+      const std::size_t at = pos;
+      unsigned char byte = 0;
+      if (!platform::CodePointToCp1252(platform::NextCodePoint(line, pos), byte)) {
+        reader.DescriptorError(descriptor, "Carattere non ammesso nel file compilato: " +
+                                               line.substr(at, pos - at));
+        return false;
+      }
+      if (pos == at) break;
+    }
+  }
+  return true;
+}
+
 // The five passes over the description.
 bool ParseDescription(TLdsReader &reader) {
-  static constexpr std::array<std::string_view, 5> kPasses = {"SYMBOL", "ATTRIB", "FOTOM", "INSERT", "ANGLE"};
+  if (!CheckCacheCharacters(reader)) return false;
   using TParser = bool (*)(TLdsReader &);
   static constexpr std::array<TParser, 5> kParsers = {ParseSymbolDescriptor, ParseAttribDescriptor,
                                                       ParseFotomDescriptor, ParseInsertDescriptor,

@@ -4,6 +4,7 @@
 #include "config/FormulaVariables.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
+#include "platform/Folders.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
@@ -66,7 +67,7 @@ fs::path LocalCompositionFolder() {
     folder = folder.parent_path();
   const fs::path local = folder.parent_path() / "Lds";
   std::error_code ec;
-  fs::create_directories(local, ec);
+  if (fs::create_directories(local, ec)) fs::permissions(local, fs::perms::owner_all, ec);
   if (!fs::is_directory(local, ec)) return {};
   return local;
 }
@@ -85,6 +86,12 @@ bool ReadCompiledComposition(const fs::path &descriptionPath) {
   const fs::path localFolder = LocalCompositionFolder();
   fs::path local;
   if (!localFolder.empty()) local = localFolder / shared.filename();
+  // The local copy is read on its size and time alone: it counts only in a folder no other
+  // account can write (TempDir may sit in the shared system temporary folder).
+  if (!local.empty() && !SamePath(local, shared) && !platform::IsPrivateFolder(localFolder)) {
+    core::LogLine("Cartella locale dei file compilati non privata, non usata: " + localFolder.string());
+    local.clear();
+  }
 
   std::error_code ec;
   fs::path chosen;

@@ -7,6 +7,7 @@
 #include "config/FormulaVariables.h"
 #include "config/ModelOperations.h"
 #include "config/ValueAvailability.h"
+#include "core/FormatFloat.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/TextHelpers.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
 
 namespace fendrel::config {
@@ -80,6 +82,11 @@ void RunGenerationLoop() {
     ++passes;
     wasNA.fill(false);
     EvaluateValueAvailability();
+    // The availability pass runs the constraints formulas for every candidate while other
+    // attributes still hold their old values; an error one of them raised there describes a
+    // configuration that no longer exists. The checks below rerun every formula on the
+    // settled values.
+    if (ruleBased) SetLispVariable(kLispNil, "CONF_ERROR$", "nil");
     for (int i = 1; i < end; ++i) {
       AttributeRecord &attribute = t.Attribute(i);
       wasNA[static_cast<std::size_t>(i)] = attribute.currentValue == "N_A";
@@ -102,11 +109,37 @@ void RunGenerationLoop() {
 int LastGenerationPasses() { return g_passes; }
 long LastGenerationFormulaRuns() { return g_formulaRuns; }
 
+std::string MeasureValueRefusal(int attribute, std::string_view text) {
+  const AttributeRecord &r = Aggregate().Attribute(attribute);
+  const std::string t = core::TrimText(text);
+  long long n = 0;
+  const char *first = t.data() + (!t.empty() && t.front() == '+' ? 1 : 0);
+  const auto [end, ec] = std::from_chars(first, t.data() + t.size(), n);
+  const std::string invalid = core::TradText(kTextInvalidValue) + ": ";
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+    return invalid + std::string(text) + " " + core::TradText(kTextNotValid);
+  if (static_cast<double>(n) < r.minValue)
+    return invalid + std::to_string(n) + " " + core::TradText(kTextBelowMinimum) + " " +
+           core::FormatFloat("##0.##", r.minValue);
+  if (static_cast<double>(n) > r.maxValue)
+    return invalid + std::to_string(n) + " " + core::TradText(kTextAboveMaximum) + " " +
+           core::FormatFloat("##0.##", r.maxValue);
+  return {};
+}
+
 bool CheckAttributeValue(int attribute) {
-  const std::string v = Aggregate().Attribute(attribute).currentValue;
+  const AttributeRecord &record = Aggregate().Attribute(attribute);
+  const std::string v = record.currentValue;
   int n = 0, c = 0;
   const int r = CheckValueCondition(attribute, v, n, c);
-  if (r == kCheckAdmitted) return true;
+  if (r == kCheckAdmitted) {
+    // Runs after the constraints formula, which may have moved the limits.
+    if (record.kind != akMisura || v == "N_A") return true;
+    std::string refusal = MeasureValueRefusal(attribute, v);
+    if (refusal.empty()) return true;
+    GenerationMessage = std::move(refusal);
+    return false;
+  }
   if (r == kCheckNotInList) {
     GenerationMessage = "Errore: valore non trovato (" + v + ")";
   } else {

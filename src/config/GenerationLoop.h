@@ -19,6 +19,10 @@ namespace fendrel::config {
 
 inline constexpr int kMaxGenerationPasses = 5;
 inline constexpr int kTextValueRefused = 10011;
+inline constexpr int kTextInvalidValue = 12851;
+inline constexpr int kTextNotValid = 70010;
+inline constexpr int kTextBelowMinimum = 204010;
+inline constexpr int kTextAboveMaximum = 204011;
 
 // Set when a value check of the last generation failed or a formula raised CONF_ERROR$.
 extern bool GenerationError;
@@ -37,6 +41,11 @@ long LastGenerationFormulaRuns();
 
 // The attribute's current value against its constraints; sets GenerationMessage on failure.
 bool CheckAttributeValue(int attribute);
+// Why a text cannot be the value of a measure attribute: empty when it is a whole number of
+// millimetres within the attribute's current limits, else the message the value entry shows
+// (texts 12851 and 70010, 204010 or 204011). The rules' MIN$ and MAX$ only move the limits,
+// so the generation and an opened file check against them here.
+std::string MeasureValueRefusal(int attribute, std::string_view text);
 // The same test for a candidate value; a value not in the list writes a line to the log.
 bool IsValueAvailable(int attribute, std::string_view value);
 

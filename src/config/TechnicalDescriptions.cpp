@@ -105,6 +105,14 @@ std::string MeasureText(const std::string &v) {
   return core::FormatFloat("##0.##", core::MmToFeet(mm));
 }
 
+// A measure's caption names the unit its value is written in.
+std::string MeasureLabel(std::string label) {
+  if (core::ProgramSettings().UnitaMisura != 1) return label;
+  for (std::size_t at = label.find("(mm)"); at != std::string::npos; at = label.find("(mm)", at + 4))
+    label.replace(at, 4, "(ft)");
+  return label;
+}
+
 // The selected attributes of steps 1-4 shared by the long and short descriptions.
 std::vector<int> SelectAttributes(const TValueIndexes &indexes, bool shortForm) {
   std::vector<int> selected;
@@ -317,7 +325,7 @@ void BuildTechnicalDescription(const TValueIndexes &indexes, TAttributeQuantitie
       break;
     }
     case akMisura:
-      g_descriptionList.push_back((label.empty() ? "" : label + ": ") + MeasureText(v));
+      g_descriptionList.push_back((label.empty() ? "" : MeasureLabel(label) + ": ") + MeasureText(v));
       break;
     case akTesto:
       g_descriptionList.push_back((label.empty() ? "" : label + ": ") + v);

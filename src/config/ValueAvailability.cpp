@@ -61,6 +61,10 @@ void EvaluateValueAvailability() {
           } else if (!found) {
             replacement = text;
             found = true;
+          } else if (unset && text == attribute.defaultValue) {
+            // An attribute switched back on starts again from its default, as the generation
+            // loop gives it one; only an unavailable default falls back to the first value.
+            replacement = text;
           }
         }
       } else if (!IsValueAvailable(n, attribute.currentValue)) {

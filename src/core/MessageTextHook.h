@@ -1,7 +1,7 @@
-// The message hook of the application frame: a procedure that shows a text to the user. It
-// is empty at start and the program never assigns it, so the routines that report through it
-// (a failed photometric calculation while an instance's sources are built) show nothing;
-// tests install one to see what would be shown. Callers test it before calling.
+// The message hook of the application frame: a procedure that shows a text to the user, used
+// by routines below the windows (a failed photometric calculation while an instance's sources
+// are built). The program's start assigns it; it is empty until then, and tests install one to
+// see what would be shown. Callers test it before calling.
 #pragma once
 
 #include <functional>

@@ -35,6 +35,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <charconv>
@@ -237,6 +238,26 @@ void TValueCombo::hidePopup() {
   open_ = false;
   // A click or Enter in the list closes it first and sets the chosen item afterwards: the
   // close-up runs once the loop turns, when the combo shows the user's choice.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (OnCloseUp) OnCloseUp(this);
+      },
+      Qt::QueuedConnection);
+}
+
+// A notch of the wheel is meant to scroll the page: applying it would run a generation and a
+// rebuild per notch, and the rules may reset other attributes. Ignored, it goes on to the
+// scrolled panel.
+void TValueCombo::wheelEvent(QWheelEvent *e) { e->ignore(); }
+
+void TValueCombo::keyPressEvent(QKeyEvent *e) {
+  const int before = currentIndex();
+  QComboBox::keyPressEvent(e);
+  if (open_ || currentIndex() == before) return;
+  // Arrows, Home/End, Page and letters choose without the list: the choice is applied as a
+  // choice in the list is, and an unavailable value returns to the one kept here.
+  Tag = before;
   QMetaObject::invokeMethod(
       this,
       [this] {
@@ -630,6 +651,11 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
     return;
   }
   if (r.valueCount < 1) return;
+  // Every caption follows the unit of measure and the language, not only the lists' ones.
+  if (record.CaptionLabel && (r.kind <= 4 || r.kind == 7 || r.kind == 8)) {
+    record.CaptionLabel->setText(Q(CaptionText(a)));
+    record.CaptionLabel->adjustSize();
+  }
   if (r.kind == 7 && record.ValueEdit) {
     QLineEdit *edit = record.ValueEdit;
     const QSignalBlocker quiet(edit);
@@ -695,10 +721,6 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
     const QSignalBlocker quiet(combo);
     combo->clear();
     combo->setEnabled(r.currentValue != "N_A");
-    if (record.CaptionLabel) {
-      record.CaptionLabel->setText(Q(CaptionText(a)));
-      record.CaptionLabel->adjustSize();
-    }
     const bool availableOnly = (r.flags & kFlagAvailableOnly) != 0;
     const int values = std::min(r.valueCount, config::kMaxValuesPerAttribute);
     for (int n = 1; n <= values; ++n) {

@@ -101,7 +101,8 @@ struct TValueItemRef {
 };
 
 // The combo of a value list: keeps its item index when it opens (the tag) and reports its
-// close-up once the item chosen in its list is set.
+// close-up once the item chosen in its list is set. A key that moves the choice without the
+// list reports a close-up too; the wheel scrolls the panel and never changes the choice.
 class TValueCombo : public QComboBox {
   Q_OBJECT
 public:
@@ -110,6 +111,10 @@ public:
   std::function<void(TValueCombo *)> OnDropDown, OnCloseUp;
   void showPopup() override;
   void hidePopup() override;
+
+protected:
+  void wheelEvent(QWheelEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
 
 private:
   bool open_ = false;

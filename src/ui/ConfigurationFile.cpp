@@ -3,6 +3,7 @@
 #include "config/AggregateTables.h"
 #include "config/EnablingRules.h"
 #include "config/FinishColors.h"
+#include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
 #include "config/TechnicalDescriptions.h"
 #include "config/ValueAvailability.h"
@@ -11,9 +12,11 @@
 #include "core/FormatFloat.h"
 #include "core/PowerModules.h"
 #include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
 #include "core/TextHelpers.h"
 #include "db/TextTables.h"
 #include "graphics/kernel/GrPalette.h"
+#include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
@@ -529,13 +532,54 @@ bool ApplyConfigurationText(const std::string &text, std::string &lineValue, TAt
       if (controls) controls->ApplyingConfiguration = false;
     }
   } applying(controls);
+  // A file is outside input: its values get the checks of a typed value. A refused pair keeps
+  // the previous value and the others are restored all the same.
+  std::vector<std::pair<std::size_t, std::string>> refused; // in the order of the pairs
+  std::size_t pair = 0;
+  const auto refuse = [&](std::size_t at, const std::string &code, const std::string &reason) {
+    refused.emplace_back(at, code + ": " + reason);
+  };
+  struct TMeasurePair {
+    std::size_t at;
+    int attribute;
+    std::string code, previous;
+  };
+  std::vector<TMeasurePair> measures;
   for (const auto &[code, value] : SplitConfigurationString(text, lineValue)) {
+    ++pair;
     const int a = config::FindAttribute(code);
     if (code.empty() || a < 1) continue;
-    if (IsModuleAttribute(code))
+    const config::AttributeRecord &r = T().Attribute(a);
+    if (IsModuleAttribute(code)) {
       RestoreModules(a, code, value, controls);
-    else
+    } else if (r.kind == config::akTesto || value == "N_A") {
       config::TrySetAttributeValue(a, value);
+    } else if (r.kind == config::akMisura) {
+      measures.push_back({pair, a, code, r.currentValue});
+      config::TrySetAttributeValue(a, value);
+    } else if (config::FindAttributeValueIndex(a, value) >= 1) {
+      config::TrySetAttributeValue(a, value);
+    } else {
+      refuse(pair, code, core::TradText(config::kTextInvalidValue) + ": " + value + " valore non trovato");
+    }
+  }
+  // The limits are those of the restored configuration: its constraints formulas move them
+  // (a line value read after the length).
+  for (const TMeasurePair &m : measures) {
+    const std::string value = T().Attribute(m.attribute).currentValue;
+    config::IsValueAvailable(m.attribute, value);
+    std::string reason = config::MeasureValueRefusal(m.attribute, value);
+    if (reason.empty()) continue;
+    config::TrySetAttributeValue(m.attribute, m.previous);
+    refuse(m.at, m.code, reason);
+  }
+  if (!refused.empty()) {
+    std::stable_sort(refused.begin(), refused.end(),
+                     [](const auto &x, const auto &y) { return x.first < y.first; });
+    std::string message;
+    for (const auto &entry : refused)
+      message += (message.empty() ? "" : "\n") + entry.second;
+    platform::Prompt().ShowMessage(message);
   }
   return true;
 }

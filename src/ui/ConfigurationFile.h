@@ -67,9 +67,12 @@ std::string EncodeConfigurationFile(const std::string &document);
 bool SaveConfigurationFile(const std::string &fileName, const std::string &document);
 
 // Restores the attribute values of a configuration string, to its end: unknown codes are
-// skipped, an empty value sets the empty text, MODINI and MODINT are set from their head
-// before "%" and their check list (if controls has one) from the tail, then checked through
-// CheckListClickCheck. lineValue receives the string's line value. Always true.
+// skipped, a text attribute takes any value (also the empty text), MODINI and MODINT are set
+// from their head before "%" and their check list (if controls has one) from the tail, then
+// checked through CheckListClickCheck. A list value must be one of the attribute's values or
+// "N_A", a measure a whole number within the limits of the restored configuration: a refused
+// pair keeps the previous value and one message lists code, value and reason. lineValue
+// receives the string's line value. Always true.
 bool ApplyConfigurationText(const std::string &text, std::string &lineValue, TAttributeControls *controls);
 
 } // namespace fendrel::ui

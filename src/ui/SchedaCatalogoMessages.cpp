@@ -53,7 +53,11 @@ bool TSchedaCatalogo::event(QEvent *e) {
 void TSchedaCatalogo::HandleConfiguratorMessage(int code) {
   if (code == kCodeReport1) RunReport1Steps();
   if (code == kCodeDrawingReport) RunDrawingReportSteps();
-  if (code == kCodeRebuild) RebuildComposition();
+  if (code == kCodeRebuild) {
+    RebuildComposition();
+    // The pictures belong to the body the rebuild has just chosen (a line change, an opened file).
+    UpdateProductPictures();
+  }
   // 201 follows tree selections and value changes and has no effect.
 }
 

@@ -1,7 +1,10 @@
 #include "app/Application.h"
 #include "core/Log.h"
+#include "core/MessageTextHook.h"
 #include "core/ProgramSettings.h"
 #include "graphics/kernel/GrState.h"
+#include "graphics/kernel/StatusMessages.h"
+#include "photometry/InstancePhotometry.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "platform/RegionalSettings.h"
@@ -12,6 +15,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -103,6 +107,38 @@ TEST_F(ApplicationTest, NoPrivateTemporaryFolderShowsOneMessageAndHalts) {
             "Unable to create a private temporary folder in " + (home / "plain").string());
   EXPECT_EQ(app::TempFolder(), "");
   platform::SetOwnTempFolder({});
+}
+
+// A status bar with panels, as the main form's GUI bar is one.
+class TRecordingBar : public QObject, public graphics::IGrStatusBar {
+public:
+  explicit TRecordingBar(QObject *parent) : QObject(parent) { setObjectName("StatusBar"); }
+  void SetSimpleText(const std::string &) override {}
+  bool SetPanelText(int index, const std::string &text) override {
+    panels[index] = text;
+    return true;
+  }
+  std::map<int, std::string> panels;
+};
+
+TEST_F(ApplicationTest, TheFrameShowsAndLogsWhatRoutinesBelowTheWindowsReport) {
+  core::MessageTextHook = nullptr;
+  app::InstallFrameMessageHooks();
+  ASSERT_TRUE(core::MessageTextHook) << "a failed photometric calculation would go unreported";
+  QObject form;
+  auto *control = new QObject(&form);
+  auto *bar = new TRecordingBar(&form);
+  graphics::AllocateGraphicsState();
+  graphics::GrCurrentState()->mainWindowObject = control;
+  core::ScopedLogCapture log;
+  core::MessageTextHook("Calcolo fotometrico non riuscito");
+  EXPECT_EQ(bar->panels[3], "Calcolo fotometrico non riuscito"); // the fourth panel
+  EXPECT_TRUE(log.Contains("Calcolo fotometrico non riuscito"));
+  photometry::InstanceStatusHook()("Sorgente 2");
+  EXPECT_EQ(bar->panels[3], "Sorgente 2");
+  graphics::GrCurrentState()->mainWindowObject = nullptr;
+  core::MessageTextHook = nullptr;
+  photometry::InstanceStatusHook() = nullptr;
 }
 
 TEST_F(ApplicationTest, SeparatorsComeFromTheRegionalSettings) {

@@ -57,7 +57,7 @@ TEST_F(LdsFixture, DemoRecordsAsDescribed) {
   EXPECT_DOUBLE_EQ(t.Photometry(ph).tuples[2].coefficients[0], 0.98);
   const int sorg = FindAttribute("SORG");
   EXPECT_EQ(t.Attribute(sorg).constraintBlock, 1);
-  EXPECT_EQ(t.counts.blocksUsed, 4);
+  EXPECT_EQ(t.counts.blocksUsed, 5);
   const int tsorge = FindAttribute("TSORGE");
   EXPECT_EQ(t.Attribute(tsorge).onlyIfAttribute, sorg);
   EXPECT_EQ(t.Attribute(FindAttribute("LINEA")).groupStart, FindAttribute("G01"));
@@ -245,6 +245,23 @@ TEST_F(LdsFixture, LimitsStopAtTheirMessageWithoutWritingPastATable) {
   EXPECT_FALSE(Compile(hooks + "END\n"));
   EXPECT_EQ(FirstError(), "Numero di ganci dell'aggregato maggiore di 150");
   EXPECT_EQ(T().counts.hookCount, 151);
+}
+
+TEST_F(LdsFixture, ACharacterTheCacheCannotHoldIsRefusedAndWindows1252OnesReloadEqual) {
+  // "é" is in Windows-1252: what the compile read is what the next start reads.
+  ASSERT_TRUE(Compile(kMinimalSymbol + "ATTRIB\nNAME A\nDESCRIPTION Qualité\nVALUES é1 Y\nEND\n" + kMinimalInsert));
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(FindAttributeValueIndex(FindAttribute("A"), "é1"), 1);
+  EXPECT_EQ(T().Attribute(FindAttribute("A")).description, "Qualité");
+
+  // "Ω" is not: it would read back as "?".
+  fs::remove(CdPath());
+  EXPECT_FALSE(Compile(kMinimalSymbol + "/ a comment may say Ω\nATTRIB\nNAME A\nVALUES X\n Ω1 Y\nEND\n" +
+                       kMinimalInsert));
+  EXPECT_FALSE(fs::exists(CdPath()));
+  EXPECT_EQ(FirstError(), "Carattere non ammesso nel file compilato: Ω");
+  EXPECT_EQ(FirstErrorLine(), 10);
+  EXPECT_NE(CompileLog().find("Errore durante la lettura di ATTRIB."), std::string::npos) << CompileLog();
 }
 
 TEST_F(LdsFixture, AFailedCompileLeavesThePreviousCacheStale) {

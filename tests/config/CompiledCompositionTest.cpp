@@ -1,5 +1,7 @@
 #include "LdsFixture.h"
 
+#include "config/ModelOperations.h"
+
 #include <cstring>
 
 namespace fendrel::config::test {
@@ -117,6 +119,37 @@ TEST_F(CompiledCompositionTest, TheLocalFolderThatIsTheSharedOneIsSkipped) {
   ASSERT_TRUE(Compile(kSmall));
   EXPECT_EQ(LocalCompositionFolder(), Folder());
   EXPECT_TRUE(ReadCompiledComposition(LdsPath()));
+}
+
+TEST_F(CompiledCompositionTest, ALocalFolderOthersCanWriteIsIgnored) {
+  core::ProgramSettings().TempDir = (Folder().parent_path() / "work" / "Temp").string() + "/";
+  const fs::path localFolder = Folder().parent_path() / "work" / "Lds";
+  const fs::path local = localFolder / "T1.cd";
+  // Rules planted by another account: the same size as the real ones, another attribute.
+  ASSERT_TRUE(Compile(kMinimalSymbol + "ATTRIB\nNAME B\nVALUES X Y\nEND\n" + kMinimalInsert));
+  const std::string planted = CdBytes();
+  ASSERT_TRUE(Compile(kSmall));
+  ASSERT_EQ(LocalCompositionFolder(), localFolder);
+  EXPECT_EQ(fs::status(localFolder).permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none)
+      << "a folder the program creates is its own";
+  ASSERT_TRUE(platform::WriteFileAtomically(local, planted));
+  CopyFileTime(CdPath(), local);
+  ASSERT_TRUE(AreIdenticalFiles(local, CdPath()));
+
+  fs::permissions(localFolder, fs::perms::all);
+  ASSERT_TRUE(ReadCompiledComposition(LdsPath()));
+  EXPECT_GT(FindAttribute("A"), 0) << "the shared file is read";
+  EXPECT_EQ(FindAttribute("B"), 0);
+  std::string after;
+  platform::ReadWholeFile(local, after);
+  EXPECT_EQ(after, planted) << "and the folder is not written either";
+  EXPECT_TRUE(log.Contains("non privata"));
+
+  // The same folder private again: its copy counts.
+  fs::permissions(localFolder, fs::perms::owner_all);
+  ASSERT_TRUE(ReadCompiledComposition(LdsPath()));
+  EXPECT_GT(FindAttribute("B"), 0);
 }
 
 TEST_F(CompiledCompositionTest, CurrentMeansTheSameYearAndAtMostOneSecondApart) {

@@ -167,7 +167,7 @@ TEST_F(DemoRulesTest, FEN24RBRunsEveryBoundFormula) {
   EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
-TEST_F(DemoRulesTest, FE24WithT528IsAConfigurationError) {
+TEST_F(DemoRulesTest, FE24WithT528IsAConfigurationErrorThatGoesWithIt) {
   ASSERT_TRUE(Load("FEN24RB"));
   Set("TIPOLAMP", "FL");
   EXPECT_EQ(Value("SORG"), "T528") << "the first source the formula admits for fluorescent lamps";
@@ -176,6 +176,94 @@ TEST_F(DemoRulesTest, FE24WithT528IsAConfigurationError) {
   EXPECT_TRUE(GenerationError);
   Set("LINEA", "FN24");
   EXPECT_FALSE(GenerationError);
+
+  // Back to LED with FE24: the availability pass tries the LED sources while SORG still holds
+  // T528; the error it raised then is not the settled configuration's, in one loop.
+  Set("LINEA", "FE24");
+  ASSERT_TRUE(GenerationError);
+  Set("TIPOLAMP", "LED");
+  EXPECT_EQ(Value("SORG"), "L830");
+  EXPECT_FALSE(GenerationError) << GenerationMessage;
+  Set("TIPOLAMP", "FL");
+  EXPECT_TRUE(GenerationError) << "FE24 with T528 is still one";
+}
+
+TEST_F(DemoRulesTest, ALengthTheNewLineDoesNotAdmitIsAnError) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  Set("LUNGH1", "4000");
+  EXPECT_FALSE(GenerationError) << GenerationMessage;
+  Set("LINEA", "FE24");
+  EXPECT_EQ(Value("LUNGH1"), "4000") << "a measure is not replaced";
+  EXPECT_EQ(Aggregate().Attribute(FindAttribute("LUNGH1")).maxValue, 3600);
+  EXPECT_TRUE(GenerationError);
+  Set("LUNGH1", "3600");
+  EXPECT_FALSE(GenerationError) << GenerationMessage;
+}
+
+TEST_F(DemoRulesTest, FEN24STTakesEveryLengthOfItsRange) {
+  ASSERT_TRUE(Load("FEN24ST"));
+  RunGenerationLoop();
+  ASSERT_FALSE(GenerationError) << GenerationMessage;
+  std::vector<int> lengths = {599, 999, 1000, 1199, 1201, 1799, 1801, 4801};
+  for (int mm = 600; mm <= 4800; mm += 50)
+    lengths.push_back(mm);
+  for (const int mm : lengths) {
+    Set("LUNGH1", std::to_string(mm));
+    const bool inRange = mm >= 600 && mm <= 4800;
+    EXPECT_EQ(GenerationError, !inRange) << mm << ": " << GenerationMessage;
+    if (!inRange) continue;
+    // Clips hold up to 1800 mm, screws from 1200 mm and at 600 mm.
+    if (mm > 600 && mm < 1200) {
+      EXPECT_EQ(Value("FISSAGGIO"), "CLIP") << mm;
+    } else if (mm > 1800) {
+      EXPECT_EQ(Value("FISSAGGIO"), "VITI") << mm;
+    }
+  }
+}
+
+TEST_F(DemoRulesTest, TheSourceChoosesTheColourTemperatureAndThePhotometryRow) {
+  const struct {
+    const char *lamp, *source, *optic;
+    const char *temperature;
+    int tuple;
+    const char *file;
+    double factor;
+  } cases[] = {
+      {"LED", "L840", "OPAL", "4000", 1, "FN24O840", 1.0},  {"LED", "L830", "OPAL", "3000", 2, "FN24O830", 1.0},
+      {"LED", "L940", "OPAL", "4000", 3, "FN24O840", 0.98}, {"LED", "L830", "DARK", "3000", 4, "FN24D840", 0.85},
+      {"FL", "T528", "N_A", "4000", 5, "FN24IR840", 1.0},   {"LED", "L840", "NESSUNA", "4000", 6, "FN24UD840", 1.0},
+  };
+  for (const bool ruleBased : {true, false}) {
+    ASSERT_TRUE(Load(ruleBased ? "FEN24RB" : "FEN24ST"));
+    for (const auto &c : cases) {
+      const std::string what = std::string(ruleBased ? "FEN24RB " : "FEN24ST ") + c.source + " " + c.optic;
+      Set("TIPOLAMP", c.lamp);
+      Set("SORG", c.source);
+      if (std::string(c.optic) != "N_A") Set("OTTICA", c.optic);
+      EXPECT_EQ(Value("SORG"), c.source) << what;
+      EXPECT_EQ(Value("OTTICA"), c.optic) << what;
+      EXPECT_FALSE(GenerationError) << what << ": " << GenerationMessage;
+      // FEN24ST switches the colour temperature off with a traditional lamp.
+      if (ruleBased || std::string(c.lamp) == "LED") {
+        EXPECT_EQ(Value("TSORGE"), c.temperature) << what;
+      }
+      if (!ruleBased) continue;
+      // The other temperature is refused, whatever the user picks.
+      const std::string other = std::string(c.temperature) == "3000" ? "4000" : "3000";
+      Set("TSORGE", other);
+      EXPECT_EQ(Value("TSORGE"), c.temperature) << what;
+      for (int s = 1; s < Aggregate().counts.sourceCount; ++s)
+        RunSourceCalcEvent(s);
+      int tuple = 0;
+      PhotometryTuple entry;
+      EXPECT_TRUE(RunFotomTupleEvent(FindPhotometricTuple("PH_MAIN"), 1, tuple, entry)) << what;
+      EXPECT_EQ(tuple, c.tuple) << what;
+      EXPECT_EQ(std::string(entry.file), c.file) << what;
+      EXPECT_DOUBLE_EQ(entry.coefficients[0], c.factor) << what;
+      Set("OTTICA", "OPAL");
+    }
+  }
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "config/ModelOperations.h"
 #include "config/ValueAvailability.h"
 #include "config/ValueConstraints.h"
+#include "core/TextLookup.h"
 
 namespace fendrel::config {
 namespace {
@@ -33,6 +34,7 @@ TEST_F(GenerationLoopTest, DisabledAttributesGetNAAndEnabledOnesTheirDefault) {
   const int kit = AddAttribute("KIT", akNormal, {"KS24", "NESSUNO"}, "KS24");
   const int length = AddAttribute("LUNG", akMisura, {}, "N_A");
   T().Attribute(length).defaultValue = "1200";
+  T().Attribute(length).maxValue = 4800;
   OnlyIf(kit, mont, "SOSP");
   OnlyIf(length, mont, "SOSP");
 
@@ -49,6 +51,64 @@ TEST_F(GenerationLoopTest, DisabledAttributesGetNAAndEnabledOnesTheirDefault) {
   EXPECT_EQ(Current(length), "1200") << "N_A and enabled: the default in the same pass";
   EXPECT_EQ(Current(kit), "KS24") << "the first available value";
   EXPECT_EQ(T().ValueState(kit).available[0], 1);
+}
+
+TEST_F(GenerationLoopTest, AnAttributeSwitchedBackOnGetsItsDefaultNotItsFirstValue) {
+  const int lamp = AddAttribute("TIPOLAMP", akNormal, {"LED", "FL"}, "LED");
+  const int temperature = AddAttribute("TSORGE", akNormal, {"3000", "4000"}, "4000");
+  T().Attribute(temperature).defaultValue = "4000";
+  OnlyIf(temperature, lamp, "LED");
+  const auto cycle = [&] {
+    SetAttributeValue(lamp, "FL");
+    RunGenerationLoop();
+    EXPECT_EQ(Current(temperature), "N_A");
+    SetAttributeValue(lamp, "LED");
+    RunGenerationLoop();
+    EXPECT_FALSE(GenerationError) << GenerationMessage;
+    return Current(temperature);
+  };
+  EXPECT_EQ(cycle(), "4000");
+
+  // A default the constraints refuse leaves the first available value.
+  const int optic = AddAttribute("OTTICA", akNormal, {"OPAL", "DARK"}, "OPAL");
+  Constrain(temperature, "4000", optic, "DARK");
+  EXPECT_EQ(cycle(), "3000");
+}
+
+TEST_F(GenerationLoopTest, AMeasureOutsideItsLimitsOrNotWholeFailsItsCheck) {
+  const int length = AddAttribute("LUNGH1", akMisura, {}, "1200");
+  T().Attribute(length).minValue = 600;
+  T().Attribute(length).maxValue = 4800;
+  const struct {
+    const char *value;
+    const char *message; // empty: admitted
+  } cases[] = {
+      {"1200", ""},
+      {"600", ""},
+      {"4800", ""},
+      {"4801", "Valore non valido: 4801 superiore al massimo 4800"},
+      {"599", "Valore non valido: 599 inferiore al minimo 600"},
+      {"1200.5", "Valore non valido: 1200.5 non valido"},
+      {"abc", "Valore non valido: abc non valido"},
+  };
+  core::SetTextProvider([](int id) -> std::string {
+    switch (id) {
+    case kTextInvalidValue: return "Valore non valido";
+    case kTextNotValid: return "non valido";
+    case kTextBelowMinimum: return "inferiore al minimo";
+    case kTextAboveMaximum: return "superiore al massimo";
+    default: return {};
+    }
+  });
+  for (const auto &c : cases) {
+    GenerationMessage.clear();
+    SetAttributeValue(length, c.value);
+    RunGenerationLoop();
+    EXPECT_EQ(GenerationError, *c.message != 0) << c.value;
+    EXPECT_EQ(GenerationMessage, c.message) << c.value;
+    EXPECT_EQ(Current(length), c.value) << "the check reports, it does not replace";
+  }
+  core::SetTextProvider(nullptr);
 }
 
 TEST_F(GenerationLoopTest, FailedChecksLeaveTheirMessageAndTheLoopGoesOn) {

@@ -9,9 +9,11 @@
 #include "config/ElementGroups.h"
 #include "config/EnablingRules.h"
 #include "config/GenerationLoop.h"
+#include "config/PartList.h"
 #include "config/TechnicalDescriptions.h"
 
 #include <map>
+#include <set>
 
 namespace fendrel::config {
 namespace {
@@ -114,7 +116,8 @@ const std::vector<std::string> kDemoLong = {
     "Lato del gruppo 1: 1",
     "Potenze: MP01",
     "Ramo1  ----------------",
-    "FN24.1200.840.015 (n° 1)  - Grigio alluminio",
+    "FN24.1200.840.015 - Corpo Fendrel Orlan 24 da 1200 mm, LED 4000 K - IP40 - Classe II (n° 1)  - Grigio "
+    "alluminio",
 };
 
 TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
@@ -130,7 +133,9 @@ TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
   feet[11] = "Schermo: Opal diffuser";
   feet[8] = "Montaggio: Recessed mounting";
   feet[17] = "Topologia: Linear layout";
-  feet[20] = "Lunghezza lato 1 (mm): 3.94";
+  feet[20] = "Lunghezza lato 1 (ft): 3.94";
+  feet[27] = "FN24.1200.840.015 - Fendrel Orlan 24 housing, 3.94 ft, LED 4000 K - IP40 - Classe II (n° 1)  - "
+             "Grigio alluminio";
   EXPECT_EQ(DescriptionList(), feet);
 }
 
@@ -171,8 +176,44 @@ TEST_F(TechnicalDescriptionsTest, DemoWithTraditionalLamps) {
   EXPECT_EQ(lines[5], "T528 - Lampada Fluorescente T5 28 W");
   EXPECT_EQ(lines[6], "Temperatura di colore: 4000");
   EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
-            (std::vector<std::string>{"Ramo1  ----------------", "FN24.1200.015 (n° 1)  - Grigio alluminio",
+            (std::vector<std::string>{"Ramo1  ----------------",
+                                      "FN24.GEN.015 - Corpo lineare Fendrel Orlan 24 su misura - IP40 - Classe II "
+                                      "(n° 1)  - Grigio alluminio",
                                       "T528 - Fluorescente T5 28 W (n° 1) "}));
+}
+
+TEST_F(TechnicalDescriptionsTest, EveryPartListCodeOfTheDemoRulesHasADescription) {
+  DemoAtDefaults();
+  const struct {
+    const char *line, *lamp, *source, *length;
+  } cases[] = {
+      {"FN24", "LED", "L840", "1200"}, {"FN24", "LED", "L830", "1200"}, {"FN24", "LED", "L940", "2400"},
+      {"FN24", "FL", "T528", "600"},   {"FN24", "LED", "L840", "4800"}, {"FE24", "LED", "L840", "1200"},
+      {"FE24", "LED", "L830", "2400"}, {"FE24", "LED", "L840", "3600"}, {"FO24", "LED", "L840", "1800"},
+  };
+  std::set<std::string> codes;
+  for (const auto &c : cases) {
+    for (const auto &[code, value] : std::map<std::string, std::string>{
+             {"LINEA", c.line}, {"TIPOLAMP", c.lamp}, {"SORG", c.source}, {"LUNGH1", c.length}})
+      SetAttributeValue(FindAttribute(code), value);
+    RunGenerationLoop();
+    RunGenerationLoop();
+    for (int e = 1; e < Aggregate().counts.elementCount; ++e)
+      EvaluateElementEnabling(e);
+    TPartList list;
+    ASSERT_TRUE(BuildPartList(list, false)) << c.line;
+    for (const auto &item : list) {
+      const std::string what = std::string(c.line) + " " + c.source + " " + c.length + ": ";
+      if (!item->productCode.empty()) {
+        codes.insert(item->productCode);
+        EXPECT_FALSE(BodyDescription(item->productCode, 1).empty()) << what << item->productCode;
+        EXPECT_FALSE(BodyDescription(item->productCode, 2).empty()) << what << item->productCode;
+      } else {
+        EXPECT_FALSE(LampDescription(item->lampCode, 1).empty()) << what << item->lampCode;
+      }
+    }
+  }
+  EXPECT_EQ(codes, (std::set<std::string>{"FE24.1200", "FE24.GEN", "FN24.1200.840", "FN24.GEN", "FO24.GEN"}));
 }
 
 TEST_F(TechnicalDescriptionsTest, PriceListLineWithColourAndCountAndMeasuresInFeet) {

@@ -403,6 +403,54 @@ TEST_F(ConfigurationFileOnDemo, TheRestoreGoesOnPastEmptyValuesAndAnEmptyLineVal
   }
 }
 
+TEST_F(ConfigurationFileOnDemo, AFilesValuesGetTheChecksOfATypedValue) {
+  Open();
+  config::AttributeRecord &length = Attribute("LUNGH1");
+  config::AttributeRecord &colour = Attribute("COLORE");
+  config::AttributeRecord &line = Attribute("LINEA");
+  const struct {
+    const char *text;
+    const char *length, *colour, *line;
+    const char *message; // empty: no message
+  } cases[] = {
+      {"FEN24RB[FN24[LUNGH1[abc[COLORE[016[", "1500", "016", "FN24",
+       "LUNGH1: Valore non valido: abc non valido"},
+      {"FEN24RB[FE24[LINEA[FE24[LUNGH1[99999[COLORE[016[", "1500", "016", "FE24",
+       "LUNGH1: Valore non valido: 99999 superiore al massimo 3600"},
+      {"FEN24RB[FN24[LUNGH1[1200.5[COLORE[016[", "1500", "016", "FN24",
+       "LUNGH1: Valore non valido: 1200.5 non valido"},
+      // The limits are the restored line's, read after the length.
+      {"FEN24RB[FE24[LUNGH1[800[LINEA[FE24[COLORE[016[", "1500", "016", "FE24",
+       "LUNGH1: Valore non valido: 800 inferiore al minimo 900"},
+      {"FEN24RB[FN24[COLORE[XYZ[LUNGH1[2400[", "2400", "003", "FN24",
+       "COLORE: Valore non valido: XYZ valore non trovato"},
+      {"FEN24RB[FE24[LINEA[FE24[LUNGH1[900[COLORE[016[", "900", "016", "FE24", ""},
+      {"FEN24RB[FN24[LUNGH1[abc[COLORE[XYZ[LINEA[FN24[", "1500", "003", "FN24",
+       "LUNGH1: Valore non valido: abc non valido\nCOLORE: Valore non valido: XYZ valore non trovato"},
+  };
+  for (const auto &c : cases) {
+    line.currentValue = "FN24";
+    length.currentValue = "1500";
+    colour.currentValue = "003";
+    config::RunGenerationLoop();
+    demo.prompt.shown.clear();
+    std::string lineValue;
+    EXPECT_TRUE(Window().ApplyConfigurationString(c.text, lineValue)) << c.text;
+    EXPECT_EQ(length.currentValue, c.length) << c.text;
+    EXPECT_EQ(colour.currentValue, c.colour) << c.text;
+    EXPECT_EQ(line.currentValue, c.line) << c.text;
+    if (*c.message) {
+      ASSERT_EQ(demo.prompt.shown.size(), 1u) << c.text;
+      EXPECT_EQ(demo.prompt.shown[0].kind, "message");
+      EXPECT_EQ(demo.prompt.shown[0].text, c.message);
+    } else {
+      EXPECT_TRUE(demo.prompt.shown.empty()) << c.text;
+    }
+    config::RunGenerationLoop();
+    EXPECT_FALSE(config::GenerationError) << c.text << ": " << config::GenerationMessage;
+  }
+}
+
 TEST_F(ConfigurationFileOnDemo, AFailedOrUnsafePictureCopyLeavesOutItsElement) {
   const struct {
     const char *what;

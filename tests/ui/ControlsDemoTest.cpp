@@ -14,8 +14,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +98,82 @@ TEST_F(ControlsOnDemo, TheDemoLuminaireShowsEveryControlKindAndAChoiceRegenerate
   QApplication::processEvents();
   EXPECT_EQ(RecordOf(window, "PROFILO")->ValueCombo, combo);
   EXPECT_EQ(combo->currentData(ui::kValueTextRole).toString(), "SLIM");
+}
+
+// One notch down over the widget; true when the widget took it (an ignored notch goes on to
+// the parents, up to the scrolled page).
+bool Wheel(QWidget *target) {
+  const QPointF at(5, 5);
+  QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &wheel);
+  QApplication::processEvents();
+  return wheel.isAccepted();
+}
+
+TEST(ValueCombo, TheWheelGoesOnToThePageAndLeavesTheChoice) {
+  QScrollArea page;
+  auto *box = new QWidget;
+  box->resize(200, 600);
+  auto *combo = new ui::TValueCombo(box);
+  combo->addItems({"OPAL", "PRISMA"});
+  int closeUps = 0;
+  combo->OnCloseUp = [&](ui::TValueCombo *) { ++closeUps; };
+  page.setWidget(box);
+  page.resize(220, 100);
+  page.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(Wheel(combo)) << "the page scrolls";
+  EXPECT_EQ(combo->currentIndex(), 0);
+  EXPECT_EQ(closeUps, 0);
+  // What the page does with the notch it gets.
+  ASSERT_GT(page.verticalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(Wheel(page.viewport()));
+  EXPECT_GT(page.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(ControlsOnDemo, TheWheelLeavesTheChoiceAndAKeyAppliesIt) {
+  ui::TSchedaCatalogo window;
+  window.HandleConfiguratorMessage(ui::kCodeRebuild);
+  const int a = config::FindAttribute("SCHERMO");
+  const auto value = [&] { return config::Aggregate().Attribute(a).currentValue; };
+  int rebuilds = 0;
+  window.RebuildCompositionHook = [&] { ++rebuilds; };
+  QComboBox *combo = RecordOf(window, "SCHERMO")->ValueCombo;
+  ASSERT_TRUE(combo);
+  const int item = combo->currentIndex();
+  ASSERT_EQ(value(), "OPAL");
+
+  EXPECT_FALSE(Wheel(combo));
+  EXPECT_EQ(combo->currentIndex(), item);
+  EXPECT_EQ(value(), "OPAL");
+  EXPECT_EQ(rebuilds, 0);
+
+  // A key on the focused combo is a deliberate choice: applied as a choice in its list.
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(combo, &down);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(value(), "PRISMA");
+  EXPECT_EQ(rebuilds, 1) << "description, code and 3-D view follow the new value";
+  EXPECT_EQ(RecordOf(window, "SCHERMO")->ValueCombo->currentData(ui::kValueTextRole).toString(), "PRISMA");
+}
+
+TEST_F(ControlsOnDemo, ARefreshAfterAUnitSwitchRenewsTheMeasureCaptions) {
+  ui::TSchedaCatalogo window;
+  window.HandleConfiguratorMessage(ui::kCodeRebuild);
+  const auto caption = [&] {
+    const auto *length = RecordOf(window, "LUNGH1");
+    return length && length->CaptionLabel ? length->CaptionLabel->text().toStdString() : std::string("none");
+  };
+  EXPECT_NE(caption().find("(mm)"), std::string::npos) << caption();
+  core::ProgramSettings().UnitaMisura = 1;
+  window.HandleConfiguratorMessage(ui::kCodeRebuild);
+  EXPECT_NE(caption().find("(ft)"), std::string::npos) << caption();
+  EXPECT_EQ(RecordOf(window, "LUNGH1")->ValueEdit->text(), "3.94");
+  core::ProgramSettings().UnitaMisura = 0;
+  window.HandleConfiguratorMessage(ui::kCodeRebuild);
+  EXPECT_NE(caption().find("(mm)"), std::string::npos) << caption();
 }
 
 } // namespace

@@ -15,12 +15,15 @@
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
+#include "ui/AttributeControls.h"
 #include "ui/AttributeTree.h"
+#include "ui/ConfigurationFile.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/StatusBar.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -46,7 +49,7 @@ protected:
     ASSERT_TRUE(demo.Open(home.Path(), 0, error)) << error;
     const fs::path demoData = fs::path(FENDREL_SOURCE_DIR) / "data/demo";
     test::TMainWindowDemo::InstallSymbols(home.Path());
-    for (const char *picture : {"FN24.jpg", "FN24_dim.jpg"})
+    for (const char *picture : {"FN24.jpg", "FN24_dim.jpg", "FE24.jpg"})
       fs::copy_file(demoData / "pictures" / picture, home / picture);
     // The dictionary that names the product pictures, open as the database start leaves it.
     ASSERT_TRUE(test::TMainWindowDemo::OpenPictureDictionary());
@@ -311,6 +314,41 @@ TEST_F(RebuildOnDemo, AResultTabPerBodyAndLampValueAndTheSourceListHidden) {
   EXPECT_TRUE(window->LineValue.empty());
   EXPECT_EQ(description->count(), lines);
   EXPECT_GE(tabs->count(), 2);
+}
+
+TEST_F(RebuildOnDemo, EveryRebuildShowsThePicturesOfItsBody) {
+  Create();
+  const auto photo = [&] {
+    return window->findChild<QLabel *>("Fotografia")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const auto picture = [&](const char *name) {
+    return QImage(QString::fromStdString((home / name).string())).convertToFormat(QImage::Format_RGB32);
+  };
+  // Only the posted messages run: the redraw timer never gets its turn.
+  const auto settle = [&] { QCoreApplication::sendPostedEvents(window.get(), ui::TConfiguratorMessageEvent::Type()); };
+  const int line = config::FindAttribute("LINEA");
+  const auto setLine = [&](const char *value) {
+    window->AttributeControls->SetAttributeFromControl(config::FindAttributeValueIndex(line, value), value, line);
+    settle();
+  };
+  Rebuild();
+  ASSERT_FALSE(window->AttributeControls->Records().empty());
+  ASSERT_EQ(photo(), picture("FN24.jpg"));
+
+  // A line chosen in the window.
+  setLine("FE24");
+  EXPECT_EQ(window->BodyCode, "FE24");
+  EXPECT_EQ(photo(), picture("FE24.jpg"));
+
+  // An opened configuration file.
+  setLine("FN24");
+  ASSERT_EQ(photo(), picture("FN24.jpg"));
+  const fs::path file = home / "outdoor.zvu";
+  ASSERT_TRUE(ui::SaveConfigurationFile(file.string(), "<att_attrib><conf_save>FEN24RB[FE24[LINEA[FE24[</conf_save></att_attrib>"));
+  window->OpenConfigurationFile(file.string());
+  settle();
+  EXPECT_EQ(window->BodyCode, "FE24");
+  EXPECT_EQ(photo(), picture("FE24.jpg"));
 }
 
 TEST_F(RebuildOnDemo, FiveRestartsOfTheRedrawTimerGiveOneRebuildThatLoadsThePictures) {

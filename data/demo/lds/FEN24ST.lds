@@ -1,6 +1,8 @@
 / Fendrel Orlan 24 with its rules written in the description itself: no formulas.
 / Enabling rules (ONLYIF) in simple, OR and AND form, value constraints with ranges and
-/ "\OR\"/"\AND\" lists, element conditions and photometry tuples.
+/ "\OR\"/"\AND\" lists, element conditions and photometry tuples. Measures are written
+/ without leading zeros, so a range over lengths names their unpadded texts (a range compares
+/ texts).
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
 
@@ -89,6 +91,9 @@ DESCR_ING Colour temperature
 VALUES 3000 4000
 DEFAULT 4000
 ONLYIF OR % TIPOLAMP LED % SORG L830 L840 L940
+CONSTRAINTS 2
+ 3000 SORG L830
+ 4000 SORG L840 L940 T528
 END
 
 ATTRIB
@@ -219,8 +224,8 @@ DESCR_ING Fixing
 VALUES CLIP VITI
 DEFAULT CLIP
 CONSTRAINTS 2
- CLIP LUNGH1 0600..1800
- VITI LUNGH1 1200..4800 \OR\ 0600
+ CLIP LUNGH1 600..999 1000..1800
+ VITI LUNGH1 1200..4800 \OR\ 600
 END
 
 FOTOM

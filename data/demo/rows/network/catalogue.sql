@@ -98,6 +98,26 @@ INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descri
    'Außengehäuse Fendrel Orlan 24, 3200 lm IP66', 'Corps extérieur Fendrel Orlan 24, 3200 lm IP66',
    'Cuerpo exterior Fendrel Orlan 24, 3200 lm IP66', 'Fendrel Orlan 24 outdoor housing, 3200 lm IP66',
    'Уличный корпус Fendrel Orlan 24, 3200 lm IP66', 'IP66 - Classe I'),
+  ('FN24.1200.840', 'Corpo Fendrel Orlan 24 da 1200 mm, LED 4000 K', 'Fendrel Orlan 24 body, 1200 mm, LED 4000 K',
+   'Gehäuse Fendrel Orlan 24, 1200 mm, LED 4000 K', 'Corps Fendrel Orlan 24, 1200 mm, LED 4000 K',
+   'Cuerpo Fendrel Orlan 24, 1200 mm, LED 4000 K', 'Fendrel Orlan 24 housing, 3.94 ft, LED 4000 K',
+   'Корпус Fendrel Orlan 24, 1200 мм, LED 4000 K', 'IP40 - Classe II'),
+  ('FN24.GEN', 'Corpo lineare Fendrel Orlan 24 su misura', 'Fendrel Orlan 24 linear body, custom length',
+   'Lineares Gehäuse Fendrel Orlan 24, Sonderlänge', 'Corps linéaire Fendrel Orlan 24 sur mesure',
+   'Cuerpo lineal Fendrel Orlan 24 a medida', 'Fendrel Orlan 24 linear housing, custom length',
+   'Линейный корпус Fendrel Orlan 24 по размеру', 'IP40 - Classe II'),
+  ('FE24.1200', 'Corpo per esterni Fendrel Orlan 24 da 1200 mm', 'Fendrel Orlan 24 outdoor body, 1200 mm',
+   'Außengehäuse Fendrel Orlan 24, 1200 mm', 'Corps extérieur Fendrel Orlan 24, 1200 mm',
+   'Cuerpo exterior Fendrel Orlan 24, 1200 mm', 'Fendrel Orlan 24 outdoor housing, 3.94 ft',
+   'Уличный корпус Fendrel Orlan 24, 1200 мм', 'IP66 - Classe I'),
+  ('FE24.GEN', 'Corpo per esterni Fendrel Orlan 24 su misura', 'Fendrel Orlan 24 outdoor body, custom length',
+   'Außengehäuse Fendrel Orlan 24, Sonderlänge', 'Corps extérieur Fendrel Orlan 24 sur mesure',
+   'Cuerpo exterior Fendrel Orlan 24 a medida', 'Fendrel Orlan 24 outdoor housing, custom length',
+   'Уличный корпус Fendrel Orlan 24 по размеру', 'IP66 - Classe I'),
+  ('FO24.GEN', 'Corpo Fendrel Orlan 24 fuori catalogo su misura', 'Fendrel Orlan 24 body out of catalogue, custom length',
+   'Gehäuse Fendrel Orlan 24 außer Katalog, Sonderlänge', 'Corps Fendrel Orlan 24 hors catalogue sur mesure',
+   'Cuerpo Fendrel Orlan 24 fuera de catálogo a medida', 'Fendrel Orlan 24 housing out of catalog, custom length',
+   'Корпус Fendrel Orlan 24 вне каталога по размеру', 'IP40 - Classe II'),
   ('KS24', 'Kit di sospensione', 'Suspension kit', 'Pendelset', 'Kit de suspension',
    'Kit de suspensión', 'Suspension kit', 'Комплект подвеса', ''),
   ('PL35', 'Palo in acciaio 3,5 m', 'Steel pole 3.5 m', 'Stahlmast 3,5 m', 'Mât en acier 3,5 m',
@@ -177,13 +197,16 @@ INSERT INTO MONTAGGI_ANAG_NORDA (COD_MONT, DESCRIZIONE, MONT_DIALUX, MONT_RELUX)
 
 -- Code table: product code, drawing and memo by record type and qualifier values. F columns
 -- not used are ''. Row 4 is not matched by a two-value lookup (its F3 is not empty); the two
--- ACCESSORI rows differ only in case and count once.
+-- ACCESSORI rows differ only in case and count once. Every body code the rules produce (these
+-- codes and the line-and-length fallback FE24.1200 of row 3's empty answer) has its CORPI row.
 INSERT INTO O7_GCOD (Tiporecord, progressivo, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   codice, disegno, strmemo) VALUES
   ('ARTICOLO', 1, 'FN24', '1200', 'L840', '', '', '', '', '', '', '', '', '', 'FN24.1200.840', 'FN24BODY', ''),
   ('ARTICOLO', 2, 'FN24', '*', '*', '', '', '', '', '', '', '', '', '', 'FN24.GEN', 'FN24BODY', ''),
   ('ARTICOLO', 3, 'FE24', '1200', 'L840', '', '', '', '', '', '', '', '', '', '', '', ''),
   ('ARTICOLO', 4, 'FN24', '1200', 'C', '', '', '', '', '', '', '', '', '', 'FN24.X', '', ''),
+  ('ARTICOLO', 5, 'FE24', '*', '*', '', '', '', '', '', '', '', '', '', 'FE24.GEN', 'FN24BODY', ''),
+  ('ARTICOLO', 6, 'FO24', '*', '*', '', '', '', '', '', '', '', '', '', 'FO24.GEN', 'FN24BODY', ''),
   ('MEMO', 10, '*', 'L840', '', '', '', '', '', '', '', '', '', '', '', '',
    'Testo di capitolato: apparecchio lineare Fendrel Orlan 24 con sorgente LED 4000 K, corpo in alluminio estruso e diffusore opale.'),
   ('ACCESSORI', 1, 'FN24', 'KIT', '', '', '', '', '', '', '', '', '', '', 'KS24', '', ''),

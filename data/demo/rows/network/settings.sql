@@ -11,6 +11,8 @@ F_NONE', 'Initialisation formulas of FEN24RB'),
 (defun FEN_SIDE2_ON () (FEN_IS TOPOLOGIA "L"))
 (defun FEN_BODY_CODE (/ C)
   (setq C (BV_GCode (list "ARTICOLO" LINEA LUNGH1 SORG) 1))
+  (if (not (and C (> (strlen C) 0)))
+    (setq C (BV_GCode03 (list "ARTICOLO" LINEA LUNGH1 SORG) 1)))
   (if (and C (> (strlen C) 0)) C (strcat LINEA "." LUNGH1)))
 (BV_EF "F_QUERY")
 (BV_EF "F_WRITE")

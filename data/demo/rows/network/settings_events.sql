@@ -9,6 +9,7 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24RB', 'ON_ATTRIB_ONLYIF', 'OTTICA', '', '', 'F_MISSING', 'Binding without formula'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'SORG', '', '', 'F_SORG', 'Light sources by lamp type'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH1', '', '', 'F_LUNGH', 'Length range by line'),
+  ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'TSORGE', '', '', 'F_TSORGE', 'Colour temperature of the light source'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'MODINI', '', '', 'F_MODINI', 'Power modules by line'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'NOTEB', '', '', 'F_NOTEB', 'Default text of the installation notes'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'NOTEF', '', '', 'F_NOTEF', 'Default text of the closing notes'),
@@ -36,6 +37,8 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
 T', 'Sources and their descriptions by lamp type; FE24 refuses T528'),
   ('*', 'BV_FORMULA', 'F_ERR', '', '', '(if (and (FEN_IS LINEA "FE24") (FEN_IS SORG "T528"))
   (setq CONF_ERROR$ "La linea FE24 non ammette la sorgente T528"))', 'Configuration error of FE24 with T528'),
+  ('*', 'BV_FORMULA', 'F_TSORGE', '', '', '(setq ON$ (if (FEN_IS SORG "L830") (list "3000") (list "4000")))
+T', 'The colour temperature of the lamp (LAMPADE "Temperatura colore")'),
   ('*', 'BV_FORMULA', 'F_LUNGH', '', '', '(if (FEN_IS LINEA "FE24")
   (setq MIN$ 900 MAX$ 3600)
   (setq MIN$ 600 MAX$ 4800))
@@ -69,4 +72,9 @@ T', 'Closing notes'),
   ('*', 'BV_FORMULA', 'F_KIT_DRAW', '', '', '(list (list "CODE" "KS24") (list "QTY" 1))', 'Kit code'),
   ('*', 'BV_FORMULA', 'F_SRC', '', '', '(not (FEN_IS SORG "DUMMY"))', 'Off without a lamp'),
   ('*', 'BV_FORMULA', 'F_SRC_ARM', '', '', '(list "ARM" 40 0 -25 0 0 -1 "PH_ARM")', 'Arm source moved, photometry PH_ARM'),
-  ('*', 'BV_FORMULA', 'F_TUPLE', '', '', '(list 1 "FN24O840" 1.0 0.0 0.0)', 'Tuple, file and factors of the main photometry');
+  ('*', 'BV_FORMULA', 'F_TUPLE', '', '', '(cond ((FEN_IS SORG "T528") (list 5 "FN24IR840" 1.0 0.0 0.0))
+      ((FEN_IS OTTICA "DARK") (list 4 "FN24D840" 0.85 30.0 0.0))
+      ((FEN_IS OTTICA "NESSUNA") (list 6 "FN24UD840" 1.0 0.0 0.0))
+      ((FEN_IS SORG "L830") (list 2 "FN24O830" 1.0 0.0 0.0))
+      ((FEN_IS SORG "L940") (list 3 "FN24O840" 0.98 0.0 0.0))
+      (T (list 1 "FN24O840" 1.0 0.0 0.0)))', 'The PH_MAIN row of the optic and the source: index, file and factors');
