@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -302,10 +303,16 @@ TAttributeControls::TAttributeControls(QWidget *host, TControlsWindow window)
     paTit[i] = new QWidget(paMain[i]);
     paTit[i]->setObjectName("paTit" + n);
     paTit[i]->setFixedHeight(20);
+    // A mid-tone bar: the caption reads in black, and in white under the mouse.
+    paTit[i]->setAutoFillBackground(true);
+    QPalette bar = paTit[i]->palette();
+    bar.setColor(QPalette::Window, kGroupTitleColour);
+    paTit[i]->setPalette(bar);
     lbBv[i] = new TK9Lb00(paTit[i]);
     lbBv[i]->setObjectName("lbBv" + n);
     auto *titleLayout = new QHBoxLayout(paTit[i]);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
+    // The glyph stands left of the caption, inside the bar.
+    titleLayout->setContentsMargins(lbBv[i]->IDistLeft + 4, 0, 0, 0);
     titleLayout->addWidget(lbBv[i]);
     paSon[i] = new QWidget(paMain[i]);
     paSon[i]->setObjectName("paSon" + n);
@@ -324,6 +331,7 @@ TAttributeControls::TAttributeControls(QWidget *host, TControlsWindow window)
       imgGenerali->setObjectName("imgGenerali");
       imgGenerali->setScaledContents(true);
       imgGenerali->setFixedHeight(80);
+      imgGenerali->setCursor(Qt::PointingHandCursor);
       treeLayout->addWidget(imgGenerali);
     }
     TT[i] = new QTreeWidget(treeBox);
@@ -341,6 +349,7 @@ TAttributeControls::TAttributeControls(QWidget *host, TControlsWindow window)
       const QString suffix = n + "_" + QString::number(p + 1);
       auto *page = new QScrollArea(PG[i]);
       page->setObjectName("T" + suffix);
+      page->setFrameShape(QFrame::NoFrame);
       auto *box = new QWidget;
       box->setObjectName("SC" + suffix);
       box->setFocusPolicy(Qt::ClickFocus); // Enter in an edit hands the focus here
@@ -469,6 +478,7 @@ void TAttributeControls::BuildControls(const std::string &aggregateCode) {
   if (rebuild)
     for (QStackedWidget *pages : PG)
       pages->setCurrentIndex(0);
+  FitControlColumn();
   CheckInformationDialog();
   if (window_.ShowWorkingArea) window_.ShowWorkingArea();
 }
@@ -479,7 +489,7 @@ void TAttributeControls::IntControlFree() {
     tree->clear();
   }
   for (TK9Lb00 *title : lbBv)
-    title->setText(QStringLiteral("void"));
+    title->SetCaption(QStringLiteral("void"));
   for (QScrollArea *box : PP)
     box->hide();
   editLookup_.clear();
@@ -487,6 +497,12 @@ void TAttributeControls::IntControlFree() {
     delete w;
   created_.clear();
   records_.clear();
+  // The next aggregate's pages start empty.
+  for (const auto &group : pages_)
+    for (QScrollArea *page : group) {
+      page->widget()->resize(0, 0);
+      page->setMinimumWidth(0);
+    }
 }
 
 void TAttributeControls::RegisterGroup(const TControlPlace &place, TAttributeControlRecord &record,
@@ -496,7 +512,7 @@ void TAttributeControls::RegisterGroup(const TControlPlace &place, TAttributeCon
   if (place.groupLevel == 0) {
     record.GroupTree = TT[g];
     record.TitleLabel = lbBv[g];
-    lbBv[g]->setText(Q(caption));
+    lbBv[g]->SetCaption(Q(caption));
   } else if (place.groupLevel == 1) {
     record.GroupTree = TT[g];
     record.TabSheet = Page(place.group, place.page);
@@ -516,7 +532,12 @@ void TAttributeControls::ShowGroupPanel(int group) {
 
 void TAttributeControls::SetGroupPanelHeight(int group, int height) {
   const auto g = static_cast<std::size_t>(group);
-  paMain[g]->setFixedHeight(paTit[g]->height() + height);
+  const int unfolded = paTit[g]->height() + height;
+  // A folded group stays folded; its caption unfolds it to the new height.
+  if (lbBv[g]->Folded())
+    lbBv[g]->SetSavedHeights(unfolded, lbBv[g]->SavedSplitHeight());
+  else
+    paMain[g]->setFixedHeight(unfolded);
 }
 
 void TAttributeControls::CreateControl(const TControlPlace &place, TAttributeControlRecord &record,
@@ -609,8 +630,41 @@ void TAttributeControls::CreateControl(const TControlPlace &place, TAttributeCon
   }
   const int advanced = y + ControlAdvance(place.control);
   nextY_[static_cast<std::size_t>(place.group)][static_cast<std::size_t>(place.page)] = advanced;
-  box->resize(std::max(box->width(), 330), std::max(box->height(), advanced + 10));
-  SetGroupPanelHeight(place.group, advanced + panelExtra);
+  FitPage(page, std::max(advanced + 10, y + panelExtra));
+  SetGroupPanelHeight(place.group, TallestPage(place.group));
+}
+
+void TAttributeControls::FitPage(QScrollArea *page, int height) {
+  QWidget *box = page->widget();
+  // As wide as its widest control with its labels, as tall as its controls need: the page
+  // never scrolls, and the column makes room for it (FitControlColumn).
+  const QRect used = box->childrenRect();
+  const int width = used.isEmpty() ? 0 : used.right() + 4;
+  box->resize(width, std::max({box->height(), height, used.isEmpty() ? 0 : used.bottom() + 4}));
+  page->setMinimumWidth(box->width());
+}
+
+int TAttributeControls::TallestPage(int group) const {
+  int tallest = 0;
+  for (QScrollArea *page : pages_[static_cast<std::size_t>(group)])
+    if (!page->widget()->children().isEmpty()) tallest = std::max(tallest, page->widget()->height());
+  return tallest;
+}
+
+void TAttributeControls::FitControlColumn() {
+  // Labels change their width with the units and the language: every refresh fits again.
+  for (int g = 0; g < kControlGroupCount; ++g) {
+    for (QScrollArea *page : pages_[static_cast<std::size_t>(g)])
+      if (!page->widget()->children().isEmpty()) FitPage(page, 0);
+    if (!paMain[static_cast<std::size_t>(g)]->isHidden()) SetGroupPanelHeight(g, TallestPage(g));
+  }
+  // The column that scrolls the group panels is as wide as the widest of them.
+  QWidget *viewport = host_->parentWidget();
+  auto *column = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
+  if (!column) return;
+  host_->layout()->activate();
+  column->setMinimumWidth(host_->minimumSizeHint().width() + 2 * column->frameWidth() +
+                          column->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, column));
 }
 
 // ---- refresh

@@ -6,6 +6,7 @@
 // the controls, the following ones only refresh them. The value events live in ValueEntry.cpp.
 #pragma once
 
+#include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QObject>
@@ -35,6 +36,8 @@ class TK9Lb00;
 inline constexpr int kControlGroupCount = 5;
 inline constexpr std::array<int, kControlGroupCount> kControlGroupPages{5, 9, 25, 9, 9};
 inline constexpr int kMaxControlLevels = 25;
+// The group panels' title bars.
+inline constexpr QRgb kGroupTitleColour = qRgb(96, 125, 165);
 
 // Attribute flag bits read by the controls.
 inline constexpr std::int32_t kFlagPictures = 1 << 0;
@@ -194,6 +197,10 @@ private:
   void RegisterGroup(const TControlPlace &place, TAttributeControlRecord &record, const std::string &caption);
   void ShowGroupPanel(int group);
   void SetGroupPanelHeight(int group, int height);
+  // The page's box sized to its controls (at least height tall); the page never scrolls.
+  void FitPage(QScrollArea *page, int height);
+  int TallestPage(int group) const;
+  void FitControlColumn();
   void ScrollElementPanel();
   void CheckInformationDialog();
   std::string CaptionText(int attribute) const;

@@ -1,7 +1,7 @@
 // The main window's creation (its 22 steps, each a named function), the configurator start,
 // the first show with the command-line file, and the ordered close.
-#include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogoExport.h"
 
 #include "config/AggregateTables.h"
@@ -22,12 +22,12 @@
 #include "graphics/resources/ResourceBitmaps.h"
 #include "platform/qt/SoapClient.h"
 #include "scene3d/DrawCommandMode.h"
-#include "ui/AttributeTree.h"
-#include "ui/CatalogueStart.h"
-#include "ui/ConfiguratorImages.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
+#include "ui/AttributeTree.h"
+#include "ui/CatalogueStart.h"
+#include "ui/ConfiguratorImages.h"
 #include "ui/WaitCursor.h"
 #include "ui/report/Report.h"
 #include "ui/widgets/ControlLayout.h"
@@ -285,6 +285,8 @@ TControlsWindow TSchedaCatalogo::ControlsWindow() {
   window.ShowWorkingArea = [this] {
     paMainConf->show();
     lbLoading->hide();
+    ShowCaptionsWithTheirControls();
+    RestoreLayoutOnceLaidOut();
   };
   return window;
 }
@@ -297,6 +299,15 @@ std::vector<QWidget *> TSchedaCatalogo::LayoutControls() {
   return {this, Panel11, Panel20, Panel3, paDescrizione, ImTree};
 }
 
+void TSchedaCatalogo::RestoreLayoutOnceLaidOut() {
+  if (layoutRestored_ || !paMainConf->isVisible()) return;
+  layoutRestored_ = true;
+  // The layouts above the splitter give it its extent first.
+  for (int pass = 0; pass < 3; ++pass)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  LoadSplitterSizes(core::IniFileName(), this, LayoutControls());
+}
+
 // ---- show and command line
 
 void TSchedaCatalogo::showEvent(QShowEvent *event) {
@@ -304,6 +315,7 @@ void TSchedaCatalogo::showEvent(QShowEvent *event) {
   // Only the first show counts: a restore from minimised is no new show.
   if (event->spontaneous() || shownOnce_) return;
   shownOnce_ = true;
+  RestoreLayoutOnceLaidOut();
   try {
     FormShow();
   } catch (const std::exception &e) {

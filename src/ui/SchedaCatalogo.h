@@ -315,6 +315,11 @@ private:
   void BuildReportPages();
   void BuildTimersAndDialogs();
   void ConnectHandlers();
+  // The splitter's share of the stored layout, once the working area is laid out on a shown
+  // window (once per window).
+  void RestoreLayoutOnceLaidOut();
+  // A caption label shows while its control (its buddy) does.
+  void ShowCaptionsWithTheirControls();
   // The file commands' buttons and the two clickable pictures.
   void ConnectFileCommands();
   void ExportCodeListCommand();
@@ -383,6 +388,7 @@ private:
 
   bool closed_ = false;
   bool shownOnce_ = false;
+  bool layoutRestored_ = false;
   std::unique_ptr<TSchedaCatalogoExportWindow> exportWindow_;
 };
 

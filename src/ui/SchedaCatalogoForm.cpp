@@ -5,14 +5,15 @@
 // window's own.
 #include "config/AggregateTables.h"
 #include "graphics/panels/DrawPanel.h"
+#include "graphics/resources/ResourceBitmaps.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
 #include "ui/AttributeControls.h"
 #include "ui/AttributeTree.h"
 #include "ui/ConfiguratorImages.h"
-#include "ui/report/ReportPreview.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/report/ReportPreview.h"
 #include "ui/widgets/K9Lb00.h"
 #include "ui/widgets/MaskEditIR.h"
 #include "ui/widgets/StatusBar.h"
@@ -26,6 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -52,6 +54,33 @@ template <class T> T *Make(QWidget *parent, const QString &name) {
 }
 
 QGroupBox *MakePanel(QWidget *parent, const QString &name) { return Make<QGroupBox>(parent, name); }
+
+// A container with nothing of its own to show: no caption, and hidden while it holds nothing.
+QWidget *PlainPanel(QWidget *parent, const QString &name) {
+  auto *panel = Make<QWidget>(parent, name);
+  panel->hide();
+  return panel;
+}
+
+// The symbol view's navigation panel: the nine view buttons, no light trackbars, 5 pixels from
+// the edges; as wide as its three button columns.
+void SetUpNavigationPanel(scene3d::TBvDrivePanel *panel) {
+  using scene3d::TViewBtn;
+  using scene3d::ViewBtnBit;
+  scene3d::TViewButtonSet views = 0;
+  for (int b = static_cast<int>(TViewBtn::dhig); b <= static_cast<int>(TViewBtn::d315); ++b)
+    views |= ViewBtnBit(static_cast<TViewBtn>(b));
+  panel->SetTopDistance(5);
+  panel->SetLeftDistance(5);
+  panel->SetVisBtnSize(14);
+  panel->SetVisTckxSize(40);
+  panel->SetVisTckySize(18);
+  panel->SetVisTckSlider(10);
+  panel->SetVisibleTracks(0);
+  panel->SetVisibleButtons(views);
+  panel->setFixedSize(2 * panel->LeftDistance() + 3 * panel->VisBtnSize(),
+                      2 * panel->TopDistance() + 3 * panel->VisBtnSize());
+}
 
 QTreeWidget *MakeView(QWidget *parent, const char *name, bool list) {
   auto *view = Make<QTreeWidget>(parent, name);
@@ -91,6 +120,12 @@ void TSchedaCatalogo::BuildForm() {
   BuildTimersAndDialogs();
   ConnectHandlers();
   ConnectReportControls();
+  ShowCaptionsWithTheirControls();
+}
+
+void TSchedaCatalogo::ShowCaptionsWithTheirControls() {
+  for (QLabel *label : findChildren<QLabel *>())
+    if (QWidget *control = label->buddy()) label->setVisible(control->isVisibleTo(label->parentWidget()));
 }
 
 void TSchedaCatalogo::BuildStatusBar() {
@@ -119,10 +154,22 @@ void TSchedaCatalogo::BuildMainPage() {
 
   auto *mainLayout = new QVBoxLayout(paMainConf);
   mainLayout->setContentsMargins(2, 2, 2, 2);
+  // The title strip: the maker's logo (a link to the maker's site) and the product's title.
   auto *title = new QHBoxLayout;
   Image13 = Make<QLabel>(paMainConf, "Image13");
+  const QPixmap logo(QStringLiteral(":/ui/report_maker.png"));
+  Image13->setPixmap(logo.scaledToHeight(30, Qt::SmoothTransformation));
+  Image13->setFixedSize(Image13->pixmap().size());
+  Image13->setCursor(Qt::PointingHandCursor);
   lbTitolo = Make<QLabel>(paMainConf, "lbTitolo");
+  lbTitolo->setTextFormat(Qt::PlainText);
+  lbTitolo->setText(QString::fromUtf8(kMainWindowTitle));
+  QFont titleFont = lbTitolo->font();
+  titleFont.setPixelSize(16);
+  titleFont.setBold(true);
+  lbTitolo->setFont(titleFont);
   title->addWidget(Image13);
+  title->addSpacing(12);
   title->addWidget(lbTitolo, 1);
   mainLayout->addLayout(title);
   auto *splitter = Make<QSplitter>(paMainConf, "Splitter1");
@@ -134,31 +181,35 @@ void TSchedaCatalogo::BuildMainPage() {
   left->setContentsMargins(0, 0, 0, 0);
   // The group panels take the height of their controls (hundreds of pixels per group), so they
   // scroll on their own (see ScrollingBox).
-  auto *groups = MakePanel(nullptr, "Panel10");
+  auto *groups = Make<QWidget>(nullptr, "Panel10");
   left->addWidget(ScrollingBox(Panel11, "sbPanel10", groups), 1);
   AttributeControls = std::make_unique<TAttributeControls>(groups, ControlsWindow());
+  // Buttons no command stands behind: made, named and captioned, never shown.
   auto *expand = Make<QToolButton>(Panel11, "spExpandAttr");
-  left->addWidget(expand);
+  expand->hide();
   for (const char *name : {"Panel12", "Panel6"})
-    left->addWidget(MakePanel(Panel11, name));
+    left->addWidget(PlainPanel(Panel11, name));
 
   // Centre: the 3-D view with its navigation panel, the light sources and photometries.
   Panel20 = Make<QWidget>(splitter, "Panel20");
   auto *centre = new QVBoxLayout(Panel20);
   centre->setContentsMargins(0, 0, 0, 0);
-  auto *drawing = MakePanel(Panel20, "PannelloDisegno");
-  auto *drawingLayout = new QHBoxLayout(drawing);
-  BvdSimb = new graphics::TBvDrawPanel(drawing);
+  auto *view = MakePanel(Panel20, "v");
+  auto *viewLayout = new QHBoxLayout(view);
+  BvdSimb = new graphics::TBvDrawPanel(view);
   BvdSimb->setObjectName("BvdSimb");
-  GlTjSimb = new scene3d::TBvDrivePanel(drawing);
+  GlTjSimb = new scene3d::TBvDrivePanel(view);
   GlTjSimb->setObjectName("GlTjSimb");
-  GlTjSimb->setFixedWidth(40);
-  drawingLayout->addWidget(GlTjSimb);
-  drawingLayout->addWidget(BvdSimb, 1);
-  centre->addWidget(drawing, 1);
+  SetUpNavigationPanel(GlTjSimb);
+  viewLayout->addWidget(GlTjSimb, 0, Qt::AlignTop);
+  viewLayout->addWidget(BvdSimb, 1);
+  centre->addWidget(view, 1);
   auto *sources = new QHBoxLayout;
   auto *lbSorgenti = Make<QLabel>(Panel20, "lbSorgenti");
   cbSorgenti = Make<QComboBox>(Panel20, "cbSorgenti");
+  // The combo only carries the list of light sources; its caption goes with it.
+  cbSorgenti->hide();
+  lbSorgenti->setBuddy(cbSorgenti);
   auto *label2 = Make<QLabel>(Panel20, "Label2");
   cbFotometriche = Make<QComboBox>(Panel20, "cbFotometriche");
   sbPunta = Make<QToolButton>(Panel20, "sbPunta");
@@ -166,13 +217,15 @@ void TSchedaCatalogo::BuildMainPage() {
   for (QWidget *w : {static_cast<QWidget *>(lbSorgenti), static_cast<QWidget *>(cbSorgenti),
                      static_cast<QWidget *>(label2), static_cast<QWidget *>(cbFotometriche)})
     sources->addWidget(w);
-  for (const char *name : {"SpeedButton1", "btPtInserimento", "btGanci", "btExportSorbeCSV"})
-    sources->addWidget(Make<QToolButton>(Panel20, name));
+  sources->addStretch(1);
+  for (const char *name : {"SpeedButton1", "btPtInserimento", "btGanci"})
+    Make<QToolButton>(Panel20, name)->hide();
   centre->addLayout(sources);
   for (const char *name : {"Panel13", "Panel8"})
-    centre->addWidget(MakePanel(Panel20, name));
+    centre->addWidget(PlainPanel(Panel20, name));
 
-  // Right: picture, description, result tabs, angles and the export log.
+  // Right: the product's photo and drawing, the description with the result tabs, angles and
+  // the export log.
   Panel3 = Make<QWidget>(splitter, "Panel3");
   auto *rightColumn = new QVBoxLayout(Panel3);
   rightColumn->setContentsMargins(0, 0, 0, 0);
@@ -180,30 +233,40 @@ void TSchedaCatalogo::BuildMainPage() {
   rightColumn->addWidget(ScrollingBox(Panel3, "sbPanel3", rightBox));
   auto *right = new QVBoxLayout(rightBox);
   right->setContentsMargins(0, 0, 0, 0);
-  auto *picture = MakePanel(Panel3, "PannelloImmagine");
-  right->addWidget(picture);
+  auto *preview = Make<QLabel>(Panel3, "lbTitGraUp");
+  right->addWidget(preview);
   // The product's photo and dimensional drawing, each loaded while its box is ticked.
-  auto *pictureLayout = new QGridLayout(picture);
-  Fotografia = Make<QLabel>(picture, "Fotografia");
-  Immagine = Make<QLabel>(picture, "Immagine");
-  CheckFotografia = Make<QCheckBox>(picture, "CheckFotografia");
-  CheckDisegno = Make<QCheckBox>(picture, "CheckDisegno");
-  for (QLabel *image : {Fotografia, Immagine}) {
-    image->setFixedSize(120, 90);
-    image->setScaledContents(true);
-  }
-  CheckFotografia->setText(QStringLiteral("Photo"));
-  CheckDisegno->setText(QStringLiteral("Drawing"));
-  CheckFotografia->setChecked(true);
-  CheckDisegno->setChecked(true);
-  pictureLayout->addWidget(Fotografia, 0, 0);
-  pictureLayout->addWidget(Immagine, 0, 1);
-  pictureLayout->addWidget(CheckFotografia, 1, 0);
-  pictureLayout->addWidget(CheckDisegno, 1, 1);
-  for (const char *name : {"Label6", "Label5", "lbTitGraUp"})
-    right->addWidget(Make<QLabel>(Panel3, name));
-  ntMain2 = Make<QStackedWidget>(Panel3, "ntMain2");
-  right->addWidget(ntMain2, 1);
+  auto *pictures = new QHBoxLayout;
+  const auto picturePanel = [&](const char *panel, const char *image, const char *check, const char *text,
+                                QLabel *&imageOut, QCheckBox *&checkOut) {
+    auto *box = MakePanel(Panel3, panel);
+    auto *layout = new QVBoxLayout(box);
+    imageOut = Make<QLabel>(box, image);
+    imageOut->setFixedSize(120, 90);
+    imageOut->setScaledContents(true);
+    checkOut = Make<QCheckBox>(box, check);
+    checkOut->setText(QString::fromUtf8(text));
+    checkOut->setChecked(true);
+    layout->addWidget(imageOut);
+    layout->addWidget(checkOut);
+    pictures->addWidget(box);
+    return box;
+  };
+  preview->setBuddy(picturePanel("PannelloImmagine", "Fotografia", "CheckFotografia", "Photo", Fotografia,
+                                 CheckFotografia));
+  picturePanel("PannelloDisegno", "Immagine", "CheckDisegno", "Drawing", Immagine, CheckDisegno);
+  pictures->addStretch(1);
+  right->addLayout(pictures);
+  auto *label6 = Make<QLabel>(Panel3, "Label6");
+  auto *label5 = Make<QLabel>(Panel3, "Label5");
+  right->addWidget(label6);
+  right->addWidget(label5);
+  auto *information = MakePanel(Panel3, "Panel7");
+  auto *informationLayout = new QVBoxLayout(information);
+  informationLayout->setContentsMargins(2, 2, 2, 2);
+  right->addWidget(information, 1);
+  ntMain2 = Make<QStackedWidget>(information, "ntMain2");
+  informationLayout->addWidget(ntMain2);
   paDescrizione = Make<QWidget>(ntMain2, "paDescrizione");
   ntMain2->addWidget(paDescrizione);
   auto *description = new QVBoxLayout(paDescrizione);
@@ -213,19 +276,21 @@ void TSchedaCatalogo::BuildMainPage() {
   ltDescrizione = Make<QListWidget>(paDescrizione, "ltDescrizione");
   ltViewAngoli = MakeView(paDescrizione, "ltViewAngoli", true);
   ltViewAngoli->hide();
+  label6->setBuddy(ltViewAngoli);
   description->addWidget(tbMain);
   description->addWidget(ltDescrizione, 1);
   description->addWidget(TabSet1);
   description->addWidget(ltViewAngoli);
   auto *second = Make<QWidget>(ntMain2, "ntMain2Page1");
   ntMain2->addWidget(second);
-  for (const char *name : {"v", "Panel7", "Panel15", "Panel2"})
-    right->addWidget(MakePanel(Panel3, name));
+  for (const char *name : {"Panel15", "Panel2"})
+    right->addWidget(PlainPanel(Panel3, name));
   // The notebook whose first page (the value list and the photometry painting) never shows.
   ntMain = Make<QStackedWidget>(Panel3, "ntMain");
   auto *valuesPage = Make<QWidget>(ntMain, "ntMainPage0");
   auto *valuesLayout = new QVBoxLayout(valuesPage);
   ltViewValori = MakeView(valuesPage, "ltViewValori", true);
+  label2->setBuddy(ltViewValori);
   PaintFotometrica = Make<QWidget>(valuesPage, "PaintFotometrica");
   PaintFotometrica->setFixedSize(148, 148);
   valuesLayout->addWidget(ltViewValori);
@@ -236,12 +301,14 @@ void TSchedaCatalogo::BuildMainPage() {
   // Its empty page is the one that shows: the column keeps no room for the hidden value list.
   ntMain->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   right->addWidget(ntMain);
+  // The export log shows while it has lines.
   paLog = Make<QWidget>(Panel3, "paLog");
   auto *logLayout = new QVBoxLayout(paLog);
   logLayout->setContentsMargins(0, 0, 0, 0);
   LogLst = Make<QListWidget>(paLog, "LogLst");
   logLayout->addWidget(LogLst);
   right->addWidget(paLog);
+  paLog->hide();
 
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -291,6 +358,7 @@ void TSchedaCatalogo::BuildOldPage() {
   ImTree->verticalHeader()->hide();
   ImTree->hide();
   trViewAttrib = MakeView(Splitter6, "trViewAttrib", false);
+  if (auto *caption = findChild<QLabel *>("Label5")) caption->setBuddy(trViewAttrib);
   cata->addWidget(Splitter6, 1);
 }
 
@@ -308,8 +376,19 @@ void TSchedaCatalogo::BuildReportPages() {
     infoOut->hide();
     auto *infoLayout = new QVBoxLayout(infoOut);
     auto *tools = new QHBoxLayout;
-    for (const char *name : {"sbVisFit", "sbVisPag", "sbAvvia", "sbImpPrint", "btPrintPDF"})
-      tools->addWidget(Make<QToolButton>(infoOut, QString(name) + suffix));
+    // Our own drawings where the user's icon theme has none; the hint names the command.
+    static const struct {
+      const char *name, *icon;
+    } kTools[] = {{"sbVisFit", "zoom-fit-best"},      {"sbVisPag", "zoom-fit-width"},
+                  {"sbAvvia", "document-print"},      {"sbImpPrint", "document-page-setup"},
+                  {"btPrintPDF", "document-save-as"}, {"btExportSorbeCSV", "document-export"}};
+    for (const auto &tool : kTools) {
+      // The code-list button belongs to report 1's tool bar alone.
+      if (QString(tool.name) == "btExportSorbeCSV" && *suffix) continue;
+      auto *button = Make<QToolButton>(infoOut, QString(tool.name) + suffix);
+      button->setIcon(resources::ThemeIcon(QString::fromUtf8(tool.icon)));
+      tools->addWidget(button);
+    }
     zoom = Make<QSpinBox>(infoOut, zoomName);
     zoom->setRange(10, 300);
     zoom->setSingleStep(10);

@@ -69,7 +69,7 @@ const TMenuRow kMenuRows[] = {
     {"mainAiuto", "muFeedback", "Feedback", nullptr, true, false, false},
     {"mainAiuto", "muContatti", "Contacts", &TSchedaCatalogo::muContattiClick, false, false, false},
     {"mainAiuto", "muConfiguratoreTarsoWeb", "Web configurator", nullptr, true, true, false},
-    {"mainAiuto", "N2", "About", nullptr, false, false, false},
+    {"mainAiuto", "N2", "About", nullptr, true, false, false},
 };
 
 enum class TTarget { Caption, Hint };
@@ -232,6 +232,8 @@ void SetTargetText(QObject *target, const QString &text, TTarget kind, QTabWidge
       action->setToolTip(text);
     else if (auto *widget = qobject_cast<QWidget *>(target))
       widget->setToolTip(text);
+    // A button that shows a picture is named by its hint.
+    if (auto *button = qobject_cast<QAbstractButton *>(target)) button->setAccessibleName(text);
     return;
   }
   if (auto *action = qobject_cast<QAction *>(target))

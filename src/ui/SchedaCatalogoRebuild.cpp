@@ -248,6 +248,10 @@ void TSchedaCatalogo::BuildResultTabs() {
     tbMain->addTab(QString::fromStdString(text));
   tbMain->setCurrentIndex(0);
   tbMain->show();
+  // A tab bar that is not on screen (the first rebuild runs before the working area shows)
+  // does not tell its layout that its tabs changed its height: the layout would keep the
+  // height of the bar without tabs, 0, until a later rebuild on screen.
+  tbMain->updateGeometry();
 }
 
 bool TSchedaCatalogo::IsGroundInsertion() const {

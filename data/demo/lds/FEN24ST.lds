@@ -5,6 +5,8 @@
 / texts).
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
+/ The general group holds a sub-group (the mounting), so the window shows its tree and the
+/ product line's picture.
 
 SYMBOL
 NAME FEN24ST
@@ -108,6 +110,15 @@ ONLYIF AND % TIPOLAMP LED % LINEA FN24 FE24
 END
 
 ATTRIB
+NAME G01MON
+TYPE GERARCHIA_START
+TDESCRIPTION 70136
+DESCRIPTION Montaggio
+DESCR_ING Mounting
+VALUES G01MON
+END
+
+ATTRIB
 NAME MONTAGGIO
 TYPE STRUTTURA
 TDESCRIPTION 70136
@@ -128,6 +139,12 @@ DEFAULT NESSUNO
 ONLYIF MONTAGGIO SOSP PLAF
 CONSTRAINTS 1
  KS24 MONTAGGIO SOSP \OR\ PLAF
+END
+
+ATTRIB
+NAME G01MON_END
+TYPE GERARCHIA_END
+VALUES G01MON_END
 END
 
 ATTRIB

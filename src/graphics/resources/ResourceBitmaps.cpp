@@ -3,6 +3,7 @@
 #include "core/Log.h"
 
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QString>
 #include <mutex>
@@ -30,7 +31,7 @@ bool LoadPicture(QImage *picture, const QString &folder, const QString &key, int
     empty.fill(Qt::transparent);
     *picture = empty;
     core::LogLine("Resource picture " + folder.toStdString() + "/" + key.toStdString() +
-                 " missing: empty placeholder");
+                  " missing: empty placeholder");
     return true;
   }
   QImage image;
@@ -56,6 +57,16 @@ bool LoadResourceIcon(QImage *picture, int number) {
 
 bool LoadResourceCursor(QImage *picture, int number) {
   return LoadPicture(picture, QStringLiteral("cursors"), QString::number(number), 32);
+}
+
+QIcon ThemeIcon(const QString &themeName) {
+  EnsureRegistered();
+  QIcon own;
+  for (int size : {16, 32}) {
+    const QString path = QStringLiteral(":/fendrel/icons/%1-%2.png").arg(themeName).arg(size);
+    if (QFile::exists(path)) own.addFile(path, QSize(size, size));
+  }
+  return QIcon::fromTheme(themeName, own);
 }
 
 } // namespace fendrel::resources

@@ -11,7 +11,9 @@
 
 #include <string_view>
 
+class QIcon;
 class QImage;
+class QString;
 
 namespace fendrel::resources {
 
@@ -26,5 +28,9 @@ bool LoadResourceBitmap(QImage *picture, std::string_view name);
 bool LoadResourceIcon(QImage *picture, int number);
 // A cursor picture by number (803 to 821); 32 by 32.
 bool LoadResourceCursor(QImage *picture, int number);
+// A tool-button icon by its freedesktop theme name ("document-print", "zoom-fit-best", ...):
+// the user's icon theme first, our own drawing (16 and 32 pixels) when the theme has none.
+// Null for a name we draw no picture for and the theme does not know.
+QIcon ThemeIcon(const QString &themeName);
 
 } // namespace fendrel::resources

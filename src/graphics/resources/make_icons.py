@@ -485,6 +485,90 @@ def information_icon():
 
 
 # ---------------------------------------------------------------------------------------
+# Tool-button icons, named as the freedesktop icon theme names them: the window asks the
+# user's icon theme first and falls back to these. Drawn on a 16 by 16 grid at each size.
+# ---------------------------------------------------------------------------------------
+
+PAPER = rgb(250, 250, 250)
+BLUE = rgb(40, 100, 190)
+
+
+def sheet(c, P, x0=3, y0=1, x1=12, y1=14):
+    """A sheet of paper with a folded corner."""
+    c.polygon([(P(x0), P(y0)), (P(x1 - 3), P(y0)), (P(x1 + 1), P(y0 + 4)), (P(x1 + 1), P(y1 + 1)),
+               (P(x0), P(y1 + 1))], PAPER)
+    for (a, b), (cx, cy) in [((x0, y0), (x1 - 3, y0)), ((x1 - 3, y0), (x1, y0 + 3)), ((x1, y0 + 3), (x1, y1)),
+                             ((x1, y1), (x0, y1)), ((x0, y1), (x0, y0))]:
+        c.line(round(P(a) + (P(1) - 1) * (a == x1)), round(P(b) + (P(1) - 1) * (b == y1)),
+               round(P(cx) + (P(1) - 1) * (cx == x1)), round(P(cy) + (P(1) - 1) * (cy == y1)), INK)
+    c.line(round(P(x1 - 3)), round(P(y0)), round(P(x1 - 3)), round(P(y0 + 3)), INK)
+    c.line(round(P(x1 - 3)), round(P(y0 + 3)), round(P(x1)), round(P(y0 + 3)), INK)
+
+
+def magnifier(c, P, colour):
+    r = P(4.2)
+    cx, cy = P(6.5), P(6.5)
+    c.disc(cx, cy, r, rgb(225, 235, 250))
+    c.ring(cx, cy, r, INK, max(1.0, P(1.2)))
+    thick_arrow(c, cx + r * 0.75, cy + r * 0.75, P(15), P(15), INK, max(1.5, P(2.2)), 0.01, max(1.5, P(2.2)))
+    return cx, cy
+
+
+def tool_icon(name, s):
+    c = Canvas(s, s)
+    k = s / 16.0
+    P = lambda v: v * k
+    if name == "zoom-fit-best":
+        cx, cy = magnifier(c, P, BLUE)
+        for sxn in (-1, 1):
+            for syn in (-1, 1):
+                x0, y0 = round(cx + sxn * P(2.4)), round(cy + syn * P(2.4))
+                c.line(x0, y0, x0 - sxn * max(1, round(P(1.5))), y0, BLUE)
+                c.line(x0, y0, x0, y0 - syn * max(1, round(P(1.5))), BLUE)
+    elif name == "zoom-fit-width":
+        cx, cy = magnifier(c, P, BLUE)
+        c.line(round(cx - P(2.6)), round(cy), round(cx + P(2.6)), round(cy), BLUE)
+        for d in (-1, 1):
+            tip = round(cx + d * P(2.6))
+            c.line(tip, round(cy), tip - d * max(1, round(P(1.2))), round(cy - P(1.2)), BLUE)
+            c.line(tip, round(cy), tip - d * max(1, round(P(1.2))), round(cy + P(1.2)), BLUE)
+    elif name == "document-print":
+        c.rect(round(P(4)), round(P(1)), round(P(11)), round(P(6)), PAPER)
+        c.frame(round(P(4)), round(P(1)), round(P(11)), round(P(6)), INK)
+        c.rect(round(P(1)), round(P(6)), round(P(14)), round(P(11)), rgb(150, 155, 165))
+        c.frame(round(P(1)), round(P(6)), round(P(14)), round(P(11)), INK)
+        c.rect(round(P(12)), round(P(7.5)), round(P(12.8)), round(P(8.3)), rgb(60, 200, 80))
+        c.rect(round(P(4)), round(P(9)), round(P(11)), round(P(14)), PAPER)
+        c.frame(round(P(4)), round(P(9)), round(P(11)), round(P(14)), INK)
+        for y in (11, 12.6):
+            c.line(round(P(5.5)), round(P(y)), round(P(9.5)), round(P(y)), BLUE)
+    elif name == "document-page-setup":
+        sheet(c, P, 2, 1, 11, 14)
+        for y in (5, 7.5, 10):
+            c.line(round(P(4)), round(P(y)), round(P(9)), round(P(y)), BLUE)
+        cx, cy = P(12), P(11.5)
+        for i in range(8):
+            a = math.pi * 2 * i / 8
+            c.disc(cx + P(3.3) * math.cos(a), cy + P(3.3) * math.sin(a), max(0.8, P(1.1)), rgb(110, 115, 125))
+        c.disc(cx, cy, P(3.2), rgb(110, 115, 125))
+        c.disc(cx, cy, P(1.3), PAPER)
+    elif name == "document-save-as":
+        sheet(c, P, 2, 1, 11, 14)
+        c.rect(round(P(3.5)), round(P(9)), round(P(10)), round(P(12.5)), rgb(200, 40, 40))
+        thick_arrow(c, P(12.5), P(2), P(12.5), P(10.5), BLUE, max(1.5, P(2.2)), P(3.5), P(5.5))
+    elif name == "document-export":
+        sheet(c, P, 1, 1, 10, 14)
+        for y in (5, 7.5, 10, 12.5):
+            c.line(round(P(3)), round(P(y)), round(P(8)), round(P(y)), rgb(46, 160, 67))
+        thick_arrow(c, P(6), P(8.5), P(15.5), P(8.5), BLUE, max(1.5, P(2.4)), P(3.8), P(6))
+    return c
+
+
+TOOL_ICONS = ["zoom-fit-best", "zoom-fit-width", "document-print", "document-page-setup", "document-save-as",
+              "document-export"]
+
+
+# ---------------------------------------------------------------------------------------
 # The numbered set
 # ---------------------------------------------------------------------------------------
 
@@ -545,6 +629,9 @@ def main():
     for n, kind in sorted(CURSORS.items()):
         write("cursors", "%d.png" % n, cursor(kind))
     write("icons", "802.png", information_icon())
+    for name in TOOL_ICONS:
+        for size in (16, 32):
+            write("icons", "%s-%d.png" % (name, size), tool_icon(name, size))
 
     with open(os.path.join(HERE, "fendrel_resources.qrc"), "w") as f:
         f.write('<!DOCTYPE RCC>\n<!-- Written by make_icons.py. -->\n<RCC version="1.0">\n'

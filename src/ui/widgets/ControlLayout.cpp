@@ -6,8 +6,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSplitter>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -48,6 +50,14 @@ int ReadKey(const platform::TIniFile &ini, const std::string &key, int def, bool
     return def;
   }
   return *number;
+}
+
+// The largest size a control can take: the screen's available area for a form, the whole
+// desktop for a control inside one.
+QSize ScreenRoom(const QWidget *control) {
+  QScreen *screen = control->screen() ? control->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  return control->isWindow() ? screen->availableGeometry().size() : screen->virtualGeometry().size();
 }
 
 } // namespace
@@ -128,8 +138,15 @@ void LoadControlLayout(const std::string &iniFileName, QWidget *form,
     if (bad) {
       damaged = true;
     } else {
-      if (w > 0 || h > 0) control->resize(w > 0 ? w : control->width(), h > 0 ? h : control->height());
-      if (t >= 0 || l >= 0) control->move(l >= 0 ? l : control->x(), t >= 0 ? t : control->y());
+      // A size or position no screen can show is cut to the screen: a huge value would make a
+      // window (and its drawing buffers) of that size.
+      const QSize room = ScreenRoom(control);
+      const int width = w > 0 ? std::min(w, room.width()) : control->width();
+      const int height = h > 0 ? std::min(h, room.height()) : control->height();
+      if (w > 0 || h > 0) control->resize(width, height);
+      if (t >= 0 || l >= 0)
+        control->move(l >= 0 ? std::min(l, room.width()) : control->x(),
+                      t >= 0 ? std::min(t, room.height()) : control->y());
       if (s >= 0 && control->isWindow()) {
         Qt::WindowStates state = Qt::WindowNoState;
         if (s == 1) state = Qt::WindowMinimized;
@@ -148,6 +165,30 @@ void LoadControlLayout(const std::string &iniFileName, QWidget *form,
     if (auto *label = qobject_cast<TK9Lb00 *>(control)) LoadLabelState(label, ini);
   }
   if (damaged) core::LogLine("Layout: a size or position in [User] is not a whole number; it is ignored");
+}
+
+void LoadSplitterSizes(const std::string &iniFileName, QWidget *form,
+                       const std::vector<QWidget *> &controls) {
+  if (iniFileName.empty()) return;
+  platform::TIniFile ini(iniFileName);
+  const std::string formName = NameOf(form);
+  std::vector<std::pair<QSplitter *, QList<int>>> splitters;
+  for (QWidget *control : controls) {
+    auto *splitter = control ? qobject_cast<QSplitter *>(control->parentWidget()) : nullptr;
+    if (!splitter) continue;
+    const int index = splitter->indexOf(control);
+    const bool horizontal = splitter->orientation() == Qt::Horizontal;
+    bool bad = false;
+    const int extent = ReadKey(ini, formName + "_" + NameOf(control) + (horizontal ? "_W" : "_H"), 0, bad);
+    if (bad || extent <= 0 || index < 0) continue;
+    auto found =
+        std::find_if(splitters.begin(), splitters.end(), [&](const auto &s) { return s.first == splitter; });
+    if (found == splitters.end()) found = splitters.insert(splitters.end(), {splitter, splitter->sizes()});
+    if (index < found->second.size()) found->second[index] = std::min(extent, ScreenRoom(control).width());
+  }
+  // Children without a stored extent keep theirs; the splitter fits the whole to its own extent.
+  for (auto &[splitter, sizes] : splitters)
+    splitter->setSizes(sizes);
 }
 
 } // namespace fendrel::ui

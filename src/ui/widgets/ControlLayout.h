@@ -23,5 +23,9 @@ void LoadLabelState(TK9Lb00 *label, platform::TIniFile &ini);
 void SaveControlLayout(const std::string &iniFileName, QWidget *form, const std::vector<QWidget *> &controls);
 // A damaged value or an unreadable file keeps the design layout, with one log line.
 void LoadControlLayout(const std::string &iniFileName, QWidget *form, const std::vector<QWidget *> &controls);
+// The extents of the controls that a splitter sizes, once the splitter has its own size: a
+// splitter (and the layouts around it) gives its children their sizes, so what
+// LoadControlLayout set before the layout existed does not last.
+void LoadSplitterSizes(const std::string &iniFileName, QWidget *form, const std::vector<QWidget *> &controls);
 
 } // namespace fendrel::ui

@@ -3,6 +3,7 @@
 #include "graphics/resources/ResourceBitmaps.h"
 
 #include <QImage>
+#include <QLayout>
 #include <QPixmap>
 
 namespace fendrel::ui {
@@ -97,13 +98,47 @@ void TK9Lb00::mousePressEvent(QMouseEvent *e) {
   TogglePanel();
 }
 
+namespace {
+
+bool InLayout(const QWidget *panel) {
+  const QWidget *parent = panel->parentWidget();
+  return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget *>(panel)) >= 0;
+}
+
+} // namespace
+
+void TK9Lb00::SetPanelHeight(QWidget *panel, int height, bool folding) {
+  if (!InLayout(panel)) {
+    panel->resize(panel->width(), height);
+    return;
+  }
+  // A layout would give a resized panel its old height back on its next pass: the fold pins
+  // the height, the unfold gives the panel its own limits again (a panel of fixed height
+  // keeps being fixed, at its unfolded height).
+  if (folding) {
+    limits_ = {panel->minimumHeight(), panel->maximumHeight()};
+    panel->setFixedHeight(height);
+  } else if (limits_.first == limits_.second) {
+    panel->setFixedHeight(height);
+  } else {
+    panel->setMinimumHeight(limits_.first);
+    panel->setMaximumHeight(limits_.second);
+    panel->resize(panel->width(), height);
+  }
+}
+
+void TK9Lb00::SetCaption(const QString &caption) {
+  setText(caption);
+  PlaceGlyph();
+}
+
 void TK9Lb00::TogglePanel() {
   if (!glyph_ || !PanelTitle || !PanelDad || !PanelSon) return;
   const bool splitter = ClientAligned(PanelDad) && PanelSplitter;
   if (savedHeight_ <= 0) {
     savedHeight_ = PanelDad->height();
     const int sonHeight = PanelSon->height();
-    PanelDad->resize(PanelDad->width(), PanelTitle->height());
+    SetPanelHeight(PanelDad, PanelTitle->height(), true);
     PanelSon->hide();
     glyph_->setText(kGlyphFolded);
     if (splitter) {
@@ -112,7 +147,7 @@ void TK9Lb00::TogglePanel() {
     }
   } else {
     if (splitter) PanelSplitter->resize(PanelSplitter->width(), savedSplitHeight_);
-    PanelDad->resize(PanelDad->width(), savedHeight_);
+    SetPanelHeight(PanelDad, savedHeight_, false);
     savedHeight_ = 0;
     PanelSon->show();
     glyph_->setText(kGlyphUnfolded);

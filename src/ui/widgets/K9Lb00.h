@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 
 class QImage;
 
@@ -45,6 +46,9 @@ public:
 
   void SetBounds(int left, int top, int width, int height);
   void TogglePanel();
+  // The caption's text; the glyph shows while there is one.
+  void SetCaption(const QString &caption);
+  bool Folded() const { return savedHeight_ > 0; }
 
   QLabel *Glyph() const { return glyph_; }
   int SavedHeight() const { return savedHeight_; }
@@ -63,12 +67,14 @@ protected:
 
 private:
   void PlaceGlyph();
+  void SetPanelHeight(QWidget *panel, int height, bool folding);
   static void SetTextColour(QWidget *w, const QColor &c);
 
   QFont fontS_;
   QPointer<QLabel> glyph_;
   int savedHeight_ = 0;
   int savedSplitHeight_ = 0;
+  std::pair<int, int> limits_{0, QWIDGETSIZE_MAX}; // PanelDad's height limits before the fold
 };
 
 } // namespace fendrel::ui

@@ -6,6 +6,8 @@
 #include "ui/widgets/K9Lb00.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -158,6 +160,26 @@ TEST_F(LayoutTest, SmallFoldWritesNoStateKeys) {
   EXPECT_EQ(restored.caption->SavedHeight(), 120);
   EXPECT_TRUE(restored.son->isHidden());
   EXPECT_EQ(restored.caption->Glyph()->text(), TK9Lb00::kGlyphFolded);
+}
+
+TEST_F(LayoutTest, HugeSizesAndPositionsAreCutToTheScreen) {
+  WriteIni("[User]\nSchedaCatalogo_SchedaCatalogo_W=100000000\nSchedaCatalogo_SchedaCatalogo_H=90000000\n"
+           "SchedaCatalogo_SchedaCatalogo_L=3\nSchedaCatalogo_SchedaCatalogo_T=4\n"
+           "SchedaCatalogo_Panel1_W=2000000000\nSchedaCatalogo_Panel1_H=70000000\n"
+           "SchedaCatalogo_Panel1_L=80000000\nSchedaCatalogo_Panel1_T=2\n");
+  QWidget form;
+  form.setObjectName("SchedaCatalogo");
+  QWidget *panel = new QWidget(&form);
+  panel->setObjectName("Panel1");
+  LoadControlLayout(ini, &form, {&form, panel});
+  QScreen *screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(form.size(), screen->availableGeometry().size());
+  EXPECT_EQ(form.pos(), QPoint(3, 4));
+  EXPECT_LE(panel->width(), screen->virtualGeometry().width());
+  EXPECT_LE(panel->height(), screen->virtualGeometry().height());
+  EXPECT_LE(panel->x(), screen->virtualGeometry().width());
+  EXPECT_EQ(panel->y(), 2);
 }
 
 TEST(K9Lb00, FoldAndUnfold) {

@@ -1,0 +1,402 @@
+// The main window as the user sees it, shown on a real display (Xvfb, Mesa): the group
+// panels' fold, pages that never scroll, every visible command with a picture or text and a
+// handler, no empty panel or lone caption, the navigation panel's nine buttons, the title strip
+// and line picture as links, and the layout a second window gets back.
+#include "config/AggregateTables.h"
+#include "config/ModelOperations.h"
+#include "core/ProgramSettings.h"
+#include "platform/IniFile.h"
+#include "platform/ShellOpen.h"
+#include "scene3d/DrivePanel.h"
+#include "ui/AttributeControls.h"
+#include "ui/MainWindowDemo.h"
+#include "ui/MakerWebLinks.h"
+#include "ui/SchedaCatalogo.h"
+#include "ui/widgets/K9Lb00.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEnterEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+using namespace fendrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainWindowShown : public ::testing::Test {
+protected:
+  void Open(int compoSpeciale = 0) {
+    std::string error;
+    ASSERT_TRUE(demo.Open(home.Path(), compoSpeciale, error)) << error;
+    test::TMainWindowDemo::InstallSymbols(home.Path());
+    // The line pictures of the demo data home.
+    fs::copy(fs::path(FENDREL_SOURCE_DIR) / "data/demo/files/Drawings", home / "Drawings",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    auto &settings = core::ProgramSettings();
+    settings.Symbols = ".\\Symbols\\";
+    settings.Drawings = (home / "Drawings").string();
+  }
+  void TearDown() override { demo.Close(); }
+
+  std::string LoadedAggregate() {
+    return config::Aggregate().Allocated() ? config::Aggregate().Header().name : std::string();
+  }
+
+  test::TempDir home;
+  test::TMainWindowDemo demo;
+};
+
+const ui::TAttributeControlRecord *RecordOf(ui::TSchedaCatalogo &w, const std::string &code) {
+  const int a = config::FindAttribute(code);
+  for (const auto &r : w.AttributeControls->Records())
+    if (r.AttrIndex == a) return &r;
+  return nullptr;
+}
+
+// The start as the program makes it: the window shown, then the redraw the start left pending.
+void StartShown(ui::TSchedaCatalogo &window, QSize size = {1018, 647}) {
+  window.resize(size);
+  window.show();
+  auto *redraw = window.findChild<QTimer *>("tmDisegna");
+  // Waits for the timer's event, not for a time; the deadline only guards a timer that never fires.
+  QDeadlineTimer guard(60000);
+  while (redraw->isActive() && !guard.hasExpired())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  QApplication::processEvents();
+}
+
+bool InsideAPanelOfItsOwn(const QAbstractButton *button) {
+  // The navigation panel's buttons act on the mouse press (its own event), tab-bar scrollers and
+  // spin arrows belong to their control.
+  for (const QWidget *w = button->parentWidget(); w; w = w->parentWidget())
+    if (dynamic_cast<const scene3d::TBvDrivePanel *>(w)) return true;
+  return qobject_cast<const QTabBar *>(button->parentWidget()) != nullptr;
+}
+
+void Click(QWidget *widget) {
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QApplication::sendEvent(widget, &release);
+  QApplication::processEvents();
+}
+
+// WCAG contrast ratio of two colours.
+double Contrast(const QColor &a, const QColor &b) {
+  const auto luminance = [](const QColor &c) {
+    const auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+TEST_F(MainWindowShown, TheGroupCaptionFoldsItsPanelAndTheGroupsBelowFollow) {
+  Open();
+  ui::TSchedaCatalogo window;
+  window.show();
+  window.HandleConfiguratorMessage(ui::kCodeRebuild);
+  QApplication::processEvents();
+  ui::TAttributeControls &controls = *window.AttributeControls;
+  QWidget *first = controls.GroupPanel(0), *second = controls.GroupPanel(1);
+  QWidget *title = window.findChild<QWidget *>("paTit1");
+  ui::TK9Lb00 *caption = controls.GroupTitle(0);
+  ASSERT_TRUE(title && first->isVisible() && second->isVisible());
+  const int unfolded = first->height(), secondTop = second->y();
+  ASSERT_GT(unfolded, title->height());
+
+  // The glyph shows inside the bar, left of the caption.
+  QLabel *glyph = caption->Glyph();
+  EXPECT_TRUE(glyph->isVisible());
+  EXPECT_EQ(glyph->parentWidget(), title);
+  EXPECT_GE(glyph->x(), 0);
+  EXPECT_LE(glyph->geometry().right(), caption->x());
+  EXPECT_EQ(glyph->text(), ui::TK9Lb00::kGlyphUnfolded);
+
+  Click(caption);
+  EXPECT_EQ(first->height(), title->height());
+  EXPECT_EQ(second->y(), secondTop - (unfolded - title->height()));
+  EXPECT_EQ(glyph->text(), ui::TK9Lb00::kGlyphFolded);
+  EXPECT_TRUE(glyph->isVisible());
+
+  // A refresh keeps the fold; the next click unfolds to the full height.
+  window.HandleConfiguratorMessage(ui::kCodeRebuild);
+  QApplication::processEvents();
+  EXPECT_EQ(first->height(), title->height());
+  Click(caption);
+  EXPECT_EQ(first->height(), unfolded);
+  EXPECT_EQ(second->y(), secondTop);
+  EXPECT_EQ(glyph->text(), ui::TK9Lb00::kGlyphUnfolded);
+
+  // Under the mouse the caption turns white on a bar where white reads; black again after.
+  const QColor bar = title->palette().color(QPalette::Window);
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QApplication::sendEvent(caption, &enter);
+  EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor(Qt::white));
+  EXPECT_GE(Contrast(bar, Qt::white), 3.0);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(caption, &leave);
+  EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor(Qt::black));
+  EXPECT_GE(Contrast(bar, Qt::black), 3.0);
+}
+
+TEST_F(MainWindowShown, NoPageScrollsAndTheMeasureShowsWholeInSmallAndLargeWindows) {
+  Open();
+  for (const QSize size : {QSize(1018, 647), QSize(1600, 1000)}) {
+    ui::TSchedaCatalogo window;
+    window.resize(size);
+    window.show();
+    window.HandleConfiguratorMessage(ui::kCodeRebuild);
+    QApplication::processEvents();
+    ui::TAttributeControls &controls = *window.AttributeControls;
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    for (int g = 0; g < ui::kControlGroupCount; ++g) {
+      if (!controls.GroupPanel(g)->isVisible()) continue;
+      for (int p = 0; p < ui::kControlGroupPages[static_cast<std::size_t>(g)]; ++p) {
+        QScrollArea *page = controls.Page(g, p);
+        if (page->widget()->children().isEmpty()) continue;
+        controls.PageControl(g)->setCurrentWidget(page);
+        QApplication::processEvents();
+        EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << at << " " << page->objectName().toStdString();
+        EXPECT_EQ(page->verticalScrollBar()->maximum(), 0) << at << " " << page->objectName().toStdString();
+      }
+      controls.PageControl(g)->setCurrentIndex(0);
+    }
+    QApplication::processEvents();
+    const auto *length = RecordOf(window, "LUNGH1");
+    ASSERT_TRUE(length && length->ValueEdit && length->MaxLabel) << at;
+    auto *column = window.findChild<QScrollArea *>("sbPanel10");
+    ASSERT_NE(column, nullptr);
+    for (QWidget *part :
+         std::initializer_list<QWidget *>{length->CaptionLabel, length->ValueEdit, length->MinLabel,
+                                          length->DashLabel, length->MaxLabel}) {
+      ASSERT_TRUE(part->isVisible()) << at;
+      const QRect inColumn(part->mapTo(column->viewport(), QPoint(0, 0)), part->size());
+      EXPECT_GE(inColumn.left(), 0) << at << " " << part->objectName().toStdString();
+      EXPECT_LE(inColumn.right(), column->viewport()->width() - 1) << at;
+      // The label's text fits the label.
+      if (auto *label = qobject_cast<QLabel *>(part)) {
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << at;
+      }
+    }
+    EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0) << at;
+  }
+}
+
+TEST_F(MainWindowShown, EveryVisibleCommandShowsAPictureOrTextAndHasAHandler) {
+  Open();
+  ui::TSchedaCatalogo window;
+  StartShown(window);
+  EXPECT_TRUE(window.findChild<QTabBar *>("tbMain")->isVisible());
+  auto *tabs = window.findChild<QTabBar *>("tbMain");
+  EXPECT_EQ(tabs->count(), 3);
+  // Shown whole: as tall as its tabs, inside the window.
+  EXPECT_GE(tabs->height(), tabs->sizeHint().height());
+  EXPECT_GT(tabs->sizeHint().height(), 0);
+  EXPECT_EQ(window.childAt(tabs->mapTo(&window, tabs->tabRect(0).center())), tabs);
+
+  auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
+  std::vector<QAbstractButton *> buttons;
+  for (const char *page : {"cfReport", "cfReportDraw", "pgMainConf"}) {
+    pages->setCurrentWidget(window.findChild<QWidget *>(page));
+    QApplication::processEvents();
+    for (QAbstractButton *button : pages->currentWidget()->findChildren<QAbstractButton *>())
+      if (button->isVisible() && button->isEnabled() && !InsideAPanelOfItsOwn(button) &&
+          std::find(buttons.begin(), buttons.end(), button) == buttons.end())
+        buttons.push_back(button);
+  }
+  for (QAbstractButton *button : window.findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+    if (button->isVisible()) buttons.push_back(button);
+  ASSERT_GE(buttons.size(), 13u); // 5 + 1 report tools, 5 drawing-report tools, the window's buttons
+  EXPECT_TRUE(
+      window.findChild<QWidget *>("pnInfo")->isAncestorOf(window.findChild<QWidget *>("btExportSorbeCSV")));
+  std::vector<QAction *> actions;
+  for (QAction *top : window.menuBar()->actions())
+    for (QAction *action : top->menu()->actions())
+      if (action->isVisible() && action->isEnabled() && !action->isSeparator() && !action->menu())
+        actions.push_back(action);
+  ASSERT_FALSE(actions.empty());
+
+  for (QAbstractButton *button : buttons) {
+    const std::string name = button->objectName().toStdString();
+    EXPECT_TRUE(!button->icon().isNull() || !button->text().isEmpty()) << name;
+    if (button->text().isEmpty()) {
+      EXPECT_FALSE(button->toolTip().isEmpty()) << name;
+      EXPECT_EQ(button->accessibleName(), button->toolTip()) << name;
+    }
+    // A check box holds a state the window reads; every other button does something.
+    if (!button->isCheckable()) {
+      EXPECT_TRUE(QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr)) << name;
+    }
+  }
+  for (QAction *action : actions) {
+    EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString();
+    EXPECT_TRUE(QObject::disconnect(action, &QAction::triggered, nullptr, nullptr))
+        << action->objectName().toStdString();
+  }
+  // Made and captioned, but hidden: nothing stands behind them.
+  for (const char *name : {"SpeedButton1", "spExpandAttr", "btPtInserimento", "btGanci"}) {
+    auto *button = window.findChild<QAbstractButton *>(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_TRUE(button->isHidden()) << name;
+    EXPECT_FALSE((button->text() + button->toolTip()).isEmpty()) << name;
+  }
+  EXPECT_FALSE(window.Action("N2")->isVisible());
+  EXPECT_FALSE(window.Action("N2")->text().isEmpty());
+}
+
+TEST_F(MainWindowShown, NoEmptyPanelNoLoneCaptionAndTheLogOnlyWithLines) {
+  Open();
+  ui::TSchedaCatalogo window;
+  StartShown(window);
+  QWidget *page = window.findChild<QWidget *>("pgMainConf");
+  const QRegularExpression panelName(QStringLiteral("^(Panel\\d+|Pannello\\w+|v|pa[A-Z]\\w*)$"));
+  int panels = 0;
+  for (QWidget *w : page->findChildren<QWidget *>()) {
+    if (!w->isVisible() || !(qobject_cast<QGroupBox *>(w) || panelName.match(w->objectName()).hasMatch()))
+      continue;
+    ++panels;
+    const auto children = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    EXPECT_TRUE(std::any_of(children.begin(), children.end(), [](QWidget *c) { return c->isVisible(); }))
+        << w->objectName().toStdString();
+  }
+  EXPECT_GE(panels, 5);
+  for (QLabel *label : window.findChildren<QLabel *>())
+    if (label->isVisible() && label->buddy()) {
+      EXPECT_TRUE(label->buddy()->isVisible()) << label->objectName().toStdString();
+    }
+  for (const char *lone : {"Label6", "Label5", "Label2", "lbSorgenti"})
+    EXPECT_FALSE(window.findChild<QLabel *>(lone)->isVisible()) << lone;
+  // The frames hold what they name.
+  EXPECT_TRUE(window.findChild<QWidget *>("v")->isAncestorOf(window.SymbolDrawPanel()));
+  EXPECT_TRUE(window.findChild<QWidget *>("PannelloImmagine")
+                  ->isAncestorOf(window.findChild<QWidget *>("Fotografia")));
+  EXPECT_TRUE(
+      window.findChild<QWidget *>("PannelloDisegno")->isAncestorOf(window.findChild<QWidget *>("Immagine")));
+  EXPECT_FALSE(window.findChild<QWidget *>("paLog")->isVisible());
+}
+
+TEST_F(MainWindowShown, TheNavigationPanelShowsTheNineViewButtonsWhole) {
+  Open();
+  ui::TSchedaCatalogo window;
+  StartShown(window);
+  scene3d::TBvDrivePanel *panel = window.SymbolDrivePanel();
+  int shown = 0;
+  for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
+    if (!button->isVisible()) continue;
+    ++shown;
+    EXPECT_TRUE(panel->rect().contains(button->geometry())) << button->geometry().x();
+  }
+  EXPECT_EQ(shown, 9);
+  for (QSlider *track : panel->findChildren<QSlider *>())
+    EXPECT_FALSE(track->isVisible());
+}
+
+TEST_F(MainWindowShown, TheLogoAndTheLinePictureAreLinksWhereTheyShow) {
+  Open(2); // FEN24ST: its general group has a sub-group, so the line picture shows
+  core::ProgramSettings().MakerSiteUrl = "https://www.zelvoro.example/";
+  platform::ScopedShellOpenRecorder shell;
+  ui::TSchedaCatalogo window;
+  StartShown(window);
+  ASSERT_EQ(LoadedAggregate(), "FEN24ST");
+  auto *logo = window.findChild<QLabel *>("Image13");
+  auto *title = window.findChild<QLabel *>("lbTitolo");
+  EXPECT_FALSE(logo->pixmap().isNull());
+  EXPECT_EQ(title->text().toStdString(), ui::kMainWindowTitle);
+  EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(229, 51, 40));
+  QLabel *line = window.AttributeControls->LinePicture();
+  EXPECT_FALSE(line->pixmap().isNull());
+  for (QLabel *picture : {logo, line}) {
+    ASSERT_TRUE(picture->isVisible()) << picture->objectName().toStdString();
+    const QPoint centre = picture->mapTo(&window, picture->rect().center());
+    QWidget *hit = window.childAt(centre);
+    EXPECT_EQ(hit, picture) << picture->objectName().toStdString();
+    if (!hit) continue;
+    const QPointF at = hit->mapFrom(&window, centre);
+    QMouseEvent press(QEvent::MouseButtonPress, at, hit->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, hit->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(hit, &press);
+    QApplication::sendEvent(hit, &release);
+  }
+  const int language = ui::LanguageNumberCache();
+  EXPECT_EQ(shell.opened,
+            (std::vector<std::string>{
+                ui::MakerSiteAddress("https://www.zelvoro.example/", ui::HomePath(language)),
+                ui::MakerSiteAddress("https://www.zelvoro.example/", ui::ProductLinePath(language, "FN24")),
+            }));
+}
+
+TEST_F(MainWindowShown, ASecondWindowGetsTheStoredLayoutAndItsCloseWritesItBack) {
+  Open();
+  const char *const controls[] = {"SchedaCatalogo", "Panel11", "Panel20", "Panel3", "paDescrizione"};
+  const auto stored = [&controls] {
+    platform::TIniFile ini(core::IniFileName());
+    std::vector<int> values;
+    for (const char *control : controls)
+      for (const char *key : {"_W", "_H"})
+        values.push_back(ini.ReadInteger("User", std::string("SchedaCatalogo_") + control + key, -1));
+    return values;
+  };
+  // Within the test screen, so that nothing of it is cut to the screen.
+  const QSize size(780, 560);
+  {
+    ui::TSchedaCatalogo window;
+    StartShown(window, size);
+    auto *splitter = window.findChild<QSplitter *>("Splitter1");
+    QList<int> sizes = splitter->sizes();
+    ASSERT_EQ(sizes.size(), 3);
+    sizes[1] -= 60;
+    sizes[2] += 60;
+    splitter->setSizes(sizes);
+    QApplication::processEvents();
+    window.close();
+  }
+  const std::vector<int> first = stored();
+  ASSERT_EQ(std::count(first.begin(), first.end(), -1), 0);
+  {
+    ui::TSchedaCatalogo window;
+    window.show();
+    StartShown(window, window.size());
+    EXPECT_EQ(window.size(), size);
+    std::size_t k = 0;
+    for (const char *control : controls) {
+      QWidget *w = std::string(control) == "SchedaCatalogo" ? &window : window.findChild<QWidget *>(control);
+      EXPECT_EQ(w->width(), first[k++]) << control;
+      EXPECT_EQ(w->height(), first[k++]) << control;
+    }
+    window.close();
+  }
+  EXPECT_EQ(stored(), first);
+}
