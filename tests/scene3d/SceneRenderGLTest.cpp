@@ -315,9 +315,7 @@ TEST_F(SceneRenderGLTest, AFitMadeWithoutRoomOrForAnotherSizeIsMadeAgainAtThePai
   });
   scene->SetViewPreset(1);
   // A tall box: fitted by its height, so that a refinement in a lower view would zoom out.
-  const struct {
-    QSize fitted, painted;
-  } cases[] = {{{600, 400}, {600, 250}}, {{40, 40}, {200, 200}}};
+  const struct { QSize fitted, painted; } cases[] = {{{600, 400}, {600, 250}}, {{40, 40}, {200, 200}}};
   for (const auto &c : cases) {
     const std::string what = std::to_string(c.fitted.width()) + "x" + std::to_string(c.fitted.height());
     gl.resize(c.fitted);
