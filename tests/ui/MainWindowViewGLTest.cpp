@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,26 @@ TEST_F(MainWindowViewGLTest, EveryDisplayModeShowsTheBarsFaceAgainstTheDemoBackg
     EXPECT_GE(std::abs(face.green() - back.green()), m.least) << m.mode;
     EXPECT_GE(std::abs(face.blue() - back.blue()), m.least) << m.mode;
   }
+}
+
+// A wheel zoom made before the first status text survives that text: the view keeps its size
+// and so its zoom.
+TEST_F(MainWindowViewGLTest, AWheelZoomSurvivesTheFirstStatusText) {
+  StartAndWaitForTheTimedRebuild();
+  const QSize size = gl->size();
+  const QPoint centre(gl->width() / 2, gl->height() / 2);
+  QWheelEvent wheel(QPointF(centre), gl->mapToGlobal(QPointF(centre)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(gl, &wheel);
+  Pump(200, nullptr);
+  const double zoomed = scene->UnitsPerPixel();
+  QTest::mouseMove(gl, QPoint(7, 7));
+  QMouseEvent move(QEvent::MouseMove, QPointF(7, 7), gl->mapToGlobal(QPointF(7, 7)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(gl, &move);
+  Pump(300, nullptr);
+  EXPECT_EQ(gl->size(), size);
+  EXPECT_EQ(scene->UnitsPerPixel(), zoomed);
 }
 
 // The L at 45 degrees after Zoom all: the scene box fits at the oblique preset's margin of 5

@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
-#include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
 
@@ -137,29 +136,6 @@ TEST(StatusBar, PanelsBeyondTheBarFailWithoutThrowing) {
   EXPECT_EQ(bar.PanelText(5), "");
   bar.SetPanelCount(1);
   EXPECT_EQ(bar.PanelCount(), 1);
-}
-
-// The 3-D view above the bar keeps its size (and its zoom) when the first status text comes.
-TEST(StatusBar, TheFirstTextLeavesTheWindowAboveItsSize) {
-  for (const bool simple : {false, true}) {
-    QMainWindow window;
-    auto *view = new QWidget(&window);
-    window.setCentralWidget(view);
-    auto *bar = new TStatusBar(&window, 4);
-    bar->SetSimplePanel(simple);
-    window.setStatusBar(bar);
-    window.resize(400, 300);
-    window.show();
-    QApplication::processEvents();
-    const QSize before = view->size();
-    if (simple)
-      bar->SetSimpleText("x = 1  y = 2  z = 3");
-    else
-      bar->SetPanelText(3, "x = 1  y = 2  z = 3");
-    QApplication::sendPostedEvents();
-    QApplication::processEvents();
-    EXPECT_EQ(view->size(), before) << (simple ? "simple" : "panels");
-  }
 }
 
 TEST(WindowHooks, ListsCombosAndCursors) {
