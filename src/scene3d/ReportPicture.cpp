@@ -12,6 +12,7 @@
 #include "scene3d/model/OJO.h"
 #include "scene3d/model/ViewServices.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -66,6 +67,13 @@ public:
     f_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     f_->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     f_->glReadPixels(0, 0, size_.width(), size_.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    // The scene clears with alpha 0 and blends its faces: what was read keeps that alpha, and a
+    // picture is opaque wherever it is drawn.
+    for (int y = 0; y < image.height(); ++y) {
+      uchar *row = image.scanLine(y);
+      for (int x = 0; x < image.width(); ++x)
+        row[4 * x + 3] = 0xFF;
+    }
     return image.mirrored();
   }
 
@@ -84,6 +92,25 @@ private:
 
 // The framebuffer of the picture being rendered, while the callback runs.
 const TPictureFramebuffer *g_picture = nullptr;
+
+// The offscreen surface the pictures' contexts are made current on, kept for its format:
+// making one asks the display server for a drawable each time, which costs more than the
+// picture itself. Released when the application ends, while the display connection is open.
+QOffscreenSurface *PictureSurface(const QSurfaceFormat &format) {
+  static std::unique_ptr<QOffscreenSurface> kept;
+  static bool releaseRegistered = false;
+  if (kept && kept->isValid() && kept->requestedFormat() == format) return kept.get();
+  kept.reset();
+  if (!QCoreApplication::instance()) return nullptr;
+  if (!releaseRegistered) {
+    releaseRegistered = true;
+    qAddPostRoutine([] { kept.reset(); });
+  }
+  kept = std::make_unique<QOffscreenSurface>();
+  kept->setFormat(format);
+  kept->create();
+  return kept.get();
+}
 
 // Puts the on-screen view back as it was when made: its GL panel binding and viewport, its
 // preset, fit and zoom, and the kernel's screen target. Runs however the rendering ended.
@@ -150,14 +177,12 @@ bool RenderWithTemporaryContext(TSymbolViewForm &form, QPainter *canvas, const g
   QSurfaceFormat format;
   if (SetupCanvasPixelFormat(canvas, format) < 0 || size.isEmpty() || FailReportContext()) return false;
 
-  QOffscreenSurface surface;
-  surface.setFormat(format);
-  surface.create();
+  QOffscreenSurface *surface = PictureSurface(format);
   QOpenGLContext context;
   context.setFormat(format);
   // Sharing with the GL panels gives the picture the screen's outline-font lists.
   context.setShareContext(QOpenGLContext::globalShareContext());
-  if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface)) return false;
+  if (!surface || !surface->isValid() || !context.create() || !context.makeCurrent(surface)) return false;
   struct TDone {
     QOpenGLContext &context;
     ~TDone() { context.doneCurrent(); }

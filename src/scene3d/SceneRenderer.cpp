@@ -11,6 +11,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -157,8 +158,26 @@ void TSceneRenderer::ApplyLights(bool clear) {
   glFlush();
 }
 
+// The panel's after-draw painter runs Qt's GL paint engine in the same context: it leaves its
+// glyph texture bound on unit 0, its program in use and its own blend, depth and clip state.
+// Inherited, that texture would modulate every face of the rendered mode into transparency.
+void TSceneRenderer::ResetInheritedState() {
+  if (QOpenGLContext *context = QOpenGLContext::currentContext()) {
+    QOpenGLFunctions *f = context->functions();
+    f->glUseProgram(0);
+    f->glActiveTexture(GL_TEXTURE0);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDepthFunc(GL_LESS);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void TSceneRenderer::ApplyModeState(bool clear) {
   const auto &d = scene_.Display;
+  ResetInheritedState();
   if (d.lit || d.grey) {
     d.textured ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
     scene_.BoundTexture = 0;
@@ -290,6 +309,11 @@ void TSceneRenderer::Render(bool drawScene) {
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(&s.ModelViewMatrix().m[0][0]);
   };
+  // A fit made before the panel had room, or for another size, is made again here: refining
+  // it would zoom a frame this viewport never showed. Without room it waits for a paint that
+  // has some.
+  bool refine = s.Display.fitRefinementPending;
+  if (refine && !s.FitMatchesViewport() && !s.FitToExtents()) refine = false;
   setup();
   ApplyLights(false);
   if (s.RotationState() == 1) {
@@ -299,7 +323,7 @@ void TSceneRenderer::Render(bool drawScene) {
   }
   glLineWidth(1);
   s.CaptureMatrices();
-  if (s.Display.fitRefinementPending) {
+  if (refine) {
     s.SetRedrawNeeded(true);
     s.Display.fitRefinementPending = false;
     if (s.RefineFit()) {
@@ -311,6 +335,12 @@ void TSceneRenderer::Render(bool drawScene) {
         return;
       }
     }
+    // This pass drew nothing: the view would stay blank until something else repainted it.
+    // A picture has no later paint, so it draws the scene now.
+    if (IScenePanel *panel = s.Panel())
+      panel->Invalidate();
+    else if (drawScene)
+      DrawScene();
   } else if (drawScene) {
     DrawScene();
   }

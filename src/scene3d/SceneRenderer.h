@@ -82,6 +82,7 @@ public:
 
 private:
   bool KeptImageUsable() const;
+  void ResetInheritedState();
   void KeepImage();
   void RestoreImage();
   void DrawRubberBand();

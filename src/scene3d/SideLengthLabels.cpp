@@ -13,6 +13,7 @@
 #include "scene3d/model/OJO.h"
 #include "scene3d/model/SideLabelPlacement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -82,8 +83,14 @@ void DrawSideLengthLabel(bool printing, graphics::TBvDrawPanel *drawPanel, TBvDr
   p.y -= halfCell;
   const double h = printing ? 0.8 : 2.0;
   const int width = graphics::GrCellsToPixelsX(h), height = graphics::GrCellsToPixelsY(h);
-  if (p.x + width > right) p.x = right - width;
-  if (p.y - height < top) p.y = top + height;
+  // Kept inside the view by the whole text, not by one cell: a longer number pushed against
+  // an edge would otherwise lose its last digits and read as another length.
+  const graphics::TGrPoint extent = graphics::GrTextRGBExtent(height, width, text);
+  const int textWidth = std::max(extent.x, width), textHeight = std::max(extent.y, height);
+  if (p.x + textWidth > right) p.x = right - textWidth;
+  if (p.x < left) p.x = left;
+  if (p.y > bottom) p.y = bottom;
+  if (p.y - textHeight < top) p.y = top + textHeight;
 
   TLabelBuffer buffer(text);
   if (!buffer.Allocated()) return;

@@ -141,8 +141,8 @@ protected:
       }
     return double(other) / (double(image.width()) * image.height());
   }
-  // BackRGB of the demo ini: 0.2 0.2 0.25.
-  static QColor Background() { return QColor::fromRgbF(0.2f, 0.2f, 0.25f); }
+  // BackRGB of the demo ini: 0 0 0.
+  static QColor Background() { return QColor::fromRgbF(0.f, 0.f, 0.f); }
 
   // Runs a user action and waits for the composition rebuild it leads to.
   static bool RebuildsAfter(const std::function<void()> &action) {

@@ -180,6 +180,21 @@ TEST_F(ReportPictureGLTest, AWireframeViewOnADarkScreenGivesBlackLinesOnWhiteInP
   EXPECT_EQ(CountPixels(p, [](QColor c) { return qGray(c.rgb()) > 60 && qGray(c.rgb()) < 200; }), 0);
 }
 
+// The scene clears with alpha 0: the picture keeps none of it, whatever the mode.
+TEST_F(ReportPictureGLTest, ThePictureIsOpaqueByteForByte) {
+  for (const bool shaded : {false, true}) {
+    shaded ? scene->SetShadedMode() : scene->SetWireframeMode();
+    const QImage p = Picture();
+    long transparent = 0;
+    for (int y = 0; y < p.height(); ++y) {
+      const auto *line = reinterpret_cast<const QRgb *>(p.constScanLine(y));
+      for (int x = 0; x < p.width(); ++x)
+        if (qAlpha(line[x]) != 0xFF) ++transparent;
+    }
+    EXPECT_EQ(transparent, 0) << (shaded ? "shaded" : "wireframe");
+  }
+}
+
 TEST_F(ReportPictureGLTest, AfterThePictureTheScreenViewHasItsPresetAndZoom) {
   scene->SetViewPreset(13);
   scene->FitView();

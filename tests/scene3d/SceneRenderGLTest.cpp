@@ -13,6 +13,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <QTest>
 
 #include <GL/glu.h>
 
@@ -74,6 +78,31 @@ struct SceneRenderGLTest : scene3d::test::SceneFixture {
   QImage Grab() {
     scene->SetRedrawNeeded(true);
     return gl.grabFramebuffer();
+  }
+  // What the panel shows now, read without painting it again.
+  QImage Shown() {
+    gl.makeCurrent();
+    QOpenGLFunctions *f = gl.context()->functions();
+    f->glBindFramebuffer(GL_FRAMEBUFFER, gl.defaultFramebufferObject());
+    QImage image(gl.width(), gl.height(), QImage::Format_RGBA8888);
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    f->glReadPixels(0, 0, gl.width(), gl.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    gl.doneCurrent();
+    return image.mirrored();
+  }
+  // Projected box corners of the scene at the last paint: min x, min y, max x, max y.
+  std::array<double, 4> ProjectedBox() const {
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    std::array<double, 4> box{1e9, 1e9, -1e9, -1e9};
+    if (!scene->GetSceneExtents(xmin, ymin, zmin, xmax, ymax, zmax)) return box;
+    for (int i = 0; i < 8; ++i) {
+      double x, y, depth;
+      if (!scene->WorldToScreen((i & 1) ? xmax : xmin, (i & 2) ? ymax : ymin, (i & 4) ? zmax : zmin, x, y,
+                                depth))
+        continue;
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+    return box;
   }
 
   // The pixel where a world point lands at the last paint.
@@ -205,6 +234,102 @@ TEST_F(SceneRenderGLTest, HiddenLayersAndNodePointsAreNotDrawn) {
   EXPECT_FALSE(Drawn(img, {50, 100, 0}));
   EXPECT_FALSE(Drawn(img, {50, 50, 0}));
   EXPECT_TRUE(Drawn(img, {20, 50, 0}));
+}
+
+// The after-draw painter of the panel (the side labels) runs Qt's GL paint engine in the same
+// context before the next paint; the faces must not inherit its state. Rendered faces show the
+// light model's ambient alone; the shaded face lies in a corner of the scene box, 35 degrees off
+// both spots' axes, where they add at most their own ambient (0.1 each) to the model's.
+TEST_F(SceneRenderGLTest, ShadedAndRenderedFacesShowTheirAmbientColourAfterThePainterDrewALabel) {
+  Load([] {
+    dxf::CxfLayer(0, 7, 1, false, "0");
+    dxf::CxfSetColour(0, 1);
+    dxf::CxfFace(0, {900, 900, 0}, {1000, 900, 0}, {1000, 1000, 0}, {900, 1000, 0}, true, 0);
+    dxf::CxfPoint(0, {0, 0, 0});
+    dxf::CxfPoint(0, {0, 0, 1000});
+  });
+  gl.OnGLAfterDraw = [](TBvOglPanel *panel) {
+    if (QPainter *painter = panel->AfterDrawPainter()) {
+      painter->setPen(Qt::white);
+      painter->drawText(10, 20, QStringLiteral("1200"));
+    }
+  };
+  scene->SetViewPreset(0);
+  scene->SetLights(10, 3, 3);
+  const struct {
+    bool rendered;
+    double factor;
+  } modes[] = {{true, 0.05}, {false, 0.025}};
+  for (const auto &m : modes) {
+    m.rendered ? scene->SetRenderedMode() : scene->SetShadedMode();
+    scene->FitView();
+    Grab(); // the label drawn after this paint leaves the painter's state behind
+    Grab();
+    const QImage img = Shown();
+    const QColor c = At(img, {950, 950, 0});
+    const int red = static_cast<int>(std::lround(255 * 10 * m.factor));
+    EXPECT_GE(c.red(), red - 2) << (m.rendered ? "rendered" : "shaded");
+    EXPECT_LE(c.red(), m.rendered ? red + 2 : red + 2 * 26) << (m.rendered ? "rendered" : "shaded");
+    EXPECT_NEAR(c.green(), 0, 2);
+    EXPECT_NEAR(c.blue(), 0, 2);
+    EXPECT_EQ(c.alpha(), 255) << (m.rendered ? "rendered" : "shaded");
+  }
+}
+
+// A drawing of 0.02 units leaves no view to refine into (its window spans less than 0.05): the
+// pass that served the refinement draws nothing, and the next paint must come by itself.
+TEST_F(SceneRenderGLTest, APaintThatServedARefinementAsksForTheNextOne) {
+  Load([] {
+    dxf::CxfLayer(0, 7, 1, false, "0");
+    dxf::CxfSetColour(0, 1);
+    dxf::CxfFace(0, {0, 0, 0}, {0.02, 0, 0}, {0.02, 0.02, 0}, {0, 0.02, 0}, true, 0);
+  });
+  scene->SetViewPreset(0);
+  scene->SetShadedMode();
+  int paints = 0;
+  auto paint = gl.OnGLDraw;
+  gl.OnGLDraw = [&](TBvOglPanel *sender) {
+    ++paints;
+    paint(sender);
+  };
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&gl));
+  QApplication::processEvents();
+  paints = 0;
+  scene->FitView();
+  gl.grabFramebuffer();
+  ASSERT_EQ(paints, 1);
+  for (int i = 0; i < 200 && paints < 2; ++i)
+    QApplication::processEvents();
+  EXPECT_EQ(paints, 2);
+  EXPECT_TRUE(Drawn(Shown(), {0.01, 0.01, 0}));
+}
+
+// A fit made where the view had no room, or for another size, is made again at the first paint
+// with room: the whole box shows, at the oblique preset's margin of 5 pixels from the lower left.
+TEST_F(SceneRenderGLTest, AFitMadeWithoutRoomOrForAnotherSizeIsMadeAgainAtThePaint) {
+  Load([] {
+    dxf::CxfLayer(0, 7, 1, false, "0");
+    dxf::CxfSetColour(0, 1);
+    dxf::CxfFace(0, {0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}, true, 0);
+    dxf::CxfPoint(0, {0, 0, 400});
+  });
+  scene->SetViewPreset(1);
+  // A tall box: fitted by its height, so that a refinement in a lower view would zoom out.
+  const struct { QSize fitted, painted; } cases[] = {{{600, 400}, {600, 250}}, {{40, 40}, {200, 200}}};
+  for (const auto &c : cases) {
+    const std::string what = std::to_string(c.fitted.width()) + "x" + std::to_string(c.fitted.height());
+    gl.resize(c.fitted);
+    AttachPanel(*scene, binding, &gl);
+    scene->FitView();
+    gl.resize(c.painted);
+    AttachPanel(*scene, binding, &gl);
+    Grab();
+    const auto box = ProjectedBox();
+    EXPECT_NEAR(box[0], 5, 1.5) << what;
+    EXPECT_NEAR(box[3], c.painted.height() - 5, 1.5) << what;
+    EXPECT_GE(box[1], 3.5) << what;
+    EXPECT_LE(box[2], c.painted.width() - 3.5) << what;
+  }
 }
 
 TEST_F(SceneRenderGLTest, ARepaintOfAnUnchangedSceneKeepsItsImageAndTheOverlayDoesNotPileUp) {

@@ -137,6 +137,24 @@ TEST_F(SideLengthLabelsTest, LabelsCrossingTheRightOrTopEdgeArePulledInside) {
   EXPECT_LE(r.bottom(), cellY);
 }
 
+// A label pushed against any edge keeps its whole text: the same ink as in the open view, and
+// inside the picture.
+TEST_F(SideLengthLabelsTest, ALongLabelAtAnyEdgeKeepsItsWholeText) {
+  Expected(0, 0);
+  const QRect free = PrintLabel(500, 200, "2400");
+  ASSERT_FALSE(free.isEmpty());
+  const struct {
+    const char *edge;
+    double x, y;
+  } cases[] = {{"right", 5000, 200}, {"left", -5000, 200}, {"top", 500, 5000}, {"bottom", 500, -5000}};
+  for (const auto &c : cases) {
+    const QRect r = PrintLabel(c.x, c.y, "2400");
+    ASSERT_FALSE(r.isEmpty()) << c.edge;
+    // The picture's border would clip a text that ran over it.
+    EXPECT_EQ(r.size(), free.size()) << c.edge;
+  }
+}
+
 TEST_F(SideLengthLabelsTest, TheSidesOfTheConfigurationAreLabelled) {
   config::Aggregate().CAT_Lati[0] = {true, "LATO1", 1000};
   const QPoint at = Expected(500, 50);

@@ -3,12 +3,15 @@
 // rebuild), shown at its own size; the view's framebuffer is read back and the part of it that
 // the window shows must hold the luminaire, also after the navigation panel's fit and a view
 // preset.
+#include "config/AggregateTables.h"
+#include "config/ModelOperations.h"
 #include "core/ProgramSettings.h"
 #include "db/Cmdb.h"
 #include "db/DatabaseStart.h"
 #include "db/TextTables.h"
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/OglPanel.h"
+#include "platform/IniFile.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/model/OJO.h"
 #include "ui/MainWindowDemo.h"
@@ -19,9 +22,11 @@
 #include <QImage>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -53,15 +58,20 @@ protected:
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
 
-  // The window as the program starts it, with the demo ini's symbol folder and view background,
-  // shown; returns after the redraw timer's rebuild and a paint of the view.
+  // The window as the program starts it, with the demo ini's symbol folder, view background and
+  // lights, shown; returns after the redraw timer's rebuild and a paint of the view.
   void StartAndWaitForTheTimedRebuild() {
+    auto &settings = core::ProgramSettings();
+    const platform::TIniFile ini(fs::path(FENDREL_SOURCE_DIR) / "data/demo/fendrel-configurator.INI");
+    core::ParseBackRGB(ini.ReadString("OpenGL", "BackRGB", ""), settings.BackR, settings.BackG,
+                       settings.BackB, settings.BackColor);
+    settings.LuceDiffusa = ini.ReadInteger("OpenGL", "LuceDiffusa", 0);
+    settings.Luce1 = ini.ReadInteger("OpenGL", "Luce1", 0);
+    settings.Luce2 = ini.ReadInteger("OpenGL", "Luce2", 0);
     window = std::make_unique<ui::TSchedaCatalogo>();
     ASSERT_EQ(config::Aggregate().Header().name, "FEN24RB");
-    auto &settings = core::ProgramSettings();
     settings.Symbols = ".\\Symbols\\";
     settings.WorkingFolder = home.Path().string() + "/";
-    settings.BackR = 0.2, settings.BackG = 0.2, settings.BackB = 0.25;
     gl = window->SymbolDrawPanel()->GLPanel();
     scene = window->SymbolDrivePanel()->TJComp();
     ASSERT_NE(gl, nullptr);
@@ -150,6 +160,94 @@ TEST_F(MainWindowViewGLTest, TheLuminaireShowsInTheViewAfterTheTimedRebuildAndAf
     Pump(300, nullptr);
     ExpectTheLuminaireShows(press.when);
   }
+}
+
+// The demo's lights against its background: in every display mode the bar's top face stands
+// out, the shaded one by at least 48 levels in each channel.
+TEST_F(MainWindowViewGLTest, EveryDisplayModeShowsTheBarsFaceAgainstTheDemoBackground) {
+  StartAndWaitForTheTimedRebuild();
+  const auto &s = core::ProgramSettings();
+  const QColor back =
+      QColor::fromRgbF(static_cast<float>(s.BackR), static_cast<float>(s.BackG), static_cast<float>(s.BackB));
+  const struct {
+    void (scene3d::TOJO::*set)();
+    const char *mode;
+    int least;
+  } modes[] = {{&scene3d::TOJO::SetShadedMode, "shaded", 48},
+               {&scene3d::TOJO::SetGreyShadedMode, "grey shaded", 4},
+               {&scene3d::TOJO::SetRenderedMode, "rendered", 48}};
+  for (const auto &m : modes) {
+    (scene->*m.set)();
+    scene->FitView();
+    gl->grabFramebuffer();
+    const QImage frame = gl->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    // The top face of the body, a quarter along side 1 (its middle carries a red mark).
+    double wx = 0, wy = 0, depth = 0;
+    ASSERT_TRUE(scene->WorldToScreen(300, 0, 30, wx, wy, depth)) << m.mode;
+    const double ratio = frame.width() / static_cast<double>(gl->width());
+    const QColor face = frame.pixelColor(static_cast<int>(wx * ratio), static_cast<int>(wy * ratio));
+    EXPECT_EQ(frame.pixelColor(1, 1).rgb(), back.rgb()) << m.mode;
+    EXPECT_GE(std::abs(face.red() - back.red()), m.least) << m.mode;
+    EXPECT_GE(std::abs(face.green() - back.green()), m.least) << m.mode;
+    EXPECT_GE(std::abs(face.blue() - back.blue()), m.least) << m.mode;
+  }
+}
+
+// A wheel zoom made before the first status text survives that text: the view keeps its size
+// and so its zoom.
+TEST_F(MainWindowViewGLTest, AWheelZoomSurvivesTheFirstStatusText) {
+  StartAndWaitForTheTimedRebuild();
+  const QSize size = gl->size();
+  const QPoint centre(gl->width() / 2, gl->height() / 2);
+  QWheelEvent wheel(QPointF(centre), gl->mapToGlobal(QPointF(centre)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(gl, &wheel);
+  Pump(200, nullptr);
+  const double zoomed = scene->UnitsPerPixel();
+  QTest::mouseMove(gl, QPoint(7, 7));
+  QMouseEvent move(QEvent::MouseMove, QPointF(7, 7), gl->mapToGlobal(QPointF(7, 7)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(gl, &move);
+  Pump(300, nullptr);
+  EXPECT_EQ(gl->size(), size);
+  EXPECT_EQ(scene->UnitsPerPixel(), zoomed);
+}
+
+// The L at 45 degrees after Zoom all: the scene box fits at the oblique preset's margin of 5
+// pixels from the lower left, and nothing drawn, neither the luminaire nor a length label,
+// reaches the view's border.
+TEST_F(MainWindowViewGLTest, ZoomAllOnTheLAt45DegreesFitsWithWholeLabels) {
+  StartAndWaitForTheTimedRebuild();
+  config::SetAttributeValue(config::FindAttribute("TOPOLOGIA"), "L");
+  config::Aggregate().InvalidateIndexes();
+  window->HandleConfiguratorMessage(ui::kCodeRebuild);
+  scene3d::TBvDrivePanel *nav = window->SymbolDrivePanel();
+  for (const auto button : {scene3d::TViewBtn::d045, scene3d::TViewBtn::dzmt}) {
+    QTest::mouseClick(nav->Button(button), Qt::LeftButton);
+    Pump(300, nullptr);
+  }
+  const QImage frame = gl->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(frame.size(), gl->size());
+
+  double x1, y1, z1, x2, y2, z2;
+  ASSERT_TRUE(scene->GetSceneExtents(x1, y1, z1, x2, y2, z2));
+  double left = 1e9, bottom = -1e9;
+  for (int i = 0; i < 8; ++i) {
+    double wx, wy, depth;
+    ASSERT_TRUE(scene->WorldToScreen((i & 1) ? x2 : x1, (i & 2) ? y2 : y1, (i & 4) ? z2 : z1, wx, wy, depth));
+    left = std::min(left, wx);
+    bottom = std::max(bottom, wy);
+  }
+  EXPECT_NEAR(left, 5, 1.5);
+  EXPECT_NEAR(bottom, gl->height() - 5, 1.5);
+
+  const QRgb back = frame.pixel(gl->width() / 2, 0);
+  int touching = 0;
+  for (int x = 0; x < frame.width(); ++x)
+    touching += (frame.pixel(x, 0) != back) + (frame.pixel(x, frame.height() - 1) != back);
+  for (int y = 0; y < frame.height(); ++y)
+    touching += (frame.pixel(0, y) != back) + (frame.pixel(frame.width() - 1, y) != back);
+  EXPECT_EQ(touching, 0);
 }
 
 } // namespace

@@ -145,8 +145,9 @@ TEST_F(RebuildOnDemo, TheDummyJointPlacesMarkersAndHooksButADummyInSmallLettersI
   const std::vector<const config::SourceRecord *> sources = MarkerSources();
   EXPECT_NE(std::find(sources.begin(), sources.end(), &t.Source(source)), sources.end());
   EXPECT_EQ(t.Source(source).active, 1);
-  // The marker stands at the source's world position: the joint's placement at -600 0 0.
-  EXPECT_DOUBLE_EQ(t.Source(source).worldPosition.x, t.Source(source).position.x - 600.0);
+  // The marker stands at the source's world position: the joint's placement at the corner,
+  // the end of the 1200 side 1.
+  EXPECT_DOUBLE_EQ(t.Source(source).worldPosition.x, t.Source(source).position.x + 1200.0);
 
   const struct {
     const char *file;
@@ -161,6 +162,75 @@ TEST_F(RebuildOnDemo, TheDummyJointPlacesMarkersAndHooksButADummyInSmallLettersI
     EXPECT_EQ(t.Hook(jointHooks[0]).active, c.placed ? 1 : 0) << c.file;
     EXPECT_EQ(t.Source(source).active, c.placed ? 1 : 0) << c.file;
     EXPECT_EQ(Status(), c.placed ? "-" : core::TradText(3761)) << c.file;
+  }
+}
+
+// Side 1 runs from the origin along +x, side 2 from the end of side 1 along -y; the caps close
+// the free ends and the joint sits at the corner, whatever the lengths.
+TEST_F(RebuildOnDemo, TheSidesCapsAndJointFollowTheTopologyAndTheLengths) {
+  Create();
+  auto &t = config::Aggregate();
+  const int topology = config::FindAttribute("TOPOLOGIA"), length1 = config::FindAttribute("LUNGH1"),
+            length2 = config::FindAttribute("LUNGH2");
+  const int body = config::FindElement("BODY"), side2 = config::FindElement("SIDE2"),
+            cap1 = config::FindElement("CAP1"), cap2 = config::FindElement("CAP2"),
+            joint = config::FindElement("JOINT");
+  ASSERT_GT(topology * length1 * length2 * body * side2 * cap1 * cap2 * joint, 0);
+  struct TBox {
+    double x0, y0, x1, y1;
+  };
+  const auto symbolBox = [this](int element, TBox &box) {
+    for (int i = 0; i < scene->GetSymbolCount(); ++i)
+      if (const scene3d::tj_symbol *s = scene->GetSymbol(i); s && s->elementNumber == element) {
+        box = {s->xmin, s->ymin, s->xmax, s->ymax};
+        return true;
+      }
+    return false;
+  };
+  const auto expectBox = [&](int element, TBox want, const std::string &what) {
+    TBox got{};
+    ASSERT_TRUE(symbolBox(element, got)) << what;
+    EXPECT_NEAR(got.x0, want.x0, 1e-6) << what;
+    EXPECT_NEAR(got.y0, want.y0, 1e-6) << what;
+    EXPECT_NEAR(got.x1, want.x1, 1e-6) << what;
+    EXPECT_NEAR(got.y1, want.y1, 1e-6) << what;
+  };
+  const struct {
+    const char *topology;
+    double l1, l2;
+  } cases[] = {{"LIN", 1200, 600}, {"LIN", 2400, 600}, {"L", 1200, 600}, {"L", 1800, 900}};
+  for (const auto &c : cases) {
+    const std::string what =
+        std::string(c.topology) + " " + std::to_string(c.l1) + "+" + std::to_string(c.l2);
+    config::SetAttributeValue(topology, c.topology);
+    config::SetAttributeValue(length1, std::to_string(static_cast<int>(c.l1)));
+    config::SetAttributeValue(length2, std::to_string(static_cast<int>(c.l2)));
+    t.InvalidateIndexes();
+    Rebuild();
+    const bool l = std::string(c.topology) == "L";
+    // The body is 24 wide and the cap 8 deep.
+    expectBox(body, {0, -12, c.l1, 12}, what + " body");
+    expectBox(cap1, {-8, -12, 0, 12}, what + " cap 1");
+    if (l) {
+      expectBox(side2, {c.l1 - 12, -c.l2, c.l1 + 12, 0}, what + " side 2");
+      expectBox(cap2, {c.l1 - 12, -c.l2 - 8, c.l1 + 12, -c.l2}, what + " cap 2");
+    } else {
+      TBox none{};
+      EXPECT_FALSE(symbolBox(side2, none)) << what;
+      expectBox(cap2, {c.l1, -12, c.l1 + 8, 12}, what + " cap 2");
+    }
+    const std::vector<int> jointHooks = HooksOf(joint);
+    ASSERT_FALSE(jointHooks.empty());
+    EXPECT_NEAR(t.Hook(jointHooks[0]).worldPoint1.x, c.l1, 1e-6) << what;
+    EXPECT_NEAR(t.Hook(jointHooks[0]).worldPoint1.y, 0, 1e-6) << what;
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    ASSERT_TRUE(scene->GetSceneExtents(xmin, ymin, zmin, xmax, ymax, zmax));
+    // The arm and the kit hang at the origin, the start of side 1.
+    EXPECT_LE(xmin, -8) << what;
+    EXPECT_GE(xmin, -10) << what;
+    EXPECT_NEAR(xmax, l ? c.l1 + 12 : c.l1 + 8, 1e-6) << what;
+    EXPECT_NEAR(ymin, l ? -c.l2 - 8 : -12, 1e-6) << what;
+    EXPECT_NEAR(ymax, 12, 1e-6) << what;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "config/ModelOperations.h"
 #include "config/TechnicalDescriptions.h"
 #include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
 #include "ui/ReportLines.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/report/Report.h"
@@ -213,9 +214,10 @@ TEST_F(ReportsOnDemo, PartListLinesDescribeBodiesColoursAndLamps) {
 }
 
 TEST_F(ReportsOnDemo, ElementLinesMarkSidesGroupsAndAttributesStarGesAndDropNone) {
-  // The demo's groups: side 1 with "Gruppo 1" and "Potenze", no attribute of their own.
+  // The demo's groups: side 1 with "Gruppo 1", which lists its mounting, and "Potenze".
   window->HandleConfiguratorMessage(ui::kCodeDrawingReport);
-  EXPECT_EQ(*window->PartListTexts, (std::vector<std::string>{"Lato 1", "Gruppo 1!-!", "Potenze!-!"}))
+  EXPECT_EQ(*window->PartListTexts,
+            (std::vector<std::string>{"Lato 1", "Gruppo 1!-!", "Montaggio!_!INC", "Potenze!-!"}))
       << Joined(*window->PartListTexts);
 
   // The fixture: group 1 holds the length of side 1 and the mounting, a second side follows.
@@ -307,6 +309,40 @@ TEST_F(ReportsOnDemo, ElementRowsIndentBoldenConvertUnitsAndShowMountingPictures
     EXPECT_TRUE(rows[static_cast<std::size_t>(i)].codeEnabled) << i;
     EXPECT_EQ(rows[static_cast<std::size_t>(i)].height, 45) << i;
   }
+}
+
+// The drawing sheet of the demo as it comes: its mounting row shows the mounting's picture, and
+// the luminaire's picture is opaque, byte for byte.
+TEST_F(ReportsOnDemo, TheDemoSheetShowsTheMountingPictureAndAnOpaqueLuminaire) {
+  window->HandleConfiguratorMessage(ui::kCodeDrawingReport);
+  TReport *report = window->RepRisultatiTARSODraw;
+  const std::vector<std::string> &lines = *window->PartListTexts;
+  const auto mounting = std::find_if(lines.begin(), lines.end(), [](const std::string &line) {
+    return line.find("!_!") != std::string::npos && line.rfind(core::TradText(70136), 0) == 0;
+  });
+  ASSERT_NE(mounting, lines.end()) << Joined(lines);
+  const auto row = static_cast<int>(mounting - lines.begin());
+  bool pictured = false;
+  Band(report, "LoopComponenti2")->AfterPrint = [&](TReportBand &band, bool) {
+    if (band.Report()->RowIndex() != row) return;
+    auto *picture = band.findChild<TReportImage *>("qrImageElement");
+    pictured = picture->Enabled && !picture->Picture.isNull();
+  };
+  report->CountPages();
+  EXPECT_TRUE(pictured);
+
+  const QImage picture = report->findChild<TReportImage *>("QRImage5")->Picture;
+  ASSERT_FALSE(picture.isNull());
+  const QImage argb = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                          ? picture
+                          : picture.convertToFormat(QImage::Format_ARGB32);
+  long transparent = 0;
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x)
+      if (qAlpha(line[x]) != 0xFF) ++transparent;
+  }
+  EXPECT_EQ(transparent, 0);
 }
 
 TEST_F(ReportsOnDemo, OnePageDisablesThePageSpinAndMorePagesSetItsRange) {

@@ -30,6 +30,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -511,6 +512,31 @@ TEST_F(SymbolViewGLTest, AResizeRebindsAndFitsTheViewUnlessAPanelIsPainting) {
   scene->GetViewport(vy, vx, w, h);
   EXPECT_EQ(w, 200);
   EXPECT_EQ(h, 180);
+}
+
+// The paint that a resize makes is the one the user sees until something else repaints: it must
+// show the new fit (the box at the oblique preset's margin of 5 pixels from the lower left),
+// and a hover must find what it shows.
+TEST_F(SymbolViewGLTest, TheFrameAfterAResizeIsFittedAndHoverFindsWhatItShows) {
+  ShowBox();
+  const TVector3 top{50, 30, 40};
+  scene->AddHook(-1, kPointHook, 1, -1, 0, geometry::IdentityMatrix4, geometry::IdentityMatrix4, top, top,
+                 {1, 0, 0}, {0, 1, 0}, 0, 1, 4);
+  QApplication::processEvents();
+  const int before = draws;
+  gl->resize(250, 140);
+  ASSERT_GT(draws, before) << "a resize paints at once";
+  double left = 1e9, bottom = -1e9;
+  for (int i = 0; i < 8; ++i) {
+    double x = 0, y = 0, depth = 0;
+    ASSERT_TRUE(scene->WorldToScreen((i & 1) ? 100 : 0, (i & 2) ? 60 : 0, (i & 4) ? 40 : 0, x, y, depth));
+    left = std::min(left, x);
+    bottom = std::max(bottom, y);
+  }
+  EXPECT_NEAR(left, 5, 1.5);
+  EXPECT_NEAR(bottom, 140 - 5, 1.5);
+  Move(ScreenOf(top));
+  EXPECT_EQ(Status(), "T70347 0");
 }
 
 TEST_F(SymbolViewGLTest, TheWheelUpAndDownEventsReleaseTheNavigationButtons) {

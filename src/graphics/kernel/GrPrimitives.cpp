@@ -53,14 +53,27 @@ bool TextPlaceable(int x, int y, const std::string &text) { return !text.empty()
 
 int Escapement(double angle) { return static_cast<int>(std::lrint(angle * 57.29577951308232)) * 10; }
 
-template <typename SetColours>
-void TextRotated(int x, int y, int width, int height, double angle, const std::string &text,
-                 const std::string &faceName, SetColours setColours) {
-  if (!TextPlaceable(x, y, text) || height < 1 || width < 1) return;
+void SelectRotatedFont(int width, int height, double angle, const std::string &faceName) {
   int escapement = Escapement(angle);
   std::string face = faceName.empty() ? std::string("Arial") : faceName;
   int pitch = escapement != 0 ? 48 : 0;
   GrSelectFont(width, height, escapement, face, pitch, 0, 0, 0, 1, false, false, false, 400, escapement);
+}
+
+void SelectScreenFont(int quarterTurns) {
+  const auto &settings = core::ProgramSettings();
+  std::string face =
+      settings.ControlFontName.empty() ? std::string("MS Sans Serif") : settings.ControlFontName;
+  int escapement = 900 * quarterTurns;
+  GrSelectFont(settings.ControlFontWidth, settings.ControlFontHeight, escapement, face, 0, 0, 0, 0, 0, false,
+               false, false, settings.ControlFontWeight, escapement);
+}
+
+template <typename SetColours>
+void TextRotated(int x, int y, int width, int height, double angle, const std::string &text,
+                 const std::string &faceName, SetColours setColours) {
+  if (!TextPlaceable(x, y, text) || height < 1 || width < 1) return;
+  SelectRotatedFont(width, height, angle, faceName);
   setColours();
   DrawText(x, y, text);
 }
@@ -68,12 +81,7 @@ void TextRotated(int x, int y, int width, int height, double angle, const std::s
 template <typename SetColours>
 void TextScreenFont(int x, int y, int quarterTurns, const std::string &text, SetColours setColours) {
   if (!TextPlaceable(x, y, text)) return;
-  const auto &settings = core::ProgramSettings();
-  std::string face =
-      settings.ControlFontName.empty() ? std::string("MS Sans Serif") : settings.ControlFontName;
-  int escapement = 900 * quarterTurns;
-  GrSelectFont(settings.ControlFontWidth, settings.ControlFontHeight, escapement, face, 0, 0, 0, 0, 0, false,
-               false, false, settings.ControlFontWeight, escapement);
+  SelectScreenFont(quarterTurns);
   if (!GrTargetCanvas()) return;
   setColours();
   DrawText(x, y, text);
@@ -213,6 +221,20 @@ void GrTextRGB(int x, int y, int height, int width, std::int32_t fore, std::int3
     GrTextRotatedRGB(x, y, width, height, fore, back, quarterTurns * std::numbers::pi / 2, text, PrintFace());
   else
     GrTextScreenFontRGB(x, y, fore, back, quarterTurns, text);
+}
+
+TGrPoint GrTextRGBExtent(int height, int width, const std::string &text) {
+  if (GrIsPrinting()) {
+    if (height < 1 || width < 1) return {0, 0};
+    SelectRotatedFont(width, height, 0, PrintFace());
+  } else {
+    SelectScreenFont(0);
+  }
+  // The ink may reach past the advance (a smoothed last stroke): the whole of both counts.
+  const QFontMetrics metrics(GrFontOf(GrCurrentState()->fontHandle));
+  const QString shown = QString::fromStdString(text);
+  const QRect ink = metrics.boundingRect(shown);
+  return {std::max(metrics.horizontalAdvance(shown), ink.right() + 2), metrics.height()};
 }
 
 } // namespace fendrel::graphics

@@ -5,6 +5,8 @@
 // diagrams and report pictures call them.
 #pragma once
 
+#include "graphics/kernel/GrControl.h"
+
 #include <cstdint>
 #include <string>
 
@@ -36,5 +38,8 @@ void GrText(int x, int y, int height, int width, int fore, int back, int quarter
             const std::string &text);
 void GrTextRGB(int x, int y, int height, int width, std::int32_t fore, std::int32_t back, int quarterTurns,
                const std::string &text);
+// The width and height in pixels of an unturned text as GrTextRGB draws it with this height
+// and width: its print face while printing, the control font on screen. Selects that font.
+TGrPoint GrTextRGBExtent(int height, int width, const std::string &text);
 
 } // namespace fendrel::graphics

@@ -187,16 +187,11 @@ void TBvOglPanel::initializeGL() {
 
 void TBvOglPanel::ContextLost() { needContext_ = true; }
 
-void TBvOglPanel::resizeGL(int, int) {}
-
-void TBvOglPanel::resizeEvent(QResizeEvent *e) {
-  TBvCustPanelOf<QOpenGLWidget>::resizeEvent(e);
-  // Before the first rendering there is no context to resize; that rendering fires OnResize.
-  if (OnResize && !needContext_ && context()) {
-    makeCurrent();
-    OnResize(this);
-    doneCurrent();
-  }
+// The widget runs this with the context current after a resize and before the paint that
+// follows, so that paint already shows the new fit. Before the first rendering there is no
+// context to resize; that rendering fires OnResize.
+void TBvOglPanel::resizeGL(int, int) {
+  if (OnResize && !needContext_) OnResize(this);
 }
 
 void TBvOglPanel::paintGL() { Paint(); }

@@ -101,7 +101,6 @@ protected:
   void initializeGL() override;
   void paintGL() override;
   void resizeGL(int w, int h) override;
-  void resizeEvent(QResizeEvent *e) override;
   bool event(QEvent *e) override;
   void mousePressEvent(QMouseEvent *e) override;
   void mouseDoubleClickEvent(QMouseEvent *e) override;

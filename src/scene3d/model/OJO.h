@@ -161,6 +161,9 @@ public:
   const TMatrix4 &RotationOnlyModelView() const { return rotationModelView_; }
   void FitView();
   bool FitToExtents();
+  // True when the last fit was made for the viewport as it is now; a fit made without room or
+  // for another size must be made again before it is refined.
+  bool FitMatchesViewport() const;
   bool RefineFit();
   bool ZoomToRectangle(int x1, int y1, int x2, int y2);
   void ZoomWindow();
@@ -348,6 +351,8 @@ private:
   double userAngleX_ = 0, userAngleZ_ = 0;
   double unitsPerPixel_ = 1, zoomRatio_ = 1, originXRatio_ = 1, originYRatio_ = 1;
   double fittedUnitsPerPixel_ = 1, fittedOriginX_ = 0, fittedOriginY_ = 0;
+  // The viewport the last fit was made for; 0 by 0 while no fit has succeeded.
+  int fitWidth_ = 0, fitHeight_ = 0;
   double originX_ = 0, originY_ = 0;
   int viewportY_ = 0, viewportX_ = 0, viewportWidth_ = 0, viewportHeight_ = 0;
   IScenePanel *panel_ = nullptr;

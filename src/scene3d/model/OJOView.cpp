@@ -139,6 +139,7 @@ bool TOJO::FitToExtents() {
   const double W = viewportWidth_ - 60.0, H = viewportHeight_ - 60.0;
   if (W < 1e-5 || H < 1e-5) {
     ViewportReady = false;
+    fitWidth_ = fitHeight_ = 0;
     return false;
   }
   double upp = std::max(std::fabs(maxX - minX) / W, std::fabs(maxY - minY) / H);
@@ -149,7 +150,13 @@ bool TOJO::FitToExtents() {
   originX_ = fittedOriginX_ = ox;
   originY_ = fittedOriginY_ = oy;
   zoomRatio_ = originXRatio_ = originYRatio_ = 1.0;
+  fitWidth_ = viewportWidth_;
+  fitHeight_ = viewportHeight_;
   return true;
+}
+
+bool TOJO::FitMatchesViewport() const {
+  return fitWidth_ > 0 && fitWidth_ == viewportWidth_ && fitHeight_ == viewportHeight_;
 }
 
 bool TOJO::RefineFit() {

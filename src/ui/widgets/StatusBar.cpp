@@ -7,6 +7,7 @@ namespace fendrel::ui {
 TStatusBar::TStatusBar(QWidget *parent, int panelCount) : QStatusBar(parent) {
   setSizeGripEnabled(false);
   simple_ = new QLabel(this);
+  simple_->setMinimumHeight(simple_->fontMetrics().height());
   simple_->hide();
   addWidget(simple_, 1);
   SetPanelCount(panelCount);
@@ -19,6 +20,9 @@ void TStatusBar::SetPanelCount(int count) {
   }
   while (static_cast<int>(panels_.size()) < count) {
     auto *label = new QLabel(this);
+    // An empty label asks for no height: the bar would grow with the first text and shrink
+    // the windows above it. It has its text's height from the start.
+    label->setMinimumHeight(label->fontMetrics().height());
     label->setVisible(!simplePanel_);
     addWidget(label, 1);
     panels_.push_back(label);

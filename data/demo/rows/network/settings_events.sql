@@ -13,10 +13,15 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'MODINI', '', '', 'F_MODINI', 'Power modules by line'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'NOTEB', '', '', 'F_NOTEB', 'Default text of the installation notes'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'NOTEF', '', '', 'F_NOTEF', 'Default text of the closing notes'),
+  ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'GEM_1', '', '', 'F_GEM', 'The mounting of group 1 follows the mounting'),
   ('FEN24RB', 'ON_INSERT_ONLYIF', 'BODY', '', '', 'F_BODY_ON', 'The body is always drawn'),
   ('FEN24RB', 'ON_INSERT_DRAW', 'BODY', '', '', 'F_BODY', 'Code, lamp, colour and scale of the body'),
   ('FEN24RB', 'ON_INSERT_ONLYIF', 'SIDE2', '', '', 'F_SIDE2_ON', 'Second side with the L topology'),
-  ('FEN24RB', 'ON_INSERT_DRAW', 'SIDE2', '', '', 'F_SIDE2DRAW', 'Second side turned by 90 degrees'),
+  ('FEN24RB', 'ON_INSERT_DRAW', 'SIDE2', '', '', 'F_SIDE2DRAW', 'Second side along -y from the corner'),
+  ('FEN24RB', 'ON_INSERT_ONLYIF', 'CAP2', '', '', 'F_BODY_ON', 'The end cap is always drawn'),
+  ('FEN24RB', 'ON_INSERT_DRAW', 'CAP2', '', '', 'F_CAP2DRAW', 'End cap at the free end'),
+  ('FEN24RB', 'ON_INSERT_ONLYIF', 'JOINT', '', '', 'F_BODY_ON', 'The joint is always placed'),
+  ('FEN24RB', 'ON_INSERT_DRAW', 'JOINT', '', '', 'F_JOINTDRAW', 'Joint at the corner'),
   ('FEN24RB', 'ON_INSERT_ONLYIF', 'KIT', '', '', 'F_KIT', 'Suspension kit when chosen'),
   ('FEN24RB', 'ON_INSERT_DRAW', 'KIT', '', '', 'F_KIT_DRAW', 'Code of the suspension kit'),
   ('FEN24RB', 'ON_SOURCE_CALC', 'BODY', '', '', 'F_SRC', 'The body source is off without a lamp'),
@@ -65,9 +70,20 @@ T', 'Closing notes'),
       (list "COLOR" COLORE)
       (list "QTY" 1)
       (list "HOLDER2" 1)
-      (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1)))', 'Body code, lamp, colour and scale'),
+      (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1))
+      (list "POSITION" (list (/ (atof LUNGH1) 2.0) 0 0)))', 'Body code, lamp, colour, scale and position: side 1 from the origin along x'),
   ('*', 'BV_FORMULA', 'F_SIDE2_ON', '', '', '(FEN_SIDE2_ON)', 'On with the L topology'),
-  ('*', 'BV_FORMULA', 'F_SIDE2DRAW', '', '', '(list (list "HOLDER2" 2) (list "ROTATION" (list "Z" 90)))', 'Second side turned'),
+  ('*', 'BV_FORMULA', 'F_SIDE2DRAW', '', '', '(list (list "HOLDER2" 2) (list "ROTATION" (list "Z" 90))
+      (list "SCALE" (list (/ (atof LUNGH2) 1200.0) 1 1))
+      (list "POSITION" (list (atof LUNGH1) (/ (atof LUNGH2) -2.0) 0)))', 'Second side from the end of side 1 along -y'),
+  ('*', 'BV_FORMULA', 'F_CAP2DRAW', '', '', '(if (FEN_SIDE2_ON)
+  (list (list "POSITION" (list (atof LUNGH1) (- 0 (atof LUNGH2)) 0)) (list "ROTATION" (list "Z" 90)))
+  (list (list "POSITION" (list (atof LUNGH1) 0 0)) (list "ROTATION" (list "Z" 180))))', 'End cap at the free end of the last side'),
+  ('*', 'BV_FORMULA', 'F_GEM', '', '', '(setq DEFAULT$ MONTAGGIO)
+(setq ON$ (list "INC" "SOSP" "PLAF" "APPL" "INPV"))
+(setq DESCRIPTION$ ON$)
+T', 'The mounting of group 1, described by the name of its picture'),
+  ('*', 'BV_FORMULA', 'F_JOINTDRAW', '', '', '(list (list "POSITION" (list (atof LUNGH1) 0 0)))', 'Joint at the corner'),
   ('*', 'BV_FORMULA', 'F_KIT', '', '', '(FEN_IS KITSOSP "KS24")', 'On with the KS24 kit'),
   ('*', 'BV_FORMULA', 'F_KIT_DRAW', '', '', '(list (list "CODE" "KS24") (list "QTY" 1))', 'Kit code'),
   ('*', 'BV_FORMULA', 'F_SRC', '', '', '(not (FEN_IS SORG "DUMMY"))', 'Off without a lamp'),
