@@ -39,6 +39,8 @@ struct SourceExportRecord {
   double totalFlux = 0;
   std::int32_t lampCount = 0;
   photometry::ProductRecord product;
+  // What the EULUMDAT writer answered (LdtWriteResult); the export itself does not look.
+  int writeResult = 0;
 };
 
 // One entry of the geometry pass's lists: the text (an element or source number, or an

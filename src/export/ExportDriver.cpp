@@ -54,8 +54,9 @@ public:
   TProductExportScope &operator=(const TProductExportScope &) = delete;
 };
 
-// The luminaire's names in the languages 1..5 (index 0..4).
-std::array<std::string, 5> LuminaireNames() {
+} // namespace
+
+std::array<std::string, 5> ExportLuminaireNames() {
   const TExportContext &c = ExportContext();
   const std::string suffix = c.PowerText.empty() ? std::string() : " " + c.PowerText + "W";
   std::array<std::string, 5> names;
@@ -79,6 +80,8 @@ std::array<std::string, 5> LuminaireNames() {
   }
   return names;
 }
+
+namespace {
 
 // Answers 2..7 of SendToProject in the log; true when the luminaire is in the project.
 bool ReportSendAnswer(int answer) {
@@ -127,7 +130,7 @@ bool HandOverLuminaire() {
   if (!tree.creator || !tree.luminaire) throw std::runtime_error("no luminaire object");
   platform::dialux::TULDLuminaire &luminaire = *tree.luminaire;
 
-  const std::array<std::string, 5> names = LuminaireNames();
+  const std::array<std::string, 5> names = ExportLuminaireNames();
   for (std::size_t i = 0; i < kLcids.size(); ++i) {
     const std::size_t k = static_cast<std::size_t>(kLcidLanguages[i] - 1);
     luminaire.SetName(kLcids[i], names[k]);

@@ -4,6 +4,7 @@
 // TargetUldPath chooses). Every step reports to the export log on the main window.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace fendrel::dlx {
@@ -20,5 +21,9 @@ bool ExportToDialux(std::string &exportName);
 // folder instead); false for an invalid configuration, a failed send or save, or an error
 // before the hand-over. Every failure leaves its line in the export log.
 bool SendOrSaveLuminaire();
+
+// The luminaire's names in the languages 1..5 (index 0..4) from the export's name texts and
+// power text: the names the luminaire object is given.
+std::array<std::string, 5> ExportLuminaireNames();
 
 } // namespace fendrel::dlx

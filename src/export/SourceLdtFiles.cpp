@@ -105,7 +105,7 @@ void WriteSlot(TRun &run, int n, std::vector<std::string> &candidates, const std
   photometry::ProductRecord product;
   const std::string lamp = context.SourceLamps[static_cast<std::size_t>(n)].Lampada;
   // The result is not examined: a failed source keeps its slot without a file.
-  WriteLdtFileWith(run.tables, candidates, curveCode, fileName, path, lamp, run.cc, context.LengthFactor, 0,
+  slot.writeResult = WriteLdtFileWith(run.tables, candidates, curveCode, fileName, path, lamp, run.cc, context.LengthFactor, 0,
                    tilt, power, flux, count, product);
   slot.candidateCodes = candidates;
   slot.curveCode = curveCode;
@@ -223,7 +223,19 @@ TExportContext &ExportContext() {
 
 void ResetExportContext() { ExportContext() = TExportContext{}; }
 
+namespace {
+std::string g_sourceFileFolder;
+} // namespace
+
+TScopedSourceFileFolder::TScopedSourceFileFolder(const std::string &folder) : previous_(g_sourceFileFolder) {
+  g_sourceFileFolder = folder;
+  if (!g_sourceFileFolder.empty() && g_sourceFileFolder.back() != '/') g_sourceFileFolder += '/';
+}
+
+TScopedSourceFileFolder::~TScopedSourceFileFolder() { g_sourceFileFolder = previous_; }
+
 std::string ExportTempFolder() {
+  if (!g_sourceFileFolder.empty()) return g_sourceFileFolder;
   std::string folder = platform::OwnTempFolder().string();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;

@@ -14,6 +14,19 @@ namespace fendrel::dlx {
 // The export's temporary folder, with a trailing "/".
 std::string ExportTempFolder();
 
+// While it lives, the per-source step writes its files into folder instead of the temporary
+// folder, so that a step run outside an export leaves the export's own files as they are.
+class TScopedSourceFileFolder {
+public:
+  explicit TScopedSourceFileFolder(const std::string &folder);
+  ~TScopedSourceFileFolder();
+  TScopedSourceFileFolder(const TScopedSourceFileFolder &) = delete;
+  TScopedSourceFileFolder &operator=(const TScopedSourceFileFolder &) = delete;
+
+private:
+  std::string previous_;
+};
+
 // Flags every source that is on an enabled element and has a photometry whose descriptor has a
 // chosen tuple (so it will get a slot and a file); clears the flag of every other source.
 void SetSourceExportFlags();

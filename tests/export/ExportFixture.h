@@ -15,6 +15,7 @@
 #include "photometry/DMFoto.h"
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
+#include "platform/TextCodec.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -143,8 +144,21 @@ protected:
   // the file follows the layout.
   static std::vector<std::string> Check(const std::string &path,
                                         const std::vector<std::string> &queries = {}) {
+    if (IsIesFile(path)) return CheckIes(path, queries);
     std::string command =
         "/usr/bin/python3 " + std::string(FENDREL_SOURCE_DIR) + "/tests/export/ldt_check.py '" + path + "'";
+    for (const std::string &q : queries)
+      command += " " + q;
+    return CommandLines(command);
+  }
+
+  // An IES file goes to the LM-63-2002 checker ies_check.py instead, with the same queries.
+  static bool IsIesFile(const std::string &path) {
+    return path.size() > 4 && platform::AsciiLower(path.substr(path.size() - 4)) == ".ies";
+  }
+  static std::vector<std::string> CheckIes(const std::string &path, const std::vector<std::string> &queries) {
+    std::string command =
+        "/usr/bin/python3 " + std::string(FENDREL_SOURCE_DIR) + "/tests/export/ies_check.py '" + path + "'";
     for (const std::string &q : queries)
       command += " " + q;
     return CommandLines(command);

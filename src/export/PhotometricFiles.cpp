@@ -1,0 +1,319 @@
+#include "export/PhotometricFiles.h"
+
+#include "config/AggregateTables.h"
+#include "config/ElementGroups.h"
+#include "config/ModelOperations.h"
+#include "core/ProgramSettings.h"
+#include "db/Cmdb.h"
+#include "export/DataItemTree.h"
+#include "export/ElementGeometry.h"
+#include "export/ExportContext.h"
+#include "export/ExportDriver.h"
+#include "export/ExportWindow.h"
+#include "export/IesWriter.h"
+#include "export/LdtWriter.h"
+#include "export/ProductExport.h"
+#include "export/SourceLdtFiles.h"
+#include "photometry/DMFoto.h"
+#include "platform/Folders.h"
+#include "platform/SafeFile.h"
+#include "platform/WinPath.h"
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+
+namespace fendrel::dlx {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The luminaire's name in the language-neutral slot of the .uld: the English one.
+constexpr std::size_t kNeutralName = 1;
+
+std::atomic<unsigned> g_serial{0};
+
+std::string Serial() { return fmt::format("{}-{}", ::getpid(), ++g_serial); }
+
+std::string SystemMessage(int error) { return std::generic_category().message(error); }
+
+// Everything the export's steps change outside their own files, put back however the
+// command ends.
+class TExportStateGuard {
+public:
+  TExportStateGuard()
+      : context_(ExportContext()), turned_(Turned90()), sizes_(SceneSizes()),
+        target_(core::ProgramSettings().TargetUldPath), invalid_(ExportTree().InvalidConfiguration),
+        furniture_(ExportTree().FurnitureModelCopied), pair_(ExportTree().PairDominant),
+        base_(ExportTree().BaseLevel), lastModel_(ExportTree().LastModelName) {
+    if (IExportWindow *window = ExportWindow()) {
+      body_ = window->BodyCode();
+      line_ = window->LineValue();
+    }
+  }
+  ~TExportStateGuard() {
+    FreeProductExport();
+    ExportContext() = context_;
+    Turned90() = turned_;
+    SceneSizes() = sizes_;
+    core::ProgramSettings().TargetUldPath = target_;
+    TExportTree &tree = ExportTree();
+    tree.InvalidConfiguration = invalid_;
+    tree.FurnitureModelCopied = furniture_;
+    tree.PairDominant = pair_;
+    tree.BaseLevel = base_;
+    tree.LastModelName = lastModel_;
+    if (IExportWindow *window = ExportWindow()) {
+      window->SetBodyCode(body_);
+      window->SetLineValue(line_);
+    }
+  }
+  TExportStateGuard(const TExportStateGuard &) = delete;
+  TExportStateGuard &operator=(const TExportStateGuard &) = delete;
+
+private:
+  TExportContext context_;
+  bool turned_;
+  TSceneSizes sizes_;
+  std::string target_;
+  bool invalid_, furniture_, pair_;
+  int base_;
+  std::string lastModel_;
+  std::string body_, line_;
+};
+
+// A private folder in our temporary folder for the per-source step, removed at the end.
+class TWorkFolder {
+public:
+  TWorkFolder() {
+    const fs::path base = platform::OwnTempFolder();
+    std::error_code ec;
+    path_ = base / ("photometric-" + Serial());
+    fs::create_directories(path_, ec);
+    if (ec) path_.clear();
+  }
+  ~TWorkFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  TWorkFolder(const TWorkFolder &) = delete;
+  TWorkFolder &operator=(const TWorkFolder &) = delete;
+  const fs::path &Path() const { return path_; }
+
+private:
+  fs::path path_;
+};
+
+// One file of the set on its way into the folder.
+struct TPendingFile {
+  std::string name, bytes;
+  fs::path target, temp, backup;
+  bool written = false, backedUp = false, placed = false;
+};
+
+std::string OrFallback(const std::string &text, const std::string &fallback) {
+  return text.empty() ? fallback : text;
+}
+
+// Writes every file under its temporary name, then moves the existing files aside, gives each
+// new file its name and drops the old ones; any failure puts the folder back as it was.
+bool WriteFileSet(std::vector<TPendingFile> &files, const TPhotometricFilesRequest &request,
+                  TPhotometricFilesResult &result) {
+  const auto write = request.write ? request.write : [](int fd, const void *data, std::size_t size) {
+    return ::write(fd, data, size);
+  };
+  const auto fail = [&](const TPendingFile &file, int error) {
+    result.status = TPhotometricFilesStatus::WriteFailed;
+    result.fileName = file.name;
+    result.reason = SystemMessage(error);
+    for (TPendingFile &f : files) {
+      std::error_code ec;
+      if (f.placed) fs::remove(f.target, ec);
+      if (f.backedUp) fs::rename(f.backup, f.target, ec);
+      if (f.written && !f.placed) fs::remove(f.temp, ec);
+    }
+    return false;
+  };
+
+  for (TPendingFile &file : files) {
+    const int fd = ::open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(file, errno);
+    file.written = true;
+    const char *data = file.bytes.data();
+    std::size_t left = file.bytes.size();
+    int error = 0;
+    while (left > 0) {
+      const ssize_t n = write(fd, data, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = n < 0 ? errno : ENOSPC;
+        break;
+      }
+      data += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) return fail(file, error);
+  }
+  for (TPendingFile &file : files) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file.target, ec))) continue;
+    fs::rename(file.target, file.backup, ec);
+    if (ec) return fail(file, ec.value());
+    file.backedUp = true;
+  }
+  for (TPendingFile &file : files) {
+    std::error_code ec;
+    fs::rename(file.temp, file.target, ec);
+    if (ec) return fail(file, ec.value());
+    file.placed = true;
+  }
+  for (TPendingFile &file : files) {
+    std::error_code ec;
+    if (file.backedUp) fs::remove(file.backup, ec);
+  }
+  return true;
+}
+
+// The per-source step as the export runs it: all sources, then the sources whose element is
+// turned by 90 degrees written again.
+void WriteSourceFiles() {
+  ExportSourceLdtFiles(-1);
+  ComputeSceneSizes();
+  config::TAggregateTables &t = config::Aggregate();
+  const std::vector<int> sourceSlots = ExportContext().SourceSlots;
+  for (int s = 1; s < t.counts.sourceCount && static_cast<std::size_t>(s) < sourceSlots.size(); ++s)
+    if (sourceSlots[static_cast<std::size_t>(s)] >= 1 && ElementTurned90(t.Source(s).element, s))
+      ExportSourceLdtFiles(s);
+}
+
+} // namespace
+
+TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &request) {
+  TPhotometricFilesResult result;
+  std::error_code ec;
+  const fs::path folder(request.folder);
+  if (request.folder.empty() || !fs::is_directory(folder, ec)) {
+    result.status = TPhotometricFilesStatus::WriteFailed;
+    result.fileName = request.folder;
+    result.reason = SystemMessage(ENOTDIR);
+    return result;
+  }
+  if (!config::Aggregate().Allocated()) return result;
+
+  std::vector<TPendingFile> files;
+  {
+    const TExportStateGuard state;
+    const TWorkFolder work;
+    if (work.Path().empty()) {
+      result.status = TPhotometricFilesStatus::WriteFailed;
+      result.fileName = platform::OwnTempFolder().string();
+      result.reason = SystemMessage(EACCES);
+      return result;
+    }
+    const TScopedSourceFileFolder sourceFolder(work.Path().string());
+
+    ResetExportContext();
+    TExportContext &c = ExportContext();
+    c.LengthFactor = 1.0;
+    if (photometry::TDMFoto *module = photometry::DMFoto()) db::Cmdb_SetIndex(module->dbLamp, "Lampada");
+    // The names the export gives a luminaire sent to the project: no target file renames it.
+    core::ProgramSettings().TargetUldPath.clear();
+    InitProductExport();
+    BuildDescriptions();
+    BuildExportNames();
+    if (c.ExportName.empty()) return result;
+    BuildNameAndDescriptionTexts();
+    WriteSourceFiles();
+    if (c.SourceCount < 1) return result;
+
+    const std::string luminaire = ExportLuminaireNames()[kNeutralName];
+    config::TValueIndexes indexes{};
+    config::GetAttributeValueIndexes(indexes);
+    std::string summary;
+    config::ConfigurationSummaryText(indexes, summary);
+
+    for (int n = 1; n <= c.SourceCount; ++n) {
+      const SourceExportRecord &slot = c.SourceExports[static_cast<std::size_t>(n)];
+      std::string base = c.ArticleCode + "_" + std::to_string(n);
+      SanitizeLdtFileName(base);
+      const std::string ldtName = base + ".ldt", iesName = base + ".ies";
+      const std::optional<fs::path> ldtTarget = platform::SafeJoin(folder, ldtName);
+      const std::optional<fs::path> iesTarget = platform::SafeJoin(folder, iesName);
+      if (!ldtTarget || !iesTarget) {
+        result.status = TPhotometricFilesStatus::WriteFailed;
+        result.fileName = ldtName;
+        result.reason = SystemMessage(EINVAL);
+        return result;
+      }
+
+      std::string ldt;
+      if (slot.writeResult != ldtWritten || !platform::ReadWholeFile(slot.fullPath, ldt)) {
+        result.status = TPhotometricFilesStatus::LdtFailed;
+        result.fileName = ldtName;
+        result.code = slot.writeResult;
+        return result;
+      }
+
+      const config::LampRecord &lamp = c.SourceLamps[static_cast<std::size_t>(n)];
+      TIesKeywords keywords;
+      keywords.test = c.ExportName;
+      keywords.testLab = kLdtCompanyLine;
+      keywords.issueDate = request.issueDate;
+      keywords.manufacturer = kLdtCompanyLine;
+      keywords.luminaireCatalogue = c.ArticleCode;
+      keywords.luminaire = luminaire;
+      keywords.lampCatalogue = slot.lampName;
+      keywords.lamp = OrFallback(lamp.description, lamp.Lampada);
+      if (!summary.empty()) keywords.other.push_back("Configuration " + summary);
+      keywords.other.push_back("Computed from the catalogue curve " + slot.curveCode +
+                               ", not measured for this luminaire");
+
+      std::string ies, reason;
+      const int built = BuildIesText(ldt, keywords, request.feet, ies, reason);
+      if (built == iesNotEulumdat) {
+        result.status = TPhotometricFilesStatus::NotEulumdat;
+        result.fileName = ldtName;
+        result.reason = reason;
+        return result;
+      }
+
+      const std::string serial = Serial();
+      files.push_back({ldtName, std::move(ldt), *ldtTarget, folder / ("." + ldtName + ".part-" + serial),
+                       folder / ("." + ldtName + ".old-" + serial)});
+      if (built == iesBuilt)
+        files.push_back({iesName, std::move(ies), *iesTarget, folder / ("." + iesName + ".part-" + serial),
+                         folder / ("." + iesName + ".old-" + serial)});
+      else
+        result.skipped.push_back({iesName, built, reason});
+    }
+  }
+
+  std::vector<std::string> existing;
+  for (const TPendingFile &file : files)
+    if (fs::exists(fs::symlink_status(file.target, ec))) existing.push_back(file.name);
+  if (!existing.empty() && !(request.confirmReplace && request.confirmReplace(existing))) {
+    result.status = TPhotometricFilesStatus::Cancelled;
+    result.skipped.clear();
+    return result;
+  }
+  if (!WriteFileSet(files, request, result)) {
+    result.skipped.clear();
+    return result;
+  }
+  result.status = TPhotometricFilesStatus::Saved;
+  for (const TPendingFile &file : files)
+    result.files.push_back(file.name);
+  return result;
+}
+
+} // namespace fendrel::dlx

@@ -1,0 +1,61 @@
+// Loose photometric files of the configured luminaire for any lighting program: for every
+// light source the lighting-design export gives a file, its EULUMDAT file (the bytes the export
+// embeds as "SOURCE_" + n + ".LDT") as <article>_<n>.ldt and an IES LM-63-2002 file built from
+// it (IesWriter.h) as <article>_<n>.ies, in a folder the user chose. The main window's command
+// "Save photometric files…" prepares the working instances and the scene box as the export
+// button does and calls SavePhotometricFiles.
+//
+// The export's per-source step runs in a private work folder; the export's context, the
+// window's body code and line value, the target setting and the export's temporary files are
+// as before when the call returns. The files of the set go to temporary names in the folder
+// and take their names only when every one is written, so a failure leaves the folder's
+// earlier files as they were.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace fendrel::dlx {
+
+struct TPhotometricFilesRequest {
+  std::string folder;
+  std::string issueDate; // the IES files' [ISSUEDATE]
+  bool feet = false;     // IES dimensions in feet, else metres
+  // Asked once with the names of the set that already exist in the folder; false writes nothing.
+  std::function<bool(const std::vector<std::string> &existing)> confirmReplace;
+  // Writes to an open file as ::write does (bytes written, or -1 with errno set); unset: ::write.
+  // Tests make it fail as a full disk does.
+  std::function<ssize_t(int fd, const void *data, std::size_t size)> write;
+};
+
+enum class TPhotometricFilesStatus {
+  Saved,
+  Cancelled,    // the user kept the existing files
+  NoPhotometry, // no light source gets a photometric file
+  LdtFailed,    // the EULUMDAT writer wrote no file for a source (code: its LdtWriteResult)
+  NotEulumdat,  // an EULUMDAT file could not be read back (reason: what is wrong)
+  WriteFailed,  // the folder or a file could not be written (reason: the system's message)
+};
+
+// An IES file left out of the set, with the IesWriter result and why.
+struct TSkippedIesFile {
+  std::string fileName;
+  int result = 0;
+  std::string reason;
+};
+
+struct TPhotometricFilesResult {
+  TPhotometricFilesStatus status = TPhotometricFilesStatus::NoPhotometry;
+  std::vector<std::string> files; // the names written, in slot order (.ldt before .ies)
+  std::vector<TSkippedIesFile> skipped;
+  std::string fileName; // the file a failure concerns
+  std::string reason;
+  int code = 0;
+};
+
+TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &request);
+
+} // namespace fendrel::dlx

@@ -1,0 +1,311 @@
+// The photometric files of the demo luminaires: each .ldt is the SOURCE_n.LDT the export
+// embeds in the .uld, each .ies agrees with it (both checkers, full sphere, flux); the export's
+// state and a following export are as without the command; existing files are replaced only
+// after one confirmation; an unwritable folder, a full disk and a configuration without
+// photometry leave the folder's earlier files as they were.
+#include "IesAgreement.h"
+#include "ProductExportFixture.h"
+
+#include "export/ExportContext.h"
+#include "export/ExportDriver.h"
+#include "export/IesWriter.h"
+#include "export/PhotometricFiles.h"
+#include "export/SourceLdtFiles.h"
+#include "graphics/geometry/Matrices.h"
+#include "photometry/InstanceStore.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <unistd.h>
+
+namespace fendrel::dlx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files embedded in a .uld, by name (an independent read of its XML).
+std::map<std::string, std::string> EmbeddedFiles(const fs::path &uld) {
+  std::map<std::string, std::string> files;
+  QFile file(QString::fromStdString(uld.string()));
+  if (!file.open(QIODevice::ReadOnly)) return files;
+  QXmlStreamReader xml(&file);
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"file") {
+      const std::string name = xml.attributes().value("name").toString().toStdString();
+      const QByteArray data = QByteArray::fromBase64(xml.readElementText().trimmed().toLatin1());
+      files[name] = data.toStdString();
+    }
+  }
+  return files;
+}
+
+// Every regular file of a folder (hidden ones too) with its bytes.
+std::map<std::string, std::string> FolderFiles(const fs::path &folder) {
+  std::map<std::string, std::string> files;
+  for (const auto &entry : fs::directory_iterator(folder)) {
+    std::string bytes;
+    platform::ReadWholeFile(entry.path(), bytes);
+    files[entry.path().filename().string()] = bytes;
+  }
+  return files;
+}
+
+// A small tmpfs mounted on a folder while the guard lives (root with mount rights only).
+class TScopedTmpfs {
+public:
+  TScopedTmpfs(const fs::path &where, const char *options) : where_(where) {
+    fs::create_directories(where);
+    mounted_ = ::geteuid() == 0 && std::system(("mount -t tmpfs -o " + std::string(options) + " tmpfs '" +
+                                                where.string() + "' 2>/dev/null")
+                                                   .c_str()) == 0;
+  }
+  ~TScopedTmpfs() {
+    if (mounted_) std::system(("umount '" + where_.string() + "' 2>/dev/null").c_str());
+  }
+  TScopedTmpfs(const TScopedTmpfs &) = delete;
+  TScopedTmpfs &operator=(const TScopedTmpfs &) = delete;
+  bool Mounted() const { return mounted_; }
+  bool Remount(const char *options) {
+    return mounted_ &&
+           std::system(("mount -o remount," + std::string(options) + " '" + where_.string() + "' 2>/dev/null")
+                           .c_str()) == 0;
+  }
+
+private:
+  fs::path where_;
+  bool mounted_ = false;
+};
+
+class PhotometricFilesTest : public IesAgreement<ProductExportFixture> {
+protected:
+  void SetUp() override {
+    ProductExportFixture::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    core::ProgramSettings().ConfCode = "DEFAULT";
+    core::ProgramSettings().TargetUldPath.clear();
+    out = dir / "photometric";
+    fs::create_directories(out);
+  }
+
+  // The luminaire as the export button leaves it before an export.
+  bool Prepare(const std::string &aggregate, const std::string &body) {
+    if (!Load(aggregate)) return false;
+    config::Aggregate().Header().transform = geometry::IdentityMatrix4;
+    photometry::InstPreparePrimaryWorkInstance();
+    photometry::InstPrepareSecondaryWorkInstance();
+    window.body = window.line = body;
+    window.box = {-600, -40, -30, 600, 40, 0};
+    return true;
+  }
+
+  TPhotometricFilesResult Save(const fs::path &folder, bool replace = true) {
+    TPhotometricFilesRequest request;
+    request.folder = folder.string();
+    request.issueDate = "2026-12-14";
+    request.confirmReplace = [this, replace](const std::vector<std::string> &existing) {
+      asked.push_back(existing);
+      return replace;
+    };
+    request.write = write;
+    core::ScopedLogCapture quiet;
+    return SavePhotometricFiles(request);
+  }
+
+  // The luminaire sent into the project (the names the command uses): the project's .uld.
+  fs::path SendToProject() {
+    for (const auto &entry : fs::directory_iterator(home / "Project"))
+      fs::remove(entry.path());
+    std::string name;
+    core::ScopedLogCapture quiet;
+    EXPECT_TRUE(ExportToDialux(name)) << ::testing::PrintToString(window.log);
+    const std::vector<std::string> files = ProjectFiles();
+    return files.size() == 1 ? home / "Project" / files.front() : fs::path();
+  }
+
+  fs::path out;
+  std::vector<std::vector<std::string>> asked;
+  std::function<ssize_t(int, const void *, std::size_t)> write;
+};
+
+const struct {
+  const char *aggregate, *body;
+} kDemoLuminaires[] = {{"FEN24RB", "FN24"}, {"FEN24ST", "FN24"}, {"FEN24EX", "FE24"}};
+
+// Each .ldt is the .uld's SOURCE_n.LDT, each .ies passes the checker and agrees with it over
+// the full sphere; the export's state is as before and a following export writes what it
+// wrote without the command.
+TEST_F(PhotometricFilesTest, TheDemoLuminairesFilesMatchTheExportAndAgree) {
+  for (const auto &demo : kDemoLuminaires) {
+    SCOPED_TRACE(demo.aggregate);
+    ASSERT_TRUE(Prepare(demo.aggregate, demo.body));
+    // The first export after loading brings the attribute values up to date; from the second
+    // on, each export writes the same file.
+    SendToProject();
+    const fs::path before = SendToProject();
+    ASSERT_FALSE(before.empty());
+    std::string uldBefore;
+    ASSERT_TRUE(platform::ReadWholeFile(before, uldBefore));
+    const std::map<std::string, std::string> embedded = EmbeddedFiles(before);
+    const int sources = ExportContext().SourceCount;
+    ASSERT_GE(sources, 1);
+    const std::map<std::string, std::string> temporary = FolderFiles(ExportTempFolder());
+    const std::string exportName = ExportContext().ExportName;
+
+    for (const auto &entry : fs::directory_iterator(out))
+      fs::remove(entry.path());
+    const TPhotometricFilesResult result = Save(out);
+    ASSERT_EQ(result.status, TPhotometricFilesStatus::Saved) << result.fileName << ": " << result.reason;
+    EXPECT_TRUE(result.skipped.empty());
+    ASSERT_EQ(result.files.size(), 2u * static_cast<std::size_t>(sources));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(FolderFiles(out).size(), result.files.size()); // no temporary file left
+
+    for (int n = 1; n <= sources; ++n) {
+      const std::string ldt = result.files[static_cast<std::size_t>(2 * (n - 1))];
+      const std::string ies = result.files[static_cast<std::size_t>(2 * n - 1)];
+      EXPECT_EQ(ldt.substr(ldt.size() - 6), "_" + std::to_string(n) + ".ldt");
+      EXPECT_EQ(ies.substr(0, ies.size() - 4), ldt.substr(0, ldt.size() - 4));
+      std::string bytes;
+      ASSERT_TRUE(platform::ReadWholeFile(out / ldt, bytes));
+      const std::string source = "SOURCE_" + std::to_string(n) + ".LDT";
+      ASSERT_EQ(embedded.count(source), 1u) << source;
+      EXPECT_TRUE(bytes == embedded.at(source)) << ldt << " differs from the .uld's " << source;
+
+      const TLdtGrid grid = GridOf(Lines((out / ldt).string()));
+      ExpectAgreement((out / ldt).string(), (out / ies).string(), grid.cs, grid.gs, grid.scale, ldt);
+      const std::vector<std::string> iesLines = Lines((out / ies).string());
+      ASSERT_GE(iesLines.size(), 4u);
+      EXPECT_EQ(iesLines[3], "[ISSUEDATE] 2026-12-14");
+    }
+
+    // Nothing of the export changed: its temporary files, the window's codes, and the next
+    // export's file.
+    EXPECT_EQ(FolderFiles(ExportTempFolder()), temporary);
+    EXPECT_EQ(window.body, demo.body);
+    EXPECT_EQ(window.line, demo.body);
+    const fs::path after = SendToProject();
+    std::string uldAfter;
+    ASSERT_TRUE(platform::ReadWholeFile(after, uldAfter));
+    EXPECT_TRUE(uldAfter == uldBefore) << "the export after the command differs";
+  }
+}
+
+// Files of the same names are replaced only after one confirmation for the whole set; "no"
+// keeps them all.
+TEST_F(PhotometricFilesTest, ExistingFilesAreReplacedAfterOneConfirmation) {
+  ASSERT_TRUE(Prepare("FEN24ST", "FN24"));
+  const TPhotometricFilesResult first = Save(out);
+  ASSERT_EQ(first.status, TPhotometricFilesStatus::Saved) << first.reason;
+  EXPECT_TRUE(asked.empty());
+  for (const std::string &name : first.files)
+    EXPECT_EQ(Check((out / name).string()).front(), "ok") << name;
+  for (const std::string &name : first.files)
+    ASSERT_TRUE(platform::WriteFileAtomically(out / name, "earlier " + name));
+  ASSERT_TRUE(platform::WriteFileAtomically(out / "other.txt", "not ours"));
+  const std::map<std::string, std::string> earlier = FolderFiles(out);
+
+  const TPhotometricFilesResult kept = Save(out, false);
+  EXPECT_EQ(kept.status, TPhotometricFilesStatus::Cancelled);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], first.files);
+  EXPECT_EQ(FolderFiles(out), earlier);
+
+  const TPhotometricFilesResult replaced = Save(out, true);
+  EXPECT_EQ(replaced.status, TPhotometricFilesStatus::Saved);
+  EXPECT_EQ(asked.size(), 2u);
+  const std::map<std::string, std::string> now = FolderFiles(out);
+  EXPECT_EQ(now.size(), earlier.size());
+  EXPECT_EQ(now.at("other.txt"), "not ours");
+  for (const std::string &name : first.files) {
+    EXPECT_NE(now.at(name), earlier.at(name)) << name;
+    EXPECT_EQ(Check((out / name).string()).front(), "ok") << name;
+  }
+}
+
+// A failure leaves no new or partial file and the earlier set as it was, and says which file
+// and why.
+TEST_F(PhotometricFilesTest, FailuresLeaveTheEarlierSet) {
+  ASSERT_TRUE(Prepare("FEN24RB", "FN24"));
+  const TPhotometricFilesResult names = Save(out);
+  ASSERT_EQ(names.status, TPhotometricFilesStatus::Saved) << names.reason;
+  ASSERT_GE(names.files.size(), 4u);
+
+  // The earlier set in a folder: the first half of the names, so that the failing run has
+  // both files to replace and new ones to add.
+  const auto earlierSet = [&](const fs::path &folder) {
+    for (std::size_t i = 0; i < names.files.size() / 2; ++i)
+      EXPECT_TRUE(platform::WriteFileAtomically(folder / names.files[i], "earlier " + names.files[i]));
+    return FolderFiles(folder);
+  };
+
+  // A full disk: a tmpfs too small for the set where the test may mount one, else writing
+  // fails after the first file as on a full disk.
+  for (const bool injected : {false, true}) {
+    SCOPED_TRACE(injected ? "injected" : "tmpfs");
+    const fs::path full = dir / (injected ? "full-injected" : "full-tmpfs");
+    std::optional<TScopedTmpfs> tmpfs;
+    if (!injected) {
+      tmpfs.emplace(full, "size=12k");
+      if (!tmpfs->Mounted()) continue;
+    } else {
+      fs::create_directories(full);
+      int calls = 0;
+      write = [calls](int fd, const void *data, std::size_t size) mutable -> ssize_t {
+        if (++calls > 1) {
+          errno = ENOSPC;
+          return -1;
+        }
+        return ::write(fd, data, size);
+      };
+    }
+    const std::map<std::string, std::string> earlier = earlierSet(full);
+    const TPhotometricFilesResult result = Save(full);
+    write = nullptr;
+    EXPECT_EQ(result.status, TPhotometricFilesStatus::WriteFailed);
+    EXPECT_FALSE(result.fileName.empty());
+    EXPECT_EQ(result.reason, std::generic_category().message(ENOSPC));
+    EXPECT_TRUE(result.files.empty());
+    EXPECT_EQ(FolderFiles(full), earlier);
+  }
+
+  // A folder that refuses files: a read-only tmpfs, or (not root) a folder without write
+  // permission.
+  {
+    const fs::path locked = dir / "locked";
+    TScopedTmpfs tmpfs(locked, "size=1m");
+    const std::map<std::string, std::string> earlier = earlierSet(locked);
+    const bool readOnly = tmpfs.Mounted() ? tmpfs.Remount("ro") : ::geteuid() != 0;
+    if (!tmpfs.Mounted() && readOnly) fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (readOnly) {
+      const TPhotometricFilesResult result = Save(locked);
+      EXPECT_EQ(result.status, TPhotometricFilesStatus::WriteFailed);
+      EXPECT_EQ(result.fileName, names.files.front());
+      EXPECT_FALSE(result.reason.empty());
+      EXPECT_EQ(FolderFiles(locked), earlier);
+      if (!tmpfs.Mounted()) fs::permissions(locked, fs::perms::owner_all);
+    }
+  }
+
+  // A folder that is not there.
+  const TPhotometricFilesResult missing = Save(dir / "no-such-folder");
+  EXPECT_EQ(missing.status, TPhotometricFilesStatus::WriteFailed);
+  EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+
+  // A configuration without photometry: no source gets a file.
+  asked.clear();
+  const std::map<std::string, std::string> earlier = FolderFiles(out);
+  for (int s = 1; s < config::Aggregate().counts.sourceCount; ++s)
+    config::Aggregate().Source(s).photometry = 0;
+  const TPhotometricFilesResult none = Save(out);
+  EXPECT_EQ(none.status, TPhotometricFilesStatus::NoPhotometry);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(FolderFiles(out), earlier);
+}
+
+} // namespace
+} // namespace fendrel::dlx::test
