@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/ApplicationTerminate.h"
 #include "app/DataModules.h"
+#include "app/FirstStart.h"
 #include "app/PresentForm.h"
 #include "app/ProgramVersion.h"
 #include "config/DMConf.h"
@@ -18,6 +19,8 @@
 #include "graphics/resources/ResourceBitmaps.h"
 #include "photometry/DMFoto.h"
 #include "photometry/InstancePhotometry.h"
+#include "platform/DataHomeTemplate.h"
+#include "platform/Folders.h"
 #include "platform/ShellOpen.h"
 #include "platform/qt/DebugPauseHost.h"
 #include "platform/qt/DesktopShellOpen.h"
@@ -30,9 +33,13 @@
 #include "ui/widgets/WindowHooks.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QTimer>
 #include <string>
+
+// Outside any namespace, as Qt's macro requires.
+static void RegisterIconResources() { Q_INIT_RESOURCE(fendrel_icon); }
 
 namespace fendrel::app {
 
@@ -50,6 +57,23 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   platform::SetShellOpenHandler(platform::DesktopShellOpen);
   application.setApplicationVersion(kProgramVersionText);
   ui::InstallWindowHooks();
+  // The icon the desktop's menu entry shows (installed under the hicolor theme) on every window.
+  RegisterIconResources();
+  QIcon icon;
+  for (int size : {48, 256})
+    icon.addFile(QStringLiteral(":/app/fendrel-configurator-%1.png").arg(size), QSize(size, size));
+  QApplication::setWindowIcon(icon);
+  // Wayland shells find the menu entry, and with it the icon, by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("fendrel-configurator"));
+
+  // An installed program's first start prepares the data home from the package's template.
+  // Ending the session while the failure is shown ends the program with the failure's code.
+  terminationSignals.SetOnTerminate([](int) { QApplication::exit(1); });
+  if (!PrepareFirstStart(platform::DataHome(), platform::InstalledDataHomeTemplate())) {
+    platform::SetPrompt(nullptr);
+    return 1;
+  }
+  terminationSignals.SetOnTerminate({});
 
   // What the main window's unit does before the entry point's own code.
   if (!InitApplication(core::kProductTitle, true, true)) return 0;

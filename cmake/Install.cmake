@@ -1,0 +1,44 @@
+# What `cmake --install` puts where, by the Filesystem Hierarchy Standard (scripts/package
+# installs with --prefix /usr into its package root): the program in bin/, its read-only data
+# in share/zelvoro-fendrel/ and the desktop's menu entry, file type and icons in their shared
+# folders. Nothing under the prefix is written at run time: the first start copies the
+# data-home template into the user's data home.
+include(GNUInstallDirs)
+
+install(TARGETS fendrel-configurator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The data-home template, built by scripts/build-demo, the script that prepares the data home
+# of ./scripts/run, so the two cannot drift. The stage keeps the demo databases between
+# installs (the script rebuilds them when their sources change); everything else is copied
+# anew, so a file dropped from the demo sources or a changed ini template reaches the package.
+set(FENDREL_TEMPLATE_STAGE ${PROJECT_BINARY_DIR}/data-home-template)
+install(CODE "
+  file(GLOB stale LIST_DIRECTORIES true \"${FENDREL_TEMPLATE_STAGE}/*\")
+  list(FILTER stale EXCLUDE REGEX \"\\\\.sqlite$\")
+  if(stale)
+    file(REMOVE_RECURSE \${stale})
+  endif()
+  message(STATUS \"Building the data-home template: ${FENDREL_TEMPLATE_STAGE}\")
+  execute_process(COMMAND \"${PROJECT_SOURCE_DIR}/scripts/build-demo\" \"${FENDREL_TEMPLATE_STAGE}\"
+                  RESULT_VARIABLE status OUTPUT_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR \"scripts/build-demo could not build the data-home template\")
+  endif()")
+# Readable by everyone, written by no one: the first start copies it privately.
+install(DIRECTORY ${FENDREL_TEMPLATE_STAGE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvoro-fendrel/home
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+  DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+  PATTERN ".*" EXCLUDE)
+
+set(package_files ${PROJECT_SOURCE_DIR}/data/package)
+set(icons ${PROJECT_SOURCE_DIR}/src/app/resources)
+install(FILES ${package_files}/fendrel-configurator.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${package_files}/zelvoro-fendrel.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+# The main window's icon (its resource file holds the two PNGs) under the hicolor theme.
+install(FILES ${icons}/fendrel-configurator.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 48 256)
+  install(FILES ${icons}/fendrel-configurator-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME fendrel-configurator.png)
+endforeach()
+install(FILES ${package_files}/fendrel-configurator.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${package_files}/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/fendrel-configurator)
