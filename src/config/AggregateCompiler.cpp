@@ -89,8 +89,8 @@ bool CheckCacheCharacters(TLdsReader &reader) {
       const std::size_t at = pos;
       unsigned char byte = 0;
       if (!platform::CodePointToCp1252(platform::NextCodePoint(line, pos), byte)) {
-        reader.DescriptorError(descriptor, "Carattere non ammesso nel file compilato: " +
-                                               line.substr(at, pos - at));
+        reader.DescriptorError(descriptor,
+                               "Carattere non ammesso nel file compilato: " + line.substr(at, pos - at));
         return false;
       }
       if (pos == at) break;

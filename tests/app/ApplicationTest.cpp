@@ -15,8 +15,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <fstream>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>

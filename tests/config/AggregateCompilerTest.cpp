@@ -249,7 +249,8 @@ TEST_F(LdsFixture, LimitsStopAtTheirMessageWithoutWritingPastATable) {
 
 TEST_F(LdsFixture, ACharacterTheCacheCannotHoldIsRefusedAndWindows1252OnesReloadEqual) {
   // "é" is in Windows-1252: what the compile read is what the next start reads.
-  ASSERT_TRUE(Compile(kMinimalSymbol + "ATTRIB\nNAME A\nDESCRIPTION Qualité\nVALUES é1 Y\nEND\n" + kMinimalInsert));
+  ASSERT_TRUE(
+      Compile(kMinimalSymbol + "ATTRIB\nNAME A\nDESCRIPTION Qualité\nVALUES é1 Y\nEND\n" + kMinimalInsert));
   ASSERT_TRUE(Load());
   EXPECT_EQ(FindAttributeValueIndex(FindAttribute("A"), "é1"), 1);
   EXPECT_EQ(T().Attribute(FindAttribute("A")).description, "Qualité");

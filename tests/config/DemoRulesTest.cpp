@@ -229,9 +229,12 @@ TEST_F(DemoRulesTest, TheSourceChoosesTheColourTemperatureAndThePhotometryRow) {
     const char *file;
     double factor;
   } cases[] = {
-      {"LED", "L840", "OPAL", "4000", 1, "FN24O840", 1.0},  {"LED", "L830", "OPAL", "3000", 2, "FN24O830", 1.0},
-      {"LED", "L940", "OPAL", "4000", 3, "FN24O840", 0.98}, {"LED", "L830", "DARK", "3000", 4, "FN24D840", 0.85},
-      {"FL", "T528", "N_A", "4000", 5, "FN24IR840", 1.0},   {"LED", "L840", "NESSUNA", "4000", 6, "FN24UD840", 1.0},
+      {"LED", "L840", "OPAL", "4000", 1, "FN24O840", 1.0},
+      {"LED", "L830", "OPAL", "3000", 2, "FN24O830", 1.0},
+      {"LED", "L940", "OPAL", "4000", 3, "FN24O840", 0.98},
+      {"LED", "L830", "DARK", "3000", 4, "FN24D840", 0.85},
+      {"FL", "T528", "N_A", "4000", 5, "FN24IR840", 1.0},
+      {"LED", "L840", "NESSUNA", "4000", 6, "FN24UD840", 1.0},
   };
   for (const bool ruleBased : {true, false}) {
     ASSERT_TRUE(Load(ruleBased ? "FEN24RB" : "FEN24ST"));

@@ -93,11 +93,16 @@ TEST_F(GenerationLoopTest, AMeasureOutsideItsLimitsOrNotWholeFailsItsCheck) {
   };
   core::SetTextProvider([](int id) -> std::string {
     switch (id) {
-    case kTextInvalidValue: return "Valore non valido";
-    case kTextNotValid: return "non valido";
-    case kTextBelowMinimum: return "inferiore al minimo";
-    case kTextAboveMaximum: return "superiore al massimo";
-    default: return {};
+    case kTextInvalidValue:
+      return "Valore non valido";
+    case kTextNotValid:
+      return "non valido";
+    case kTextBelowMinimum:
+      return "inferiore al minimo";
+    case kTextAboveMaximum:
+      return "superiore al massimo";
+    default:
+      return {};
     }
   });
   for (const auto &c : cases) {

@@ -23,8 +23,8 @@
 #include "ui/widgets/StatusBar.h"
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabBar>
@@ -389,16 +389,22 @@ TEST_F(RebuildOnDemo, AResultTabPerBodyAndLampValueAndTheSourceListHidden) {
 TEST_F(RebuildOnDemo, EveryRebuildShowsThePicturesOfItsBody) {
   Create();
   const auto photo = [&] {
-    return window->findChild<QLabel *>("Fotografia")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    return window->findChild<QLabel *>("Fotografia")
+        ->pixmap()
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
   };
   const auto picture = [&](const char *name) {
     return QImage(QString::fromStdString((home / name).string())).convertToFormat(QImage::Format_RGB32);
   };
   // Only the posted messages run: the redraw timer never gets its turn.
-  const auto settle = [&] { QCoreApplication::sendPostedEvents(window.get(), ui::TConfiguratorMessageEvent::Type()); };
+  const auto settle = [&] {
+    QCoreApplication::sendPostedEvents(window.get(), ui::TConfiguratorMessageEvent::Type());
+  };
   const int line = config::FindAttribute("LINEA");
   const auto setLine = [&](const char *value) {
-    window->AttributeControls->SetAttributeFromControl(config::FindAttributeValueIndex(line, value), value, line);
+    window->AttributeControls->SetAttributeFromControl(config::FindAttributeValueIndex(line, value), value,
+                                                       line);
     settle();
   };
   Rebuild();
@@ -414,7 +420,8 @@ TEST_F(RebuildOnDemo, EveryRebuildShowsThePicturesOfItsBody) {
   setLine("FN24");
   ASSERT_EQ(photo(), picture("FN24.jpg"));
   const fs::path file = home / "outdoor.zvu";
-  ASSERT_TRUE(ui::SaveConfigurationFile(file.string(), "<att_attrib><conf_save>FEN24RB[FE24[LINEA[FE24[</conf_save></att_attrib>"));
+  ASSERT_TRUE(ui::SaveConfigurationFile(
+      file.string(), "<att_attrib><conf_save>FEN24RB[FE24[LINEA[FE24[</conf_save></att_attrib>"));
   window->OpenConfigurationFile(file.string());
   settle();
   EXPECT_EQ(window->BodyCode, "FE24");
