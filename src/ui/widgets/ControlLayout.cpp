@@ -184,7 +184,9 @@ void LoadSplitterSizes(const std::string &iniFileName, QWidget *form,
     auto found =
         std::find_if(splitters.begin(), splitters.end(), [&](const auto &s) { return s.first == splitter; });
     if (found == splitters.end()) found = splitters.insert(splitters.end(), {splitter, splitter->sizes()});
-    if (index < found->second.size()) found->second[index] = std::min(extent, ScreenRoom(control).width());
+    if (index < found->second.size())
+      found->second[index] =
+          std::min(extent, horizontal ? ScreenRoom(control).width() : ScreenRoom(control).height());
   }
   // Children without a stored extent keep theirs; the splitter fits the whole to its own extent.
   for (auto &[splitter, sizes] : splitters)
