@@ -2,6 +2,7 @@
 // (report 1's pages, the drawing report with its 3-D picture rendered anew) and writing each
 // report as a PDF file. The window is made and composed once, outside the measure.
 #include "core/Log.h"
+#include "core/ProgramSettings.h"
 #include "graphics/panels/GLSurfaceFormat.h"
 #include "platform/Prompt.h"
 #include "platform/ShellOpen.h"
@@ -39,7 +40,10 @@ struct TReportWindow {
     if (!demo.Open(home.Path(), 0, error)) return;
     promptGuard = std::make_unique<platform::ScopedPrompt>(prompt);
     opened = std::make_unique<platform::ScopedShellOpenRecorder>();
+    // The luminaire's drawings, for the drawing report's picture.
+    test::TMainWindowDemo::InstallSymbols(home.Path());
     window = std::make_unique<ui::TSchedaCatalogo>();
+    core::ProgramSettings().Symbols = ".\\Symbols\\";
     window->show();
     QCoreApplication::processEvents();
     window->HandleConfiguratorMessage(ui::kCodeRebuild);

@@ -112,6 +112,7 @@ const std::vector<std::string> kDemoLong = {
     "Gruppo 1: GE01",
     "Controllo gruppo 1: SI",
     "Lato del gruppo 1: 1",
+    "Montaggio: Montaggio a incasso",
     "Potenze: MP01",
     "Ramo1  ----------------",
     "FN24.1200.840.015 (n° 1)  - Grigio alluminio",
@@ -131,6 +132,7 @@ TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
   feet[8] = "Montaggio: Recessed mounting";
   feet[17] = "Topologia: Linear layout";
   feet[20] = "Lunghezza lato 1 (mm): 3.94";
+  feet[25] = "Montaggio: Recessed mounting";
   EXPECT_EQ(DescriptionList(), feet);
 }
 
@@ -156,6 +158,7 @@ TEST_F(TechnicalDescriptionsTest, DemoShortDescriptionInEnglish) {
                 "TAPPO - End of side 1",
                 "SI - Group 1 check",
                 "1 - Side of group 1",
+                "INC - Recessed mounting",
             }));
   EXPECT_EQ(core::ProgramSettings().Lingua, 0);
 }
