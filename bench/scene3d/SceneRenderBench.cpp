@@ -1,8 +1,9 @@
 // The paint pass of the demo FEN24RB scene in an 800 x 600 GL panel (run under Xvfb: DISPLAY
 // set, Mesa's software renderer): a full paint in wireframe and in shaded mode, a depth-only
 // repaint with its overlay (each paint read back with grabFramebuffer), a hover pick (10 x
-// 10, make-current included), and the scene rendered into an 800 x 600 report picture with its
-// side labels, the screen view restored. Run by hand from a Release build.
+// 10, make-current included), and the scene rendered into a report picture (711 x 446 as the
+// drawing report makes it, and 800 x 600) with its side labels, the screen view restored, beside
+// the cost of the picture's own context. Run by hand from a Release build.
 #include "SceneBenchHome.h"
 
 #include "config/ElementGroups.h"
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -130,21 +133,58 @@ struct TReportRig {
   ~TReportRig() { config::ElementGroupList().reset(); }
 };
 
+// Warm: the first picture of the run (its offscreen surface) is made before the timing. Each
+// picture still makes its own context; BM_MakeReportContext gives that part alone.
 void BM_RenderSymbolViewToCanvas(benchmark::State &state) {
   TReportRig rig;
   if (!rig.ready) {
     state.SkipWithError("FEN24RB did not load");
     return;
   }
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   TSymbolViewForm form{rig.nav, rig.draw};
-  QImage picture(800, 600, QImage::Format_RGB32);
-  for (auto _ : state) {
+  QImage picture(w, h, QImage::Format_RGB32);
+  const auto render = [&] {
     picture.fill(Qt::white);
     QPainter painter(&picture);
-    RenderSymbolViewToCanvas(form, &painter, {0, 0, 800, 600}, ReportViewCallback, {800, 600});
+    RenderSymbolViewToCanvas(form, &painter, {0, 0, w, h}, ReportViewCallback, {w, h});
+  };
+  render();
+  for (auto _ : state)
+    render();
+  long drawn = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      drawn += picture.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+  state.counters["nonWhite"] = static_cast<double>(drawn);
+}
+// 711 x 446: the drawing report's picture.
+BENCHMARK(BM_RenderSymbolViewToCanvas)->Args({711, 446})->Args({800, 600})->Unit(benchmark::kMillisecond);
+
+// What each picture pays for its own context: made, current on an offscreen surface, deleted.
+void BM_MakeReportContext(benchmark::State &state) {
+  QImage picture(8, 8, QImage::Format_RGB32);
+  QPainter painter(&picture);
+  QSurfaceFormat format;
+  if (SetupCanvasPixelFormat(&painter, format) < 0) {
+    state.SkipWithError("no format");
+    return;
+  }
+  QOffscreenSurface surface;
+  surface.setFormat(format);
+  surface.create();
+  for (auto _ : state) {
+    QOpenGLContext context;
+    context.setFormat(format);
+    context.setShareContext(QOpenGLContext::globalShareContext());
+    if (!context.create() || !context.makeCurrent(&surface)) {
+      state.SkipWithError("no context");
+      return;
+    }
+    context.doneCurrent();
   }
 }
-BENCHMARK(BM_RenderSymbolViewToCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeReportContext)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,16 +2,17 @@
 // (report 1's pages, the drawing report with its 3-D picture rendered anew) and writing each
 // report as a PDF file. The window is made and composed once, outside the measure.
 #include "core/Log.h"
+#include "core/ProgramSettings.h"
 #include "graphics/panels/GLSurfaceFormat.h"
 #include "platform/Prompt.h"
 #include "platform/ShellOpen.h"
+#include "support/DisplayBenchMain.h"
 #include "support/TempDir.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/ReportExport.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/report/Report.h"
 #include "ui/report/ReportPreview.h"
-#include "support/DisplayBenchMain.h"
 
 #include <QApplication>
 
@@ -39,7 +40,10 @@ struct TReportWindow {
     if (!demo.Open(home.Path(), 0, error)) return;
     promptGuard = std::make_unique<platform::ScopedPrompt>(prompt);
     opened = std::make_unique<platform::ScopedShellOpenRecorder>();
+    // The luminaire's drawings, for the drawing report's picture.
+    test::TMainWindowDemo::InstallSymbols(home.Path());
     window = std::make_unique<ui::TSchedaCatalogo>();
+    core::ProgramSettings().Symbols = ".\\Symbols\\";
     window->show();
     QCoreApplication::processEvents();
     window->HandleConfiguratorMessage(ui::kCodeRebuild);
@@ -69,10 +73,20 @@ void BM_Preview(benchmark::State &state, bool drawing) {
   }
   ui::report::TReport *report = drawing ? w.window->RepRisultatiTARSODraw : w.window->RepSistemaTARSO;
   for (auto _ : state) {
+    // The drawing report's preview handler renders the luminaire's picture each time.
+    if (drawing) w.window->RepRisultatiTARSODrawPreview(*report);
     report->Preview();
     benchmark::DoNotOptimize(report->PageCount());
   }
   state.counters["pages"] = report->PageCount();
+  if (drawing) {
+    const QImage picture = report->findChild<ui::report::TReportImage *>("QRImage5")->Picture;
+    long drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        drawn += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    state.counters["nonWhite"] = static_cast<double>(drawn);
+  }
 }
 
 // The whole message, with its 200 ms pause before the preview.

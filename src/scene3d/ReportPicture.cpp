@@ -21,13 +21,26 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fendrel::scene3d {
 
 namespace {
+
+// The memory a picture is read into, kept between pictures; released with the surface.
+struct TReadBuffers {
+  std::vector<std::uint32_t> pixels;
+  QImage image;
+};
+
+TReadBuffers &ReadBuffers() {
+  static TReadBuffers buffers;
+  return buffers;
+}
 
 // The framebuffer the temporary context renders into: a colour and, when asked for, a depth
 // renderbuffer of the picture's size. Needs its context current from creation to release.
@@ -61,20 +74,26 @@ public:
   bool Complete() const { return complete_; }
   QSize Size() const { return size_; }
 
-  // What has been rendered, top row first, opaque as on a bitmap.
+  // What has been rendered, top row first, opaque as on a bitmap. The buffers are kept for
+  // the next picture of the same size: fresh memory of a picture's size costs more to touch
+  // than the picture costs to draw.
   QImage Read() const {
-    QImage image(size_, QImage::Format_RGBX8888);
+    const int w = size_.width(), h = size_.height();
+    TReadBuffers &kept = ReadBuffers();
+    kept.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (kept.image.size() != size_) kept.image = QImage(size_, QImage::Format_RGB32);
     f_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     f_->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    f_->glReadPixels(0, 0, size_.width(), size_.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-    // The scene clears with alpha 0 and blends its faces: what was read keeps that alpha, and a
+    f_->glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, kept.pixels.data());
+    // Bottom row first as read; the scene clears with alpha 0 and blends its faces, and a
     // picture is opaque wherever it is drawn.
-    for (int y = 0; y < image.height(); ++y) {
-      uchar *row = image.scanLine(y);
-      for (int x = 0; x < image.width(); ++x)
-        row[4 * x + 3] = 0xFF;
+    for (int y = 0; y < h; ++y) {
+      const std::uint32_t *from = kept.pixels.data() + static_cast<std::size_t>(h - 1 - y) * w;
+      auto *to = reinterpret_cast<std::uint32_t *>(kept.image.scanLine(y));
+      for (int x = 0; x < w; ++x)
+        to[x] = from[x] | 0xFF000000u;
     }
-    return image.mirrored();
+    return kept.image;
   }
 
 private:
@@ -104,7 +123,10 @@ QOffscreenSurface *PictureSurface(const QSurfaceFormat &format) {
   if (!QCoreApplication::instance()) return nullptr;
   if (!releaseRegistered) {
     releaseRegistered = true;
-    qAddPostRoutine([] { kept.reset(); });
+    qAddPostRoutine([] {
+      kept.reset();
+      ReadBuffers() = TReadBuffers{};
+    });
   }
   kept = std::make_unique<QOffscreenSurface>();
   kept->setFormat(format);

@@ -114,6 +114,7 @@ const std::vector<std::string> kDemoLong = {
     "Gruppo 1: GE01",
     "Controllo gruppo 1: SI",
     "Lato del gruppo 1: 1",
+    "Montaggio: Montaggio a incasso",
     "Potenze: MP01",
     "Ramo1  ----------------",
     "FN24.1200.840.015 - Corpo Fendrel Orlan 24 da 1200 mm, LED 4000 K - IP40 - Classe II (n° 1)  - Grigio "
@@ -134,7 +135,8 @@ TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
   feet[8] = "Montaggio: Recessed mounting";
   feet[17] = "Topologia: Linear layout";
   feet[20] = "Lunghezza lato 1 (ft): 3.94";
-  feet[27] = "FN24.1200.840.015 - Fendrel Orlan 24 housing, 3.94 ft, LED 4000 K - IP40 - Classe II (n° 1)  - "
+  feet[25] = "Montaggio: Recessed mounting";
+  feet[28] = "FN24.1200.840.015 - Fendrel Orlan 24 housing, 3.94 ft, LED 4000 K - IP40 - Classe II (n° 1)  - "
              "Grigio alluminio";
   EXPECT_EQ(DescriptionList(), feet);
 }
@@ -161,6 +163,7 @@ TEST_F(TechnicalDescriptionsTest, DemoShortDescriptionInEnglish) {
                 "TAPPO - End of side 1",
                 "SI - Group 1 check",
                 "1 - Side of group 1",
+                "INC - Recessed mounting",
             }));
   EXPECT_EQ(core::ProgramSettings().Lingua, 0);
 }

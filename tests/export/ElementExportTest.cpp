@@ -386,14 +386,14 @@ TEST_F(ElementExportTest, OwnRotationTurnsTheAngleAxes) {
 }
 
 TEST_F(ElementExportTest, RelativeItemsArePlacedAgainstTheLevelsAbove) {
-  Standalone(cap1, 1); // (-600, 0, 0)
+  Standalone(cap1, 1); // (0, 0, 0), the start of side 1
   Standalone(kit, 2);  // (0, 0, 60), relative to level 1
-  ExpectVector(ItemOf(1)->GetPosition(), -0.6, 0, 0);
-  ExpectVector(ItemOf(2)->GetPosition(), 0.6, 0, 0.06);
+  ExpectVector(ItemOf(1)->GetPosition(), 0, 0, 0);
+  ExpectVector(ItemOf(2)->GetPosition(), 0, 0, 0.06);
   const TMatrix4 parents = ParentLevelsTranslation(3);
   EXPECT_NEAR(parents.m[3][0], 0, 1e-9);
   EXPECT_NEAR(parents.m[3][2], 60, 1e-9);
-  EXPECT_NEAR(ParentLevelsTranslation(2).m[3][0], -600, 1e-9);
+  EXPECT_NEAR(ParentLevelsTranslation(2).m[3][0], 0, 1e-9);
   // Kind 0 is never relative.
   ExportElement(0, -1, kit, -1, -1, 2, {}, false);
   ExpectVector(ItemOf(2)->GetPosition(), 0, 0, 0.06);
@@ -497,7 +497,7 @@ TEST_F(ElementExportTest, PhotometricTurnAndElementRotationsOfTheObjects) {
   }
   // Against another element of the level: the source moves by the difference of the two
   // placements, and placing again starts the rotation afresh but adds the position.
-  Level(1).element = cap1; // at (-600, 0, 0)
+  Level(1).element = cap1; // at (0, 0, 0), 600 before the body's placement
   PlaceLightEmittingObj(1, body, bodySource, false);
   const TVector3 moved = geometry::MATH_TransformPointRec({0, 0, -30}, geometry::MATH_RotationX(10));
   for (const TLeoRef &object : objects) {
@@ -577,12 +577,12 @@ TEST_F(ElementExportTest, GlobalRotationTurnsEverythingExported) {
   Standalone(cap1, 1);
   ExportElement(0, 1, body, 0, bodySource, 2, {}, false);
   const TDataItemRef capItem = ItemOf(1), bodyItem = ItemOf(2);
-  ExpectVector(bodyItem->GetPosition(), 0, 0, 0); // kind 0 is never relative
+  ExpectVector(bodyItem->GetPosition(), 0.6, 0, 0); // kind 0 is never relative
   ApplyGlobalRotation();
   // Positions turned about Z by 15 degrees, rotations added.
   const double c = std::cos(15 * std::numbers::pi / 180), s = std::sin(15 * std::numbers::pi / 180);
-  ExpectVector(capItem->GetPosition(), -0.6 * c, -0.6 * s, 0);
-  ExpectVector(bodyItem->GetPosition(), 0, 0, 0);
+  ExpectVector(capItem->GetPosition(), 0, 0, 0);
+  ExpectVector(bodyItem->GetPosition(), 0.6 * c, 0.6 * s, 0);
   ExpectVector(capItem->GetRotation(), 0, 0, 15);
   ExpectVector(bodyItem->GetRotation(), 0, 0, 15);
   // The objects take their rotation from their accumulated matrix.

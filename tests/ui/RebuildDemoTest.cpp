@@ -15,6 +15,7 @@
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
+#include "scene3d/model/SideLabelPlacement.h"
 #include "ui/AttributeControls.h"
 #include "ui/AttributeTree.h"
 #include "ui/ConfigurationFile.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -231,6 +233,13 @@ TEST_F(RebuildOnDemo, TheSidesCapsAndJointFollowTheTopologyAndTheLengths) {
     EXPECT_NEAR(xmax, l ? c.l1 + 12 : c.l1 + 8, 1e-6) << what;
     EXPECT_NEAR(ymin, l ? -c.l2 - 8 : -12, 1e-6) << what;
     EXPECT_NEAR(ymax, 12, 1e-6) << what;
+    // Each length label stands beside the middle of its side.
+    const std::vector<scene3d::TSideLengthLabel> labels = scene3d::SideLengthLabelPlacement();
+    ASSERT_EQ(labels.size(), l ? 2u : 1u) << what;
+    EXPECT_LE(std::hypot(labels[0].x - c.l1 / 2, labels[0].y), 50.0) << what;
+    if (l) {
+      EXPECT_LE(std::hypot(labels[1].x - c.l1, labels[1].y + c.l2 / 2), 50.0) << what;
+    }
   }
 }
 
