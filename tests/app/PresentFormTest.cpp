@@ -247,11 +247,7 @@ TEST(PresentFormProgram, TheRealProgramEndsOnARefusedLogIn) {
   test::TempDir home;
   test::TempDir runtime;
   test::PrivateSessionBus bus(runtime.Path(), mark);
-  QProcess build;
-  build.start("bash", {QString(FENDREL_SOURCE_DIR) + "/scripts/build-demo",
-                       QString::fromStdString(home.Path().string())});
-  ASSERT_TRUE(build.waitForFinished(120000));
-  ASSERT_EQ(build.exitCode(), 0) << build.readAllStandardError().toStdString();
+  ASSERT_TRUE(test::BuildDemoHome(home.Path()));
   platform::TIniFile ini(home / "fendrel-configurator.INI");
   ini.WriteString("Brivane", "Login", "bloccato");
   ini.WriteString("Brivane", "Password", "bloccato");

@@ -280,9 +280,7 @@ TEST(TerminationTest, SigtermClosesTheProgramAsFileExitDoes) {
     ASSERT_FALSE(xvfb.Display().isEmpty()) << "Xvfb did not start";
     TempDir base;
     const fs::path data = base / "data";
-    const std::string build =
-        "\"" FENDREL_SOURCE_DIR "/scripts/build-demo\" \"" + data.string() + "\" >/dev/null";
-    ASSERT_EQ(std::system(build.c_str()), 0);
+    ASSERT_TRUE(fendrel::test::BuildDemoHome(data));
     for (const char* folder : {"run", "config", "home", "tmp"})
       fs::create_directory(base / folder);
     ::chmod((base / "run").c_str(), 0700);

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +91,20 @@ private:
   QProcess daemon_;
   QString address_;
 };
+
+#if defined(FENDREL_TEST_CACHE_DIR) && defined(FENDREL_SOURCE_DIR)
+// The demo data home of scripts/build-demo in target. Building it took most of such a test's
+// time: it is built once into the build folder's test cache (later calls only check that it is
+// up to date), under a lock for tests running in parallel, and copied from there.
+inline bool BuildDemoHome(const std::filesystem::path& target) {
+  const std::string cache = FENDREL_TEST_CACHE_DIR "/demo-home";
+  const std::string command = "mkdir -p '" FENDREL_TEST_CACHE_DIR "' && flock '" FENDREL_TEST_CACHE_DIR
+                              "/demo-home.lock' '" FENDREL_SOURCE_DIR "/scripts/build-demo' '" +
+                              cache + "' >/dev/null && mkdir -p '" + target.string() + "' && cp -a '" + cache +
+                              "/.' '" + target.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+#endif
 
 // A fresh value for the marker.
 inline std::string NewTestProcessMark() {
