@@ -7,9 +7,11 @@
 #include "graphics/kernel/StatusMessages.h"
 #include "photometry/InstancePhotometry.h"
 #include "platform/Folders.h"
+#include "platform/Leftovers.h"
 #include "platform/Notices.h"
 #include "platform/Prompt.h"
 #include "platform/RegionalSettings.h"
+#include "platform/Registry.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/SingleInstance.h"
@@ -39,6 +41,11 @@ std::string& TempFolder() { return g_tempFolder; }
 std::string& ShortProgramFolder() { return g_shortProgramFolder; }
 platform::SingleInstance* SingleInstanceChannel() { return g_instance.get(); }
 void ReleaseSingleInstance() { g_instance.reset(); }
+
+void ReleaseProcessResources() {
+  ReleaseSingleInstance();
+  platform::RemoveMadeTempFolders();
+}
 
 void InitTempFolder() {
   const fs::path folder = platform::OwnTempFolder();
@@ -105,6 +112,17 @@ bool CheckSingleInstance(const std::string& title) {
   return false;
 }
 
+void RemoveStaleWriteTemporaries() {
+  const fs::path folders[] = {platform::DataHome(),
+                              platform::RegistryFile(platform::RegistryRoot::CurrentUser).parent_path(),
+                              platform::OwnTempFolder()};
+  for (const fs::path& folder : folders) {
+    if (folder.empty()) continue;
+    for (const std::string& name : platform::RemoveStaleTemporaries(folder))
+      core::LogLine("Removed " + (folder / name).string() + ", left by an interrupted write");
+  }
+}
+
 bool InitApplication(const std::string& title, bool checkSingleInstance, bool openLog) {
   bool result = true;
   graphics::AllocateGraphicsState();
@@ -154,6 +172,7 @@ bool InitApplication(const std::string& title, bool checkSingleInstance, bool op
     // and after.
     platform::SetNoticeSink([](const std::string& line) { core::LogLine(line); });
   }
+  RemoveStaleWriteTemporaries();
   return result;
 }
 

@@ -20,6 +20,10 @@ std::string& TempFolder();
 // The copy of the program folder taken once by InitApplication (at most 80 characters).
 std::string& ShortProgramFolder();
 
+// Removes the temporaries that atomic writes killed mid-write left in the folders the
+// program writes to (data home, registry store, temporary folder), one log line each.
+void RemoveStaleWriteTemporaries();
+
 // Returns true in every case that comes back; its failures halt the process.
 bool InitApplication(const std::string& title, bool checkSingleInstance, bool openLog);
 
@@ -37,6 +41,10 @@ bool CheckSingleInstance(const std::string& title);
 platform::SingleInstance* SingleInstanceChannel();
 // Stops listening and removes the socket (the entry point, after the message loop).
 void ReleaseSingleInstance();
+// What the process leaves on the machine, given back at the close and at every halt: the
+// single-instance socket and the fresh temporary folder made when the usual one could not
+// be trusted.
+void ReleaseProcessResources();
 
 // Application name; sets ProgramFolder (the data home).
 std::string GetAppNameAndDir();

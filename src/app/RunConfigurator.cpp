@@ -9,6 +9,7 @@
 #include "config/DMConf.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
+#include "core/ProgramFrame.h"
 #include "db/ConfigurationRecord.h"
 #include "db/DatabaseStart.h"
 #include "db/DbConnections.h"
@@ -33,9 +34,12 @@
 #include "ui/widgets/WindowHooks.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QIcon>
 #include <QImage>
+#include <QThread>
 #include <QTimer>
+#include <cstdlib>
 #include <string>
 
 // Outside any namespace, as Qt's macro requires.
@@ -48,8 +52,19 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   // textures. Both must be set before the application object.
   graphics::SetDefaultGLSurfaceFormat();
   QApplication application(argc, argv);
-  // From here on a termination signal waits for the loop instead of ending the process.
+  // Every halt gives back what the process leaves on the machine, as the close does.
+  core::HaltProcess = [](int code) {
+    ReleaseProcessResources();
+    std::exit(code);
+  };
+  // From here on a termination signal waits for a loop instead of ending the process. Until
+  // the main window takes it over, the start has only its splash and its message boxes, each
+  // in a loop of its own: the signal ends the start as a failed start ends.
   platform::TerminationSignals terminationSignals;
+  terminationSignals.SetOnTerminate([](int signal) {
+    core::LogLine("Termination signal " + std::to_string(signal) + " received during the start; ending");
+    core::HaltProcess(kExitLoginRefused);
+  });
   platform::QtPrompt prompt;
   QImage promptIcon;
   if (resources::LoadResourceIcon(&promptIcon, 802)) prompt.SetTimedMessageIcon(promptIcon);
@@ -112,6 +127,33 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   (void)oedm;
   (void)promptDlg;
 
+  // Logging out, `kill` or Ctrl-C close the program as File > Exit does, also while a message
+  // box is open (one of the window's show, such as a damaged file from the command line, or
+  // of a command): every modal box is closed, also those the interrupted code still shows,
+  // and the window closes once the code that opened them has returned to the main loop.
+  bool signalled = false;
+  auto *closing = new QTimer(&application);
+  closing->setInterval(20);
+  QObject::connect(closing, &QTimer::timeout, [closing, mainWindow] {
+    if (QWidget *box = QApplication::activeModalWidget()) {
+      if (auto *dialog = qobject_cast<QDialog *>(box))
+        dialog->done(QDialog::Rejected);
+      else
+        box->close();
+      return;
+    }
+    if (QThread::currentThread()->loopLevel() > 1) return;
+    closing->stop();
+    mainWindow->close();
+    QApplication::quit();
+  });
+  terminationSignals.SetOnTerminate([&signalled, closing](int signal) {
+    core::LogLine("Termination signal " + std::to_string(signal) + " received; closing");
+    signalled = true;
+    RequestTerminate();
+    closing->start();
+  });
+
   if (auto *channel = SingleInstanceChannel()) {
     channel->onActivate = [mainWindow] {
       mainWindow->showNormal();
@@ -132,20 +174,16 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
     mainWindow->show();
     if (onShown) QTimer::singleShot(0, mainWindow, onShown);
   }
-  // Logging out, `kill` or Ctrl-C close the program as File > Exit does.
-  terminationSignals.SetOnTerminate([mainWindow](int signal) {
-    core::LogLine("Termination signal " + std::to_string(signal) + " received; closing");
-    mainWindow->close();
-    QApplication::quit();
-  });
   int code = RunMessageLoop();
+  // A signal during the window's show ends the show's boxes before the loop runs at all.
+  if (signalled) mainWindow->close();
   // From here on the table helpers do nothing and text lookups no longer search.
   db::DbEnvironment().terminating = true;
   delete mainWindow;
   // The luminaire object, the last objects and the levels' items of the last export.
   dlx::ResetExportTree();
   scene3d::FreeDisplayLookupTables();
-  ReleaseSingleInstance();
+  ReleaseProcessResources();
   // The prompt above ends with this function.
   platform::SetPrompt(nullptr);
   return code;

@@ -14,6 +14,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
 #include "platform/Registry.h"
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 
@@ -123,14 +124,29 @@ void KeepRegistryStorePrivate() {
   core::LogLine("The registry store " + file.string() + " was readable by others; it is now private (0600)");
 }
 
-// Without its ini file the start knows no engine and says only "Unknown database
-// engine/driver": the log names the file looked for and the data home.
-void LogMissingIniFile() {
+// Without a usable ini file the start knows no engine and says only "Unknown database
+// engine/driver": the log names the file and what is wrong with it (missing, empty, or
+// without its [Database] section), before any message box waits for the user.
+void LogUnusableIniFile() {
   fs::path ini = core::IniFileName();
   std::error_code ec;
-  if (fs::exists(ini, ec)) return;
-  core::LogLine("The ini file " + ini.string() + " does not exist; data home " + core::ProgramFolder() +
-                " (FENDREL_HOME chooses another)");
+  if (!fs::exists(ini, ec)) {
+    core::LogLine("The ini file " + ini.string() + " does not exist; data home " + core::ProgramFolder() +
+                  " (FENDREL_HOME chooses another)");
+    return;
+  }
+  platform::TIniFile file(ini);
+  const std::vector<std::string> sections = file.ReadSections();
+  if (sections.empty()) {
+    std::string bytes;
+    const bool read = platform::ReadWholeFile(ini, bytes);
+    const bool blank = read && bytes.find_first_not_of(" \t\r\n") == std::string::npos;
+    core::LogLine("The ini file " + ini.string() +
+                  (!read ? " cannot be read" : blank ? " is empty" : " holds no section (it is not an ini file)"));
+    return;
+  }
+  if (!file.SectionExists("Database"))
+    core::LogLine("The ini file " + ini.string() + " has no [Database] section");
 }
 
 } // namespace
@@ -269,8 +285,9 @@ bool CreateNetDsn(TOEAdministrator &admin, THdbc &connection, const std::string 
     }
     SetCredentials(connection, engine, s);
   } else {
+    core::LogLine("Unknown database engine/driver: NetDatabaseDriverName=" + s.NetDatabaseDriverName +
+                  " in [Database] of " + core::IniFileName());
     platform::Prompt().ShowMessage("Unknown database engine/driver");
-    core::LogLine("Unknown database engine/driver: NetDatabaseDriverName=" + s.NetDatabaseDriverName);
     return false;
   }
   if (result) {
@@ -393,7 +410,7 @@ bool OpenDatabases() {
     std::error_code ec;
     fs::current_path(folder, ec);
   }
-  LogMissingIniFile();
+  LogUnusableIniFile();
   UseDataHomeDataSources(folder.empty() ? fs::current_path() : folder);
   core::ReadDatabaseIni();
 

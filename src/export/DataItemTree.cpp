@@ -190,7 +190,7 @@ bool InitLuminaireExport(std::string &reason) {
     tree.luminaire = tree.creator->NewLuminaire();
     tree.luminaire->SetManufacturer("ZELVORO");
     tree.luminaire->SetLuminaireId(tree.luminaireId ? tree.luminaireId()
-                                                     : ComputeLuminaireId(ExportContext().IdPrefix));
+                                                    : ComputeLuminaireId(ExportContext().IdPrefix));
     tree.luminaire->SetCreationDate(CreationDateText());
     tree.luminaire->SetLuminaireFlag(1);
   } catch (const std::exception &e) {
@@ -272,7 +272,12 @@ bool DoAddDialuxObject(bool addItem, bool addSources, bool addLampData, bool dum
     const TSlotLamp slot{context.SourceLamps[n], context.SourceExports[n], context.LengthFactor};
     double coefficient = 1.0;
     const bool hasEmergency = ConfigurationEmergencyCoefficient(exportSlot, slot.lamp.Lampada, coefficient);
-    const std::string photometricFile = ExportTempFolder() + slot.source.photometricFileName;
+    const std::string temp = ExportTempFolder();
+    if (temp.empty()) {
+      AddExportLogLine("DoAddDialuxObject: no private temporary folder for the photometric files");
+      return false;
+    }
+    const std::string photometricFile = temp + slot.source.photometricFileName;
     const std::string &sourceName = slot.source.product.CodiceProdotto;
 
     if (!hasEmergency || coefficient >= 0) {

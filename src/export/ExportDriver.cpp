@@ -111,7 +111,7 @@ void SaveSideCopy(platform::dialux::TULDCreator &creator) {
   const std::string name = ExportContext().ExportName + ".uld";
   const std::string folder = ExportTempFolder();
   const std::optional<std::filesystem::path> path =
-      platform::IsPlainFileName(name) ? platform::SafeJoin(folder, name) : std::nullopt;
+      platform::IsPlainFileName(name) && !folder.empty() ? platform::SafeJoin(folder, name) : std::nullopt;
   if (!path) {
     AddExportLogLine("dlx_M_ULD.SaveULD: not a plain file name in the temporary folder: " + name);
     return;
@@ -210,6 +210,12 @@ bool ExportToDialux(std::string &exportName) {
   }
   if (module) db::Cmdb_SetIndex(module->dbLamp, "Lampada");
 
+  // Without a private folder for the work files (photometric files, the side copy) the export
+  // does not start: they would otherwise land in the current folder.
+  if (ExportTempFolder().empty()) {
+    AddExportLogLine("ExportToDialux: no private temporary folder for the work files");
+    return false;
+  }
   std::string reason;
   if (!InitLuminaireExport(reason)) {
     AddExportLogLine("InitLuminaireExport: " + reason);

@@ -538,6 +538,7 @@ void CopyPictureFiles() {
   }
   c.PictureFile.clear();
   const fs::path temp = ExportTempFolder();
+  if (temp.empty()) return; // no private folder: nothing was copied there
   if (!c.PictureSource.empty()) {
     const std::string name = FileNameOf(c.PictureSource);
     if (platform::IsPlainFileName(name) && CopyInto(temp / name, print, name))

@@ -10,13 +10,13 @@
 #include "export/ExportContext.h"
 #include "export/ExportWindow.h"
 #include "export/LdtWriter.h"
-#include "scene3d/model/ViewServices.h"
 #include "photometry/CatalogueRecords.h"
 #include "photometry/DMFoto.h"
 #include "photometry/InstancePhotometry.h"
 #include "photometry/ProductLampTables.h"
 #include "platform/Folders.h"
 #include "platform/TextCodec.h"
+#include "scene3d/model/ViewServices.h"
 
 #include <fmt/format.h>
 
@@ -268,6 +268,10 @@ void ExportSourceLdtFiles(int filter) {
   if (all) context.SourceCount = 0;
   context.LengthFactor = 1.0;
   if (!t.Allocated()) return;
+  if (ExportTempFolder().empty()) {
+    core::LogLine("ExportSourceLdtFiles: no private temporary folder; no photometric file is written");
+    return;
+  }
 
   TRun run;
   std::unique_ptr<db::TK9Table> link, lamps, productData, products;

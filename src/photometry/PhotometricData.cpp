@@ -17,25 +17,39 @@ constexpr std::size_t kPairSize = 12;
 int ClampSectionCount(int count) { return std::clamp(count, 0, kMaxSections); }
 
 // The kept blocks of dropped records. Constant-initialised and never destroyed, so records
-// that static objects free at exit still find it.
+// that static objects free at exit still find it. The sanitizer build keeps none: a kept block
+// handed out again would hide a read of a released record from it.
+#if defined(__SANITIZE_ADDRESS__)
+#define FENDREL_KEEP_NO_RECORD_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FENDREL_KEEP_NO_RECORD_BLOCKS 1
+#endif
+#endif
+#if defined(FENDREL_KEEP_NO_RECORD_BLOCKS)
+constexpr std::size_t kKeptRecordBlocks = 0;
+#else
 constexpr std::size_t kKeptRecordBlocks = 8;
+#endif
 constinit std::mutex g_recordBlocksLock;
-constinit std::array<void *, kKeptRecordBlocks> g_recordBlocks{};
+constinit std::array<void *, std::max<std::size_t>(kKeptRecordBlocks, 1)> g_recordBlocks{};
 constinit std::size_t g_recordBlockCount = 0;
 
 } // namespace
 
 void *PhotometricRecord::operator new(std::size_t size) {
-  if (size == sizeof(PhotometricRecord)) {
-    const std::lock_guard<std::mutex> hold(g_recordBlocksLock);
-    if (g_recordBlockCount > 0) return g_recordBlocks[--g_recordBlockCount];
+  if constexpr (kKeptRecordBlocks > 0) {
+    if (size == sizeof(PhotometricRecord)) {
+      const std::lock_guard<std::mutex> hold(g_recordBlocksLock);
+      if (g_recordBlockCount > 0) return g_recordBlocks[--g_recordBlockCount];
+    }
   }
   return ::operator new(size);
 }
 
 void PhotometricRecord::operator delete(void *memory) noexcept {
   if (!memory) return;
-  {
+  if constexpr (kKeptRecordBlocks > 0) {
     const std::lock_guard<std::mutex> hold(g_recordBlocksLock);
     if (g_recordBlockCount < kKeptRecordBlocks) {
       g_recordBlocks[g_recordBlockCount++] = memory;

@@ -1,5 +1,6 @@
 #include "platform/Folders.h"
 
+#include "platform/Leftovers.h"
 #include "platform/Notices.h"
 #include "platform/WinPath.h"
 
@@ -15,6 +16,7 @@ namespace {
 fs::path g_dataHome;
 fs::path g_tempFolder;
 bool g_tempFolderSet = false; // given by SetOwnTempFolder, used as it is
+std::vector<fs::path> g_madeFolders; // fresh private folders made by this process (mkdtemp)
 std::vector<fs::path> g_roots;
 
 // Why an existing folder cannot be our private one; empty when it can.
@@ -50,6 +52,7 @@ fs::path ChoosePrivateTempFolder() {
     return {};
   }
   Notice("The temporary folder " + folder.string() + " cannot be used (" + why + "); using " + pattern);
+  g_madeFolders.emplace_back(pattern);
   return pattern;
 }
 
@@ -112,6 +115,27 @@ void SetOwnTempFolder(const fs::path& folder) {
 }
 
 bool IsPrivateFolder(const fs::path& folder) { return WhyNotPrivate(folder).empty(); }
+
+void RemoveMadeTempFolders() {
+  for (const fs::path& folder : g_madeFolders) {
+    // A folder replaced behind our back is not ours any more: nothing in it is touched.
+    if (!IsPrivateFolder(folder)) {
+      Notice("The temporary folder " + folder.string() + " is no longer private; not removed");
+      continue;
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code kind;
+      if (!fs::is_regular_file(fs::symlink_status(it->path(), kind))) continue;
+      std::error_code removed;
+      fs::remove(it->path(), removed);
+    }
+    if (::rmdir(folder.c_str()) != 0)
+      Notice("The temporary folder " + folder.string() + " was not removed: " + std::strerror(errno));
+  }
+  g_madeFolders.clear();
+  if (!g_tempFolderSet) g_tempFolder.clear();
+}
 
 void AddAllowedFileRoot(const fs::path& folder) {
   if (folder.empty()) return;

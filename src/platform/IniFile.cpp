@@ -5,8 +5,12 @@
 #include "platform/TextCodec.h"
 
 #include <charconv>
+#include <ctime>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fendrel::platform {
 
@@ -78,13 +82,46 @@ std::optional<int> ParseInt(std::string_view text) {
 
 TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
 
-std::vector<std::string> TIniFile::Load() const {
+namespace {
+
+// What identifies one content of a file: a write of ours renames a new file over it (a new
+// inode), another writer changes its size or modification time.
+struct TFileStamp {
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long modifiedSeconds = 0, modifiedNanoseconds = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+std::optional<TFileStamp> StampOf(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return TFileStamp{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                    static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                    static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+// The lines of each ini file last read, with the stamp and bytes they were read from:
+// reading many keys parses the file once, not once per key.
+struct TLoadedFile {
+  TFileStamp stamp;
+  std::string bytes;
   std::vector<std::string> lines;
-  std::ifstream in(fileName_, std::ios::binary);
-  if (!in) return lines;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = DecodeTextBytes(buffer.str());
+};
+std::mutex g_loadedLock;
+std::map<std::filesystem::path, TLoadedFile> g_loaded;
+
+// A file modified less than this before now may be written again within the same tick of
+// the file system's clock without its stamp changing: its bytes are compared instead.
+constexpr long long kStampTrustSeconds = 2;
+
+bool StampIsSettled(const TFileStamp& stamp) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return stamp.modifiedSeconds + kStampTrustSeconds < static_cast<long long>(now.tv_sec);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     auto end = text.find('\n', start);
@@ -95,6 +132,35 @@ std::vector<std::string> TIniFile::Load() const {
     start = end + 1;
   }
   return lines;
+}
+
+// Calls use with the file's current lines, parsed again only when the file changed.
+template <class F> auto WithLines(const std::filesystem::path& file, F use) {
+  static const std::vector<std::string> kNone;
+  const std::optional<TFileStamp> stamp = StampOf(file);
+  if (!stamp) return use(kNone);
+  const std::lock_guard<std::mutex> hold(g_loadedLock);
+  auto it = g_loaded.find(file);
+  if (it != g_loaded.end() && it->second.stamp == *stamp && StampIsSettled(*stamp)) return use(it->second.lines);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return use(kNone);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string bytes = buffer.str();
+  if (it != g_loaded.end() && it->second.bytes == bytes) {
+    it->second.stamp = *stamp;
+    return use(it->second.lines);
+  }
+  TLoadedFile loaded{*stamp, std::move(bytes), {}};
+  loaded.lines = SplitLines(DecodeTextBytes(loaded.bytes));
+  TLoadedFile& kept = g_loaded[file] = std::move(loaded);
+  return use(kept.lines);
+}
+
+} // namespace
+
+std::vector<std::string> TIniFile::Load() const {
+  return WithLines(fileName_, [](const std::vector<std::string>& lines) { return lines; });
 }
 
 bool TIniFile::Save(const std::vector<std::string>& lines) const {
@@ -113,14 +179,15 @@ bool TIniFile::Save(const std::vector<std::string>& lines) const {
 }
 
 std::optional<std::string> TIniFile::ReadValue(std::string_view section, std::string_view key) const {
-  auto lines = Load();
-  auto [first, last] = FindSection(lines, section);
-  if (first == std::string::npos) return std::nullopt;
-  for (std::size_t i = first; i < last; ++i) {
-    auto kv = KeyOf(lines[i]);
-    if (kv && EqualsNoCase(kv->first, key)) return std::string(kv->second);
-  }
-  return std::nullopt;
+  return WithLines(fileName_, [&](const std::vector<std::string>& lines) -> std::optional<std::string> {
+    auto [first, last] = FindSection(lines, section);
+    if (first == std::string::npos) return std::nullopt;
+    for (std::size_t i = first; i < last; ++i) {
+      auto kv = KeyOf(lines[i]);
+      if (kv && EqualsNoCase(kv->first, key)) return std::string(kv->second);
+    }
+    return std::nullopt;
+  });
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -203,7 +270,9 @@ bool TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 }
 
 bool TIniFile::SectionExists(std::string_view section) const {
-  return FindSection(Load(), section).first != std::string::npos;
+  return WithLines(fileName_, [&](const std::vector<std::string>& lines) {
+    return FindSection(lines, section).first != std::string::npos;
+  });
 }
 
 bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
@@ -212,7 +281,7 @@ bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
 
 std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
   std::vector<std::string> keys;
-  auto lines = Load();
+  const auto lines = Load();
   auto [first, last] = FindSection(lines, section);
   if (first == std::string::npos) return keys;
   for (std::size_t i = first; i < last; ++i)

@@ -1,6 +1,9 @@
 #include "platform/SafeFile.h"
 
+#include "platform/Leftovers.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -39,7 +42,40 @@ bool WriteWithMode(const std::filesystem::path& path, std::string_view bytes, mo
   return ok;
 }
 
+// The writer's process id of a temporary name of ours ("<name>.tmp<pid>_<number>"), 0 when
+// the name is not one.
+pid_t WriterOfTemporary(std::string_view entry) {
+  const std::size_t at = entry.rfind(".tmp");
+  if (at == 0 || at == std::string_view::npos) return 0;
+  const std::string_view rest = entry.substr(at + 4);
+  const std::size_t sep = rest.find('_');
+  if (sep == 0 || sep == std::string_view::npos || sep > 9 || sep + 1 == rest.size()) return 0;
+  const auto digits = [](std::string_view t) {
+    for (char c : t)
+      if (c < '0' || c > '9') return false;
+    return true;
+  };
+  if (!digits(rest.substr(0, sep)) || !digits(rest.substr(sep + 1))) return 0;
+  return static_cast<pid_t>(std::stol(std::string(rest.substr(0, sep))));
+}
+
 } // namespace
+
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  std::vector<std::string> removed;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const pid_t pid = WriterOfTemporary(name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    // A process that still runs (or one we may not ask about) may still be writing.
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
+    if (::unlink(it->path().c_str()) == 0) removed.push_back(name);
+  }
+  return removed;
+}
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
   mode_t mode = newFileMode;

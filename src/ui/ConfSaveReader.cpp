@@ -7,20 +7,42 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <sys/stat.h>
 
 namespace fendrel::ui {
 
 namespace {
 
-// Cuts the text before the first "[" off text; a text without one is cut whole.
-std::string CutField(std::string &text) {
+// Cuts the text before the first "[" off text; a text without one is cut whole. The view
+// only moves on, so splitting a whole string stays linear.
+std::string CutField(std::string_view &text) {
   const std::size_t at = text.find('[');
-  std::string field = text.substr(0, at);
-  text = at == std::string::npos ? std::string() : text.substr(at + 1);
+  std::string field(text.substr(0, at));
+  text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
   return field;
 }
 
 } // namespace
+
+std::string ConfigurationFileRefusal(const std::filesystem::path &file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return {};
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxConfigurationFileBytes)
+    return "it is larger than " + std::to_string(kMaxConfigurationFileBytes / 1024) + " KB (" +
+           std::to_string(st.st_size) + " bytes)";
+  return {};
+}
+
+std::string ConfigurationStringRefusal(std::string_view configuration) {
+  // "AGG[LINE[" then "CODE[VALUE[" per pair.
+  const std::size_t limit = 2 + 2 * kMaxConfigurationPairs;
+  std::size_t separators = 0;
+  for (char c : configuration)
+    if (c == '[' && ++separators > limit)
+      return "it holds more than " + std::to_string(kMaxConfigurationPairs) + " attribute values";
+  return {};
+}
 
 std::string DecodeConfigurationFile(std::string_view bytes) {
   const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
@@ -71,7 +93,7 @@ bool ReadConfSaveText(const std::string &text, std::string &confSave, std::strin
 std::vector<std::pair<std::string, std::string>> SplitConfigurationString(const std::string &text,
                                                                           std::string &lineValue) {
   std::vector<std::pair<std::string, std::string>> pairs;
-  std::string rest = text;
+  std::string_view rest = text;
   CutField(rest); // the aggregate's code, not compared with the loaded one
   lineValue = core::TrimText(CutField(rest));
   // Every pair to the end of the string: an empty value is a value the user saved.

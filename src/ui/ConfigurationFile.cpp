@@ -368,11 +368,12 @@ private:
   std::vector<std::string> initial_, intermediate_;
 };
 
-// Cuts the text before the first separator off text; a text without one is cut whole.
-std::string CutAt(std::string &text, char separator) {
+// Cuts the text before the first separator off text; a text without one is cut whole. The
+// view only moves on, so a long check list is cut in linear time.
+std::string CutAt(std::string_view &text, char separator) {
   const std::size_t at = text.find(separator);
-  std::string field = text.substr(0, at);
-  text = at == std::string::npos ? std::string() : text.substr(at + 1);
+  std::string field(text.substr(0, at));
+  text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
   return field;
 }
 
@@ -381,7 +382,8 @@ std::string CutAt(std::string &text, char separator) {
 void RestoreModules(int a, const std::string &code, const std::string &value, TAttributeControls *controls) {
   const std::size_t percent = value.find('%');
   const std::string head = value.substr(0, percent);
-  std::string tail = percent == std::string::npos ? std::string() : value.substr(percent + 1);
+  std::string_view tail =
+      percent == std::string::npos ? std::string_view() : std::string_view(value).substr(percent + 1);
   config::TrySetAttributeValue(a, head);
   core::TPowerModules &pm = core::PowerModules();
   (code == "MODINI" ? pm.LastInitialModuleValue : pm.LastIntermediateModuleValue) = head;

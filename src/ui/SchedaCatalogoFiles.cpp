@@ -4,8 +4,8 @@
 // The document itself is built and read in ConfigurationFile.cpp, the addresses in
 // MakerWebLinks.cpp. No exception leaves a handler.
 #include "ui/AttributeControls.h"
-#include "ui/GuardedHandler.h"
 #include "ui/ConfigurationFile.h"
+#include "ui/GuardedHandler.h"
 #include "ui/MakerWebLinks.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/WaitCursor.h"
@@ -133,11 +133,19 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
   Guarded("OpenConfigurationFile", [&] {
     TWaitCursor hourglass;
     if (CommandLineOpen()) IntControlCreate();
+    // A hostile file is refused before it is read or split whole, with its name and why.
+    const auto refuse = [&](const std::string &why) {
+      const std::string line = "The configuration file " + fileName + " was not opened: " + why;
+      core::LogLine("OpenConfigurationFile: " + line);
+      platform::Prompt().MessageBox(line, "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+    };
+    if (const std::string why = ConfigurationFileRefusal(fileName); !why.empty()) return refuse(why);
     std::string bytes;
     if (!platform::ReadWholeFile(std::filesystem::path(fileName), bytes))
       core::LogLine("OpenConfigurationFile: cannot read " + fileName);
     std::string configuration;
     ReadConfSave(DecodeConfigurationFile(bytes), configuration);
+    if (const std::string why = ConfigurationStringRefusal(configuration); !why.empty()) return refuse(why);
     std::string lineValue;
     ApplyConfigurationString(configuration, lineValue);
     if (config::Aggregate().Allocated()) {

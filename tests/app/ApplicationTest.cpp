@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -139,6 +140,35 @@ TEST_F(ApplicationTest, TheFrameShowsAndLogsWhatRoutinesBelowTheWindowsReport) {
   graphics::GrCurrentState()->mainWindowObject = nullptr;
   core::MessageTextHook = nullptr;
   photometry::InstanceStatusHook() = nullptr;
+}
+
+// A write killed between its temporary file and the rename leaves the temporary behind; the
+// next start removes those of ours whose writer is gone, and nothing else.
+TEST_F(ApplicationTest, TheStartRemovesTemporariesOfInterruptedWritesAndNothingElse) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  test::TempDir config;
+  test::ScopedEnv registry{"FENDREL_REGISTRY_USER", (config / "registry-user.ini").string()};
+  const std::string dead = ".tmp" + std::to_string(gone) + "_4711";
+  const std::string alive = ".tmp" + std::to_string(::getppid()) + "_12";
+  const fs::path stale[] = {home / ("fendrel-configurator.INI" + dead), home / ("odbc.ini" + dead),
+                            config / ("registry-user.ini" + dead)};
+  const fs::path kept[] = {home / ("fendrel-configurator.INI" + alive), home / "notes.tmp",
+                           home / "plan.tmp12_", home / ("a.tmpx" + std::to_string(gone) + "_1")};
+  for (const auto& file : stale) std::ofstream(file) << "half";
+  for (const auto& file : kept) std::ofstream(file) << "x";
+  fs::create_directory(home / ("Cache" + dead)); // not a file
+
+  ASSERT_TRUE(app::InitApplication("Title", false, true));
+  for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+  EXPECT_TRUE(fs::is_directory(home / ("Cache" + dead)));
+  std::string log;
+  platform::ReadWholeFile(graphics::GrCurrentState()->logFileName, log);
+  for (const auto& file : stale)
+    EXPECT_NE(log.find("Removed " + file.string() + ", left by an interrupted write"), std::string::npos) << log;
 }
 
 TEST_F(ApplicationTest, SeparatorsComeFromTheRegionalSettings) {

@@ -149,6 +149,7 @@ TEST_F(CheckVersionTest, FailuresEndAsOneLogLineAndFalse) {
     const char *what;
     QByteArray answer;
     const char *line;
+    int missing = 0; // bytes the server declared and never sent
   } cases[] = {
       {"error code", Fixture("error-code.xml"), "Error CheckVersionApplication: 7 - Unknown application"},
       {"empty links", Fixture("empty-links.xml"), "Error CheckVersionApplication - PathDownload null"},
@@ -160,10 +161,14 @@ TEST_F(CheckVersionTest, FailuresEndAsOneLogLineAndFalse) {
       {"entity bomb", Fixture("dtd-entity-bomb.xml"),
        "Error CheckVersionApplication: the answer holds a document"},
       {"external entity", external, "Error CheckVersionApplication: the answer holds a document"},
+      // The whole envelope arrived, the rest the server declared did not.
+      {"cut short after the envelope", Fixture("outdated.xml"),
+       "Error CheckVersionApplication: the answer was cut short: ", 100},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     server.answers = {Answer(c.answer)};
+    server.answers.front().missing = c.missing;
     log.Clear();
     EXPECT_FALSE(Check());
     ASSERT_EQ(log.Lines().size(), 1u);

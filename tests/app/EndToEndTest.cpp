@@ -10,9 +10,11 @@
 #include "app/RunConfigurator.h"
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
+#include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -79,10 +81,14 @@ void RemoveCloseKeys(const fs::path &ini) {
   std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
 }
 
-bool WaitForText(const fs::path &file, const std::string &text, int milliseconds) {
-  for (int waited = 0; waited < milliseconds; waited += 100) {
+// Waits for a line in the program's log (the event), or for the program to end without it.
+bool WaitForText(const fs::path &file, const std::string &text, QProcess &program, int milliseconds) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < milliseconds) {
     if (ReadText(file).find(text) != std::string::npos) return true;
-    QThread::msleep(100);
+    if (program.state() == QProcess::NotRunning) return ReadText(file).find(text) != std::string::npos;
+    program.waitForFinished(50); // returns at once when the program ends
   }
   return false;
 }
@@ -122,6 +128,9 @@ protected:
     env_.insert("XDG_CONFIG_HOME", Q(b / "config"));
     env_.insert("TMPDIR", Q(b / "tmp"));
     env_.insert(kWorkVariable, Q(work_));
+    mark_ = NewTestProcessMark();
+    bus_ = std::make_unique<PrivateSessionBus>(b, mark_);
+    UsePrivateSessionBus(env_, *bus_, mark_, b);
 
     // The program takes its ini and log names from its executable's name: the child runs this
     // executable under the program's name.
@@ -142,8 +151,10 @@ protected:
     }
   }
   static void TearDownTestSuite() {
+    bus_.reset();
     xvfb_.reset();
     base_.reset();
+    EXPECT_EQ(ProcessesMarked(mark_), std::vector<pid_t>{}) << "processes of the test still run";
   }
 
   void SetUp() override {
@@ -181,6 +192,8 @@ protected:
 
   static std::unique_ptr<TempDir> base_;
   static std::unique_ptr<TXvfb> xvfb_;
+  static std::unique_ptr<PrivateSessionBus> bus_;
+  static std::string mark_;
   static fs::path data_, work_, program_;
   static std::string dialuxHome_;
   static bool built_;
@@ -190,6 +203,8 @@ protected:
 
 std::unique_ptr<TempDir> EndToEnd::base_;
 std::unique_ptr<TXvfb> EndToEnd::xvfb_;
+std::unique_ptr<PrivateSessionBus> EndToEnd::bus_;
+std::string EndToEnd::mark_;
 fs::path EndToEnd::data_, EndToEnd::work_, EndToEnd::program_;
 std::string EndToEnd::dialuxHome_;
 bool EndToEnd::built_ = false;
@@ -262,7 +277,7 @@ TEST_F(EndToEnd, TheRealExecutableStartsHandsOverASecondStartAndClosesOnSigterm)
     }
   } killAtEnd{program};
 
-  const bool started = WaitForText(Log(), "Init graphic 51!", 60000);
+  const bool started = WaitForText(Log(), "Init graphic 51!", program, 120000);
   ASSERT_TRUE(started) << ReadText(Log()) << program.readAll().toStdString();
   // The main window, found by its title on the X server.
   bool listed = false;

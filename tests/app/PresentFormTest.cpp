@@ -8,6 +8,7 @@
 #include "platform/ShellOpen.h"
 #include "platform/qt/SoapClient.h"
 #include "support/LocalHttpServer.h"
+#include "support/ProgramProcess.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <stdexcept>
 
 using namespace fendrel;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -238,14 +240,14 @@ TEST(ApplicationTerminate, ATerminateRequestEndsWithZeroWithoutEnteringTheLoop) 
 }
 
 // The real program on a data home built by scripts/build-demo, with the ini's log-in set to
-// the demo's blocked user: it shows why and ends with the refused log-in's code.
+// the demo's blocked user: it shows why and ends with the refused log-in's code, leaving no
+// single-instance socket and no process behind.
 TEST(PresentFormProgram, TheRealProgramEndsOnARefusedLogIn) {
+  const std::string mark = test::NewTestProcessMark();
   test::TempDir home;
-  QProcess build;
-  build.start("bash", {QString(FENDREL_SOURCE_DIR) + "/scripts/build-demo",
-                       QString::fromStdString(home.Path().string())});
-  ASSERT_TRUE(build.waitForFinished(120000));
-  ASSERT_EQ(build.exitCode(), 0) << build.readAllStandardError().toStdString();
+  test::TempDir runtime;
+  test::PrivateSessionBus bus(runtime.Path(), mark);
+  ASSERT_TRUE(test::BuildDemoHome(home.Path()));
   platform::TIniFile ini(home / "fendrel-configurator.INI");
   ini.WriteString("Brivane", "Login", "bloccato");
   ini.WriteString("Brivane", "Password", "bloccato");
@@ -255,7 +257,8 @@ TEST(PresentFormProgram, TheRealProgramEndsOnARefusedLogIn) {
   env.insert("FENDREL_HOME", QString::fromStdString(home.Path().string()));
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("ODBCINI", QString::fromStdString((home / "odbc.ini").string()));
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home.Path().string()));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.Path().string()));
+  test::UsePrivateSessionBus(env, bus, mark, runtime.Path());
   env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
   env.insert("FENDREL_REGISTRY_USER", QString::fromStdString((home / "registry-user.ini").string()));
   env.insert("FENDREL_REGISTRY_MACHINE", QString::fromStdString((home / "registry-machine.ini").string()));
@@ -266,4 +269,9 @@ TEST(PresentFormProgram, TheRealProgramEndsOnARefusedLogIn) {
   EXPECT_EQ(program.exitCode(), app::kExitLoginRefused);
   std::string logText = db::test::ReadTextFile(home / "fendrel-configurator.LOG");
   EXPECT_NE(logText.find("IngressoSistema: .\\ bloccato 0"), std::string::npos) << logText;
+  std::vector<std::string> left;
+  for (const auto &entry : fs::directory_iterator(runtime.Path()))
+    if (entry.path().extension() == ".sock" && entry.path().filename().string().rfind("zelvoro-fendrel-", 0) == 0)
+      left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{}) << "the halt removes the single-instance socket";
 }

@@ -1,18 +1,21 @@
 // The program as one account among several on a Linux machine, with real processes: a real
 // throw-away second account whose temporary folder name was taken first by someone else, and
 // the real configurator under Xvfb closed by SIGTERM as File > Exit closes it.
+#include "core/ProgramFrame.h"
 #include "platform/SafeFile.h"
+#include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <pwd.h>
+#include <random>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -253,79 +256,189 @@ private:
   QString display_;
 };
 
-bool WaitForText(const fs::path& file, const std::string& text, int milliseconds) {
-  for (int waited = 0; waited < milliseconds; waited += 100) {
+// Waits for a line in the program's log (the event), or for the program to end without it.
+bool WaitForText(const fs::path& file, const std::string& text, QProcess& program, int milliseconds) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < milliseconds) {
     if (ReadText(file).find(text) != std::string::npos) return true;
-    QThread::msleep(100);
+    if (program.state() == QProcess::NotRunning) return ReadText(file).find(text) != std::string::npos;
+    program.waitForFinished(50); // returns at once when the program ends
   }
   return false;
 }
 
 } // namespace
 
-// The real program on the demo catalogue, ended by SIGTERM as a log-out or `kill` ends it.
+// The real program on the demo catalogue, ended by SIGTERM as a log-out or `kill` ends it:
+// once with its main window shown, once while a message box of the window's show waits (a
+// configuration file from the command line that is refused).
 TEST(TerminationTest, SigtermClosesTheProgramAsFileExitDoes) {
-  XvfbDisplay xvfb;
-  ASSERT_FALSE(xvfb.Display().isEmpty()) << "Xvfb did not start";
+  const std::string mark = fendrel::test::NewTestProcessMark();
+  {
+    XvfbDisplay xvfb;
+    ASSERT_FALSE(xvfb.Display().isEmpty()) << "Xvfb did not start";
+    TempDir base;
+    const fs::path data = base / "data";
+    ASSERT_TRUE(fendrel::test::BuildDemoHome(data));
+    for (const char* folder : {"run", "config", "home", "tmp"})
+      fs::create_directory(base / folder);
+    ::chmod((base / "run").c_str(), 0700);
+    const fs::path huge = base / "huge.zvu";
+    { std::ofstream(huge) << "<att_attrib>"; }
+    fs::resize_file(huge, 2u << 20);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"ODBCINI", "FENDREL_REGISTRY_USER", "FENDREL_REGISTRY_MACHINE", "QT_QPA_PLATFORM"})
+      env.remove(name);
+    env.insert("DISPLAY", xvfb.Display());
+    env.insert("FENDREL_HOME", Q(data));
+    env.insert("HOME", Q(base / "home"));
+    env.insert("XDG_RUNTIME_DIR", Q(base / "run"));
+    env.insert("XDG_CONFIG_HOME", Q(base / "config"));
+    env.insert("TMPDIR", Q(base / "tmp"));
+    env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+    fendrel::test::PrivateSessionBus bus(base.Path(), mark);
+    fendrel::test::UsePrivateSessionBus(env, bus, mark, base.Path());
+    const fs::path socket = base / "run" / SocketFileName(fendrel::core::kProductTitle);
+    const fs::path ini = data / "fendrel-configurator.INI";
+    const fs::path log = data / "fendrel-configurator.LOG";
+
+    struct Case {
+      const char* what;
+      QStringList arguments;
+      const char* waitFor; // the log line after which the signal comes
+    } cases[] = {
+        {"the main window shown", {}, "Init graphic 12!"}, // the last line of its catalogue start
+        {"a message box of the window's show open", {Q(huge)}, "OpenConfigurationFile: The configuration file"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      // Settings the close writes back, a password file left readable by others, work files.
+      std::string text = ReadText(ini);
+      auto unit = text.find("UnitaMisura=0\n");
+      ASSERT_NE(unit, std::string::npos);
+      text.erase(unit, std::string("UnitaMisura=0\n").size());
+      ASSERT_TRUE(fendrel::platform::WriteFileAtomically(ini, text));
+      ::chmod(ini.c_str(), 0644);
+      fs::create_directories(data / "Temp");
+      std::ofstream(data / "Temp" / "work.tmp") << "x";
+      fs::remove(log);
+      fs::remove_all(base / "config" / "zelvoro-fendrel");
+
+      QElapsedTimer clock;
+      clock.start();
+      QProcess program;
+      program.setProcessEnvironment(env);
+      program.setProcessChannelMode(QProcess::MergedChannels);
+      program.start(FENDREL_PROGRAM_PATH, c.arguments);
+      ASSERT_TRUE(program.waitForStarted(10000));
+
+      const bool started = WaitForText(log, c.waitFor, program, 120000);
+      if (!started) program.kill();
+      ASSERT_TRUE(started) << ReadText(log) << program.readAll().toStdString();
+      const qint64 startMs = clock.restart();
+      ASSERT_TRUE(fs::exists(socket)) << "the single-instance socket";
+
+      program.terminate(); // SIGTERM
+      const bool ended = program.waitForFinished(120000);
+      if (!ended) {
+        program.kill();
+        program.waitForFinished(10000);
+      }
+      ASSERT_TRUE(ended) << "SIGTERM did not end the program";
+      // Where the time goes, for a slow run's report.
+      std::printf("%s: start %lld ms, close %lld ms\n", c.what, static_cast<long long>(startMs),
+                  static_cast<long long>(clock.elapsed()));
+      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+
+      const std::string lines = ReadText(log);
+      EXPECT_NE(lines.find("Termination signal 15 received; closing"), std::string::npos) << lines;
+      EXPECT_NE(lines.find("Configurator closed"), std::string::npos) << lines;
+      EXPECT_NE(ReadText(ini).find("UnitaMisura=0"), std::string::npos) << "settings written";
+      struct stat st {};
+      ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << "the ini file holds the log-in password";
+      EXPECT_NE(lines.find("it is now private (0600)"), std::string::npos) << lines;
+      EXPECT_TRUE(fs::exists(base / "config" / "zelvoro-fendrel" / "registry-user.ini"))
+          << "registry store written";
+      EXPECT_FALSE(fs::exists(data / "Temp" / "work.tmp")) << "temporary folder emptied";
+      EXPECT_FALSE(fs::exists(socket)) << "socket removed";
+      EXPECT_TRUE(fs::exists(data / "odbc.ini")) << "data sources in the data home";
+    }
+  }
+  EXPECT_EQ(fendrel::test::ProcessesMarked(mark), std::vector<pid_t>{}) << "processes of the test still run";
+}
+
+// The start of the real program stopped in a message box by an unusable ini file: the log
+// names the ini and what is wrong with it before the box waits, and SIGTERM ends the start as
+// a failed start ends, leaving neither socket nor process behind.
+TEST(TerminationTest, SigtermEndsAStartThatWaitsInAMessageBox) {
+  const std::string mark = fendrel::test::NewTestProcessMark();
   TempDir base;
-  const fs::path data = base / "data";
-  const std::string build =
-      "\"" FENDREL_SOURCE_DIR "/scripts/build-demo\" \"" + data.string() + "\" >/dev/null";
-  ASSERT_EQ(std::system(build.c_str()), 0);
-  for (const char* folder : {"run", "config", "home", "tmp"})
+  for (const char* folder : {"run", "config", "home", "tmp", "data"})
     fs::create_directory(base / folder);
   ::chmod((base / "run").c_str(), 0700);
-
-  // Settings the close writes back, a password file left readable by others, work files.
+  auto bus = std::make_unique<fendrel::test::PrivateSessionBus>(base.Path(), mark);
+  const fs::path data = base / "data";
   const fs::path ini = data / "fendrel-configurator.INI";
-  std::string text = ReadText(ini);
-  auto unit = text.find("UnitaMisura=0\n");
-  ASSERT_NE(unit, std::string::npos);
-  text.erase(unit, std::string("UnitaMisura=0\n").size());
-  ASSERT_TRUE(fendrel::platform::WriteFileAtomically(ini, text));
-  ::chmod(ini.c_str(), 0644);
-  fs::create_directories(data / "Temp");
-  std::ofstream(data / "Temp" / "work.tmp") << "x";
-
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"ODBCINI", "FENDREL_REGISTRY_USER", "FENDREL_REGISTRY_MACHINE", "QT_QPA_PLATFORM"})
-    env.remove(name);
-  env.insert("DISPLAY", xvfb.Display());
-  env.insert("FENDREL_HOME", Q(data));
-  env.insert("HOME", Q(base / "home"));
-  env.insert("XDG_RUNTIME_DIR", Q(base / "run"));
-  env.insert("XDG_CONFIG_HOME", Q(base / "config"));
-  env.insert("TMPDIR", Q(base / "tmp"));
-  env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
-  QProcess program;
-  program.setProcessEnvironment(env);
-  program.setProcessChannelMode(QProcess::MergedChannels);
-  program.start(FENDREL_PROGRAM_PATH, QStringList{});
-  ASSERT_TRUE(program.waitForStarted(10000));
-
   const fs::path log = data / "fendrel-configurator.LOG";
-  // The last line of the main window's catalogue start.
-  const bool started = WaitForText(log, "Init graphic 12!", 60000);
-  if (!started) program.kill();
-  ASSERT_TRUE(started) << ReadText(log) << program.readAll().toStdString();
-  ASSERT_FALSE(fs::is_empty(base / "run")) << "the single-instance socket";
 
-  program.terminate(); // SIGTERM
-  ASSERT_TRUE(program.waitForFinished(60000));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+  std::string random(4096, '\0');
+  std::mt19937 bytes(7);
+  for (char& c : random) c = static_cast<char>(bytes());
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string named; // the log's line about the ini
+  } cases[] = {
+      {"empty", "", "The ini file " + ini.string() + " is empty"},
+      {"random bytes", random, "The ini file " + ini.string() + " holds no section (it is not an ini file)"},
+      {"no [Database] section", "[Brivane]\nLogin=Brivane\n", "The ini file " + ini.string() + " has no [Database] section"},
+      {"an unknown engine", "[Database]\nNetDatabaseDriverName=ORACLE\n",
+       "Unknown database engine/driver: NetDatabaseDriverName=ORACLE in [Database] of " + ini.string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(log);
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << c.text;
 
-  const std::string lines = ReadText(log);
-  EXPECT_NE(lines.find("Termination signal 15 received; closing"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("Configurator closed"), std::string::npos) << lines;
-  EXPECT_NE(ReadText(ini).find("UnitaMisura=0"), std::string::npos) << "settings written";
-  struct stat st {};
-  ASSERT_EQ(::stat(ini.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the ini file holds the log-in password";
-  EXPECT_NE(lines.find("it is now private (0600)"), std::string::npos) << lines;
-  EXPECT_TRUE(fs::exists(base / "config" / "zelvoro-fendrel" / "registry-user.ini"))
-      << "registry store written";
-  EXPECT_FALSE(fs::exists(data / "Temp" / "work.tmp")) << "temporary folder emptied";
-  EXPECT_TRUE(fs::is_empty(base / "run")) << "socket removed";
-  EXPECT_TRUE(fs::exists(data / "odbc.ini")) << "data sources in the data home";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"ODBCINI", "FENDREL_REGISTRY_MACHINE", "DISPLAY"})
+      env.remove(name);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("FENDREL_HOME", Q(data));
+    env.insert("FENDREL_REGISTRY_USER", Q(base / "config" / "registry-user.ini"));
+    env.insert("HOME", Q(base / "home"));
+    env.insert("XDG_RUNTIME_DIR", Q(base / "run"));
+    env.insert("XDG_CONFIG_HOME", Q(base / "config"));
+    env.insert("TMPDIR", Q(base / "tmp"));
+    fendrel::test::UsePrivateSessionBus(env, *bus, mark, base.Path());
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(FENDREL_PROGRAM_PATH, QStringList{});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    // The unknown engine's line comes last, just before the box.
+    const bool waiting = WaitForText(log, "Unknown database engine/driver: ", program, 120000);
+    EXPECT_TRUE(waiting) << ReadText(log) << program.readAll().toStdString();
+    EXPECT_NE(ReadText(log).find(c.named), std::string::npos) << ReadText(log);
+    EXPECT_EQ(program.state(), QProcess::Running) << "the box waits for the user";
+    program.terminate(); // SIGTERM
+    const bool ended = program.waitForFinished(120000);
+    if (!ended) {
+      program.kill();
+      program.waitForFinished(10000);
+    }
+    ASSERT_TRUE(ended) << "SIGTERM did not end the start";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 2) << program.readAll().toStdString();
+    EXPECT_NE(ReadText(log).find("Termination signal 15 received during the start; ending"), std::string::npos)
+        << ReadText(log);
+    EXPECT_FALSE(fs::exists(base / "run" / SocketFileName(fendrel::core::kProductTitle))) << "socket removed";
+  }
+  bus.reset();
+  EXPECT_EQ(fendrel::test::ProcessesMarked(mark), std::vector<pid_t>{}) << "processes of the test still run";
 }

@@ -3,6 +3,10 @@
 #include "config/LdsReader.h"
 #include "config/ModelOperations.h"
 
+#include "support/FileSystemUser.h"
+
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace fendrel::config::test {
@@ -289,13 +293,39 @@ TEST_F(LdsFixture, ASecondCompileCannotStartWhileOneRuns) {
   // The tables not allocated: no compile.
   ResetAggregateTables();
   EXPECT_FALSE(CompileAggregateFile(LdsPath(), 0));
+
+  // The compile reads its clock once it has started: a compile entered from there is refused
+  // and the running one finishes undisturbed.
+  AllocateAggregateTables();
+  WriteLds(kMinimalSymbol);
+  int nested = 0;
+  bool nestedResult = true;
+  LdsClock = [&] {
+    if (nested++ == 0) nestedResult = CompileAggregateFile(LdsPath(), 0);
+    return std::time_t{1718000000};
+  };
+  EXPECT_TRUE(CompileAggregateFile(LdsPath(), 0)) << CompileLog();
+  EXPECT_GE(nested, 1) << "the compile no longer reads its clock: enter it from another hook";
+  EXPECT_FALSE(nestedResult);
+  EXPECT_EQ(T().Header().name, "T1");
+  // Once it has ended, the next compile runs.
+  EXPECT_TRUE(CompileAggregateFile(LdsPath(), 0));
 }
 
+// Root opens a read-only file for writing: as root the check runs with the file-system
+// rights of an unprivileged user id that owns the folder (the process keeps its real ids).
 TEST_F(LdsFixture, AReadOnlyDescriptionKeepsRecompiling) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root opens a read-only file for writing";
-  ASSERT_TRUE(Compile(kMinimalSymbol));
+  std::optional<fendrel::test::ScopedFileSystemUser> unprivileged;
+  if (::geteuid() == 0) {
+    unprivileged.emplace(Folder().parent_path());
+    ASSERT_TRUE(unprivileged->Active()) << "no unprivileged file-system user id";
+  }
+  ASSERT_TRUE(Compile(kMinimalSymbol)) << CompileLog();
   fs::last_write_time(LdsPath(), fs::last_write_time(LdsPath()) - std::chrono::hours(2));
   ::chmod(LdsPath().c_str(), 0444);
+  const int writable = ::open(LdsPath().c_str(), O_WRONLY);
+  if (writable >= 0) ::close(writable);
+  ASSERT_LT(writable, 0) << "the description can still be opened for writing";
   ASSERT_TRUE(Load());
   EXPECT_FALSE(IsCurrentFile(CdPath(), LdsPath()));
 }

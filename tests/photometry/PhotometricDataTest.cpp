@@ -3,10 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 using namespace fendrel::photometry;
+
+namespace {
+
+// The sanitizer build keeps no blocks of released records, so it sees every read of one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
+} // namespace
 
 TEST(PhotometricData, PlaneCountFromStep) {
   struct {
@@ -134,11 +152,23 @@ TEST(PhotometricData, RecordsMadeFromKeptBlocksStartZeroedOrAsCopied) {
     EXPECT_EQ(fresh.back()->gammaStep[3], 0) << i;
     EXPECT_EQ(fresh.back()->intensity[359][180], 0) << i;
   }
-  EXPECT_NE(std::find_if(fresh.begin(), fresh.end(), [&](const auto &r) { return r.get() == kept; }),
-            fresh.end())
-      << "a kept block is used again";
+  const bool reused =
+      std::find_if(fresh.begin(), fresh.end(), [&](const auto &r) { return r.get() == kept; }) != fresh.end();
+  EXPECT_EQ(reused, !kSanitizerBuild) << "a kept block is used again, except in the sanitizer build";
   fresh[0]->intensity[10][20] = 5;
   auto copy = std::make_unique<PhotometricRecord>(*fresh[0]);
   EXPECT_EQ(copy->intensity[10][20], 5);
   EXPECT_EQ(copy->intensity[359][180], 0);
+}
+
+TEST(PhotometricDataDeathTest, AReadOfAReleasedRecordIsReportedInTheSanitizerBuild) {
+  if (!kSanitizerBuild) GTEST_SKIP() << "only the sanitizer build sees reads of released memory";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        PhotometricRecord *volatile released = NewPhotometricRecord().release();
+        delete released;
+        std::fprintf(stderr, "read %d\n", released->intensity[0][0] > 0 ? 1 : released->planeCount);
+      },
+      "heap-use-after-free");
 }

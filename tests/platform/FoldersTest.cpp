@@ -2,6 +2,7 @@
 // is a link, belongs to someone else or lets others in is refused, and a fresh private folder
 // beside it is used instead. (tests/app runs the same check as a real second account.)
 #include "platform/Folders.h"
+#include "platform/Leftovers.h"
 #include "platform/Notices.h"
 #include "support/TempDir.h"
 
@@ -98,6 +99,71 @@ TEST_F(OwnTempFolderTest, UntrustedFolderIsRefusedForAFreshPrivateOne) {
     EXPECT_EQ(OwnTempFolder(), used);
     EXPECT_EQ(notices.size(), 1u);
     fs::remove_all(used);
+  }
+}
+
+// The fresh folder made beside a refused one is this run's alone: the close removes it with
+// the files in it. The usual per-user folder, shared by the user's runs, stays; so does a
+// fresh folder that is no longer private or that holds more than plain files.
+TEST_F(OwnTempFolderTest, TheCloseRemovesTheFreshFolderItMadeAndNothingElse) {
+  ASSERT_EQ(OwnTempFolder(), Expected());
+  std::ofstream(Expected() / "work.tmp") << "x";
+  RemoveMadeTempFolders();
+  EXPECT_TRUE(fs::exists(Expected() / "work.tmp"));
+  fs::remove_all(Expected());
+
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change; // what the run left in its fresh folder
+    bool removed;
+    const char* notice;
+  } cases[] = {
+      {"plain work files", [](const fs::path& f) { std::ofstream(f / "SOURCE_1.LDT") << "x"; }, true, nullptr},
+      {"a folder inside",
+       [](const fs::path& f) {
+         fs::create_directory(f / "inside");
+         std::ofstream(f / "plain") << "x";
+       },
+       false, "was not removed"},
+      {"opened to others",
+       [](const fs::path& f) {
+         std::ofstream(f / "plain") << "x";
+         ::chmod(f.c_str(), 0777);
+       },
+       false, "is no longer private"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Expected());
+    fs::create_directory(Expected());
+    ::chmod(Expected().c_str(), 0770); // refused: a fresh folder is made beside it
+    SetOwnTempFolder({});
+    const fs::path made = OwnTempFolder();
+    ASSERT_NE(made, Expected());
+    c.change(made);
+    notices.clear();
+    RemoveMadeTempFolders();
+    EXPECT_EQ(fs::exists(made), !c.removed);
+    EXPECT_TRUE(fs::exists(Expected())) << "not ours to remove";
+    if (c.notice) {
+      ASSERT_EQ(notices.size(), 1u);
+      EXPECT_NE(notices[0].find(made.string()), std::string::npos) << notices[0];
+      EXPECT_NE(notices[0].find(c.notice), std::string::npos) << notices[0];
+    } else {
+      EXPECT_TRUE(notices.empty());
+    }
+    if (std::string(c.what) == "a folder inside") {
+      EXPECT_TRUE(fs::is_directory(made / "inside"));
+      EXPECT_FALSE(fs::exists(made / "plain")) << "its plain files went";
+    }
+    if (std::string(c.what) == "opened to others") {
+      EXPECT_TRUE(fs::exists(made / "plain")) << "nothing touched";
+    }
+    fs::remove_all(made);
+    // Removed once: a second call has nothing left to do.
+    notices.clear();
+    RemoveMadeTempFolders();
+    EXPECT_TRUE(notices.empty());
   }
 }
 

@@ -5,6 +5,10 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace fendrel::platform;
@@ -109,4 +113,45 @@ TEST(IniFile, SeveralKeysInOneWrite) {
   ASSERT_TRUE(ini.WriteStrings("Layout", {{"X", "1"}, {"Y", "2"}}));
   EXPECT_EQ(ini.ReadSection("Layout").size(), 2u);
   EXPECT_TRUE(ini.WriteIntegers("User", {}));
+}
+
+// Reading keys parses the file once while it stays as it is; every change is seen at once,
+// also one written in place with the same size in the same tick of the file system's clock.
+TEST(IniFile, ReadsFollowEveryChangeOfTheFile) {
+  TempDir dir;
+  const auto path = dir / "Conf.INI";
+  TIniFile ini(path);
+  TIniFile other(path);
+  EXPECT_EQ(ini.ReadString("A", "K", "none"), "none");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* value;
+  } steps[] = {
+      {"created", [&] { std::ofstream(path) << "[A]\nK=1\n"; }, "1"},
+      {"rewritten in place, same size", [&] { std::ofstream(path, std::ios::trunc) << "[A]\nK=2\n"; }, "2"},
+      {"again in place, same size", [&] { std::ofstream(path, std::ios::trunc) << "[A]\nK=3\n"; }, "3"},
+      {"written by another instance", [&] { ASSERT_TRUE(other.WriteString("A", "K", "4")); }, "4"},
+      {"removed", [&] { std::filesystem::remove(path); }, "none"},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(ini.ReadString("A", "K", "none"), s.value) << s.what;
+    EXPECT_EQ(ini.ReadString("a", "k", "none"), s.value) << s.what; // read again: the same
+  }
+}
+
+// A large file read key by key as the start reads its settings: each key found, in one parse
+// (a parse per key took half a minute for ten megabytes).
+TEST(IniFile, ManyKeysOfALargeFile) {
+  TempDir dir;
+  const auto path = dir / "Large.INI";
+  std::string text = "[Filler]\n";
+  for (int i = 0; text.size() < 10u << 20; ++i) text += "Key" + std::to_string(i) + "=" + std::string(40, 'x') + "\n";
+  text += "[Database]\n";
+  for (int k = 0; k < 60; ++k) text += "Setting" + std::to_string(k) + "=" + std::to_string(k * 7) + "\n";
+  ASSERT_TRUE(WriteFileAtomically(path, text));
+  TIniFile ini(path);
+  for (int k = 0; k < 60; ++k) EXPECT_EQ(ini.ReadInteger("Database", "Setting" + std::to_string(k), -1), k * 7) << k;
+  EXPECT_EQ(ini.ReadString("Database", "Missing", "none"), "none");
 }

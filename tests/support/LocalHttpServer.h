@@ -40,6 +40,7 @@ struct TCannedAnswer {
   QByteArray body;
   int delayMs = 0;    // answer this late
   bool never = false; // keep the connection open without answering
+  int missing = 0;    // bytes declared in Content-Length but never sent (an answer cut short)
 };
 
 inline QByteArray ReadFixture(const std::string &path) {
@@ -132,7 +133,8 @@ private:
       QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " " + answer.reason + "\r\n";
       for (const auto &[name, value] : answer.headers)
         out += name + ": " + value + "\r\n";
-      out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+      out += "Content-Length: " + QByteArray::number(answer.body.size() + answer.missing) +
+             "\r\nConnection: close\r\n\r\n";
       out += answer.body;
       socket->write(out);
       socket->disconnectFromHost();

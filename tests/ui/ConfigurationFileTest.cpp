@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <sys/resource.h>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -158,6 +160,43 @@ TEST(ConfigurationFileReader, TheStringIsCutIntoPairsToItsEnd) {
   EXPECT_EQ(line, "");
   EXPECT_EQ(ui::SplitConfigurationString("AB12", line), TPairs{});
   EXPECT_EQ(ui::SplitConfigurationString("AB12[L[COL", line), (TPairs{{"COL", ""}}));
+
+  // A long string is split in one pass (cut by cut it took minutes): every pair, in order.
+  std::string longText = "AB12[L[";
+  for (int i = 0; i < 400000; ++i)
+    longText += "C" + std::to_string(i) + "[" + std::to_string(i % 7) + "[";
+  const TPairs pairs = ui::SplitConfigurationString(longText, line);
+  ASSERT_EQ(pairs.size(), 400000u);
+  EXPECT_EQ(pairs.back(), (std::pair<std::string, std::string>{"C399999", "5"}));
+}
+
+TEST(ConfigurationFileReader, LimitsAreCheckedBeforeReadingOrSplitting) {
+  std::string pairs;
+  for (std::size_t i = 0; i < ui::kMaxConfigurationPairs; ++i)
+    pairs += "A" + std::to_string(i) + "[v[";
+  EXPECT_EQ(ui::ConfigurationStringRefusal("AGG[LINE[" + pairs), "");
+  EXPECT_EQ(ui::ConfigurationStringRefusal("AGG[LINE[" + pairs + "X["),
+            "it holds more than " + std::to_string(ui::kMaxConfigurationPairs) + " attribute values");
+  EXPECT_EQ(ui::ConfigurationStringRefusal(""), "");
+
+  test::TempDir dir;
+  struct Case {
+    const char *what;
+    std::uintmax_t size;
+    const char *refusal;
+  } cases[] = {
+      {"at the cap", ui::kMaxConfigurationFileBytes, ""},
+      {"one byte beyond", ui::kMaxConfigurationFileBytes + 1, "it is larger than 1024 KB (1048577 bytes)"},
+      {"a hundred megabytes", 100u << 20, "it is larger than 1024 KB (104857600 bytes)"},
+  };
+  for (const Case &c : cases) {
+    const fs::path file = dir / "sized.zvu";
+    { std::ofstream(file) << ""; }
+    fs::resize_file(file, c.size); // sparse: made in no time, never read by the check
+    EXPECT_EQ(ui::ConfigurationFileRefusal(file), c.refusal) << c.what;
+  }
+  EXPECT_EQ(ui::ConfigurationFileRefusal("/dev/zero"), "it is not a regular file");
+  EXPECT_EQ(ui::ConfigurationFileRefusal(dir / "missing.zvu"), "") << "reading it fails as before";
 }
 
 // ---- the demo configuration
@@ -575,6 +614,60 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
     EXPECT_EQ(Window().SelectedBranch, 1) << how;
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     EXPECT_EQ(rebuilds, 1) << how;
+  }
+}
+
+// Files no configurator writes are refused before they are read or split whole: the message
+// names the file and the reason, nothing is applied, and memory stays as it was.
+TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
+  Open();
+  std::string manyPairs = "FEN24RB[FN24[";
+  for (std::size_t i = 0; i <= ui::kMaxConfigurationPairs; ++i)
+    manyPairs += "COLORE[016[";
+  struct Case {
+    const char *what;
+    std::function<fs::path()> make;
+    std::string reason;
+  } cases[] = {
+      {"a hundred megabytes",
+       [&] {
+         const fs::path file = home / "huge.zvu";
+         { std::ofstream(file) << "<att_attrib><conf_save>FEN24RB[FN24[COLORE[016["; }
+         fs::resize_file(file, 100u << 20);
+         return file;
+       },
+       "it is larger than 1024 KB (104857600 bytes)"},
+      {"more pairs than the model has attributes",
+       [&] {
+         const fs::path file = home / "pairs.zvu";
+         std::ofstream(file) << "<att_attrib><conf_save>" << manyPairs << "</conf_save></att_attrib>";
+         return file;
+       },
+       "it holds more than " + std::to_string(ui::kMaxConfigurationPairs) + " attribute values"},
+      {"not a file", [] { return fs::path("/dev/zero"); }, "it is not a regular file"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = c.make();
+    Attribute("COLORE").currentValue = "003";
+    QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+    int rebuilds = 0;
+    Window().RebuildCompositionHook = [&] { ++rebuilds; };
+    demo.prompt.shown.clear();
+    core::ScopedLogCapture log;
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    Window().OpenConfigurationFile(file.string());
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "KB more at the peak: the file was read";
+    ASSERT_EQ(demo.prompt.shown.size(), 1u);
+    EXPECT_EQ(demo.prompt.shown[0].text,
+              "The configuration file " + file.string() + " was not opened: " + c.reason);
+    EXPECT_TRUE(log.Contains(file.string()));
+    EXPECT_EQ(Attribute("COLORE").currentValue, "003");
+    QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+    EXPECT_EQ(rebuilds, 0);
   }
 }
 

@@ -327,6 +327,9 @@ TEST_F(InstructionSheetsTest, TheAttachedFilesTextDecidesTheMessage) {
   EXPECT_TRUE(documents.requests.empty());
 }
 
+// The refusal of the self-signed server names its issuer: refused for trust, not for a date.
+const char *const kUntrustedRefusal = "(issuer CN=127.0.0.1, O=Untrusted test server)";
+
 TEST_F(InstructionSheetsTest, AFailedCallIsNoInternetConnection) {
   test::LocalHttpServer untrusted(kWeb + "/tls-untrusted");
   ASSERT_TRUE(untrusted.Listening());
@@ -338,7 +341,7 @@ TEST_F(InstructionSheetsTest, AFailedCallIsNoInternetConnection) {
     std::vector<TCannedAnswer> answers;
     const char *logged;
   } cases[] = {
-      {"untrusted certificate", untrusted.Url("/zvwsconfiguratore.asmx"), {}, "TLS handshake failed"},
+      {"untrusted certificate", untrusted.Url("/zvwsconfiguratore.asmx"), {}, kUntrustedRefusal},
       {"closed port",
        "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/zvwsconfiguratore.asmx",
        {},
@@ -360,6 +363,7 @@ TEST_F(InstructionSheetsTest, AFailedCallIsNoInternetConnection) {
     EXPECT_FALSE(AskedFolder()) << c.what;
     EXPECT_EQ(log.Lines().size(), 1u) << c.what;
     EXPECT_TRUE(LogHas(c.logged)) << c.what;
+    EXPECT_FALSE(LogHas("not yet valid") || LogHas("has expired")) << c.what;
   }
   EXPECT_TRUE(untrusted.requests.empty()); // nothing went over the unverified channel
 }
@@ -389,7 +393,8 @@ TEST_F(InstructionSheetsTest, OverTlsTheTestCaIsTrustedAndAnUntrustedDocumentSer
   EXPECT_EQ(Messages(), (std::vector<std::string>{ui::kDownloadFailed}));
   EXPECT_TRUE(untrustedDocuments.requests.empty());
   EXPECT_FALSE(fs::exists(folder / kScheda));
-  EXPECT_TRUE(LogHas("TLS handshake failed"));
+  EXPECT_TRUE(LogHas(kUntrustedRefusal));
+  EXPECT_FALSE(LogHas("not yet valid") || LogHas("has expired")) << "refused for a date, not for trust";
 }
 
 TEST_F(InstructionSheetsTest, DownloadFileStopsAtTheInactivityLimitAndRefusesOtherAddresses) {

@@ -12,8 +12,9 @@ constexpr std::size_t MaxViewName = 8;
 
 void DeleteWorkFiles(const TDrawingView &view) {
   std::error_code ec;
-  std::filesystem::remove(DrawingViewWorkFile(view, ".TMP"), ec);
-  std::filesystem::remove(DrawingViewWorkFile(view, ".HLR"), ec);
+  for (const char *extension : {".TMP", ".HLR"})
+    if (const auto file = DrawingViewWorkFile(view, extension); !file.empty())
+      std::filesystem::remove(file, ec);
 }
 
 } // namespace
@@ -23,9 +24,12 @@ TDrawingView::~TDrawingView() {
 }
 
 std::filesystem::path DrawingViewWorkFile(const TDrawingView &view, std::string_view extension) {
+  // No private temporary folder: an empty path (no work file), never one in the current folder.
+  const std::filesystem::path folder = platform::OwnTempFolder();
+  if (folder.empty()) return {};
   std::string file = view.name;
   file += extension;
-  return platform::OwnTempFolder() / file;
+  return folder / file;
 }
 
 bool DefinisciProiezioneProspettica(std::string_view name, double firstAngleDegrees, TDrawingView &view) {
@@ -35,7 +39,8 @@ bool DefinisciProiezioneProspettica(std::string_view name, double firstAngleDegr
   view.name = cut;
   view.firstAngle = firstAngleDegrees * 0.017453292519943295;
   if (view.workStream) std::fclose(view.workStream);
-  view.workStream = std::fopen(DrawingViewWorkFile(view, ".TMP").c_str(), "w+b");
+  const std::filesystem::path workFile = DrawingViewWorkFile(view, ".TMP");
+  view.workStream = workFile.empty() ? nullptr : std::fopen(workFile.c_str(), "w+b");
   if (!view.workStream) {
     core::LogFile().WriteLine("DefinisciProiezioneProspettica: errore nella definizione di " + view.name);
     core::LogFile().Flush();

@@ -58,6 +58,9 @@ TBvOglPanel::TBvOglPanel(QWidget *parent, TBvDrawPanel *owner)
 TBvOglPanel::~TBvOglPanel() {
   // A rendering never outlives its panel; the flag must not stay set.
   if (busy_) GlRenderingFlag() = false;
+  // The base class destroys the context after this destructor: its aboutToBeDestroyed must
+  // not reach this panel's handler any more (a call on an object no longer of this type).
+  if (QOpenGLContext *ctx = context()) QObject::disconnect(ctx, nullptr, this, nullptr);
 }
 
 void TBvOglPanel::SetGLFlags(TPFDFlags flags) {

@@ -64,10 +64,25 @@ QSslConfiguration VerifiedSslConfiguration(const QList<QSslCertificate> &extraCa
   return ssl;
 }
 
+namespace {
+
+// "CN=..., O=..." of a certificate's issuer, so a refusal says whom it did not trust.
+std::string IssuerText(const QSslCertificate &certificate) {
+  std::string text;
+  for (const QByteArray &attribute : certificate.issuerInfoAttributes())
+    for (const QString &value : certificate.issuerInfo(attribute))
+      text += (text.empty() ? "" : ", ") + attribute.toStdString() + "=" + value.toStdString();
+  return text;
+}
+
+} // namespace
+
 void CollectSslErrors(QNetworkReply *reply, QObject *context, std::string &errors) {
   QObject::connect(reply, &QNetworkReply::sslErrors, context, [&errors](const QList<QSslError> &list) {
-    for (const QSslError &e : list)
+    for (const QSslError &e : list) {
       errors += (errors.empty() ? "" : "; ") + e.errorString().toStdString();
+      if (!e.certificate().isNull()) errors += " (issuer " + IssuerText(e.certificate()) + ")";
+    }
   });
 }
 
@@ -266,6 +281,21 @@ TSoapResult TSoapClient::CallElements(const std::string &nameSpace, const std::s
     return result;
   }
   QByteArray body = reply->readAll();
+  // A server that closes the connection early leaves a shorter answer than it declared (or
+  // an unfinished chunked one); its beginning may even be a complete envelope. A compressed
+  // answer declares the length of its compressed form, which the body no longer has.
+  const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+  const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+  if (declared.isValid() && (encoding.isEmpty() || encoding == "identity") &&
+      body.size() < declared.toLongLong()) {
+    result.error = "the answer was cut short: " + std::to_string(body.size()) + " of " +
+                   std::to_string(declared.toLongLong()) + " bytes";
+    return result;
+  }
+  if (reply->error() == QNetworkReply::RemoteHostClosedError) {
+    result.error = "the answer was cut short: the server closed the connection";
+    return result;
+  }
   std::string parseError;
   bool parsed = !body.isEmpty() && ParseEnvelope(body, result.response, parseError);
   if (!parsed && parseError.rfind("SOAP Fault", 0) == 0) {

@@ -14,13 +14,29 @@ namespace {
 
 TEST(HostFunctionTable, HoldsTheNinetyNineNamesInOrder) {
   const auto &table = HostFunctionTable();
-  const std::vector<std::pair<int, std::string>> spotChecks = {
-      {0, "BV_GCode"},     {4, "BV_Combine"},         {6, "BV_Rotate"},      {12, "BV_ScegliCodice"},
-      {13, "BV_Trad"},     {19, "BV_FormatDateTime"}, {29, "BV_FileExists"}, {30, "BVMH_ArcCos"},
-      {37, "BVMH_SinCos"}, {51, "BVMH_Cot"},          {79, "BVMH_RoundTo"},  {80, "BVLQ_OpenQuery"},
-      {86, "BVLQ_Eof"},    {98, "BVLQ_Field"}};
-  for (const auto &[index, name] : spotChecks)
-    EXPECT_EQ(table[static_cast<std::size_t>(index)].name, name) << index + 1;
+  // clang-format off
+  static const char *const kOrder[] = {
+      "BV_GCode", "BV_GCode01", "BV_GCode02", "BV_GCode03", "BV_Combine", "BV_Combine1", "BV_Rotate",
+      "BV_FormatFloat", "BV_CopyFile", "BV_EvaluateFormula", "BV_EF", "BV_Scegli", "BV_ScegliCodice",
+      "BV_Trad", "BV_TradU", "BV_TradL", "BV_TradUL", "BV_Uppercase", "BV_Lowercase", "BV_FormatDateTime",
+      "BV_CompareDateTime", "BV_EncodeDateTime", "BV_DecodeDateTime", "BV_DebugMsg", "BV_Append", "BV_Cons",
+      "BV_Remove", "BV_StringReplace", "BV_Substn", "BV_FileExists", "BVMH_ArcCos", "BVMH_ArcSin",
+      "BVMH_ArcTan2", "BVMH_Tan", "BVMH_Cotan", "BVMH_Secant", "BVMH_Cosecant", "BVMH_SinCos", "BVMH_Hypot",
+      "BVMH_RadToDeg", "BVMH_RadToGrad", "BVMH_RadToCycle", "BVMH_DegToRad", "BVMH_DegToGrad",
+      "BVMH_DegToCycle", "BVMH_GradToRad", "BVMH_GradToDeg", "BVMH_GradToCycle", "BVMH_CycleToRad",
+      "BVMH_CycleToDeg", "BVMH_CycleToGrad", "BVMH_Cot", "BVMH_Sec", "BVMH_Csc", "BVMH_Cosh", "BVMH_Sinh",
+      "BVMH_Tanh", "BVMH_CotH", "BVMH_SecH", "BVMH_CscH", "BVMH_ArcCot", "BVMH_ArcSec", "BVMH_ArcCsc",
+      "BVMH_ArcCosh", "BVMH_ArcSinh", "BVMH_ArcTanh", "BVMH_ArcCotH", "BVMH_ArcSecH", "BVMH_ArcCscH",
+      "BVMH_LnXP1", "BVMH_Log10", "BVMH_Log2", "BVMH_LogN", "BVMH_IntPower", "BVMH_Power", "BVMH_Frexp",
+      "BVMH_Ldexp", "BVMH_Ceil", "BVMH_Floor", "BVMH_RoundTo", "BVLQ_OpenQuery", "BVLQ_TableAttach",
+      "BVLQ_CloseQuery", "BVLQ_Locate", "BVLQ_CloseAll", "BVLQ_RecordCount", "BVLQ_Eof", "BVLQ_Bof",
+      "BVLQ_First", "BVLQ_Next", "BVLQ_Prior", "BVLQ_Last", "BVLQ_Append", "BVLQ_Insert", "BVLQ_Delete",
+      "BVLQ_Edit", "BVLQ_Post", "BVLQ_Cancel", "BVLQ_Field"
+  };
+  // clang-format on
+  ASSERT_EQ(std::size(kOrder), table.size());
+  for (std::size_t i = 0; i < table.size(); ++i)
+    EXPECT_STREQ(table[i].name, kOrder[i]) << "registration number " << i + 1;
   std::set<std::string> names;
   for (const THostFunctionEntry &entry : table) {
     EXPECT_NE(entry.fn, nullptr) << entry.name;

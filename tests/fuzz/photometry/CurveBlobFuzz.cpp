@@ -1,9 +1,12 @@
-// The section value blob of a curve row ("Dati"): the first byte chooses the stored form (odd:
-// a zlib stream, as BuildNo above 20020902 says; even: the raw block), the rest is the blob.
+// The section value blob of a curve row ("Dati"), the one reader of a section's value block:
+// the first byte chooses the stored form (odd: a zlib stream, as BuildNo above 20020902 says;
+// even: the raw block), the rest is the blob. The blob's six-byte reals are also decoded one
+// by one, whatever its form.
 #include "FuzzSupport.h"
 
 #include "photometry/PhotometricData.h"
 #include "photometry/PhotometryBlob.h"
+#include "photometry/SixByteReal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (size == 0) return 0;
   const bool compressed = data[0] & 1;
   const std::span<const std::uint8_t> blob(data + 1, size - 1);
+  for (std::size_t at = 0; at + kSixByteRealSize <= blob.size(); at += kSixByteRealSize) {
+    const double value = DecodeSixByteReal(blob.subspan(at).first<kSixByteRealSize>());
+    std::uint8_t back[kSixByteRealSize];
+    (void)EncodeSixByteReal(value, back);
+  }
   TSectionValuesBlock block{};
   if (compressed) {
     if (!InflateSectionValues(blob, block)) return 0;

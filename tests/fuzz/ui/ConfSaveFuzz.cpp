@@ -1,6 +1,6 @@
 // The configuration file's reader: the bytes of a .zvu file decoded by their byte-order mark,
 // the document's last conf_save read without a DTD, and the configuration string cut into
-// its line value and attribute pairs.
+// its line value and attribute pairs, within the open command's limits.
 #include "FuzzSupport.h"
 
 #include "platform/TextCodec.h"
@@ -16,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (read != error.empty()) std::abort();
   if (!read && !confSave.empty()) std::abort();
   std::string lineValue;
-  // The string as the file holds it, and the raw bytes as a string.
+  // The string as the file holds it, and the raw bytes as a string; what the open command
+  // refuses is never split.
   for (const std::string &configuration : {confSave, std::string(bytes)}) {
+    if (!ui::ConfigurationStringRefusal(configuration).empty()) continue;
     const auto pairs = ui::SplitConfigurationString(configuration, lineValue);
-    if (pairs.size() > configuration.size()) std::abort();
+    if (pairs.size() > ui::kMaxConfigurationPairs + 1) std::abort();
   }
   return 0;
 }

@@ -158,6 +158,20 @@ TEST_F(DxfCompilerTest, TemporaryViewWorkFiles) {
   EXPECT_NE(Log().find("DefinisciProiezioneProspettica: errore nella definizione di DUMMY\n"
                        "Errore nella creazione della vista temporanea\n"),
             std::string::npos);
+
+  // Without a private temporary folder at all, the work file is not made in the current
+  // folder instead: the compile fails as above.
+  {
+    const fs::path before = fs::current_path();
+    fs::create_directory(dir / "current");
+    fs::current_path(dir / "current");
+    ScopedEnv systemTemp{"TMPDIR", (dir / "afile").string()}; // no folder can be made in a file
+    fendrel::platform::SetOwnTempFolder({});
+    ASSERT_EQ(fendrel::platform::OwnTempFolder(), fs::path());
+    EXPECT_FALSE(CompileDrawing(Folder(), Folder(), "LAMP"));
+    EXPECT_TRUE(fs::is_empty(dir / "current"));
+    fs::current_path(before);
+  }
 }
 
 // Drawings written by ezdxf: an R12 file in Windows-1252 and an R2013 file in UTF-8 with the

@@ -1,0 +1,24 @@
+// What the program leaves on disk beyond its own files, and how it gives it back: the
+// temporaries of atomic writes whose process was killed mid-write (swept at the start), and
+// the fresh private temporary folder made when the usual one could not be trusted (removed
+// at the close and at every halt). The program's start and close call these.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fendrel::platform {
+
+// Removes from folder (not below it) the temporaries "<name>.tmp<pid>_<number>" that our
+// atomic writes leave behind when their process is killed: regular files of this account
+// whose writing process no longer runs. Anything else stays. Returns the names removed.
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& folder);
+
+// Removes the fresh private folders OwnTempFolder made in this process: the regular files
+// directly in each, then the folder itself. A folder that is no longer private, or that still
+// holds anything else, stays, with one notice line. The usual per-user folder is never
+// removed: the user's runs share it.
+void RemoveMadeTempFolders();
+
+} // namespace fendrel::platform

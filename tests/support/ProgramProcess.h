@@ -1,0 +1,126 @@
+// For the tests that start the real program as a process: a private session bus for it, and
+// the check that no process of the test outlives it.
+//
+// Without a session bus, Qt's start connects to one anyway: libdbus autolaunches a bus
+// daemon (dbus-x11's dbus-launch) that writes into $XDG_RUNTIME_DIR and outlives the program.
+// A bus of the test's own, without service activation, leaves nothing behind and answers at
+// once. Every process started for the test carries a marker in its environment, so the test
+// can look for survivors by that marker, whatever they were started by.
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/types.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fendrel::test {
+
+// The environment variable that marks a test's processes.
+inline constexpr const char* kTestProcessMarker = "FENDREL_TEST_PROCESS_MARK";
+
+// The processes whose environment holds marker=value (this process excluded).
+inline std::vector<pid_t> ProcessesMarked(const std::string& value) {
+  std::vector<pid_t> found;
+  const std::string entry = std::string(kTestProcessMarker) + "=" + value;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return found;
+  while (const dirent* d = ::readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(d->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0' || pid == ::getpid()) continue;
+    std::ifstream in("/proc/" + std::string(d->d_name) + "/environ", std::ios::binary);
+    std::string variable;
+    while (std::getline(in, variable, '\0'))
+      if (variable == entry) {
+        found.push_back(static_cast<pid_t>(pid));
+        break;
+      }
+  }
+  ::closedir(proc);
+  return found;
+}
+
+// A session bus daemon of the test's own, listening in folder, stopped at the end.
+class PrivateSessionBus {
+public:
+  PrivateSessionBus(const std::filesystem::path& folder, const std::string& mark) {
+    const std::filesystem::path config = folder / "session-bus.conf";
+    // No service folders: nothing is activated on this bus, so nothing else is started.
+    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << folder.string()
+                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                             "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                             "<allow own=\"*\"/></policy></busconfig>\n";
+    const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+    if (daemon.isEmpty()) return;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kTestProcessMarker, QString::fromStdString(mark));
+    daemon_.setProcessEnvironment(env);
+    daemon_.start(daemon, {"--nofork", "--nopidfile", "--print-address=1",
+                           "--config-file=" + QString::fromStdString(config.string())});
+    if (!daemon_.waitForStarted(10000)) return;
+    // The address is the daemon's first line, written once it listens.
+    while (!daemon_.canReadLine() && daemon_.waitForReadyRead(30000)) {
+    }
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+  }
+  ~PrivateSessionBus() {
+    if (daemon_.state() == QProcess::NotRunning) return;
+    daemon_.terminate();
+    if (!daemon_.waitForFinished(10000)) {
+      daemon_.kill();
+      daemon_.waitForFinished(10000);
+    }
+  }
+  PrivateSessionBus(const PrivateSessionBus&) = delete;
+  PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+  // Empty when no bus daemon could be started.
+  const QString& Address() const { return address_; }
+
+private:
+  QProcess daemon_;
+  QString address_;
+};
+
+#if defined(FENDREL_TEST_CACHE_DIR) && defined(FENDREL_SOURCE_DIR)
+// The demo data home of scripts/build-demo in target. Building it took most of such a test's
+// time: it is built once into the build folder's test cache (later calls only check that it is
+// up to date), under a lock for tests running in parallel, and copied from there.
+inline bool BuildDemoHome(const std::filesystem::path& target) {
+  const std::string cache = FENDREL_TEST_CACHE_DIR "/demo-home";
+  const std::string command = "mkdir -p '" FENDREL_TEST_CACHE_DIR "' && flock '" FENDREL_TEST_CACHE_DIR
+                              "/demo-home.lock' '" FENDREL_SOURCE_DIR "/scripts/build-demo' '" +
+                              cache + "' >/dev/null && mkdir -p '" + target.string() + "' && cp -a '" + cache +
+                              "/.' '" + target.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+#endif
+
+// A fresh value for the marker.
+inline std::string NewTestProcessMark() {
+  std::random_device rd;
+  return std::to_string(::getpid()) + "-" + std::to_string(rd());
+}
+
+// What every start of the real program in a test gets: the marker, and the private bus's
+// address (or, without a bus daemon, an address where nothing listens, so nothing is
+// autolaunched either).
+inline void UsePrivateSessionBus(QProcessEnvironment& env, const PrivateSessionBus& bus, const std::string& mark,
+                                 const std::filesystem::path& folder) {
+  env.insert(kTestProcessMarker, QString::fromStdString(mark));
+  env.insert("DBUS_SESSION_BUS_ADDRESS", bus.Address().isEmpty()
+                                             ? "unix:path=" + QString::fromStdString((folder / "no-bus").string())
+                                             : bus.Address());
+}
+
+} // namespace fendrel::test
