@@ -113,18 +113,19 @@ bool AppendPdfDocumentInformation(QByteArray &pdf, const std::string &title, con
 
   if (!pdf.endsWith('\n')) pdf.append('\n');
   const qsizetype infoAt = pdf.size();
-  pdf.append(QByteArray::number(object) + " 0 obj\n<<\n/Title " + PdfTextString(QString::fromStdString(title)) +
-             "\n/Author " + PdfTextString(QString::fromStdString(author)) + "\n/Creator " +
-             PdfTextString(QString::fromUtf8(core::kApplicationTitle)) + "\n/Producer " +
-             PdfTextString(QString::fromStdString(producer)) + "\n/CreationDate (D:" +
-             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
-             ")\n>>\nendobj\n");
+  pdf.append(
+      QByteArray::number(object) + " 0 obj\n<<\n/Title " + PdfTextString(QString::fromStdString(title)) +
+      "\n/Author " + PdfTextString(QString::fromStdString(author)) + "\n/Creator " +
+      PdfTextString(QString::fromUtf8(core::kApplicationTitle)) + "\n/Producer " +
+      PdfTextString(QString::fromStdString(producer)) + "\n/CreationDate (D:" +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + ")\n>>\nendobj\n");
   const qsizetype xrefAt = pdf.size();
   // One cross-reference entry is exactly 20 bytes, its line end included.
   pdf.append("xref\n" + QByteArray::number(object) + " 1\n" +
              QByteArray::number(infoAt).rightJustified(10, '0') + " 00000 n\r\n");
-  pdf.append("trailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " + root.captured(1).toLatin1() +
-             "\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " + previous.captured(1).toLatin1() + "\n" +
+  pdf.append("trailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " +
+             root.captured(1).toLatin1() + "\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " +
+             previous.captured(1).toLatin1() + "\n" +
              (id.hasMatch() ? id.captured(0).toLatin1() + "\n" : QByteArray()) + ">>\nstartxref\n" +
              QByteArray::number(xrefAt) + "\n%%EOF\n");
   return true;

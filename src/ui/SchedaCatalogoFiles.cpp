@@ -128,8 +128,8 @@ void TSchedaCatalogo::ReadConfSave(const std::string &text, std::string &configu
   // the message's details.
   std::string reason = "ERRORE CARICO XML: ";
   if (!fileName.empty()) reason += fileName + ", ";
-  reason += WindowText(kLineWordText) + " " + std::to_string(error.line) + ", " + WindowText(kColumnWordText) +
-            " " + std::to_string(error.column) + ": " + error.message;
+  reason += WindowText(kLineWordText) + " " + std::to_string(error.line) + ", " +
+            WindowText(kColumnWordText) + " " + std::to_string(error.column) + ": " + error.message;
   core::LogLine(reason);
   platform::Prompt().ShowDetailedMessage(reason, text);
 }

@@ -24,8 +24,8 @@
 #include "ui/report/ReportPreview.h"
 
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>

@@ -272,9 +272,10 @@ TEST_F(ReportExportOnDemo, AWrittenPdfThatNoProgramOpensIsAnnouncedNotReportedAs
   EXPECT_EQ(prompt.shown[1].kind, "message");
   EXPECT_EQ(prompt.shown[1].text, "File salvato nella cartella \"" + file.string() + "\".");
   const auto &lines = log.Lines();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [&](const std::string &line) { return line.find(file.string()) != std::string::npos; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(lines.begin(), lines.end(),
+                    [&](const std::string &line) { return line.find(file.string()) != std::string::npos; }),
+      1);
 }
 
 TEST_F(ReportExportOnDemo, ThePrinterChosenInTheSetupGetsThePagesOfThePrintButton) {
