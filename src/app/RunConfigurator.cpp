@@ -10,6 +10,7 @@
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/ProgramFrame.h"
+#include "core/ProgramSettings.h"
 #include "db/ConfigurationRecord.h"
 #include "db/DatabaseStart.h"
 #include "db/DbConnections.h"
@@ -68,6 +69,7 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   platform::QtPrompt prompt;
   QImage promptIcon;
   if (resources::LoadResourceIcon(&promptIcon, 802)) prompt.SetTimedMessageIcon(promptIcon);
+  prompt.SetDialogFolderKey(std::string(core::kRegistryBaseKey) + "\\FileDialogs");
   platform::SetPrompt(&prompt);
   platform::SetShellOpenHandler(platform::DesktopShellOpen);
   application.setApplicationVersion(kProgramVersionText);

@@ -3,6 +3,7 @@
 #include "config/AggregateTables.h"
 #include "config/CatalogueDescriptions.h"
 #include "config/TechnicalDescriptions.h"
+#include "core/FileHelpers.h"
 #include "core/ProgramSettings.h"
 #include "core/TextHelpers.h"
 #include "db/Cmdb.h"
@@ -25,6 +26,7 @@
 #include <array>
 #include <cctype>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 
 namespace fendrel::dlx {
@@ -82,6 +84,10 @@ std::array<std::string, 5> ExportLuminaireNames() {
 }
 
 namespace {
+std::string &WrittenFile() {
+  static std::string file;
+  return file;
+}
 
 // Answers 2..7 of SendToProject in the log; true when the luminaire is in the project.
 bool ReportSendAnswer(int answer) {
@@ -117,6 +123,7 @@ void SaveSideCopy(platform::dialux::TULDCreator &creator) {
     return;
   }
   try {
+    ExportWorkFiles().insert(path->string());
     creator.SaveULD(path->string());
   } catch (const std::exception &e) {
     AddExportLogLine(std::string("dlx_M_ULD.SaveULD: ") + e.what());
@@ -152,7 +159,10 @@ bool HandOverLuminaire() {
   bool reached = true;
   if (target.empty()) {
     try {
-      reached = ReportSendAnswer(tree.creator->SendToProject());
+      const int answer = tree.creator->SendToProject();
+      reached = ReportSendAnswer(answer);
+      if (answer == platform::dialux::uldSentNew || answer == platform::dialux::uldSentOverwrote)
+        WrittenFile() = (tree.creator->Settings().ProjectFolder / tree.creator->ProjectFileName()).string();
     } catch (const std::exception &e) {
       AddExportLogLine(std::string("dlx_M_ULD.SendToProject: ") + e.what());
       reached = false;
@@ -161,6 +171,7 @@ bool HandOverLuminaire() {
   if (!target.empty()) {
     try {
       tree.creator->SaveULD(target);
+      WrittenFile() = target;
     } catch (const std::exception &e) {
       AddExportLogLine(std::string("dlx_M_ULD.SaveULD: ") + e.what());
       reached = false;
@@ -190,7 +201,20 @@ bool SendOrSaveLuminaire() {
   }
 }
 
+const std::string &WrittenLuminaireFile() { return WrittenFile(); }
+
+void DeleteExportWorkFiles() {
+  for (const std::string &file : ExportWorkFiles()) {
+    const std::filesystem::path path(file);
+    const std::string name = path.filename().string();
+    // Each name as its own mask: one that holds a wildcard would reach other files.
+    if (name.find_first_of("*?[") == std::string::npos) core::DeleteFiles(path.parent_path().string(), name);
+  }
+  ExportWorkFiles().clear();
+}
+
 bool ExportToDialux(std::string &exportName) {
+  WrittenFile().clear();
   ResetExportContext();
   TExportContext &c = ExportContext();
   // Whatever happens from here on, the context's lists and the components go at the end.

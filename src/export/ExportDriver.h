@@ -26,4 +26,13 @@ bool SendOrSaveLuminaire();
 // power text: the names the luminaire object is given.
 std::array<std::string, 5> ExportLuminaireNames();
 
+// The .uld file the last export wrote (into the open project or as the target); empty when it
+// wrote none (a failure, a newer luminaire kept in the project, a model copied instead).
+const std::string &WrittenLuminaireFile();
+
+// Deletes the work files this run's exports left in the temporary folder (the photometric
+// files of the light sources and the luminaire's side copy), under the deletion guard of
+// DeleteFiles: regular files only, in a folder inside the data home or our temporary folder.
+void DeleteExportWorkFiles();
+
 } // namespace fendrel::dlx

@@ -100,6 +100,7 @@ void WriteSlot(TRun &run, int n, std::vector<std::string> &candidates, const std
   SourceExportRecord &slot = context.SourceExports[static_cast<std::size_t>(n)];
   const std::string fileName = "SOURCE_" + std::to_string(n) + ".LDT";
   const std::string path = ExportTempFolder() + fileName;
+  ExportWorkFiles().insert(path);
   double power = 0, flux = 0;
   int count = 1;
   photometry::ProductRecord product;
@@ -233,6 +234,11 @@ TScopedSourceFileFolder::TScopedSourceFileFolder(const std::string &folder) : pr
 }
 
 TScopedSourceFileFolder::~TScopedSourceFileFolder() { g_sourceFileFolder = previous_; }
+
+std::set<std::string> &ExportWorkFiles() {
+  static std::set<std::string> files;
+  return files;
+}
 
 std::string ExportTempFolder() {
   if (!g_sourceFileFolder.empty()) return g_sourceFileFolder;

@@ -6,6 +6,7 @@
 // coefficients. SetSourceExportFlags chooses the sources at the start of every export.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace fendrel::dlx {
 
 // The export's temporary folder, with a trailing "/".
 std::string ExportTempFolder();
+// The work files this run's exports wrote into that folder (full paths), which the close
+// deletes (DeleteExportWorkFiles, ExportDriver.h): the folder is the user's, not this run's.
+std::set<std::string> &ExportWorkFiles();
 
 // While it lives, the per-source step writes its files into folder instead of the temporary
 // folder, so that a step run outside an export leaves the export's own files as they are.

@@ -29,6 +29,7 @@ public:
     return FirstButton(buttons);
   }
   void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+  void ShowDetailedMessage(const std::string& text, const std::string&) override { ShowMessage(text); }
   bool InputBox(const std::string&, const std::string&, std::string&) override { return false; }
   void TimedMessage(const std::string& text, const std::string& caption, int) override {
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
@@ -70,6 +71,10 @@ PromptResult ScriptedPrompt::MessageBox(const std::string& text, const std::stri
 }
 
 void ScriptedPrompt::ShowMessage(const std::string& text) { shown.push_back({"message", text, "", PromptButtons::Ok}); }
+
+void ScriptedPrompt::ShowDetailedMessage(const std::string& text, const std::string& details) {
+  shown.push_back({"message", text, "", PromptButtons::Ok, "", details});
+}
 
 bool ScriptedPrompt::InputBox(const std::string& caption, const std::string& prompt, std::string& value) {
   shown.push_back({"input", prompt, caption, PromptButtons::OkCancel});

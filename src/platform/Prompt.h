@@ -25,6 +25,9 @@ public:
                                   PromptButtons buttons, PromptIcon icon) = 0;
   // A plain information message with an OK button (the platform's ShowMessage).
   virtual void ShowMessage(const std::string& text) = 0;
+  // The same message with a long text beside it (the document a failure is about), kept out
+  // of the main text: the user opens it on request, in an area of bounded size.
+  virtual void ShowDetailedMessage(const std::string& text, const std::string& details) = 0;
   // An input box; true when the user confirmed, and then value holds the answer.
   virtual bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) = 0;
   // A prompt that closes by itself after delayMs milliseconds (or when the user closes it).
@@ -59,11 +62,13 @@ public:
     std::string caption; // the file dialogs: the default extension
     PromptButtons buttons = PromptButtons::Ok;
     std::string proposed; // the save dialog: the proposed name
+    std::string details;  // a message's details
   };
 
   PromptResult MessageBox(const std::string& text, const std::string& caption, PromptButtons buttons,
                           PromptIcon icon) override;
   void ShowMessage(const std::string& text) override;
+  void ShowDetailedMessage(const std::string& text, const std::string& details) override;
   bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
   void TimedMessage(const std::string& text, const std::string& caption, int delayMs) override;
   std::optional<std::string> SaveFileName(const std::string& filter, const std::string& defaultExt,

@@ -58,8 +58,15 @@ std::string DecodeConfigurationFile(std::string_view bytes) {
 }
 
 bool ReadConfSaveText(const std::string &text, std::string &confSave, std::string &error) {
+  TConfSaveError reason;
+  const bool read = ReadConfSaveText(text, confSave, reason);
+  error = reason.message;
+  return read;
+}
+
+bool ReadConfSaveText(const std::string &text, std::string &confSave, TConfSaveError &error) {
   confSave.clear();
-  error.clear();
+  error = TConfSaveError{};
   QXmlStreamReader xml(QString::fromStdString(text));
   std::string found;
   int depth = 0;
@@ -83,7 +90,9 @@ bool ReadConfSaveText(const std::string &text, std::string &confSave, std::strin
     }
   }
   if (xml.hasError()) {
-    error = xml.errorString().toStdString();
+    error.message = xml.errorString().toStdString();
+    error.line = xml.lineNumber();
+    error.column = xml.columnNumber() + 1; // the reader counts columns from 0, editors from 1
     return false;
   }
   confSave = found;

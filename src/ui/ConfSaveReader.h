@@ -32,8 +32,17 @@ std::string ConfigurationStringRefusal(std::string_view configuration);
 // without one, the shared text decoder.
 std::string DecodeConfigurationFile(std::string_view bytes);
 
+// Why a document could not be read: the parser's message and where it stopped (line and
+// column counted from 1, columns in characters).
+struct TConfSaveError {
+  std::string message;
+  std::int64_t line = 0;
+  std::int64_t column = 0;
+};
+
 // The last conf_save child of the document element. False with the parser's message when the
 // text is no well-formed XML document or holds a DTD; the string is then empty.
+bool ReadConfSaveText(const std::string &text, std::string &confSave, TConfSaveError &error);
 bool ReadConfSaveText(const std::string &text, std::string &confSave, std::string &error);
 
 // The pairs (code, value) of a configuration string "AGG[LINE[CODE[VALUE[...", trimmed, to

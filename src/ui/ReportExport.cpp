@@ -11,7 +11,10 @@
 #include "platform/ShellOpen.h"
 #include "ui/report/Report.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <exception>
@@ -48,12 +51,23 @@ std::string TextOrEmpty(int id) {
   }
 }
 
+// A PDF text string: UTF-16BE with its byte-order mark, written in hex, so no character of the
+// text can end the string or the dictionary.
+QByteArray PdfTextString(const QString &text) {
+  QByteArray bytes("\xFE\xFF", 2);
+  for (const QChar c : text) {
+    bytes.append(static_cast<char>(c.unicode() >> 8));
+    bytes.append(static_cast<char>(c.unicode() & 0xFF));
+  }
+  return "<" + bytes.toHex().toUpper() + ">";
+}
+
 // Writes the report into the file; raises on any failure, and then the file is untouched.
 void WritePdf(report::TReport &report, const std::string &fileName, const std::string &author) {
-  QSaveFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + fileName);
+  QBuffer pages;
+  pages.open(QIODevice::WriteOnly);
   {
-    QPdfWriter writer(&file);
+    QPdfWriter writer(&pages);
     writer.setTitle(report.Title);
     writer.setCreator(QString::fromUtf8(core::kApplicationTitle));
     writer.setDocumentXmpMetadata(
@@ -62,14 +76,60 @@ void WritePdf(report::TReport &report, const std::string &fileName, const std::s
       report.Print(writer);
     } catch (const std::exception &error) {
       core::LogLine("Errore: ReportinPreview.Prepare + " + std::string(error.what()));
-      file.cancelWriting();
       throw;
     }
+  }
+  QByteArray document = pages.data();
+  if (!AppendPdfDocumentInformation(document, report.Title.toStdString(), author, kPdfProducer))
+    core::LogLine("Report export: " + fileName + " keeps the writer's document information");
+  QSaveFile file(QString::fromStdString(fileName));
+  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + fileName);
+  if (file.write(document) != document.size()) {
+    file.cancelWriting();
+    throw std::runtime_error("cannot write " + fileName);
   }
   if (!file.commit()) throw std::runtime_error("cannot complete " + fileName);
 }
 
 } // namespace
+
+bool AppendPdfDocumentInformation(QByteArray &pdf, const std::string &title, const std::string &author,
+                                  const std::string &producer) {
+  // The last trailer and the cross-reference section it closes.
+  const qsizetype startxref = pdf.lastIndexOf("startxref");
+  const qsizetype trailer = pdf.lastIndexOf("trailer", startxref);
+  if (startxref < 0 || trailer < 0) return false;
+  const QString tail = QString::fromLatin1(pdf.mid(trailer));
+  const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(tail);
+  const QRegularExpressionMatch root =
+      QRegularExpression(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)")).match(tail);
+  const QRegularExpressionMatch previous =
+      QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")).match(tail);
+  const QRegularExpressionMatch id = QRegularExpression(QStringLiteral("/ID\\s*\\[[^\\]]*\\]")).match(tail);
+  if (!size.hasMatch() || !root.hasMatch() || !previous.hasMatch()) return false;
+  bool ok = false;
+  const qlonglong object = size.captured(1).toLongLong(&ok);
+  if (!ok || object < 1) return false;
+
+  if (!pdf.endsWith('\n')) pdf.append('\n');
+  const qsizetype infoAt = pdf.size();
+  pdf.append(
+      QByteArray::number(object) + " 0 obj\n<<\n/Title " + PdfTextString(QString::fromStdString(title)) +
+      "\n/Author " + PdfTextString(QString::fromStdString(author)) + "\n/Creator " +
+      PdfTextString(QString::fromUtf8(core::kApplicationTitle)) + "\n/Producer " +
+      PdfTextString(QString::fromStdString(producer)) + "\n/CreationDate (D:" +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + ")\n>>\nendobj\n");
+  const qsizetype xrefAt = pdf.size();
+  // One cross-reference entry is exactly 20 bytes, its line end included.
+  pdf.append("xref\n" + QByteArray::number(object) + " 1\n" +
+             QByteArray::number(infoAt).rightJustified(10, '0') + " 00000 n\r\n");
+  pdf.append("trailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " +
+             root.captured(1).toLatin1() + "\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " +
+             previous.captured(1).toLatin1() + "\n" +
+             (id.hasMatch() ? id.captured(0).toLatin1() + "\n" : QByteArray()) + ">>\nstartxref\n" +
+             QByteArray::number(xrefAt) + "\n%%EOF\n");
+  return true;
+}
 
 std::string ReportXmpMetadata(const std::string &title, const std::string &author,
                               const std::string &producer) {
@@ -133,15 +193,18 @@ bool ExportReport(TSchedaCatalogo * /*window*/, std::uint16_t flags, const std::
                       platform::PromptIcon::Error);
     return false;
   }
+  // The PDF is written: a desktop without a PDF program only changes how the user learns
+  // where it lies, so that is told, never reported as a failed export.
+  const std::string announcement = "File salvato nella cartella \"" + fileName + "\".";
   try {
-    if (flags & kExportOpenFile) {
-      if (!platform::ShellOpen(fileName)) throw std::runtime_error("the file could not be opened");
-    } else {
-      prompt.ShowMessage("File salvato nella cartella \"" + fileName + "\".");
+    if (!(flags & kExportOpenFile)) {
+      prompt.ShowMessage(announcement);
+    } else if (!platform::ShellOpen(fileName)) {
+      core::LogLine("Report export: no program opened " + fileName + "; the file is saved");
+      prompt.ShowMessage(announcement);
     }
-  } catch (const std::exception &) {
-    prompt.MessageBox("Errore nel report", core::kApplicationTitle, platform::PromptButtons::Ok,
-                      platform::PromptIcon::Error);
+  } catch (const std::exception &error) {
+    core::LogLine("Report export: " + fileName + " saved, but not announced: " + error.what());
   }
   return true;
 }

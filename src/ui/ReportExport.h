@@ -4,6 +4,8 @@
 // file when it is complete and opens it with the desktop's PDF program.
 #pragma once
 
+#include <QByteArray>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -36,9 +38,16 @@ std::string ReportAuthor(const std::string &secondText);
 void SaveReportAsPdf(TSchedaCatalogo *window, report::TReport &report, const std::string &title);
 
 // Writes the current export report (flag 8) and opens the file (flag 64) or says where it was
-// saved. False without flag 8, or when the pages or the file could not be made: then no file
-// is written (an older one stays), the failure is logged and "Errore nel report" shown.
+// saved; when no program opens it, it says where it was saved as well, with a log line.
+// False without flag 8, or when the pages or the file could not be made: then no file is
+// written (an older one stays), the failure is logged and "Errore nel report" shown.
 bool ExportReport(TSchedaCatalogo *window, std::uint16_t flags, const std::string &fileName);
+
+// Appends to a finished PDF an incremental update whose document information names the title,
+// the author, the program as creator and the producer (the PDF writer names itself and no
+// author). False, and the document unchanged, when its last trailer cannot be read.
+bool AppendPdfDocumentInformation(QByteArray &pdf, const std::string &title, const std::string &author,
+                                  const std::string &producer);
 
 // The XMP packet with the title, the author and the producer.
 std::string ReportXmpMetadata(const std::string &title, const std::string &author,

@@ -17,6 +17,7 @@
 #include "core/TextLookup.h"
 #include "db/DatabaseStart.h"
 #include "db/K9Table.h"
+#include "export/ExportDriver.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/resources/ResourceBitmaps.h"
@@ -380,6 +381,7 @@ void TSchedaCatalogo::FormClose() {
   core::SaveLanguageAndUnit();
   core::SaveConfigurationToRegistry();
   core::DeleteFiles(core::ProgramSettings().TempDir, "*.*");
+  dlx::DeleteExportWorkFiles();
   config::CloseSession(false);
   core::LogLine("Configurator closed");
 }

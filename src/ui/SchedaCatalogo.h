@@ -136,7 +136,9 @@ public:
   bool WriteConfigurationFile(const std::string &fileName);
   // Reads the file, restores its configuration string, generates and rebuilds.
   void OpenConfigurationFile(const std::string &fileName);
-  void ReadConfSave(const std::string &text, std::string &configuration);
+  // A document that is no XML shows "ERRORE CARICO XML: " with the reason (file name, line,
+  // column, parser message), the document itself in the message's details, and logs the reason.
+  void ReadConfSave(const std::string &text, std::string &configuration, const std::string &fileName = {});
   bool ApplyConfigurationString(const std::string &configuration, std::string &lineValue);
   void muExportlistcodesforSorbecsvClick();
   void btExportSorbeCSVClick();

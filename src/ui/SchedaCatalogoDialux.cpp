@@ -20,6 +20,7 @@
 #include "export/DialuxFolders.h"
 #include "export/ExportDriver.h"
 #include "graphics/geometry/Matrices.h"
+#include "graphics/kernel/StatusMessages.h"
 #include "photometry/InstanceStore.h"
 #include "platform/Prompt.h"
 #include "platform/TextCodec.h"
@@ -47,6 +48,17 @@ constexpr std::size_t kTypeTextLength = 80;
 void ShowNotInstalled() {
   platform::Prompt().MessageBox(kNotInstalledMessage, "", platform::PromptButtons::Ok,
                                 platform::PromptIcon::Warning);
+}
+
+// The words before the written file's name in the status line.
+constexpr int kWrittenFileText = 961052;
+
+std::string WrittenFileText() {
+  try {
+    return db::TradTextLang(LanguageNumberCache(), kWrittenFileText);
+  } catch (const std::exception &) {
+    return "x" + std::to_string(kWrittenFileText);
+  }
 }
 
 std::string ExportFailedText() {
@@ -143,9 +155,13 @@ void TSchedaCatalogo::btOkClick() {
       TWaitCursor hourglass;
       exported = dlx::ExportToDialux(ExportName);
     }
-    if (exported)
+    if (exported) {
       config::PostExportToHost(ExportName);
-    else
+      // The log shows problems only: the status line tells where the luminaire went.
+      if (!dlx::WrittenLuminaireFile().empty())
+        graphics::ShowTimedStatusMessage(this, WrittenFileText() + " " + dlx::WrittenLuminaireFile(),
+                                         [this](QTimer *timer) { StatusTimerElapsed(timer); });
+    } else
       platform::Prompt().MessageBox(ExportFailedText(), "", platform::PromptButtons::Ok,
                                     platform::PromptIcon::Error);
   } catch (const std::exception &e) {

@@ -34,12 +34,17 @@ namespace fendrel::ui {
 
 namespace {
 
-// The configuration dialogs' filter and default extension (the filter names *.zvl, the
-// extension given to a name without one is .zvu; the command line opens only .zvu).
-constexpr const char *kConfigurationFilter = "Fendrel Orlan 24 Recessed Configuration (*.zvl)|*.zvl";
+// The configuration dialogs' filter and default extension. A name without extension gets
+// .zvu, so both dialogs list .zvu beside the older .zvl: the open dialog shows what the save
+// dialog wrote. The command line opens only .zvu.
+constexpr const char *kConfigurationFilter =
+    "Fendrel Orlan 24 Recessed Configuration (*.zvu *.zvl)|*.zvu;*.zvl";
 constexpr const char *kConfigurationExtension = ".zvu";
 constexpr const char *kCodeListFilter = "Zelvoro code list for Sorbe(*.csv)|*.csv";
 constexpr const char *kCodeListExtension = ".csv";
+// The words "line" and "column" of the reason a configuration file could not be read.
+constexpr int kLineWordText = 961050;
+constexpr int kColumnWordText = 961051;
 
 // A picture that acts as a button: a left click calls the handler.
 class TClickFilter : public QObject {
@@ -115,10 +120,18 @@ bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
   return saved;
 }
 
-void TSchedaCatalogo::ReadConfSave(const std::string &text, std::string &configuration) {
-  std::string error;
-  if (!ReadConfSaveText(text, configuration, error))
-    platform::Prompt().ShowMessage("ERRORE CARICO XML: " + text + " " + error);
+void TSchedaCatalogo::ReadConfSave(const std::string &text, std::string &configuration,
+                                   const std::string &fileName) {
+  TConfSaveError error;
+  if (ReadConfSaveText(text, configuration, error)) return;
+  // The reason first, where the user sees it; the document, which may be long, goes into
+  // the message's details.
+  std::string reason = "ERRORE CARICO XML: ";
+  if (!fileName.empty()) reason += fileName + ", ";
+  reason += WindowText(kLineWordText) + " " + std::to_string(error.line) + ", " +
+            WindowText(kColumnWordText) + " " + std::to_string(error.column) + ": " + error.message;
+  core::LogLine(reason);
+  platform::Prompt().ShowDetailedMessage(reason, text);
 }
 
 bool TSchedaCatalogo::ApplyConfigurationString(const std::string &configuration, std::string &lineValue) {
@@ -144,7 +157,7 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
     if (!platform::ReadWholeFile(std::filesystem::path(fileName), bytes))
       core::LogLine("OpenConfigurationFile: cannot read " + fileName);
     std::string configuration;
-    ReadConfSave(DecodeConfigurationFile(bytes), configuration);
+    ReadConfSave(DecodeConfigurationFile(bytes), configuration, fileName);
     if (const std::string why = ConfigurationStringRefusal(configuration); !why.empty()) return refuse(why);
     std::string lineValue;
     ApplyConfigurationString(configuration, lineValue);

@@ -24,8 +24,8 @@
 #include "ui/report/ReportPreview.h"
 
 #include <QLabel>
-#include <QPageSetupDialog>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -534,13 +534,15 @@ void TSchedaCatalogo::sbVisPag2Click() {
 void TSchedaCatalogo::sbAvviaClick() { PanAnteprima->PrintReport(); }
 void TSchedaCatalogo::sbAvvia2Click() { PanAnteprima2->PrintReport(); }
 
+// The printer setup: the print dialog, where the user chooses the printer (or a file) and its
+// settings; the preview's print button then prints there. Nothing is printed from here.
 void TSchedaCatalogo::sbImpPrintClick() {
-  QPageSetupDialog dialog(&PanAnteprima->Printer(), this);
+  QPrintDialog dialog(&PanAnteprima->Printer(), this);
   dialog.exec();
 }
 
 void TSchedaCatalogo::sbImpPrint2Click() {
-  QPageSetupDialog dialog(&PanAnteprima2->Printer(), this);
+  QPrintDialog dialog(&PanAnteprima2->Printer(), this);
   dialog.exec();
 }
 

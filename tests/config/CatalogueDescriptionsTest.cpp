@@ -77,14 +77,17 @@ TEST_F(CatalogueDescriptionsTest, ColourCodesOfThreeCharactersLoseTheirFirst) {
 
 TEST_F(CatalogueDescriptionsTest, ALampWithOnlyAnEnglishTextShowsItEverywhere) {
   TSixTexts texts;
-  ASSERT_TRUE(LampDescriptions("L830", texts));
+  ASSERT_TRUE(LampDescriptions("LAMB", texts));
   for (const std::string &text : texts)
-    EXPECT_EQ(text, "LED 24 W 3000 K");
+    EXPECT_EQ(text, "LED amber 10 W");
   ASSERT_TRUE(LampDescriptions("T528", texts));
   EXPECT_EQ(texts[2], "Leuchtstofflampe T5 28 W");
   EXPECT_FALSE(LampDescriptions("NONE", texts));
-  EXPECT_EQ(LampDescription("L830", 1), "");
-  EXPECT_EQ(LampDescription("L830", 6), "LED 24 W 3000 K");
+  EXPECT_EQ(LampDescription("LAMB", 1), "");
+  EXPECT_EQ(LampDescription("LAMB", 6), "LED amber 10 W");
+  // The lamps a combo offers have a text in every language.
+  for (int language = 1; language <= 5; ++language)
+    EXPECT_EQ(LampDescription("L830", language), "LED 24 W 3000 K") << language;
 }
 
 TEST_F(CatalogueDescriptionsTest, LanguageNumbersOutsideTheRangeGiveTheEmptyText) {

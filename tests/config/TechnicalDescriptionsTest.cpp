@@ -98,21 +98,21 @@ const std::vector<std::string> kDemoLong = {
     "Temperatura di colore (K): 4000",
     "Ottica: Diffusore opale",
     "Montaggio: Montaggio a incasso",
-    "Alimentazione: ON",
-    "Profilo: STD",
+    "Alimentazione: Alimentatore on/off",
+    "Profilo: Profilo standard",
     "Schermo: Diffusore opale",
-    "Disposizione: SX",
+    "Disposizione: Sinistra",
     "Note: ",
     "Note di installazione",
     "Fine note",
     "Rami: G02",
     "Topologia: Composizione lineare",
     "Lato 1: GRAMO1",
-    "Testata lato 1: TAPPO",
+    "Testata lato 1: Testata chiusa con tappo",
     "Lunghezza lato 1 (mm): 1200",
     "Gruppi di elementi: GE00",
     "Gruppo 1: GE01",
-    "Controllo gruppo 1: SI",
+    "Controllo gruppo 1: Sì",
     "Lato del gruppo 1: 1",
     "Montaggio: Montaggio a incasso",
     "Potenze: MP01",
@@ -133,6 +133,11 @@ TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
   feet[7] = "Ottica: Opal diffuser";
   feet[11] = "Schermo: Opal diffuser";
   feet[8] = "Montaggio: Recessed mounting";
+  feet[9] = "Alimentazione: On/off driver";
+  feet[10] = "Profilo: Standard profile";
+  feet[12] = "Disposizione: Left";
+  feet[19] = "Testata lato 1: Closed end with cap";
+  feet[23] = "Controllo gruppo 1: Yes";
   feet[17] = "Topologia: Linear layout";
   feet[20] = "Lunghezza lato 1 (ft): 3.94";
   feet[25] = "Montaggio: Recessed mounting";
@@ -155,13 +160,13 @@ TEST_F(TechnicalDescriptionsTest, DemoShortDescriptionInEnglish) {
                 "4000 - Colour temperature",
                 "OPAL - Opal diffuser",
                 "INC - Recessed mounting",
-                "ON - Power supply",
-                "STD - Profile",
+                "ON - On/off driver",
+                "STD - Standard profile",
                 "OPAL - Opal diffuser",
-                "SX - Arrangement",
+                "SX - Left",
                 "LIN - Linear layout",
-                "TAPPO - End of side 1",
-                "SI - Group 1 check",
+                "TAPPO - Closed end with cap",
+                "SI - Yes",
                 "1 - Side of group 1",
                 "INC - Recessed mounting",
             }));
@@ -175,7 +180,7 @@ TEST_F(TechnicalDescriptionsTest, DemoWithTraditionalLamps) {
   BuildTechnicalDescription(indexes, q);
   const std::vector<std::string> &lines = DescriptionList();
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[4], "Tipo di lampada: FL");
+  EXPECT_EQ(lines[4], "Tipo di lampada: Fluorescente");
   EXPECT_EQ(lines[5], "T528 - Lampada Fluorescente T5 28 W");
   EXPECT_EQ(lines[6], "Temperatura di colore: 4000");
   EXPECT_EQ(

@@ -29,6 +29,7 @@ public:
     return platform::PromptResult::Cancel;
   }
   void ShowMessage(const std::string &) override {}
+  void ShowDetailedMessage(const std::string &, const std::string &) override {}
   bool InputBox(const std::string &, const std::string &, std::string &) override { return false; }
   void TimedMessage(const std::string &, const std::string &, int) override {}
   std::optional<std::string> SaveFileName(const std::string &, const std::string &,

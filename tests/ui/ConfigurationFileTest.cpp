@@ -17,11 +17,13 @@
 #include "ui/DemoCatalogue.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,6 +34,9 @@ using namespace fendrel;
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char *kConfigurationFilter =
+    "Fendrel Orlan 24 Recessed Configuration (*.zvu *.zvl)|*.zvu;*.zvl";
 
 // ---- the pieces
 
@@ -535,15 +540,30 @@ TEST_F(ConfigurationFileOnDemo, AFailedOrUnsafePictureCopyLeavesOutItsElement) {
   }
 }
 
+// Whether a file name matches the patterns of a dialog filter "Description|*.a;*.b".
+bool FilterListsFile(const std::string &filter, const std::string &fileName) {
+  const std::size_t bar = filter.find('|');
+  if (bar == std::string::npos) return false;
+  return QDir::match(QString::fromStdString(filter.substr(bar + 1)), QString::fromStdString(fileName));
+}
+
 TEST_F(ConfigurationFileOnDemo, TheSaveCommandUsesItsDialogAndANameWithoutExtensionGetsZvu) {
   Open();
   demo.prompt.paths.push_back((home / "without").string());
   Window().Action("muSave")->trigger();
   ASSERT_EQ(demo.prompt.shown.size(), 1u);
   EXPECT_EQ(demo.prompt.shown[0].kind, "save");
-  EXPECT_EQ(demo.prompt.shown[0].text, "Fendrel Orlan 24 Recessed Configuration (*.zvl)|*.zvl");
+  EXPECT_EQ(demo.prompt.shown[0].text, kConfigurationFilter);
   EXPECT_EQ(demo.prompt.shown[0].caption, ".zvu");
   EXPECT_TRUE(fs::exists(home / "without.zvu"));
+  // The open dialog lists what the save dialog wrote, and the older .zvl files too.
+  Window().Action("muOpen")->trigger();
+  ASSERT_EQ(demo.prompt.shown.size(), 2u);
+  EXPECT_EQ(demo.prompt.shown[1].kind, "open");
+  for (const char *name : {"without.zvu", "older.zvl", "UPPER.ZVU"})
+    EXPECT_TRUE(FilterListsFile(demo.prompt.shown[1].text, name)) << name;
+  EXPECT_FALSE(FilterListsFile(demo.prompt.shown[1].text, "list.csv"));
+  demo.prompt.shown.pop_back();
   // Cancelled: nothing written, nothing shown but the dialog.
   const auto files = std::distance(fs::directory_iterator(home.Path()), fs::directory_iterator());
   Window().Action("muSave")->trigger();
@@ -603,7 +623,7 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
       Window().Action("muOpen")->trigger();
       ASSERT_EQ(demo.prompt.shown.size(), 1u);
       EXPECT_EQ(demo.prompt.shown[0].kind, "open");
-      EXPECT_EQ(demo.prompt.shown[0].text, "Fendrel Orlan 24 Recessed Configuration (*.zvl)|*.zvl");
+      EXPECT_EQ(demo.prompt.shown[0].text, kConfigurationFilter);
       EXPECT_EQ(demo.prompt.shown[0].caption, ".zvu");
     } else {
       Window().OpenCommandLineFile({file.string()});
@@ -679,12 +699,20 @@ TEST_F(ConfigurationFileOnDemo, AnUnreadableFileShowsTheParserErrorAppliesNothin
   QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
   int rebuilds = 0;
   Window().RebuildCompositionHook = [&] { ++rebuilds; };
-  core::ScopedLogCapture quiet;
+  core::ScopedLogCapture log;
   Window().OpenConfigurationFile(file.string());
   ASSERT_EQ(demo.prompt.shown.size(), 1u);
-  EXPECT_EQ(demo.prompt.shown[0].text.rfind(
-                "ERRORE CARICO XML: <att_attrib><conf_save>FEN24RB[FN24[COLORE[016[", 0),
-            0u);
+  // The reason first (file, line, column, the parser's message), the document in the details.
+  const std::string reason = "ERRORE CARICO XML: " + file.string() + ", " +
+                             db::TradTextLang(ui::LanguageNumberCache(), 961050) + " 1, " +
+                             db::TradTextLang(ui::LanguageNumberCache(), 961051) + " ";
+  const platform::ScriptedPrompt::Shown &shown = demo.prompt.shown[0];
+  EXPECT_EQ(shown.kind, "message");
+  EXPECT_EQ(shown.text.rfind(reason, 0), 0u) << shown.text;
+  EXPECT_EQ(shown.text.find("<att_attrib>"), std::string::npos) << shown.text;
+  EXPECT_GT(shown.text.size(), reason.size() + 5); // the column and the parser's message follow
+  EXPECT_EQ(shown.details, "<att_attrib><conf_save>FEN24RB[FN24[COLORE[016[</att_attrib>");
+  EXPECT_EQ(std::count(log.Lines().begin(), log.Lines().end(), shown.text), 1);
   EXPECT_NE(Attribute("COLORE").currentValue, "016");
   QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
   EXPECT_EQ(rebuilds, 1);

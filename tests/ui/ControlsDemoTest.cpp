@@ -176,4 +176,39 @@ TEST_F(ControlsOnDemo, ARefreshAfterAUnitSwitchRenewsTheMeasureCaptions) {
   EXPECT_NE(caption().find("(mm)"), std::string::npos) << caption();
 }
 
+TEST_F(ControlsOnDemo, AGermanWindowShowsWordsInItsCombosNotCodes) {
+  const int savedLanguage = core::ProgramSettings().Lingua;
+  core::ProgramSettings().Lingua = 2; // German
+  {
+    ui::TSchedaCatalogo window;
+    core::ProgramSettings().Drawings = (home / "Drawings").string();
+    window.HandleConfiguratorMessage(ui::kCodeRebuild);
+    EXPECT_EQ(ui::LanguageNumberCache(), 3);
+    const struct {
+      const char *attribute, *value, *shown;
+    } cases[] = {
+        {"LINEA", "FO24", "Gehäuse Fendrel Orlan 24, ausgelaufen"},
+        {"MONTAGGIO", "PLAF", "Deckenmontage"},
+        {"MONTAGGIO", "APPL", "Wandmontage"},
+        {"MONTAGGIO", "INPV", "Wandeinbau"},
+        {"SCHERMO", "PRISMA", "Prismatische Abdeckung"},
+        {"ALIMENT", "ON", "Ein/Aus-Betriebsgerät"},
+        {"ALIMENT", "DALI", "Dimmbares DALI-Betriebsgerät"},
+        {"PROFILO", "STD", "Standardprofil"},
+        {"PROFILO", "SLIM", "Schmales Profil"},
+        {"TIPOLAMP", "FL", "Leuchtstofflampe"},
+        {"SORG", "L830", "LED 24 W 3000 K"},
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.attribute) + " " + c.value);
+      const auto *record = RecordOf(window, c.attribute);
+      ASSERT_TRUE(record && record->ValueCombo);
+      const int index = record->ValueCombo->findData(QString::fromUtf8(c.value), ui::kValueTextRole);
+      ASSERT_GE(index, 0);
+      EXPECT_EQ(record->ValueCombo->itemText(index).toStdString(), c.shown);
+    }
+  }
+  core::ProgramSettings().Lingua = savedLanguage;
+}
+
 } // namespace

@@ -13,12 +13,15 @@
 #include "core/RegistryHelpers.h"
 #include "db/TextTables.h"
 #include "export/DialuxFolders.h"
+#include "export/SourceLdtFiles.h"
 #include "graphics/geometry/Matrices.h"
 #include "photometry/InstanceStore.h"
+#include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/model/OJO.h"
+#include "ui/widgets/StatusBar.h"
 
 #include "support/DemoModels.h"
 
@@ -29,8 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -360,6 +365,63 @@ TEST_F(DialuxCommandsOnDemo, SaveDialuxFileWritesTheUldAndTheButtonSavesItAgain)
   Window().SetExportCommandsEnabled(true);
   Window().findChild<QPushButton *>("btOk")->click();
   EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(DialuxCommandsOnDemo, EachCommandNamesItsFileInTheStatusLineAndTheCloseDeletesTheWorkFiles) {
+  // A temporary folder of this test's own, private as the program's is.
+  const fs::path temp = home / "own-temp";
+  ASSERT_EQ(::mkdir(temp.c_str(), 0700), 0);
+  const fs::path savedTemp = platform::OwnTempFolder();
+  platform::SetOwnTempFolder(temp);
+  ASSERT_EQ(platform::OwnTempFolder(), temp);
+  dlx::ExportWorkFiles().clear();
+  auto &settings = core::ProgramSettings();
+  settings.Symbols = (home / "Symbols").string() + "/";
+  test::InstallDemoModels(home / "Symbols");
+  const int savedSpeciali = settings.CheckSpeciali;
+  settings.CheckSpeciali = 1; // a copy of every luminaire sent goes into the temporary folder
+  // Files of another run in the same folder are not this run's to delete.
+  std::ofstream(temp / "SOURCE_9.LDT") << "another run's";
+  std::ofstream(temp / "other.uld") << "another run's";
+  const auto status = [this] { return Window().findChild<ui::TStatusBar *>("StatusBar")->PanelText(3); };
+  // A German window says it in German.
+  const int savedLanguage = ui::LanguageNumberCache();
+  ui::LanguageNumberCache() = 3;
+  const std::string written = "DIALux-Datei geschrieben: ";
+
+  Window().Action("muUsainDIALux")->trigger();
+  std::vector<fs::path> inProject;
+  for (const auto &entry : fs::directory_iterator(dialuxHome / "Project"))
+    inProject.push_back(entry.path());
+  // The project holds the luminaire and nothing else (no lock file).
+  ASSERT_EQ(inProject.size(), 1u);
+  EXPECT_EQ(inProject[0].extension(), ".uld");
+  EXPECT_EQ(status(), written + inProject[0].string());
+  const std::string sideCopy = Window().ExportName + ".uld";
+
+  const fs::path file = home / "saved.uld";
+  demo.prompt.paths = {file.string()};
+  Window().Action("muSalvafileDIALux")->trigger();
+  EXPECT_EQ(status(), written + file.string());
+
+  std::vector<std::string> work;
+  for (const auto &entry : fs::directory_iterator(temp))
+    work.push_back(entry.path().filename().string());
+  EXPECT_NE(std::find(work.begin(), work.end(), "SOURCE_1.LDT"), work.end());
+  EXPECT_NE(std::find(work.begin(), work.end(), sideCopy), work.end());
+
+  Window().close();
+  std::vector<std::string> left;
+  for (const auto &entry : fs::directory_iterator(temp))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"SOURCE_9.LDT", "other.uld"}));
+  // What the user asked for stays.
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_TRUE(fs::exists(inProject[0]));
+  ui::LanguageNumberCache() = savedLanguage;
+  settings.CheckSpeciali = savedSpeciali;
+  platform::SetOwnTempFolder(savedTemp);
 }
 
 TEST_F(DialuxCommandsOnDemo, AnErrorEscapingTheDriverIsLoggedAndTheWindowGoesOn) {

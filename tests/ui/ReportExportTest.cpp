@@ -15,13 +15,19 @@
 #include "ui/SchedaCatalogo.h"
 #include "ui/report/Report.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 using namespace fendrel;
@@ -50,6 +56,19 @@ std::string Field(const std::string &info, const std::string &name) {
 }
 
 std::string Quoted(const fs::path &p) { return "'" + p.string() + "'"; }
+
+// Acts on the modal dialog once it is shown, looking at every turn of its event loop.
+void WhenModal(std::function<void(QWidget *)> act) {
+  auto *poll = new QTimer(QApplication::instance());
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    act(w);
+  });
+  poll->start(0);
+}
 
 class ReportExportOnDemo : public ::testing::Test {
 protected:
@@ -124,6 +143,9 @@ TEST_F(ReportExportOnDemo, EachReportIsWrittenWithTitleAuthorAndTextsThenOpened)
     const std::string info = Output("pdfinfo " + Quoted(file));
     EXPECT_EQ(Field("\n" + info, "Title"), title);
     EXPECT_EQ(Field("\n" + info, "Creator"), "Zelvoro Fendrel Configurator");
+    // Author and producer in the document information, not only in the XMP packet.
+    EXPECT_EQ(Field("\n" + info, "Author"), Author(""));
+    EXPECT_EQ(Field("\n" + info, "Producer"), ui::kPdfProducer);
     EXPECT_EQ(Field("\n" + info, "Page size").substr(0, 9), "595 x 842"); // A4 in points
     EXPECT_GE(std::stoi("0" + Field("\n" + info, "Pages")), 1);
     const std::string meta = Output("pdfinfo -meta " + Quoted(file));
@@ -230,6 +252,71 @@ TEST_F(ReportExportOnDemo, WithoutTheWriteFlagNothingIsWrittenAndWithoutOpenTheF
   EXPECT_FALSE(window->RepSistemaTARSO->OnPreview);
   window->HandleConfiguratorMessage(ui::kCodeReport1);
   EXPECT_TRUE(static_cast<bool>(window->RepSistemaTARSO->OnPreview));
+}
+
+TEST_F(ReportExportOnDemo, AWrittenPdfThatNoProgramOpensIsAnnouncedNotReportedAsAnError) {
+  ShowPage("cfReport");
+  std::vector<std::string> tried;
+  platform::SetShellOpenHandler([&tried](const std::string &target) {
+    tried.push_back(target);
+    return false; // a desktop without a PDF program
+  });
+  core::ScopedLogCapture log;
+  const fs::path file = home.Path() / "unopened.pdf";
+  prompt.paths.push_back(file.string());
+  window->btPrintPDFClick();
+  platform::SetShellOpenHandler(nullptr);
+  ASSERT_TRUE(fs::is_regular_file(file));
+  EXPECT_EQ(tried, std::vector<std::string>{file.string()});
+  ASSERT_EQ(prompt.shown.size(), 2u); // the save dialog, then the announcement
+  EXPECT_EQ(prompt.shown[1].kind, "message");
+  EXPECT_EQ(prompt.shown[1].text, "File salvato nella cartella \"" + file.string() + "\".");
+  const auto &lines = log.Lines();
+  EXPECT_EQ(
+      std::count_if(lines.begin(), lines.end(),
+                    [&](const std::string &line) { return line.find(file.string()) != std::string::npos; }),
+      1);
+}
+
+TEST_F(ReportExportOnDemo, ThePrinterChosenInTheSetupGetsThePagesOfThePrintButton) {
+  const struct {
+    const char *page;
+    void (ui::TSchedaCatalogo::*setup)();
+    void (ui::TSchedaCatalogo::*print)();
+    const char *text;
+  } cases[] = {{"cfReport", &ui::TSchedaCatalogo::sbImpPrintClick, &ui::TSchedaCatalogo::sbAvviaClick,
+                "Riepilogo configurazione"},
+               {"cfReportDraw", &ui::TSchedaCatalogo::sbImpPrint2Click, &ui::TSchedaCatalogo::sbAvvia2Click,
+                "Gruppo 1"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.page);
+    ShowPage(c.page);
+    const fs::path file = home.Path() / (std::string(c.page) + "-printed.pdf");
+    // In the setup the user chooses the PDF-file printer and its file.
+    bool chosen = false;
+    WhenModal([&](QWidget *w) {
+      auto *dialog = qobject_cast<QPrintDialog *>(w);
+      if (!dialog) {
+        static_cast<QDialog *>(w)->reject();
+        return;
+      }
+      auto *printers = dialog->findChild<QComboBox *>("printers");
+      auto *fileName = dialog->findChild<QLineEdit *>("filename");
+      if (printers && fileName) {
+        for (int i = 0; i < printers->count(); ++i)
+          if (printers->itemText(i).contains("PDF")) printers->setCurrentIndex(i);
+        fileName->setText(QString::fromStdString(file.string()));
+        chosen = printers->currentText().contains("PDF");
+      }
+      dialog->accept();
+    });
+    (window.get()->*c.setup)();
+    ASSERT_TRUE(chosen);
+    EXPECT_FALSE(fs::exists(file)); // the setup prints nothing
+    (window.get()->*c.print)();
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_NE(Output("pdftotext -layout " + Quoted(file) + " -").find(c.text), std::string::npos);
+  }
 }
 
 TEST_F(ReportExportOnDemo, TheButtonOfAPageNotShownDoesNothing) {

@@ -22,12 +22,11 @@ namespace {
 
 // The project folder's lock, held while a luminaire is written into it: a second sender
 // (another export, the lighting-design program reading the folder) finds the folder in use.
-inline constexpr const char *kProjectLockName = ".zelvoro-uld.lock";
-
+// The lock is taken on the folder itself, so the project holds nothing but its luminaires.
 class TProjectLock {
 public:
   explicit TProjectLock(const fs::path &folder) {
-    fd_ = ::open((folder / kProjectLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd_);
       fd_ = -1;

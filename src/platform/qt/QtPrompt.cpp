@@ -1,13 +1,19 @@
 #include "platform/qt/QtPrompt.h"
 
+#include "platform/Registry.h"
+#include "platform/TextCodec.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -68,6 +74,22 @@ QStringList NameFilters(const std::string& filter) {
   return out;
 }
 
+// The kind of a file dialog: its default extension ("zvu", "pdf"), or its filter's first
+// extension when it has none.
+std::string DialogKind(const std::string& filter, const std::string& defaultExt) {
+  QString kind = Q(defaultExt);
+  if (kind.isEmpty()) {
+    const QStringList parts = Q(filter).split(QLatin1Char('|'));
+    if (parts.size() > 1) kind = parts[1].split(QLatin1Char(';')).constFirst();
+  }
+  while (!kind.isEmpty() && (kind.front() == QLatin1Char('*') || kind.front() == QLatin1Char('.')))
+    kind.remove(0, 1);
+  kind = kind.trimmed().toLower();
+  return kind.isEmpty() ? std::string("File") : "File." + kind.toStdString();
+}
+
+constexpr const char* kFolderDialogKind = "Folder";
+
 std::optional<std::string> RunFileDialog(QFileDialog& dialog, const std::string& filter,
                                          const std::string& defaultExt) {
   dialog.setNameFilters(NameFilters(filter));
@@ -82,17 +104,38 @@ QString Caption(const std::string& caption) {
   return caption.empty() ? QApplication::applicationDisplayName() : Q(caption);
 }
 
+// The details of a message hold a whole document at most this long; more is cut.
+constexpr std::size_t kDetailsCharacters = 65536;
+
+// Every message box shows its text as it stands: texts come from files, the catalogue and
+// servers, and markup in them (a picture, a link) is shown, never rendered or loaded.
+void SetPlainText(QMessageBox& box, const std::string& text) {
+  box.setTextFormat(Qt::PlainText);
+  box.setText(Q(text));
+}
+
 } // namespace
 
 PromptResult QtPrompt::MessageBox(const std::string& text, const std::string& caption, PromptButtons buttons,
                                   PromptIcon icon) {
-  QMessageBox box(IconOf(icon), Caption(caption), Q(text), ButtonsOf(buttons), QApplication::activeWindow());
+  QMessageBox box(IconOf(icon), Caption(caption), QString(), ButtonsOf(buttons), QApplication::activeWindow());
+  SetPlainText(box, text);
   return ResultOf(box.exec());
 }
 
-void QtPrompt::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), Q(text), QMessageBox::Ok,
+void QtPrompt::ShowMessage(const std::string& text) { ShowDetailedMessage(text, std::string()); }
+
+void QtPrompt::ShowDetailedMessage(const std::string& text, const std::string& details) {
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), QString(), QMessageBox::Ok,
                   QApplication::activeWindow());
+  SetPlainText(box, text);
+  // The box's own details area: plain text in a scrolling field of fixed height, opened on
+  // request, so a long document never pushes the text and the button off the screen.
+  if (!details.empty()) {
+    std::string shown = Utf8Left(details, kDetailsCharacters);
+    if (shown.size() < details.size()) shown += "\n\u2026";
+    box.setDetailedText(Q(shown));
+  }
   box.exec();
 }
 
@@ -101,7 +144,9 @@ bool QtPrompt::InputBox(const std::string& caption, const std::string& prompt, s
   // whose initial text is selected, with "Ok" and "Cancel".
   QDialog dialog(QApplication::activeWindow());
   dialog.setWindowTitle(Caption(caption));
-  auto* label = new QLabel(Q(prompt), &dialog);
+  auto* label = new QLabel(&dialog);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(Q(prompt));
   label->setWordWrap(true);
   auto* edit = new QLineEdit(Q(value), &dialog);
   edit->setMaxLength(255);
@@ -121,34 +166,69 @@ bool QtPrompt::InputBox(const std::string& caption, const std::string& prompt, s
 }
 
 void QtPrompt::TimedMessage(const std::string& text, const std::string& caption, int delayMs) {
-  QMessageBox box(QMessageBox::Information, Caption(caption), Q(text), QMessageBox::Ok,
+  QMessageBox box(QMessageBox::Information, Caption(caption), QString(), QMessageBox::Ok,
                   QApplication::activeWindow());
+  SetPlainText(box, text);
   if (!timedMessageIcon_.isNull()) box.setIconPixmap(QPixmap::fromImage(timedMessageIcon_));
   QTimer::singleShot(delayMs, &box, [&box] { box.done(QMessageBox::Ok); });
   box.exec();
 }
 
+QString QtPrompt::StartFolder(const std::string& kind) const {
+  QString folder;
+  if (const auto kept = dialogFolders_.find(kind); kept != dialogFolders_.end())
+    folder = kept->second;
+  else if (!dialogFolderKey_.empty())
+    folder = Q(RegistryRead(RegistryRoot::CurrentUser, dialogFolderKey_, kind).value_or(""));
+  // A folder removed since, or a value nobody should trust, falls back to the documents.
+  if (!folder.isEmpty() && QFileInfo(folder).isAbsolute() && QFileInfo(folder).isDir()) return folder;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
+void QtPrompt::RememberFolder(const std::string& kind, const QString& folder) {
+  if (folder.isEmpty() || folder.contains(QLatin1Char('\n')) || folder.contains(QLatin1Char('\r'))) return;
+  dialogFolders_[kind] = folder;
+  if (!dialogFolderKey_.empty())
+    RegistryWrite(RegistryRoot::CurrentUser, dialogFolderKey_, kind, folder.toStdString());
+}
+
 std::optional<std::string> QtPrompt::SaveFileName(const std::string& filter, const std::string& defaultExt,
                                                   const std::string& proposedName) {
+  const std::string kind = DialogKind(filter, defaultExt);
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // The callers ask their own overwrite question where they have one.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setDirectory(StartFolder(kind));
   if (!proposedName.empty()) dialog.selectFile(Q(proposedName));
-  return RunFileDialog(dialog, filter, defaultExt);
+  const auto chosen = RunFileDialog(dialog, filter, defaultExt);
+  if (chosen) RememberFolder(kind, QFileInfo(Q(*chosen)).absolutePath());
+  return chosen;
 }
 
 std::optional<std::string> QtPrompt::OpenFileName(const std::string& filter, const std::string& defaultExt) {
+  const std::string kind = DialogKind(filter, defaultExt);
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  return RunFileDialog(dialog, filter, defaultExt);
+  dialog.setDirectory(StartFolder(kind));
+  const auto chosen = RunFileDialog(dialog, filter, defaultExt);
+  if (chosen) RememberFolder(kind, QFileInfo(Q(*chosen)).absolutePath());
+  return chosen;
 }
 
 std::optional<std::string> QtPrompt::FolderName(const std::string& title) {
-  const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title));
+  QFileDialog dialog(QApplication::activeWindow(), Q(title));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  dialog.setDirectory(StartFolder(kFolderDialogKind));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString folder = dialog.selectedFiles().constFirst();
   if (folder.isEmpty()) return std::nullopt;
+  RememberFolder(kFolderDialogKind, folder);
   return folder.toStdString();
 }
 

@@ -68,13 +68,13 @@ TEST_F(SendToProjectTest, NoProjectFolderInUseNoDataItemAndAFailedWrite) {
 
   {
     // Another sender holds the project folder.
-    const int fd = ::open((project / ".zelvoro-uld.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(project.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(SendAt(0), uldProjectInUse);
     ::close(fd);
   }
-  EXPECT_FALSE(fs::exists(project / "ZELVORO_FN24.1500.uld"));
+  EXPECT_TRUE(fs::is_empty(project));
 
   TULDCreator creator(Settings());
   auto empty = creator.NewLuminaire();
@@ -87,9 +87,14 @@ TEST_F(SendToProjectTest, NoProjectFolderInUseNoDataItemAndAFailedWrite) {
   EXPECT_EQ(SendAt(0), uldWriteFailed);
   EXPECT_TRUE(fs::is_directory(project / "ZELVORO_FN24.1500.uld"));
 
-  // The lock is released after every send.
+  // The lock is released after every send, and it leaves no file: the project holds the
+  // luminaire alone.
   fs::remove(project / "ZELVORO_FN24.1500.uld");
   EXPECT_EQ(SendAt(0), uldSentNew);
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(project))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"ZELVORO_FN24.1500.uld"});
 }
 
 } // namespace

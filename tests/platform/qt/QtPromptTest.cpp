@@ -6,19 +6,39 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace fendrel::platform;
 
 namespace {
-// Acts on the modal dialog once it is shown.
+// Acts on the modal dialog once it is shown: the timer looks at every turn of the dialog's
+// event loop until the dialog is there.
 void WhenModal(std::function<void(QWidget*)> act) {
-  QTimer::singleShot(50, [act] {
-    if (QWidget* w = QApplication::activeModalWidget()) act(w);
+  auto* poll = new QTimer(QApplication::instance());
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    act(w);
   });
+  poll->start(0);
 }
 } // namespace
 
@@ -79,4 +99,164 @@ TEST(QtPrompt, TimedMessageWithoutIconShowsTheInformationIcon) {
   });
   prompt.TimedMessage("Salvato", "Messaggio", 300);
   EXPECT_EQ(kind, QMessageBox::Information);
+}
+
+namespace {
+
+// The text label of a message box, or the prompt label of the input box.
+QLabel* TextLabel(QWidget* w) {
+  if (auto* box = qobject_cast<QMessageBox*>(w)) return box->findChild<QLabel*>("qt_msgbox_label");
+  return w->findChild<QLabel*>();
+}
+
+// Closes a message box with its first button, an input box with Cancel.
+void Close(QWidget* w) {
+  if (auto* box = qobject_cast<QMessageBox*>(w))
+    box->done(QMessageBox::Ok);
+  else
+    static_cast<QDialog*>(w)->reject();
+}
+
+} // namespace
+
+TEST(QtPrompt, EveryPromptShowsMarkupAsItStandsAndLoadsNothing) {
+  // A picture that rich text would load and a link it would offer: each prompt must show the
+  // characters themselves, and nobody may open the picture's file.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString picture = dir.filePath("picture.png");
+  QImage(4, 4, QImage::Format_RGB32).save(picture);
+  const std::string text = "Nome <img src=\"file://" + picture.toStdString() +
+                           "\"> e <a href=\"https://example.invalid/\">sito</a> &amp; <b>fine</b>";
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, picture.toLocal8Bit().constData(), IN_OPEN | IN_ACCESS), 0);
+
+  QtPrompt prompt;
+  const struct {
+    const char* what;
+    std::function<void()> show;
+  } cases[] = {
+      {"message box", [&] { prompt.MessageBox(text, "Titolo", PromptButtons::Ok, PromptIcon::Warning); }},
+      {"message", [&] { prompt.ShowMessage(text); }},
+      {"message with details", [&] { prompt.ShowDetailedMessage(text, text); }},
+      {"timed message", [&] { prompt.TimedMessage(text, "Titolo", 60000); }},
+      {"input box", [&] {
+         std::string value;
+         prompt.InputBox("Titolo", text, value);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Qt::TextFormat format = Qt::RichText;
+    QString shown;
+    WhenModal([&](QWidget* w) {
+      if (QLabel* label = TextLabel(w)) {
+        format = label->textFormat();
+        shown = label->text();
+      }
+      w->grab(); // lays out and paints the box as the screen would
+      Close(w);
+    });
+    c.show();
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown.toStdString(), text);
+  }
+  char events[4096];
+  EXPECT_LT(::read(watch, events, sizeof events), 0) << "the picture was opened";
+  ::close(watch);
+}
+
+TEST(QtPrompt, AMessageWithALongDocumentKeepsItInDetailsAndFitsTheScreen) {
+  QtPrompt prompt;
+  const std::string reason = "ERRORE CARICO XML: conf.zvu, line 1, column 10001: Premature end of document.";
+  const std::string document = "<att_attrib>" + std::string(10000, 'x');
+  bool fitted = false, fittedOpen = false;
+  QString label, details;
+  WhenModal([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    const QRect screen = box->screen()->availableGeometry();
+    label = TextLabel(box)->text();
+    fitted = screen.contains(box->frameGeometry());
+    // The details open on request and the box still fits.
+    for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+      if (box->buttonRole(button) == QMessageBox::ActionRole) button->click();
+    QApplication::processEvents();
+    if (auto* edit = box->findChild<QTextEdit*>()) {
+      details = edit->toPlainText();
+      fittedOpen = edit->isVisible() && screen.contains(box->frameGeometry());
+    }
+    box->done(QMessageBox::Ok);
+  });
+  prompt.ShowDetailedMessage(reason, document);
+  EXPECT_EQ(label.toStdString(), reason);
+  EXPECT_EQ(details.toStdString(), document);
+  EXPECT_TRUE(fitted);
+  EXPECT_TRUE(fittedOpen);
+}
+
+TEST(QtPrompt, EachFileDialogKindReopensWhereItsLastOneWasAcceptedAlsoInANewPrompt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray savedRegistry = qgetenv("FENDREL_REGISTRY_USER");
+  qputenv("FENDREL_REGISTRY_USER", dir.filePath("registry-user.ini").toLocal8Bit());
+  const QString configurations = dir.filePath("configurations"), reports = dir.filePath("reports"),
+                sheets = dir.filePath("sheets");
+  for (const QString& folder : {configurations, reports, sheets})
+    ASSERT_TRUE(QDir().mkpath(folder));
+  QFile(configurations + "/conf.zvu").open(QIODevice::WriteOnly);
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString firstTime = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+  const char* kConfigurations = "Configuration (*.zvu *.zvl)|*.zvu;*.zvl";
+  const std::string key = "Software\\Test\\FileDialogs";
+
+  // Runs one dialog: where it opened, then accepts the path given (or cancels for an empty one).
+  const auto run = [](const std::function<void()>& show, const QString& accept) {
+    QString opened;
+    WhenModal([&opened, accept](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      opened = dialog->directory().absolutePath();
+      if (accept.isEmpty()) {
+        static_cast<QDialog*>(dialog)->reject();
+        return;
+      }
+      dialog->selectFile(accept);
+      static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept, through QDialog's
+    });
+    show();
+    return opened;
+  };
+
+  {
+    QtPrompt prompt;
+    prompt.SetDialogFolderKey(key);
+    std::optional<std::string> chosen;
+    EXPECT_EQ(run([&] { chosen = prompt.SaveFileName(kConfigurations, ".zvu", ""); },
+                  configurations + "/conf.zvu"),
+              firstTime);
+    EXPECT_EQ(chosen, (configurations + "/conf.zvu").toStdString());
+    // Another kind starts in the documents too; a cancelled dialog changes nothing.
+    EXPECT_EQ(run([&] { prompt.SaveFileName("(*.pdf)|*.pdf", "pdf", "Scheda.pdf"); }, ""), firstTime);
+    EXPECT_EQ(run([&] { prompt.SaveFileName("(*.pdf)|*.pdf", "pdf", "Scheda.pdf"); }, reports + "/r.pdf"),
+              firstTime);
+    // The open dialog of the same kind starts where the save dialog was accepted.
+    EXPECT_EQ(run([&] { prompt.OpenFileName(kConfigurations, ".zvu"); }, ""), configurations);
+    EXPECT_EQ(run([&] { prompt.FolderName("Select a directory"); }, sheets), firstTime);
+  }
+  {
+    QtPrompt prompt;
+    prompt.SetDialogFolderKey(key);
+    EXPECT_EQ(run([&] { prompt.OpenFileName(kConfigurations, ".zvu"); }, ""), configurations);
+    EXPECT_EQ(run([&] { prompt.SaveFileName("(*.pdf)|*.pdf", ".pdf", ""); }, ""), reports);
+    EXPECT_EQ(run([&] { prompt.FolderName("Select a directory"); }, ""), sheets);
+    // A folder removed since: the documents again.
+    ASSERT_TRUE(QDir(reports).removeRecursively());
+    EXPECT_EQ(run([&] { prompt.SaveFileName("(*.pdf)|*.pdf", ".pdf", ""); }, ""), firstTime);
+  }
+  if (savedRegistry.isNull())
+    qunsetenv("FENDREL_REGISTRY_USER");
+  else
+    qputenv("FENDREL_REGISTRY_USER", savedRegistry);
 }

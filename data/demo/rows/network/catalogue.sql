@@ -58,15 +58,17 @@ INSERT INTO PRODLAMP ("Prodotto id", "Lampada id", "Numero lampade", Perdite) VA
   (3, 2, 1, 2.5),
   (4, 4, 2, 4.0);
 
--- Lamps. L830 has only an English description (every language then shows it); T528 is a
--- traditional lamp; LAMB (colour temperature 0) writes its LED wavelength; P350's socket "/"
--- makes its English description name the article.
+-- Lamps. LAMB has only an English description (every language then shows it; no combo offers
+-- LAMB, so the window never shows an English-only text); T528 is a traditional lamp; LAMB
+-- (colour temperature 0) writes its LED wavelength; P350's socket "/" makes its English
+-- description name the article.
 INSERT INTO LAMPADE (Id, Lampada, Potenza, Flusso, Efficienza, "Temperatura colore", IRC, Durata,
   Attacco, Tipo, Dummy1, Dummy2, Dummy3, Dummy4, LAM_A001, LAM_A002, LAM_A003,
   "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco", "Descrizione francese",
   "Descrizione spagnolo", "Descrizione russo", Cromaticita) VALUES
   (1, 'L830', 24, 3000, 125, 3000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
-   '', 'LED 24 W 3000 K', '', '', '', '', ''),
+   'LED 24 W 3000 K', 'LED 24 W 3000 K', 'LED 24 W 3000 K', 'LED 24 W 3000 K', 'LED 24 W 3000 K',
+   'Светодиод 24 Вт 3000 K', ''),
   (2, 'L840', 24, 3200, 133, 4000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
    'LED 24 W 4000 K', 'LED 24 W 4000 K', 'LED 24 W 4000 K', 'LED 24 W 4000 K', 'LED 24 W 4000 K',
    'Светодиод 24 Вт 4000 K', 'NW'),
@@ -78,8 +80,7 @@ INSERT INTO LAMPADE (Id, Lampada, Potenza, Flusso, Efficienza, "Temperatura colo
    'Fluorescente T5 28 W', 'Fluorescent T5 28 W', 'Leuchtstofflampe T5 28 W',
    'Fluorescente T5 28 W', 'Fluorescente T5 28 W', 'Люминесцентная T5 28 Вт', ''),
   (5, 'LAMB', 10, 400, 40, 0, 0, 50000, '', 1, 'LED', '', '', '', '', '', '',
-   'LED ambra 10 W', 'LED amber 10 W', 'LED bernsteinfarben 10 W', 'LED ambre 10 W',
-   'LED ámbar 10 W', 'Светодиод янтарный 10 Вт', ''),
+   '', 'LED amber 10 W', '', '', '', '', ''),
   (6, 'P350', 12, 1000, 83, 3000, 80, 50000, '/', 1, 'LED', '', '', '', '', '', '',
    'Profilo LED 350mA', 'LED Profile 350mA', 'LED-Profil 350mA', 'Profilé LED 350mA',
    'Perfil LED 350mA', 'Светодиодный профиль 350mA', '');
@@ -220,3 +221,42 @@ INSERT INTO LAMPADE_LED ("Id Lampada", "Id LED", "Spettro Kcolore", "Spettro Kpo
 INSERT INTO LED_ANAG (Tipo, Valore, Descrizione) VALUES
   ('COLO', 'NW', 'Bianco neutro'),
   ('COLO', 'AMB', 'Ambra');
+
+-- Words for the structure and price-list values of FEN24RB that would otherwise show as
+-- codes in the attribute combos: line, mounting, screen, driver, profile, layout side, head,
+-- corner cover and lamp type. No technical data: they are not products.
+INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco",
+  "Descrizione francese", "Descrizione spagnolo", "Descrizione americano", "Descrizione russo",
+  DatiTecnici) VALUES
+  ('FO24', 'Corpo Fendrel Orlan 24 fuori produzione', 'Fendrel Orlan 24 body, discontinued',
+   'Gehäuse Fendrel Orlan 24, ausgelaufen', 'Corps Fendrel Orlan 24, fin de série',
+   'Cuerpo Fendrel Orlan 24, descatalogado', 'Fendrel Orlan 24 housing, discontinued',
+   'Корпус Fendrel Orlan 24, снят с производства', ''),
+  ('PLAF', 'Montaggio a plafone', 'Ceiling mounting', 'Deckenmontage', 'Montage en plafond',
+   'Montaje en techo', 'Ceiling mounting', 'Потолочный монтаж', ''),
+  ('APPL', 'Montaggio a parete', 'Wall mounting', 'Wandmontage', 'Montage mural',
+   'Montaje en pared', 'Wall mounting', 'Настенный монтаж', ''),
+  ('INPV', 'Incasso a parete', 'Wall recessed', 'Wandeinbau', 'Encastré au mur',
+   'Empotrado en pared', 'Wall recessed', 'Встраиваемый в стену', ''),
+  ('PRISMA', 'Schermo prismatico', 'Prismatic screen', 'Prismatische Abdeckung', 'Écran prismatique',
+   'Pantalla prismática', 'Prismatic screen', 'Призматический экран', ''),
+  ('ON', 'Alimentatore on/off', 'On/off driver', 'Ein/Aus-Betriebsgerät', 'Alimentation on/off',
+   'Driver on/off', 'On/off driver', 'Драйвер вкл/выкл', ''),
+  ('DALI', 'Alimentatore dimmerabile DALI', 'DALI dimmable driver', 'Dimmbares DALI-Betriebsgerät',
+   'Alimentation gradable DALI', 'Driver regulable DALI', 'DALI dimmable driver',
+   'Диммируемый драйвер DALI', ''),
+  ('STD', 'Profilo standard', 'Standard profile', 'Standardprofil', 'Profilé standard',
+   'Perfil estándar', 'Standard profile', 'Стандартный профиль', ''),
+  ('SLIM', 'Profilo sottile', 'Slim profile', 'Schmales Profil', 'Profilé mince',
+   'Perfil delgado', 'Slim profile', 'Тонкий профиль', ''),
+  ('SX', 'Sinistra', 'Left', 'Links', 'Gauche', 'Izquierda', 'Left', 'Слева', ''),
+  ('DX', 'Destra', 'Right', 'Rechts', 'Droite', 'Derecha', 'Right', 'Справа', ''),
+  ('TAPPO', 'Testata chiusa con tappo', 'Closed end with cap', 'Geschlossenes Ende mit Kappe',
+   'Extrémité fermée par un embout', 'Extremo cerrado con tapa', 'Closed end with cap',
+   'Закрытый торец с заглушкой', ''),
+  ('APERTA', 'Testata aperta', 'Open end', 'Offenes Ende', 'Extrémité ouverte', 'Extremo abierto',
+   'Open end', 'Открытый торец', ''),
+  ('SI', 'Sì', 'Yes', 'Ja', 'Oui', 'Sí', 'Yes', 'Да', ''),
+  ('NO', 'No', 'No', 'Nein', 'Non', 'No', 'No', 'Нет', ''),
+  ('FL', 'Fluorescente', 'Fluorescent', 'Leuchtstofflampe', 'Fluorescent', 'Fluorescente',
+   'Fluorescent', 'Люминесцентная', '');

@@ -189,6 +189,13 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (204121, 'Nessun modulo di alimentazione intermedio selezionato.', 'No intermediate power module selected.', 'Kein Zwischen-Einspeisemodul ausgewählt.', 'Aucun module d''alimentation intermédiaire sélectionné.', 'No se ha seleccionado ningún módulo de alimentación intermedio.', ''),
   (204630, 'Con questo montaggio ogni lato non deve superare la lunghezza massima indicata nell''immagine.', 'With this mounting no side may exceed the maximum length shown in the picture.', 'Bei dieser Montage darf keine Seite die im Bild angegebene Höchstlänge überschreiten.', 'Avec ce montage, aucun côté ne doit dépasser la longueur maximale indiquée sur l''image.', 'Con este montaje ningún lado debe superar la longitud máxima indicada en la imagen.', '');
 
+-- Main window: the words of its own messages (the reason an opened configuration file could
+-- not be read, the DIALux commands' status line)
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (961050, 'riga', 'line', 'Zeile', 'ligne', 'línea', ''),
+  (961051, 'colonna', 'column', 'Spalte', 'colonne', 'columna', ''),
+  (961052, 'File DIALux scritto:', 'DIALux file written:', 'DIALux-Datei geschrieben:', 'Fichier DIALux écrit :', 'Archivo DIALux escrito:', '');
+
 -- Length entry messages: heading, ": ", the value, then one of these
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (12851, 'Valore non valido', 'Invalid value', 'Ungültiger Wert', 'Valeur non valide', 'Valor no válido', ''),
