@@ -2,7 +2,8 @@
 // window does before every DIALux export: attribute values, angles and the light sources with
 // their geometry and photometric calculation. Cold: the curve loaders' caches and the
 // photometry entries forgotten before each preparation; warm: prepared again as it stands.
-// Goal (Release build): warm under 20 ms.
+// Without the optional user database (its tables looked for on the catalogue's connection,
+// where they are missing) and with the demo's user database. Goal: warm under 20 ms wall.
 #include "photometry/CurveLoading.h"
 #include "photometry/InstanceStore.h"
 
@@ -32,8 +33,8 @@ int SourceCount() {
   return instance ? instance->sourceCount : -1;
 }
 
-void BM_InstPreparePrimaryWorkInstance_Cold(benchmark::State &state) {
-  bench::TDemoComposition demo("fendrel-bench-instance", {});
+void BM_InstPreparePrimaryWorkInstance_Cold(benchmark::State &state, bool withUserDatabase) {
+  bench::TDemoComposition demo("fendrel-bench-instance", {}, withUserDatabase);
   PrepareStore();
   core::ScopedLogCapture quiet;
   for (auto _ : state) {
@@ -46,10 +47,17 @@ void BM_InstPreparePrimaryWorkInstance_Cold(benchmark::State &state) {
   state.counters["sources"] = SourceCount();
   ResetInstanceStore();
 }
-BENCHMARK(BM_InstPreparePrimaryWorkInstance_Cold)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstPreparePrimaryWorkInstance_Cold, no_user_database, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_InstPreparePrimaryWorkInstance_Cold, user_database, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
-void BM_InstPreparePrimaryWorkInstance_Warm(benchmark::State &state) {
-  bench::TDemoComposition demo("fendrel-bench-instance", {});
+void BM_InstPreparePrimaryWorkInstance_Warm(benchmark::State &state, bool withUserDatabase) {
+  bench::TDemoComposition demo("fendrel-bench-instance", {}, withUserDatabase);
   PrepareStore();
   core::ScopedLogCapture quiet;
   InstPreparePrimaryWorkInstance();
@@ -58,7 +66,14 @@ void BM_InstPreparePrimaryWorkInstance_Warm(benchmark::State &state) {
   state.counters["sources"] = SourceCount();
   ResetInstanceStore();
 }
-BENCHMARK(BM_InstPreparePrimaryWorkInstance_Warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstPreparePrimaryWorkInstance_Warm, no_user_database, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_InstPreparePrimaryWorkInstance_Warm, user_database, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 } // namespace fendrel::photometry

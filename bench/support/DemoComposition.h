@@ -32,7 +32,10 @@ namespace fendrel::bench {
 
 class TDemoComposition {
 public:
-  TDemoComposition(const std::string &name, const std::map<std::string, std::string> &values) {
+  // withUserDatabase: the demo's optional user database is connected too (else the user
+  // tables are looked for on the catalogue's connection, as without one).
+  TDemoComposition(const std::string &name, const std::map<std::string, std::string> &values,
+                   bool withUserDatabase = false) {
     folder_ = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_ / "Lds");
     platform::SetDataHome(folder_);
@@ -43,7 +46,12 @@ public:
                                std::filesystem::copy_options::overwrite_existing);
     const std::string file = (folder_ / "Brivane.sqlite").string();
     BuildDemoNetworkDatabase(file);
-    dbTables_ = ConnectBenchCatalogue(file, true);
+    dbTables_ = ConnectBenchCatalogue(file, !withUserDatabase);
+    if (withUserDatabase) {
+      const std::string userFile = (folder_ / "BrivaneU.sqlite").string();
+      BuildDemoUserDatabase(userFile);
+      ConnectBenchUserDatabase(userFile);
+    }
 
     core::ScopedLogCapture quiet;
     graphics::InitPaletteIndexes();

@@ -1,9 +1,12 @@
-// One value change through the whole road on the demo luminaire FEN24RB: the profile combo's
-// close-up (the value stored, the generation loop, messages 202 and 201 posted), message 202
-// delivered (the composition rebuild: the 3-D scene from the compiled drawings, the lists, the
-// description, the result tabs and the controls' refresh) and the 3-D view repainted. The
-// shown window alternates the profile between two values so that every change is real.
+// One value change through the whole road on a demo luminaire: a value combo's close-up (the
+// value stored, the generation loop, messages 202 and 201 posted), message 202 delivered (the
+// composition rebuild: the 3-D scene from the compiled drawings, the lists with the photometry
+// check, the description, the result tabs and the controls' refresh) and the 3-D view
+// repainted. The shown window alternates the value between two so that every change is real.
+// Cases: FEN24RB's profile; FEN24ST's colour with fluorescent lamps T5 28 W, whose photometry
+// is the irregular curve that every rebuild loads and resamples.
 #include "config/AggregateTables.h"
+#include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
@@ -11,12 +14,12 @@
 #include "graphics/panels/GLSurfaceFormat.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/model/OJO.h"
+#include "support/DisplayBenchMain.h"
 #include "support/TempDir.h"
 #include "ui/AttributeControls.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/ValueEntry.h"
-#include "support/DisplayBenchMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,24 +28,32 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using namespace fendrel;
 
-QComboBox *ProfileCombo(ui::TSchedaCatalogo &window) {
-  const int profile = config::FindAttribute("PROFILO");
+QComboBox *ValueCombo(ui::TSchedaCatalogo &window, const char *code) {
+  const int attribute = config::FindAttribute(code);
   for (const auto &record : window.AttributeControls->Records())
-    if (record.AttrIndex == profile) return record.ValueCombo;
+    if (record.AttrIndex == attribute) return record.ValueCombo;
   return nullptr;
 }
 
-void BM_ValueChangeThroughTheWholeRoad(benchmark::State &state) {
+struct TRoad {
+  int visibilityLevel; // chooses the product the window opens on
+  const char *attribute, *value;
+  std::vector<std::pair<const char *, const char *>> presets; // set before the first rebuild
+};
+
+void BM_ValueChangeThroughTheWholeRoad(benchmark::State &state, const TRoad &road) {
   test::TempDir home;
   test::TMainWindowDemo demo;
   core::LogProc = [](const core::TLogLines &) {};
   std::string error;
-  if (!demo.Open(home.Path(), 0, error)) {
+  if (!demo.Open(home.Path(), road.visibilityLevel, error)) {
     state.SkipWithError("demo catalogue not available");
     return;
   }
@@ -50,16 +61,25 @@ void BM_ValueChangeThroughTheWholeRoad(benchmark::State &state) {
   {
     ui::TSchedaCatalogo window;
     core::ProgramSettings().Symbols = ".\\Symbols\\";
+    for (const auto &[code, value] : road.presets)
+      config::SetAttributeValue(config::FindAttribute(code), value);
+    config::RunGenerationLoop();
     window.show();
     QCoreApplication::processEvents();
     window.HandleConfiguratorMessage(ui::kCodeRebuild); // the controls, the drawings compiled
     QCoreApplication::processEvents();
-    QComboBox *combo = ProfileCombo(window);
-    const int first = combo ? combo->findData(QStringLiteral("SLIM"), ui::kValueTextRole) : -1;
+    QComboBox *combo = ValueCombo(window, road.attribute);
+    const int first = combo ? combo->findData(QString::fromUtf8(road.value), ui::kValueTextRole) : -1;
     const int second = combo ? (first == 0 ? 1 : 0) : -1;
     const scene3d::TOJO *scene = window.SymbolDrivePanel()->TJComp();
+    bool presetsHeld = true;
+    for (const auto &[code, value] : road.presets)
+      presetsHeld =
+          presetsHeld && config::Aggregate().Attribute(config::FindAttribute(code)).currentValue == value;
     if (!combo || first < 0 || combo->count() < 2) {
-      state.SkipWithError("the profile combo of FEN24RB was not built");
+      state.SkipWithError("the value combo was not built");
+    } else if (!presetsHeld) {
+      state.SkipWithError("the preset values did not hold");
     } else if (!scene || scene->GetSymbolCount() == 0) {
       state.SkipWithError("the rebuild placed no symbol");
     } else {
@@ -81,7 +101,11 @@ void BM_ValueChangeThroughTheWholeRoad(benchmark::State &state) {
   demo.Close();
 }
 
-BENCHMARK(BM_ValueChangeThroughTheWholeRoad)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ValueChangeThroughTheWholeRoad, FEN24RB_profile, TRoad{0, "PROFILO", "SLIM", {}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ValueChangeThroughTheWholeRoad, FEN24ST_FL_T528_colour,
+                  TRoad{2, "COLORE", "003", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

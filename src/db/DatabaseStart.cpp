@@ -189,8 +189,7 @@ bool TOEAdministrator::CreateUserDsn(std::string &error) const {
 }
 
 TDMGlobalTables::TDMGlobalTables()
-    : Db_Tables(NewTableSettings()),
-      DB_Indexes(MakeTable("DB_Indexes", "db_Indexes", "NELONET")),
+    : Db_Tables(NewTableSettings()), DB_Indexes(MakeTable("DB_Indexes", "db_Indexes", "NELONET")),
       DB_SysQueries(MakeTable("DB_SysQueries", "Db_SysQueries", "NELONET")),
       DB_Sets(MakeTable("DB_Sets", "Db_Sets", "NELONET")),
       tbTrad(MakeTable("tbTrad", "O7_Trad.DB", "NELONET")),
@@ -450,7 +449,9 @@ bool OpenDatabases() {
     refs.O7Desn = g.O7Desn.get();
     g.O7Hafe->Close();
     g.O7Hafe->OEData().SetConnection(&c.BvHdbcLoc);
-    if (Cmdb_TableExists("O7_HAFE.DB", "NELOLOC")) g.O7Hafe->Open();
+    // Activated like every catalogue table, so that it carries the index of its settings row:
+    // the luminaire identifier ranges on that index's first field (HASH_C1).
+    if (Cmdb_TableExists("O7_HAFE.DB", "NELOLOC")) Cmdb_ActivateTable(*g.O7Hafe);
   } catch (const std::exception &e) {
     core::LogLine("Error Dmglobl.TB_TRAD,TB_TRAU do not exist...");
     core::LogLine(e.what());

@@ -235,6 +235,9 @@ std::uint8_t ExportSlot(int n, int sourceCount, std::size_t elementSources, std:
     const std::vector<std::string> entries = record.singleList;
     for (const std::string &text : entries) {
       const int element = EntryElement(text);
+      // One angle acting on two light-source elements puts both into each one's branch: the
+      // second branch must not export the first one's element again (without its source).
+      if (FindElement(c.RemainingElements, element) < 0) continue;
       int entryIndex = -1, source = -1;
       LookUpSource(element, entryIndex, source);
       const int level = tree.LevelRecords[1].item ? tree.BaseLevel + 1 : tree.BaseLevel;

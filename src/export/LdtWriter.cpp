@@ -42,6 +42,16 @@ std::string Trim(const std::string &text) {
 
 std::string Fixed(double value, int decimals) { return fmt::format("{:.{}f}", value, decimals); }
 
+// An angle of lines 5, 7, 28 and 29: one decimal when that is exact, else up to three, so that
+// 32, 64 or 96 planes keep Mc times Dc at 360 (11.25, 5.625, 3.75).
+std::string AngleText(double value) {
+  if (std::fabs(value * 10 - std::nearbyint(value * 10)) < 1e-9) return Fixed(value, 1);
+  std::string text = Fixed(value, 3);
+  while (text.back() == '0' && text[text.size() - 2] != '.')
+    text.pop_back();
+  return text;
+}
+
 // Rounded to the nearest integer, ties to even.
 long long Rounded(double value) { return static_cast<long long>(std::nearbyint(value)); }
 
@@ -171,11 +181,11 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
   out.Line(std::to_string(mc));
   const double dc = irregular || mc <= 1 ? 0.0 : 360.0 / mc;
   if (dc < 0 || dc > 180) return ldtPlaneDistance;
-  out.Line(Fixed(dc, 1));
+  out.Line(AngleText(dc));
   const int ng = irregular ? (first ? first->valueCount : 0) : cv.maxValueCount;
   out.Line(std::to_string(ng));
   const double dg = irregular ? 0.0 : cv.commonGammaStep;
-  out.Line(Fixed(dg, 1));
+  out.Line(AngleText(dg));
 
   out.Line(Trim(Text(row, "Protocollo misurazione", curveCode)));
   out.Line(Trim(Text(row, "Nome apparecchio", curveCode)));
@@ -236,8 +246,11 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
   long long lor = Rounded(cv.efficiency);
   if (lor < 0) return ldtLightOutputRatio;
   out.Line(std::to_string(std::min(lor, 100LL)));
-  const double scale = Real(row, "Fattore di scala", 1.0);
+  // A factor the catalogue leaves empty or at 0 would make every reader scale the intensities
+  // to nothing: both mean the intensities stand as written.
+  double scale = Real(row, "Fattore di scala", 1.0);
   if (scale < 0) return ldtConversionFactor;
+  if (scale == 0) scale = 1.0;
   out.Line(Fixed(scale, 2));
   out.Line(Fixed(Real(row, "Inclinazione", 0.0), 2));
   out.Line("1");
@@ -323,10 +336,10 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
   if (irregular) {
     for (int i = 1; i <= mc; ++i) {
       const photometry::CurveSection *s = cv.Section(i);
-      out.Line(Fixed(s ? s->planeAngle : 0.0, 1));
+      out.Line(AngleText(s ? s->planeAngle : 0.0));
     }
     for (int j = 0; j < ng; ++j)
-      out.Line(Fixed(first->values[static_cast<std::size_t>(j)].gamma, 1));
+      out.Line(AngleText(first->values[static_cast<std::size_t>(j)].gamma));
     for (int i = 1; i <= mc; ++i) {
       const photometry::CurveSection *s = cv.Section(i);
       for (int j = 0; j < ng; ++j)
@@ -335,10 +348,10 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
     }
   } else {
     for (int i = 0; i < mc; ++i)
-      out.Line(Fixed(i * dc, 1));
+      out.Line(AngleText(i * dc));
     if (dg < kSmall) return ldtGammaDistance;
     for (int j = 0; j < ng; ++j)
-      out.Line(Fixed(j * dg, 1));
+      out.Line(AngleText(j * dg));
     // The block of symmetry 3 runs from C270 through C0 to C90; the curve is read at true angles.
     const double firstPlane = cv.symmetry == 3 ? 270.0 : 0.0;
     for (int i = 1; i <= cv.symmetryPlaneCount; ++i) {

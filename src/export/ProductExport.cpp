@@ -24,6 +24,7 @@
 #include "photometry/DMFoto.h"
 #include "photometry/InstanceStore.h"
 #include "platform/Folders.h"
+#include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 
 #include <algorithm>
@@ -487,16 +488,17 @@ void BuildExportNames() {
   if (c.ExportName.empty()) c.ExportName = body;
   if (c.ArticleCode.empty()) c.ArticleCode = body;
 
+  // The chosen file names the export. Its body part (before the first "_") is the article's
+  // only when it is the configured body; the window's body code and line value always stay
+  // those of the configured product, which the next exports and the EULUMDAT files read.
   const std::string n = BaseNameOf(target);
   if (!n.empty() && n != c.ExportName) {
     const std::size_t underscore = n.find('_');
-    const std::string newBody = underscore == std::string::npos ? std::string() : n.substr(0, underscore);
-    if (IExportWindow *window = ExportWindow()) {
-      window->SetBodyCode(newBody);
-      window->SetLineValue(newBody.substr(0, std::min<std::size_t>(4, newBody.size())));
-    }
+    const std::string fileBody = underscore == std::string::npos ? std::string() : n.substr(0, underscore);
+    const bool sameBody =
+        !fileBody.empty() && platform::Utf8Upper(fileBody) == platform::Utf8Upper(core::TrimText(body));
     c.ExportName = n;
-    c.ArticleCode = c.ArticleCode != n ? n.substr(0, n.size() > 5 ? n.size() - 5 : 0) : n;
+    if (sameBody) c.ArticleCode = c.ArticleCode != n ? n.substr(0, n.size() > 5 ? n.size() - 5 : 0) : n;
   }
 }
 
@@ -697,10 +699,9 @@ void ExportProductData() {
 
 bool CopyModelToFurniture() {
   TExportTree &tree = ExportTree();
-  if (tree.LastModelName.empty()) {
-    tree.FurnitureModelCopied = true;
-    return true;
-  }
+  // Without a model nothing reaches the furniture folder: answering True would tell the user
+  // the model was copied while the luminaire is neither copied nor saved.
+  if (tree.LastModelName.empty()) return false;
   try {
     const std::optional<TDialuxFolders> folders = DialuxFolders();
     if (!folders) return false;

@@ -81,6 +81,7 @@ bool ReadLampRecord(int id, const std::string &lamp, bool fromNetwork, LampRecor
   if (id <= 0 && lamp.empty()) return false;
   std::unique_ptr<db::TK9Table> table;
   const std::string key = id > 0 ? "Id" : "Lampada";
+  if (!fromNetwork && !UserTableExists("FOUTLAMP.DB")) return false;
   if (!db::Cmdb_OpenTable(table, fromNetwork ? "NELONET" : "NELOUSR", fromNetwork ? "LAMPADE" : "FOUTLAMP",
                           key, false))
     return false;

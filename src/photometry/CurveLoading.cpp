@@ -103,15 +103,18 @@ bool IsFilterLetter(const std::string &letter) {
 }
 
 // Runs the curve row's filters on the record; with copyIn the regular curve is copied into the
-// record first and the filtered record written back into it. True when the copy ran.
+// record first and the filtered record written back into it. The copy is what fills the record
+// of a regular curve, so it runs whether or not the row asks for filters (or has the "Filtro"
+// column at all); only the filters and their write-back need the column and applyFilters.
+// True when the copy ran.
 bool FilterStep(const TLoadContext &ctx, bool copyIn, bool allFilters, int n, double step,
                 PhotometricRecord &record, SectionedCurve *curve) {
-  if (!ctx.applyFilters || !ctx.curveTable.FindField("Filtro")) return false;
-  const int w = static_cast<int>(IntField(ctx.curveTable, "Filtro").value_or(0));
-  const auto letterValue = Field(ctx.curveTable, "Ribaltamento");
+  const bool filtering = ctx.applyFilters && ctx.curveTable.FindField("Filtro");
+  const int w = filtering ? static_cast<int>(IntField(ctx.curveTable, "Filtro").value_or(0)) : 0;
+  const auto letterValue = filtering ? Field(ctx.curveTable, "Ribaltamento") : std::nullopt;
   const std::string letter = letterValue ? core::TrimText(letterValue->ToText()) : std::string();
-  const double cut = RealField(ctx.curveTable, "FLDF001").value_or(0.0);
-  const bool present = w > 1 || IsFilterLetter(letter) || std::fabs(cut) > 0;
+  const double cut = filtering ? RealField(ctx.curveTable, "FLDF001").value_or(0.0) : 0.0;
+  const bool present = filtering && (w > 1 || IsFilterLetter(letter) || std::fabs(cut) > 0);
   const bool regular = std::fabs(step) > 1e-8;
   const bool copy = copyIn && regular && curve != nullptr;
 
@@ -133,7 +136,7 @@ bool FilterStep(const TLoadContext &ctx, bool copyIn, bool allFilters, int n, do
 
   bool mirrored = false;
   if (w > 1) SmoothCurves(w, record);
-  if (allFilters || regular) {
+  if (filtering && (allFilters || regular)) {
     mirrored = ApplyMirrorLetter(letter, record);
     ApplyGammaCutOff(record, cut);
   }
@@ -190,9 +193,13 @@ void ResampleRecord(const TLoadContext &ctx, const SectionedCurve &curve, Photom
   ResampleCurveToGrid(curve, record.intensity, record.planeCount);
   record.planeCount = 72;
   FilterStep(ctx, false, true, 0, 0.0, record, nullptr);
+  // The grid now holds every gamma degree: the tilt and the readers take the planes' steps
+  // and counts from here, and the irregular steps read from the rows would refuse them.
   for (int k = 0; k < record.planeCount; ++k) {
     const auto i = static_cast<std::size_t>(k);
     record.planeAngle[i] = 5.0 * k;
+    record.gammaStep[i] = 1;
+    record.valueCount[i] = kGammaValues;
     for (double &v : record.intensity[i])
       v *= scale;
   }
@@ -202,15 +209,18 @@ void ResampleRecord(const TLoadContext &ctx, const SectionedCurve &curve, Photom
 // A regular curve reaches the record by index: plane k is section k, value j is pair j. The
 // record's readers take planeCount planes evenly over 360 degrees and value j at gamma j, so
 // a curve stored over part of the circle or with a gamma step other than 1 is laid out again
-// from the curve: fullPlaneCount planes at the angles the readers give them.
+// from the curve: fullPlaneCount planes at the angles the readers give them. A curve whose C
+// planes are irregular (no C step) goes onto the 72 planes of 5 degrees, read at the
+// sections' own angles.
 void RefillRecordFromCurve(SectionedCurve &curve, PhotometricRecord &record) {
   bool unitSteps = true;
   for (int k = 1; k <= curve.sectionCount; ++k)
     if (const CurveSection *s = curve.Section(k); s && std::fabs(s->gammaStep - 1.0) > 1e-8)
       unitSteps = false;
-  if (curve.sectionCount >= curve.fullPlaneCount && unitSteps) return;
   if (!ValidateCurve(curve)) return;
-  const int planes = std::clamp(curve.fullPlaneCount, 1, kMaxSections);
+  const bool irregularPlanes = (curve.curveState & 1) != 0;
+  if (!irregularPlanes && curve.sectionCount >= curve.fullPlaneCount && unitSteps) return;
+  const int planes = irregularPlanes ? 72 : std::clamp(curve.fullPlaneCount, 1, kMaxSections);
   record.planeCount = planes;
   for (int k = 0; k < planes; ++k) {
     const auto i = static_cast<std::size_t>(k);
@@ -250,6 +260,9 @@ void NormaliseCurve(const TLoadContext &ctx, PhotometricRecord &record, Sectione
   const double step = s1->gammaStep;
   const bool copied = FilterStep(ctx, true, false, curve.sectionCount, step, record, &curve);
   if (std::fabs(step) > 1e-8) {
+    // The rotation that mode 4 takes over from the tilt turns the sections whatever their
+    // gamma step; the record then follows the turned sections.
+    if (mode == 4 && std::fabs(rotation) > 1e-8) OrderSectionsByAngle(curve, rotation);
     if (copied) RefillRecordFromCurve(curve, record);
     return;
   }

@@ -14,6 +14,7 @@
 #include "photometry/ProductLampTables.h"
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
+#include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 
 #include <fmt/format.h>
@@ -92,6 +93,7 @@ TDMFoto::~TDMFoto() {
 }
 
 void TDMFoto::OpenPhotometricTables() {
+  missingUserTables_.clear();
   if (dbProd.Active()) return;
   for (TProductLampTables *cache : {&netProductLamp_, &userProductLamp_})
     CloseProductLampTables(cache->link, cache->lamps, cache->productData, cache->products);
@@ -150,6 +152,14 @@ void TDMFoto::OpenPhotometricTables() {
         &O7Cona,  &O7Emer,  &O7Coef, &O7Hafe,  &BRHash, &Log_Modifiche, &Log_Utility})
     if (t->Active()) opened += (opened.empty() ? "" : " ") + t->Name();
   core::LogLine("DMFoto tables: " + opened);
+}
+
+bool TDMFoto::UserTableExists(const std::string &physicalName) {
+  const std::string name = platform::AsciiUpper(physicalName);
+  if (missingUserTables_.count(name)) return false;
+  if (db::Cmdb_TableExists(name, "NELOUSR")) return true;
+  missingUserTables_.insert(name);
+  return false;
 }
 
 std::string TDMFoto::ArticleDescription() {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,11 @@ public:
   // emptied when the tables are opened.
   TProductLampTables &ProductLampTables(bool fromNet) { return fromNet ? netProductLamp_ : userProductLamp_; }
 
+  // Whether a user table ("FOUTPLAM.DB" and the others) exists under the user alias. The
+  // user pass asks on every preparation; a table found missing is answered at once from then
+  // on (a failed open costs the table layer's six tries) until the tables are opened again.
+  bool UserTableExists(const std::string &physicalName);
+
   // The clock and the computer and user names of the deletion log; tests pin them.
   std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
   std::function<void(std::string &computer, std::string &user)> Identity;
@@ -86,7 +92,8 @@ public:
 private:
   TProductLampTables netProductLamp_;
   TProductLampTables userProductLamp_;
-  std::string pendingLogLine_; // between a delete's before and after events
+  std::set<std::string> missingUserTables_; // upper-case physical names
+  std::string pendingLogLine_;              // between a delete's before and after events
 };
 
 // The single instance (null before the entry point creates it).

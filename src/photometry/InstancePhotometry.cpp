@@ -333,7 +333,8 @@ void MatchPhotometricTuple(int a, int &count, std::span<config::TLdsFotomAttiva>
       std::erase_if(candidates, [&](int k) {
         const int index = p.tuples[static_cast<std::size_t>(k - 1)].valueIndexes[static_cast<std::size_t>(i)];
         if (index == 0) return false;
-        if (index == config::kValueNA) return !value.empty();
+        // A disabled attribute holds the text "N_A", a never-set one holds nothing.
+        if (index == config::kValueNA) return !value.empty() && value != "N_A";
         std::string text;
         std::uint8_t selectable = 0;
         if (!config::GetAttributeValue(attribute, index, text, selectable)) text.clear();

@@ -3,6 +3,8 @@
 #include "db/Cmdb.h"
 #include "photometry/DMFoto.h"
 
+#include <string_view>
+
 namespace fendrel::photometry {
 
 namespace {
@@ -20,7 +22,17 @@ constexpr TPhysicalNames kUser{"NELOUSR", "FOUTPLAM.DB", "FOUTLAMP.DB", "FOUTPRO
 
 const TPhysicalNames &NamesOf(bool fromNet) { return fromNet ? kNet : kUser; }
 
+} // namespace
+
+bool UserTableExists(const std::string &physicalName) {
+  if (TDMFoto *module = DMFoto()) return module->UserTableExists(physicalName);
+  return db::Cmdb_TableExists(physicalName, "NELOUSR");
+}
+
+namespace {
+
 bool Open(std::unique_ptr<db::TK9Table> &table, const char *alias, const char *tableName) {
+  if (std::string_view(alias) == kUser.alias && !UserTableExists(tableName)) return false;
   return db::Cmdb_OpenTable(table, alias, tableName, "", false);
 }
 

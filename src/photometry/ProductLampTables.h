@@ -9,8 +9,13 @@
 #include "db/K9Table.h"
 
 #include <memory>
+#include <string>
 
 namespace fendrel::photometry {
+
+// Whether a user table exists under NELOUSR, through the photometric data module's memory of
+// the tables found missing (a plain catalogue look-up without the module).
+bool UserTableExists(const std::string &physicalName);
 
 // Opens LAMPADE.DB on NELONET (fromNet) or FOUTLAMP.DB on NELOUSR into table; true when it
 // opened (on a failure the table is empty and the table layer has logged why).

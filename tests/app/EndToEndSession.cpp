@@ -18,6 +18,7 @@
 #include "platform/ShellOpen.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/model/OJO.h"
+#include "support/ExportFileCheck.h"
 #include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/ValueEntry.h"
@@ -551,13 +552,16 @@ TEST_F(Dialux, SaveWritesTheFileAndUseSendsItToTheProject) {
     std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
     if (extension != ".ldt") continue;
     ++sources;
-    const TToolRun check =
-        Tool("python3", {FENDREL_SOURCE_DIR "/tests/export/ldt_check.py", Q(entry.path().string())});
-    EXPECT_EQ(check.code, 0) << entry.path() << check.out << check.err;
+    const std::vector<std::string> check = CheckLdtFile(entry.path().string());
+    EXPECT_TRUE(!check.empty() && check.front() == "ok")
+        << entry.path() << (check.empty() ? std::string() : check.front());
     EXPECT_NE(document.find(entry.path().filename().string()), std::string::npos)
         << entry.path().filename() << " embedded in the .uld";
   }
   EXPECT_GE(sources, 1);
+  const std::vector<std::string> structure = CheckUldFile(uld.string());
+  EXPECT_TRUE(!structure.empty() && structure.back() == "ok")
+      << uld << (structure.empty() ? std::string() : structure.back());
 
   // Use in DIALux: into the stand-in's project folder.
   const fs::path project = fs::path(core::ProgramFolder()) / "DIALux" / "Project";

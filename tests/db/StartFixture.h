@@ -70,7 +70,7 @@ inline std::vector<std::string> StartNetSchema() {
       "('O7_DESU', 'DU_Lingua;DU_IdTabe', 'O7_DESU', 0, 0, 'toco_query_on_demand', '2024-05-06 11:00:00'),"
       "('UTENTI', 'Utente', 'UTENTI', 0, 0, 'toco_memory', '2024-05-06 11:00:00'),"
       "('CONFIGUR', 'Codice configurazione', 'CONFIGUR', 0, 0, 'toco_memory', '2024-05-06 11:00:00'),"
-      "('O7_HAFE', 'HASH_Id', 'O7_HAFE', 0, 0, 'toco_memory', '2024-05-06 11:00:00')",
+      "('O7_HAFE', 'HASH_C1;HASH_Progressivo', 'O7_HAFE', 0, 0, 'toco_memory', '2024-05-06 11:00:00')",
       "CREATE TABLE O7_TRAD (Id INT NOT NULL PRIMARY KEY, Testi0 VARCHAR(255), Testi1 VARCHAR(255), "
       "Testi2 VARCHAR(255), Testi3 VARCHAR(255), Testi4 VARCHAR(255), Testi5 VARCHAR(255))",
       "INSERT INTO O7_TRAD VALUES (1, 'Uno', 'One', 'Eins', 'Un', 'Uno', ''),"
@@ -129,7 +129,8 @@ inline std::vector<std::string> StartLocSchema(bool withFurnitures = true) {
           furnitures + ")",
       "CREATE TABLE O7_HAFE (HASH_Id INTEGER PRIMARY KEY AUTOINCREMENT, HASH_C1 DOUBLE, HASH_Progressivo "
       "INT, "
-      "HASH_CX TEXT)"};
+      "HASH_CX TEXT)",
+      "CREATE UNIQUE INDEX IX_O7_HAFE_C1 ON O7_HAFE (HASH_C1, HASH_Progressivo)"};
 }
 
 class StartFixture : public ::testing::Test {

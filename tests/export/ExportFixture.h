@@ -1,14 +1,15 @@
 // The demo catalogue with the photometric data module open, a temporary folder for the
 // export's files, a plain main window with a scene box, the date pinned to day-month-year, and
 // helpers that read a written EULUMDAT file back: as lines, and through the independent
-// checker ldt_check.py.
+// checker ldt_check.py. Every EULUMDAT file Write makes, and every .LDT and .uld file a test
+// leaves in its folder, must pass the strict readers (support/ExportFileCheck.h).
 #pragma once
 
 #include "config/DemoCatalogueFixture.h"
 
 #include "config/DMConf.h"
-#include "export/ExportContext.h"
 #include "export/ElementGeometry.h"
+#include "export/ExportContext.h"
 #include "export/ExportWindow.h"
 #include "export/LdtWriter.h"
 #include "photometry/CurveLoading.h"
@@ -16,6 +17,7 @@
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
+#include "support/ExportFileCheck.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -68,6 +70,8 @@ protected:
     SetExportWindow(&window);
   }
   void TearDown() override {
+    for (const std::string &fault : fendrel::test::ExportFileFaults(dir.Path()))
+      ADD_FAILURE() << "a file the program wrote fails the strict reader: " << fault;
     SetExportWindow(nullptr);
     ResetExportContext();
     SceneSizes() = {};
@@ -104,6 +108,11 @@ protected:
     core::ScopedLogCapture quiet;
     w.result = WriteLdtFile(candidates, curve, name, w.path, lamp, c, k, 0, tilt, w.power, w.flux, w.count,
                             w.product);
+    if (w.result == ldtWritten) {
+      const auto checked = Check(w.path);
+      EXPECT_TRUE(!checked.empty() && checked.front() == "ok")
+          << curve << " " << lamp << ": " << (checked.empty() ? "no answer" : checked.front());
+    }
     return w;
   }
 
@@ -141,15 +150,11 @@ protected:
   }
 
   // The checker's output for the file and the (C, gamma) queries; its first line is "ok" when
-  // the file follows the layout.
+  // the file passes the strict reading.
   static std::vector<std::string> Check(const std::string &path,
                                         const std::vector<std::string> &queries = {}) {
     if (IsIesFile(path)) return CheckIes(path, queries);
-    std::string command =
-        "/usr/bin/python3 " + std::string(FENDREL_SOURCE_DIR) + "/tests/export/ldt_check.py '" + path + "'";
-    for (const std::string &q : queries)
-      command += " " + q;
-    return CommandLines(command);
+    return fendrel::test::CheckLdtFile(path, queries);
   }
 
   // An IES file goes to the LM-63-2002 checker ies_check.py instead, with the same queries.
@@ -166,18 +171,7 @@ protected:
 
   // The lines a shell command writes to its standard output.
   static std::vector<std::string> CommandLines(const std::string &command) {
-    std::vector<std::string> out;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
-      std::string line(buffer.data());
-      while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-      out.push_back(line);
-    }
-    pclose(pipe);
-    return out;
+    return fendrel::test::CommandLines(command);
   }
 
   std::filesystem::path folder;

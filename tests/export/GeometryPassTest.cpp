@@ -309,6 +309,22 @@ TEST_F(GeometryPassTest, PairDominantNestsTwoAngleBranches) {
   EXPECT_EQ(window.log, Strings{});
 }
 
+// One angle turning two light-source elements puts both into each one's single list; each
+// element is exported once, in the first branch, with its own source.
+TEST_F(GeometryPassTest, AnElementInTwoBranchesIsExportedOnce) {
+  const int arm = AddElement("Arm.dxf"), arm2 = AddElement("Arm2.dxf");
+  AddSource(arm);
+  AddSource(arm2);
+  const int rot = AddAngle("ROT", {arm, arm2});
+  window.inUse = {rot};
+  const auto &records = Branches(2).records;
+  EXPECT_EQ(records[1].singleList, (Strings{"1_1_1", "2_1_2"}));
+  EXPECT_EQ(records[2].singleList, (Strings{"1_1_1", "2_1_2"}));
+  Run(2);
+  EXPECT_EQ(recorder.Lines(), (Strings{"4/1/1/0/1/2", "4/1/2/0/2/2"}));
+  EXPECT_TRUE(C().RemainingElements.empty());
+}
+
 // Only angles in use pair with another; one that turns two light-source elements pairs with
 // none.
 TEST_F(GeometryPassTest, AngleFlags) {

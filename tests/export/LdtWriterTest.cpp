@@ -324,6 +324,67 @@ TEST_F(LdtWriterTest, CommaLocale) {
   EXPECT_EQ(Check(w.path).front(), "ok");
 }
 
+// A conversion factor the catalogue leaves empty or at 0 is written 1.00: a reader multiplies
+// every intensity by it.
+TEST_F(LdtWriterTest, ConversionFactor) {
+  Sql({"INSERT INTO PRODOTTI (\"Prodotto id\", \"Codice prodotto\", Produttore, Stato, Famiglia, "
+       "Fotometrica, Lampade, \"Coefficiente fotometrica\", \"Fattore di scala\") VALUES "
+       "(44, 'TFZERO', 1, 1, 1, 1, 1, 1.0, 0), (45, 'TFNULL', 1, 1, 1, 1, 1, 1.0, NULL), "
+       "(46, 'TFTWO', 1, 1, 1, 1, 1, 1.0, 2.5)"});
+  OpenModule();
+  const struct {
+    const char *code, *factor;
+  } cases[] = {{"TFZERO", "1.00"}, {"TFNULL", "1.00"}, {"TFTWO", "2.50"}, {"FN24", "1.00"}};
+  for (const auto &c : cases) {
+    const TWrite w = Write({c.code}, "FN24O840", "L840");
+    ASSERT_EQ(w.result, ldtWritten) << c.code;
+    EXPECT_EQ(w.product.CodiceProdotto, c.code);
+    EXPECT_EQ(Lines(w.path)[23], c.factor) << c.code;
+  }
+}
+
+// 32 planes of 11.25 degrees: Dc and the C angles keep the decimals they need, so that Mc
+// times Dc is 360 and C angle i is i times Dc for the strict reader.
+TEST_F(LdtWriterTest, PlaneDistancesBeyondOneDecimal) {
+  std::vector<std::string> sql{
+      "INSERT INTO FOTOMETR SELECT 92, 'T32', 32, \"Tipo fotometrica\", \"Tipo apparecchio\", "
+      "\"Indicatore simmetria\", Ribaltamento, \"Flusso catalogo\", 11.25, \"Flusso inferiore\", "
+      "Rendimento, DDR1, DDR2, DDR3, DDR4, DDR5, DDR6, DDR7, DDR8, DDR9, DDR10, BuildNo, Filtro, FLDF001 "
+      "FROM FOTOMETR WHERE Id = 1"};
+  for (int k = 1; k <= 32; ++k)
+    sql.push_back(fmt::format("INSERT INTO FOTOSEZI SELECT 92, {}, \"Numero valori\", Passo, {}, Dati, "
+                              "Minimo, Massimo, Posminimo, Posmassimo FROM FOTOSEZI WHERE ART_Id = 1 AND "
+                              "\"Numero sezione\" = {}",
+                              k, (k - 1) * 11.25, (k - 1) % 24 + 1));
+  Sql(sql);
+  OpenModule();
+  const TWrite w = Write({"ZZ99"}, "T32", "L840");
+  ASSERT_EQ(w.result, ldtWritten);
+  const auto lines = Lines(w.path);
+  EXPECT_EQ(lines[3], "32");
+  EXPECT_EQ(lines[4], "11.25");
+  EXPECT_EQ(lines[6], "1.0");
+  const std::size_t firstC = kLineFirstDr - 1 + 10;
+  EXPECT_EQ(lines[firstC], "0.0");
+  EXPECT_EQ(lines[firstC + 1], "11.25");
+  EXPECT_EQ(lines[firstC + 3], "33.75");
+  EXPECT_EQ(lines[firstC + 8], "90.0");
+  EXPECT_EQ(lines[firstC + 32], "0.0"); // the first gamma angle
+  EXPECT_EQ(Check(w.path).front(), "ok");
+}
+
+// The file is Windows-1252: an "é" of the catalogue is the byte E9, a character outside the
+// code page a "?".
+TEST_F(LdtWriterTest, TextsInWindows1252) {
+  Sql({"INSERT INTO PRODOTTI (\"Prodotto id\", \"Codice prodotto\", Produttore, Stato, Famiglia, "
+       "Fotometrica, Lampade, \"Coefficiente fotometrica\", \"Fattore di scala\", \"Nome apparecchio\") "
+       "VALUES (47, 'TCP', 1, 1, 1, 1, 1, 1.0, 1.0, 'Lampe \xC3\xA9 \xCE\xA9')"});
+  OpenModule();
+  const TWrite w = Write({"TCP"}, "FN24O840", "L840");
+  ASSERT_EQ(w.result, ldtWritten);
+  EXPECT_EQ(Lines(w.path)[8], "Lampe \xE9 ?");
+}
+
 // With the classification's factors the DR lines show no value below 1e-5 other than 0.
 TEST_F(LdtWriterTest, UtilisationFactors) {
   for (const char *curve : {"FN24O840", "FN24UD840", "DL_FOTOM01"}) {

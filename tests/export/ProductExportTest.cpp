@@ -132,23 +132,32 @@ TEST_F(ProductExportTest, NameTailsOfShortDescriptions) {
   EXPECT_TRUE(sawLong);
 }
 
+// The file's name names the export; its body part sets the article code only when it is the
+// configured body, and the window keeps the configured body and line whatever the name.
 TEST_F(ProductExportTest, ExportNameFromTheChosenFile) {
   const struct {
-    const char *target;
-    const char *name, *body, *line, *article;
+    const char *windowBody, *target;
+    const char *name, *body, *line, *article; // article null: the computed one
   } cases[] = {
-      {"AB12_XYZ.uld", "AB12_XYZ", "AB12", "AB12", "AB1"},
-      {"NOUNDERSCORE.uld", "NOUNDERSCORE", "", "", "NOUNDER"},
-      {"", nullptr, "FN24", "FN24", nullptr}, // no file: the computed name stays
+      {"FN24", "AB12_XYZ.uld", "AB12_XYZ", "FN24", "FN24", nullptr},
+      {"FN24", "NOUNDERSCORE.uld", "NOUNDERSCORE", "FN24", "FN24", nullptr},
+      {"FN24", "kitchen2.uld", "kitchen2", "FN24", "FN24", nullptr},
+      {"AB12", "AB12_XYZ.uld", "AB12_XYZ", "AB12", "AB12", "AB1"},
+      {"AB12", "ab12_xyz.uld", "ab12_xyz", "AB12", "AB12", "ab1"}, // the window's own spelling stays
+      {"FN24", "", nullptr, "FN24", "FN24", nullptr},              // no file: the computed name stays
   };
   for (const auto &c : cases) {
-    window.body = window.line = "FN24";
+    window.body = window.line = c.windowBody;
+    core::ProgramSettings().TargetUldPath.clear();
+    C().ArticleCode.clear();
+    BuildExportNames();
+    const std::string computedArticle = C().ArticleCode;
     core::ProgramSettings().TargetUldPath = c.target[0] ? (dir / "out" / c.target).string() : "";
     C().ArticleCode.clear();
     BuildExportNames();
     if (c.name) {
       EXPECT_EQ(C().ExportName, c.name) << c.target;
-      EXPECT_EQ(C().ArticleCode, c.article) << c.target;
+      EXPECT_EQ(C().ArticleCode, c.article ? c.article : computedArticle) << c.target;
     } else {
       EXPECT_FALSE(C().ExportName.empty());
       EXPECT_EQ(C().ExportName.find('/'), std::string::npos);
@@ -281,22 +290,24 @@ TEST_F(ProductExportTest, ProductWithoutLightSources) {
   const struct {
     const char *body;
     bool removeModel, uninstall, copied;
+    bool placeholder = false; // the last item carries the placeholder: no model to copy
   } cases[] = {
-      {"FN24", false, false, true},
-      {"FN24", true, false, false},
+      {"FN24", false, false, true},        {"FN24", true, false, false},
       {"../FN24", false, false, false}, // the target must be one plain name in the folder
       {"FN24", false, true, false},     // no furniture folder without the program
+      {"FN24", false, false, false, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.body) + (c.removeModel ? " no model" : "") +
-                 (c.uninstall ? " uninstalled" : ""));
+                 (c.uninstall ? " uninstalled" : "") + (c.placeholder ? " placeholder" : ""));
     ASSERT_TRUE(InitLuminaireExport());
     InitProductExport();
     window.log.clear();
     window.body = c.body;
     TDataItemRef item;
     TLeoRef normal, emergency;
-    ASSERT_TRUE(DoAddDialuxObject(true, false, false, false, 1, element, 0, 0, item, normal, emergency));
+    ASSERT_TRUE(
+        DoAddDialuxObject(true, false, false, c.placeholder, 1, element, 0, 0, item, normal, emergency));
     fs::remove_all(furniture);
     if (c.removeModel) fs::rename(symbols / (model + ".m3d"), symbols / "moved");
     if (c.uninstall) {

@@ -121,10 +121,10 @@ TEST_F(CatalogueReadersTest, LedSpectra) {
     const char *code, *lamp;
     std::vector<std::string> spectra;
   } cases[] = {
-      {"", "L840", {"1-100-100", "2-100-100"}}, // by the lamp's LED: its own factors
-      {"LR00012", "", {"1-60-50", "2-40-50"}},  // by association code: the association's
-      {"FN24+L940", "L840", {"1-100-100"}},     // by association code first
-      {"NOPE", "LAMB", {"3-100-100"}},          // an unknown code falls back to the lamp
+      {"", "L840", {"1-60-50", "2-40-50"}},    // by the lamp's LEDs: their own factors
+      {"LR00012", "", {"1-60-50", "2-40-50"}}, // by association code: the association's
+      {"FN24+L940", "L840", {"1-100-100"}},    // by association code first
+      {"NOPE", "LAMB", {"3-100-100"}},         // an unknown code falls back to the lamp
       {"", "L830", {}},
       {"", "L'840", {}},
       {"", "", {}},

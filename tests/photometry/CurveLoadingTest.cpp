@@ -6,6 +6,8 @@
 #include "db/Users.h"
 #include "photometry/CurveInterpolation.h"
 
+#include <fmt/format.h>
+
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,25 @@ TEST_F(CurveLoadingTest, ResultCodesOfDefectiveRows) {
   module->dbSezi.Close();
   EXPECT_EQ(Load("C1", curve, record), clrTablesClosed);
   EXPECT_FALSE(LoadPhotometricRecord("C1", true, false, false, false, 1, 0, 0, *NewPhotometricRecord()));
+}
+
+// A negative gamma step: -1 is the mark of "no step at all", which the check refuses (-10);
+// any other negative step passes it, and a tilt of such sections fails (-21).
+TEST_F(CurveLoadingTest, NegativeGammaSteps) {
+  const struct {
+    double step, tilt;
+    int code;
+  } cases[] = {{-1, 0, clrInvalidCurve}, {-2, 10, clrTiltFailed}, {-2, 0, clrLoaded}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.step) + " tilt " + std::to_string(c.tilt));
+    RunNet({"DELETE FROM FOTOSEZI", "DELETE FROM FOTOMETR"});
+    AddCurve({});
+    Net(fmt::format("UPDATE FOTOSEZI SET Passo = {}", c.step));
+    TSectionedCurveRef curve;
+    std::unique_ptr<PhotometricRecord> record;
+    EXPECT_EQ(LoadCurveByCode("C1", true, true, false, false, false, 1, 0, c.tilt, curve, record), c.code);
+    EXPECT_EQ(curve != nullptr, c.code == clrLoaded);
+  }
 }
 
 TEST_F(CurveLoadingTest, MirrorLetterAndDownwardFluxBounds) {
@@ -259,6 +280,37 @@ TEST_F(CurveLoadingTest, PartialAndCoarseCurvesFillTheRecordAsWholeOnes) {
         const double got = IntensityAtDegrees(record->planeCount, c, g, 0, record->intensity);
         EXPECT_NEAR(got, want, 2e-3 * want + 1e-6) << code << " C" << c << " gamma " << g;
       }
+  }
+}
+
+// Four sections at C0, 30, 60 and 90 without a C step but with a gamma step of 1: the curve and
+// its record read at the sections' own angles, and a rotation (without tilt) turns both.
+TEST_F(CurveLoadingTest, IrregularPlanesWithARegularGammaStep) {
+  RunNet({"DELETE FROM FOTOSEZI", "DELETE FROM FOTOMETR"});
+  TCurveSpec s;
+  s.planeStep = 30;
+  s.shape = [](double c, double g) {
+    return (200 + 100 * std::cos(c * M_PI / 180)) * (1 + std::cos(g * M_PI / 180));
+  };
+  AddCurve(s);
+  Net("UPDATE FOTOMETR SET \"Distanza piani\" = 0");
+  const double g20 = 1 + std::cos(20 * M_PI / 180);
+  const struct {
+    double rotation, c, gamma, want;
+  } cases[] = {
+      {0, 90, 20, 200 * g20 * 2}, // the section at C90, not the second one laid out at C90
+      {0, 30, 20, (200 + 100 * std::cos(M_PI / 6)) * g20 * 2},
+      {40, 40, 20, 300 * g20 * 2}, // turned by 40 degrees: C40 shows what C0 showed
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.rotation);
+    TSectionedCurveRef curve;
+    std::unique_ptr<PhotometricRecord> record;
+    ASSERT_EQ(LoadCurveByCode("C1", true, true, false, false, false, 1, c.rotation, 0, curve, record),
+              clrLoaded);
+    EXPECT_NEAR(SectionIntensityAt(*curve, c.c, c.gamma, 0), c.want, 0.05) << "curve at C" << c.c;
+    EXPECT_NEAR(IntensityAtDegrees(record->planeCount, c.c, c.gamma, 0, record->intensity), c.want, 0.05)
+        << "record at C" << c.c;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "CurveFixture.h"
 
 #include "photometry/CurveInterpolation.h"
+#include "photometry/PhotometricClassification.h"
 #include "support/DemoDatabase.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,67 @@ TEST_F(DemoCurves, EveryCurveLoads) {
   std::unique_ptr<PhotometricRecord> record;
   ASSERT_EQ(LoadCurveByCode("FN24IR840", true, true, false, false, false, 1, 0, 0, curve, record), clrLoaded);
   EXPECT_EQ(curve->sectionCount, 72);
+}
+
+// The rebuild's photometry check passes -1 as multiplier, rotation and tilt: every demo curve
+// answers it, the irregular one (resampled onto whole gamma degrees) included.
+TEST_F(DemoCurves, EveryCurvePassesThePhotometryCheck) {
+  for (const char *code : {"FN24O840", "FN24O830", "FN24D840_I", "FN24UD840", "FN24IR840", "FN24E840_E",
+                           "DL_FOTOM01", "FN24EXT_E"})
+    EXPECT_TRUE(LoadPhotometricRecord(code, true, false, false, false, -1, -1, -1, *NewPhotometricRecord()))
+        << code;
+}
+
+// The irregular curve's record tilts: inclined by 30 degrees towards C0, its intensity at
+// (C0, gamma 30) is the upright one at gamma 0.
+TEST_F(DemoCurves, TheIrregularCurveTilts) {
+  auto upright = NewPhotometricRecord(), tilted = NewPhotometricRecord();
+  ASSERT_TRUE(LoadPhotometricRecord("FN24IR840", true, false, false, false, 1, 0, 0, *upright));
+  ASSERT_TRUE(LoadPhotometricRecord("FN24IR840", true, false, false, false, 1, 0, 30, *tilted));
+  const double want = IntensityAtDegrees(upright->planeCount, 0, 0, 0, upright->intensity);
+  ASSERT_GT(want, 0);
+  EXPECT_NEAR(IntensityAtDegrees(tilted->planeCount, 0, 30, 0, tilted->intensity), want, 1e-6 * want);
+}
+
+// A catalogue whose curve table lacks the "Filtro" column, or a load without filters, still
+// copies the regular curve into its record: the record and its classification are those of
+// the curve loaded with its (here empty) filters.
+TEST_F(DemoCurves, WithoutTheFilterColumnTheRecordIsStillFilled) {
+  const auto classify = [](const PhotometricRecord &record) {
+    TPhotometricClassification c;
+    ClassifyPhotometry(record, 1000, 1000, c);
+    return c.fluxCodeText + " " + c.classText + " " + std::to_string(c.efficiency);
+  };
+  TSectionedCurveRef curve;
+  std::unique_ptr<PhotometricRecord> reference, record;
+  ASSERT_EQ(LoadCurveByCode("FN24O840", true, true, true, false, false, 1, 0, 0, curve, reference),
+            clrLoaded);
+  ASSERT_EQ(reference->planeCount, 24);
+  const std::string classes = classify(*reference);
+  ASSERT_NE(classes.rfind("0-0-0-0-0", 0), 0u) << classes;
+
+  ASSERT_EQ(LoadCurveByCode("FN24O840", true, false, true, false, false, 1, 0, 0, curve, record), clrLoaded);
+  EXPECT_EQ(record->planeCount, 24) << "filters off";
+  EXPECT_EQ(record->intensity, reference->intensity) << "filters off";
+  EXPECT_EQ(classify(*record), classes) << "filters off";
+
+  module.reset();
+  db::ExecuteSql(db::DbConnections().BvHdbcNet, "ALTER TABLE FOTOMETR DROP COLUMN Filtro");
+  db::RegisterConnectionTables(db::DbConnections().BvHdbcNet, db::kCatalogNetwork);
+  {
+    core::ScopedLogCapture quiet;
+    ResetCurveLoadCaches();
+    module = std::make_unique<TDMFoto>(nullptr);
+    module->OpenPhotometricTables();
+  }
+  ASSERT_FALSE(module->dbFoto.FindField("Filtro"));
+  for (const bool filters : {true, false}) {
+    ASSERT_EQ(LoadCurveByCode("FN24O840", true, filters, true, false, false, 1, 0, 0, curve, record),
+              clrLoaded);
+    EXPECT_EQ(record->planeCount, 24) << "no column " << filters;
+    EXPECT_EQ(record->intensity, reference->intensity) << "no column " << filters;
+    EXPECT_EQ(classify(*record), classes) << "no column " << filters;
+  }
 }
 
 TEST_F(DemoCurves, TheMainCurveReadsBackItsShape) {

@@ -12,9 +12,11 @@
 #include "core/Log.h"
 #include "core/MessageTextHook.h"
 #include "core/TextLookup.h"
+#include "db/DbConnections.h"
 #include "graphics/geometry/DrawingGeometry.h"
 #include "graphics/geometry/Matrices.h"
 #include "graphics/geometry/Vectors.h"
+#include "photometry/DMFoto.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 
 namespace fendrel::photometry {
 namespace {
@@ -434,6 +437,31 @@ TEST_F(DemoInstanceGeometryTest, FEN24STWithItsSecondSideTurnedBy90Degrees) {
   Set("TOPOLOGIA", "LIN");
   InstPreparePrimaryWorkInstance();
   EXPECT_EQ(Working(kWorkingInstance).sourceCount, 1);
+}
+
+// Without the optional user database the user pass looks for its tables on the catalogue's
+// connection, which has none of them: the preparation learns that once and never waits for
+// the table layer's retries.
+TEST_F(DemoInstanceGeometryTest, WithoutTheUserTablesThePreparationNeverWaits) {
+  db::DbConnections().ActiveUserHdbc = &db::DbConnections().BvHdbcNet;
+  std::unique_ptr<TDMFoto> module;
+  {
+    core::ScopedLogCapture quiet;
+    module = std::make_unique<TDMFoto>(nullptr);
+    module->OpenPhotometricTables();
+  }
+  dmConf = std::make_unique<config::TDMConf>(nullptr);
+  ASSERT_TRUE(Load("FEN24RB"));
+  config::RunGenerationLoop();
+  clock.sleeps.clear();
+  core::ScopedLogCapture quiet;
+  for (int run = 0; run < 2; ++run) {
+    InstPreparePrimaryWorkInstance();
+    EXPECT_EQ(std::accumulate(clock.sleeps.begin(), clock.sleeps.end(), 0), 0) << run;
+    EXPECT_EQ(Working(kWorkingInstance).sourceCount, 2) << run;
+  }
+  dmConf.reset();
+  module.reset();
 }
 
 TEST_F(DemoInstanceGeometryTest, FEN24RBWithItsArmTilted) {

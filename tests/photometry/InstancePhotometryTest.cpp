@@ -74,7 +74,8 @@ TEST_F(InstancePhotometryTest, TupleMatching) {
       {"OPAL", "L840", "FN24O840", 1, 1.0, "FN24O840"},
       {"OPAL", "L940", "FN24O840", 3, 0.98, "FN24O840"},
       {"DARK", "L830", "FN24D840", 4, 0.85, "FN24D840"}, // "*" takes any lamp
-      {"", "T528", "FN24IR840", 5, 1.0, "FN24IR840"},    // "N_A" takes an empty value only
+      {"", "T528", "FN24IR840", 5, 1.0, "FN24IR840"},    // "N_A" takes an empty value
+      {"N_A", "T528", "FN24IR840", 5, 1.0, "FN24IR840"}, // and the text a disabled attribute holds
       {"OPAL", "T528", "", 0, 1.0, ""},                  // no tuple: the default code
   };
   config::PhotometricTupleRecord &descriptor = config::Aggregate().Photometry(p);
@@ -359,6 +360,13 @@ TEST_F(InstancePhotometryTest, SourceCalculationOnTheDemoAggregate) {
   for (const std::string &line : log.Lines())
     calculated = calculated || line.starts_with("InstCalcoloFotometricaIST: FN24O840");
   EXPECT_TRUE(calculated) << ::testing::PrintToString(log.Lines());
+  // L840 gives 3200 lm: a flux coefficient of 3.2 (the colour's coefficient of 1 aside) and
+  // the entry's catalogue flux.
+  EXPECT_TRUE(log.Contains("    CoeffFlusso= 3.2    CoeffColore= 1.0    Lampada= L840"))
+      << ::testing::PrintToString(log.Lines());
+  EXPECT_DOUBLE_EQ(entry->fluxCoefficient, 3.2);
+  EXPECT_DOUBLE_EQ(entry->catalogueFlux, 3200);
+  EXPECT_EQ(entry->lampFlux, 3200);
 
   // A second source with the same photometry shares the entry.
   instance.sourceCount = 2;

@@ -30,10 +30,12 @@ public:
   // 14 December 2026, 08:30:05.
   static QDateTime PinnedTime() { return QDateTime(QDate(2026, 12, 14), QTime(8, 30, 5)); }
 
+  // compoSpeciale is the visibility level, which chooses the product the window opens on
+  // (0 FEN24RB, 2 FEN24ST).
   bool Open(const std::filesystem::path &home, std::string &error,
-            const std::vector<std::string> &extraStatements = {}) {
+            const std::vector<std::string> &extraStatements = {}, int compoSpeciale = 0) {
     namespace fs = std::filesystem;
-    if (!demo_.Open(home, 0, error, extraStatements)) return false;
+    if (!demo_.Open(home, compoSpeciale, error, extraStatements)) return false;
     open_ = true;
     auto &g = db::DMGlobalTables();
     const struct {

@@ -7,6 +7,7 @@
 #include "config/AggregateTables.h"
 #include "config/ElementGroups.h"
 #include "config/ElementTransforms.h"
+#include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
@@ -24,9 +25,11 @@
 #include "ui/widgets/StatusBar.h"
 
 #include "support/DemoModels.h"
+#include "support/ExportFileCheck.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -78,6 +81,8 @@ protected:
     demo.prompt.shown.clear();
   }
   void TearDown() override {
+    for (const std::string &fault : test::ExportFileFaults(home.Path()))
+      ADD_FAILURE() << "a file the program wrote fails the strict reader: " << fault;
     core::ProgramSettings().TargetUldPath = savedTarget;
     demo.Close();
   }
@@ -355,6 +360,34 @@ TEST_F(DialuxCommandsOnDemo, AnExportReturningTrueHandsItsNameToTheHost) {
   EXPECT_TRUE(fs::exists(home / "Furnitures" / "model.txt"));
 }
 
+// Every length the rules accept has its body's model: at 2000 mm (between the power modules'
+// lengths) the body and its source are exported.
+TEST_F(DialuxCommandsOnDemo, ALengthBetweenTheModulesExportsItsBody) {
+  core::ProgramSettings().Symbols = (home / "Symbols").string() + "/";
+  ASSERT_TRUE(test::InstallDemoModels(home / "Symbols"));
+  config::SetAttributeValue(config::FindAttribute("LUNGH1"), "2000");
+  config::RunGenerationLoop();
+  Window().HandleConfiguratorMessage(ui::kCodeRebuild);
+  ASSERT_EQ(T().Attribute(config::FindAttribute("LUNGH1")).currentValue, "2000");
+  Window().SetExportCommandsEnabled(true);
+  const fs::path file = home / "long.uld";
+  demo.prompt.paths = {file.string()};
+  Window().Action("muSalvafileDIALux")->trigger();
+  ASSERT_TRUE(fs::exists(file));
+  const std::vector<std::string> read = test::CheckUldFile(file.string());
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.back(), "ok");
+  EXPECT_NE(std::find(read.begin(), read.end(), "file FN24BODY_1667_1000_1000.m3d"), read.end())
+      << ::testing::PrintToString(read);
+  bool lightSource = false; // an item with a light-emitting object: "item DEPTH NAME OBJECTS EMERGENCY"
+  for (const std::string &line : read) {
+    if (line.rfind("item ", 0) != 0) continue;
+    const std::string head = line.substr(0, line.rfind(' '));
+    lightSource = lightSource || head.substr(head.rfind(' ') + 1) != "0";
+  }
+  EXPECT_TRUE(lightSource) << ::testing::PrintToString(read);
+}
+
 TEST_F(DialuxCommandsOnDemo, SaveDialuxFileWritesTheUldAndTheButtonSavesItAgain) {
   const fs::path file = home / "saved.uld";
   demo.prompt.paths = {file.string()};
@@ -441,6 +474,119 @@ TEST_F(DialuxCommandsOnDemo, AnErrorEscapingTheDriverIsLoggedAndTheWindowGoesOn)
   demo.prompt.paths = {(home / "plain.uld").string()};
   Window().Action("muSalvafileDIALux")->trigger();
   EXPECT_TRUE(fs::exists(home / "plain.uld"));
+}
+
+// ---- FEN24ST, a product that is not rule-based
+
+class DialuxCommandsOnFen24st : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(demo.Open(home.Path(), error, {}, 2)) << error;
+    ASSERT_EQ(T().Header().name, "FEN24ST");
+    dialuxHome = home / "DIALux";
+    fs::create_directories(dialuxHome / "Project");
+    fs::create_directories(dialuxHome / "Furniture" / "Zelvoro");
+    ASSERT_TRUE(core::WriteRegistryString(dlx::kDialuxAppPathKey, "", dialuxHome.string()));
+    auto &settings = core::ProgramSettings();
+    fs::create_directories(home / "Print");
+    settings.PrintDir = (home / "Print").string() + "/";
+    settings.Symbols = (home / "Symbols").string() + "/";
+    ASSERT_TRUE(test::InstallDemoModels(home / "Symbols"));
+    demo.prompt.shown.clear();
+  }
+  void TearDown() override {
+    for (const std::string &fault : test::ExportFileFaults(home.Path()))
+      ADD_FAILURE() << "a file the program wrote fails the strict reader: " << fault;
+    core::ProgramSettings().TargetUldPath.clear();
+    demo.Close();
+  }
+  ui::TSchedaCatalogo &Window() { return *demo.window; }
+  void Set(const char *code, const std::string &value) {
+    const int a = config::FindAttribute(code);
+    ASSERT_GT(a, 0) << code;
+    config::SetAttributeValue(a, value);
+  }
+  // The rebuild; the export commands as it leaves them when the configuration can be exported
+  // (this platform shows no 3-D view).
+  void Rebuild() {
+    config::RunGenerationLoop();
+    Window().HandleConfiguratorMessage(ui::kCodeRebuild);
+    if (!config::GenerationError) Window().SetExportCommandsEnabled(true);
+  }
+  std::string Log() const {
+    std::string text;
+    if (auto *list = demo.window->findChild<QListWidget *>("LogLst"))
+      for (int i = 0; i < list->count(); ++i)
+        text += list->item(i)->text().toStdString() + "\n";
+    return text;
+  }
+  // The export's first EULUMDAT file, line by line.
+  static std::vector<std::string> FirstLdtLines() {
+    std::string bytes;
+    std::vector<std::string> lines;
+    platform::ReadWholeFile(dlx::ExportTempFolder() + "SOURCE_1.LDT", bytes);
+    for (std::size_t pos = 0, end; pos < bytes.size(); pos = end + 2) {
+      end = bytes.find("\r\n", pos);
+      if (end == std::string::npos) break;
+      lines.push_back(bytes.substr(pos, end - pos));
+    }
+    return lines;
+  }
+
+  test::TempDir home;
+  test::TConfigurationFileDemo demo;
+  fs::path dialuxHome;
+};
+
+// Lamp type FL with T5 28 W leaves the optics disabled ("N_A"): the tuple "N_A T528" chooses
+// the irregular curve FN24IR840, which passes the photometry check, and the product exports.
+TEST_F(DialuxCommandsOnFen24st, FluorescentLampsChooseTheIrregularCurveAndExport) {
+  Set("TIPOLAMP", "FL");
+  Set("SORG", "T528");
+  Rebuild();
+  ASSERT_EQ(T().Attribute(config::FindAttribute("SORG")).currentValue, "T528");
+  EXPECT_EQ(T().Attribute(config::FindAttribute("OTTICA")).currentValue, "N_A");
+  auto *list = Window().findChild<QComboBox *>("cbFotometriche");
+  ASSERT_GE(list->count(), 1);
+  EXPECT_TRUE(list->itemText(0).startsWith("FN24IR840")) << list->itemText(0).toStdString();
+  EXPECT_FALSE(config::GenerationError) << config::GenerationMessage;
+  const fs::path file = home / "fluorescent.uld";
+  demo.prompt.paths = {file.string()};
+  Window().Action("muSalvafileDIALux")->trigger();
+  for (const auto &shown : demo.prompt.shown)
+    if (shown.kind == "messagebox") ADD_FAILURE() << shown.text << "\n" << Log();
+  EXPECT_TRUE(fs::exists(file)) << Log();
+}
+
+// A file name that is not shaped "<body>_..." names the luminaire only: the file written and
+// the next "Use in DIALux" both carry the configured product (its EULUMDAT lines and watts),
+// and the window keeps its body code and line.
+TEST_F(DialuxCommandsOnFen24st, SavingUnderAnyNameKeepsTheProduct) {
+  Rebuild();
+  const std::string body = Window().BodyCode, line = Window().LineValue;
+  ASSERT_FALSE(body.empty());
+  Window().Action("muUsainDIALux")->trigger();
+  const std::vector<std::string> reference = FirstLdtLines();
+  ASSERT_GT(reference.size(), 40u) << Log();
+
+  const fs::path file = home / "kitchen2.uld";
+  demo.prompt.paths = {file.string()};
+  Window().SetExportCommandsEnabled(true);
+  Window().Action("muSalvafileDIALux")->trigger();
+  ASSERT_TRUE(fs::exists(file)) << Log();
+  EXPECT_EQ(Window().ExportName, "kitchen2");
+  for (const char *step : {"saved as kitchen2.uld", "then used in DIALux"}) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(Window().BodyCode, body);
+    EXPECT_EQ(Window().LineValue, line);
+    const std::vector<std::string> lines = FirstLdtLines();
+    ASSERT_EQ(lines.size(), reference.size());
+    for (int l : {1, 8, 9, 10, 12, 13, 14, 15, 32}) // company, product lines, sizes, watts
+      EXPECT_EQ(lines[static_cast<std::size_t>(l - 1)], reference[static_cast<std::size_t>(l - 1)]) << l;
+    Window().SetExportCommandsEnabled(true);
+    Window().Action("muUsainDIALux")->trigger();
+  }
 }
 
 } // namespace

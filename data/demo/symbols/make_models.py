@@ -3,18 +3,22 @@
 <drawing>_<sx*1000>_<sy*1000>_<sz*1000>.m3d (each factor as four digits) for every scale the
 demo formulas give an element, and DUMMY_1000_1000_1000.m3d, the placeholder model.
 
-    python3 data/demo/symbols/make_models.py [FOLDER]
+    python3 data/demo/symbols/make_models.py [--every-length] [FOLDER]
 
 The export only needs the files to exist (the luminaire file embeds them as they are). FEN24RB
 scales its body by LUNGH1 / 1200 along x; the lengths the power modules combine are the
-multiples of 300 mm from 600 to 4800. Every other element keeps scale 1. The output is
-deterministic; scripts/build-demo copies the files into the data home's Symbols folder.
+multiples of 300 mm from 600 to 4800, the models kept beside this script. The rules accept
+every whole millimetre from 600 to 4800 (LUNGH1 and LUNGH2 of FEN24RB, the widest range of
+F_LUNGH): with --every-length a model is written for each of them, which scripts/build-demo
+does into the data home's Symbols folder (and the tests into theirs), so that any accepted
+length exports its body. Every other element keeps scale 1. The output is deterministic.
 """
 import pathlib
 import sys
 
 DRAWINGS = ["FN24BODY", "FN24CAP", "FN24KS", "FN24ARM", "FN24EXB", "DUMMY"]
 BODY_LENGTHS = range(600, 4801, 300)
+EVERY_BODY_LENGTH = range(600, 4801)
 
 
 def code(factor):
@@ -28,11 +32,14 @@ def write(folder, drawing, sx, sy=1.0, sz=1.0):
 
 
 def main():
-    folder = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent)
+    args = sys.argv[1:]
+    every = "--every-length" in args
+    args = [a for a in args if a != "--every-length"]
+    folder = pathlib.Path(args[0] if args else pathlib.Path(__file__).parent)
     folder.mkdir(parents=True, exist_ok=True)
     for drawing in DRAWINGS:
         write(folder, drawing, 1.0)
-    for length in BODY_LENGTHS:
+    for length in EVERY_BODY_LENGTH if every else BODY_LENGTHS:
         write(folder, "FN24BODY", length / 1200.0)
 
 

@@ -3,6 +3,7 @@
 #include "core/TextLookup.h"
 #include "graphics/kernel/GrAttributes.h"
 #include "graphics/kernel/GrPrimitives.h"
+#include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
 #include "graphics/kernel/PaletteIndexes.h"
 #include "photometry/CurveInterpolation.h"
@@ -103,6 +104,33 @@ void DrawGrid(double M, double step, const TPolarDiagramOptions &o, TPolarDiagra
   }
 }
 
+// While printing, the kernel's drawing limits are widened by 5000 pixels each way for one
+// painting and restored after it.
+class TPrintLimitsWidened {
+public:
+  TPrintLimitsWidened() : active_(GrIsPrinting()) {
+    if (!active_) return;
+    graphics::TGrDisplay &d = graphics::GrDisplay();
+    saved_ = {d.lowerLimit, d.upperLimitX, d.upperLimitY};
+    d.lowerLimit -= 5000;
+    d.upperLimitX += 5000;
+    d.upperLimitY += 5000;
+  }
+  ~TPrintLimitsWidened() {
+    if (!active_) return;
+    graphics::TGrDisplay &d = graphics::GrDisplay();
+    d.lowerLimit = saved_[0];
+    d.upperLimitX = saved_[1];
+    d.upperLimitY = saved_[2];
+  }
+  TPrintLimitsWidened(const TPrintLimitsWidened &) = delete;
+  TPrintLimitsWidened &operator=(const TPrintLimitsWidened &) = delete;
+
+private:
+  bool active_;
+  std::array<int, 3> saved_{};
+};
+
 void DrawHalfPlane(const PhotometricRecord &record, double c, bool mirrored) {
   double px = 0, py = 0;
   for (int g = 0; g <= 180; ++g) {
@@ -158,6 +186,7 @@ void FindPolarMaxima(const PhotometricRecord &record, double &maximum, int &plan
 
 int PaintPolarRecord(const PhotometricRecord &record, const TPolarDiagramOptions &o,
                      TPolarDiagramReport *report) {
+  const TPrintLimitsWidened widened;
   double M = 0;
   int p = 0;
   FindPolarMaxima(record, M, p);
@@ -192,6 +221,10 @@ int PaintPolarRecord(const PhotometricRecord &record, const TPolarDiagramOptions
   DrawGrid(M, ringStep, o, report);
 
   int drawn = 0;
+  if (report) {
+    const TGrDisplay &d = GrDisplay();
+    report->drawingLimits = {d.lowerLimit, d.upperLimitX, d.upperLimitY};
+  }
   GrSetLineStyle(kSolidLine, -1);
   GrSetLineWidth(o.curveLineWidth);
   for (const TPair &pair : pairs) {

@@ -8,6 +8,7 @@
 #include "graphics/kernel/GrControl.h"
 #include "photometry/PhotometricData.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ struct TPolarDiagramReport {
   int pairs = 0;
   std::vector<std::string> labels;
   std::vector<std::string> texts;
+  // The kernel's drawing limits (lower, upper X, upper Y) while the curves were drawn; a
+  // printer page reaches far beyond the screen's, so printing widens them by 5000.
+  std::array<int, 3> drawingLimits{};
 };
 
 // False for an empty code, a curve that does not load (result other than 1) or no canvas to

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 using namespace fendrel;
 using namespace fendrel::photometry;
@@ -122,6 +123,65 @@ TEST(PolarDiagram, PairsFollowThePlaneOfTheMaximum) {
     }
     EXPECT_TRUE(Has(report.texts, core::TradText(2019) + " " + std::to_string(c.planes)));
     EXPECT_TRUE(Has(report.texts, core::TradText(2020) + " 502"));
+  }
+}
+
+// With three planes or more the second angle of a pair is drawn on the left, the first on the
+// right; with one or two planes every curve shows on both sides.
+TEST(PolarDiagram, TheSideOfEachHalfPlane) {
+  const struct {
+    int planes;
+    int lit; // the plane holding 100; the others hold 0 (50 with two planes, read as an ellipse)
+    bool right, left;
+  } cases[] = {{4, 1, true, false}, {4, 3, false, true}, {2, 1, true, true}, {1, 1, true, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.planes) + " planes, plane " + std::to_string(c.lit));
+    PolarImage target;
+    auto record = Record(c.planes, [&](int k, int) {
+      return k == c.lit ? 100.0 : c.planes == 2 ? 50.0 : 0.0;
+    });
+    TPolarDiagramOptions o;
+    o.angleLabels = o.ringLabels = o.legendTexts = o.legendSwatches = o.gridLines = false;
+    ASSERT_GE(PaintPolarRecord(*record, o, nullptr), 1);
+    const QImage done = target.Finished();
+    int left = 0, right = 0; // curve pixels (neither background nor the untouched black) off the axis
+    for (int y = 0; y < done.height(); ++y)
+      for (int x = 0; x < done.width(); ++x)
+        if (const QRgb p = done.pixel(x, y) & 0xFFFFFF; p != 0xFFFFFF && p != 0) {
+          if (x < 70) ++left;
+          if (x > 78) ++right;
+        }
+    EXPECT_EQ(right > 0, c.right) << right;
+    EXPECT_EQ(left > 0, c.left) << left;
+  }
+}
+
+// While printing, the kernel's drawing limits are 5000 wider for the painting and restored
+// after it; on other targets they stay.
+TEST(PolarDiagram, PrintingWidensTheDrawingLimitsForThePainting) {
+  for (const bool printing : {false, true}) {
+    SCOPED_TRACE(printing);
+    PolarImage target;
+    if (printing) {
+      graphics::GrSetOutputTarget(graphics::GrPrinter);
+      graphics::GrSelectPrinterCanvas(&target.painter, {0, 0, 148, 148});
+      graphics::SetPrintDeviceMetrics(&target.painter, {0, 0, 148, 148});
+      ASSERT_TRUE(graphics::GrIsPrinting());
+    }
+    const graphics::TGrDisplay before = graphics::GrDisplay();
+    auto record = Record(4, [](int, int g) { return 100.0 + g; });
+    TPolarDiagramReport report;
+    EXPECT_EQ(PaintPolarRecord(*record, {}, &report), 2);
+    const int w = printing ? 5000 : 0;
+    EXPECT_EQ(report.drawingLimits,
+              (std::array<int, 3>{before.lowerLimit - w, before.upperLimitX + w, before.upperLimitY + w}));
+    const graphics::TGrDisplay &after = graphics::GrDisplay();
+    EXPECT_EQ(std::make_tuple(after.lowerLimit, after.upperLimitX, after.upperLimitY),
+              std::make_tuple(before.lowerLimit, before.upperLimitX, before.upperLimitY));
+    if (printing) {
+      graphics::GrSelectPrinterCanvas(nullptr, {0, 0, 148, 148});
+      graphics::GrSetOutputTarget(graphics::GrScreen);
+    }
   }
 }
 

@@ -213,9 +213,12 @@ INSERT INTO O7_GCOD (Tiporecord, progressivo, F1, F2, F3, F4, F5, F6, F7, F8, F9
   ('ACCESSORI', 1, 'FN24', 'KIT', '', '', '', '', '', '', '', '', '', '', 'KS24', '', ''),
   ('ACCESSORI', 2, 'FN24', 'KIT', '', '', '', '', '', '', '', '', '', '', 'ks24', '', '');
 
--- LED composition of lamps: L840 is LED 12 (two spectra), LAMB is LED 13 (wavelength 590 nm).
+-- LED composition of lamps: L840 is two LEDs, 15 and 16, with one spectrum each; their shares of
+-- the lamp's flux (60 and 40) and power (50 and 50) add up to the whole lamp. LAMB is LED 13
+-- (wavelength 590 nm).
 INSERT INTO LAMPADE_LED ("Id Lampada", "Id LED", "Spettro Kcolore", "Spettro Kpotenza", "Lunghezza Onda") VALUES
-  (2, 12, 100, 100, 0),
+  (2, 15, 60, 50, 0),
+  (2, 16, 40, 50, 0),
   (5, 13, 100, 100, 590);
 
 INSERT INTO LED_ANAG (Tipo, Valore, Descrizione) VALUES

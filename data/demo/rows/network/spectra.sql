@@ -4,12 +4,14 @@ INSERT INTO SPETTRO (Id_Spettro, Spettro, Cromaticita, Descrizione, "CCT rated",
   (2, 'NW-B', 'NW', 'Bianco neutro B', '4000 K', '85', 4100, 1000),
   (3, 'AMB', 'AMB', 'Ambra', '', '', 0, 1000);
 
--- Spectra of a product code ("FN24+L940") or of a lamp's LED ("LR" + Id LED in five digits):
--- L840 (LED 12) gets two spectra, LAMB (LED 13) one.
+-- Spectra of an association code ("LR00012" two, "FN24+L940" one) or of a lamp's LED ("LR" +
+-- Id LED in five digits): L840's LEDs 15 and 16 one each, LAMB (LED 13) one.
 INSERT INTO SPETTRO_ASSOCIAZIONE ("Codice associazione", Id_Spettro, Kcolore, Kpotenza) VALUES
   ('LR00012', 1, 60, 50),
   ('LR00012', 2, 40, 50),
   ('LR00013', 3, 100, 100),
+  ('LR00015', 1, 100, 100),
+  ('LR00016', 2, 100, 100),
   ('FN24+L940', 1, 100, 100);
 
 -- Relative spectral intensity, 380 to 780 nm in steps of 5 nm (81 values per spectrum).
