@@ -57,11 +57,17 @@ protected:
     test::InstallDemoModels(home / "Symbols");
     out = home / "photometric";
     fs::create_directories(out);
+    // A temporary folder of the test's own: other tests' exports run beside it.
+    fs::create_directories(home / "tmp");
+    platform::SetOwnTempFolder(home / "tmp");
     Window().PhotometricFilesClock = [] { return QDate(2026, 12, 14); };
     Window().SetExportCommandsEnabled(true);
     demo.prompt.shown.clear();
   }
-  void TearDown() override { demo.Close(); }
+  void TearDown() override {
+    demo.Close();
+    platform::SetOwnTempFolder({});
+  }
 
   ui::TSchedaCatalogo &Window() { return *demo.window; }
   QAction *Command() { return Window().Action("muSalvafileFotometrici"); }
