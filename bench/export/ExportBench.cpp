@@ -1,12 +1,14 @@
 // The whole lighting-design export of the demo's FEN24RB into a .uld file: the working
 // instances prepared, the luminaire identifier, names and descriptions, mounting, one EULUMDAT
 // file per source, the data-item tree and its placement, and the save. Goal (Release build):
-// under 200 ms per export.
+// under 200 ms per export. And the photometric-files command's work on the same luminaire:
+// every source's EULUMDAT and IES file into a folder. Goal: at most 20 ms per source.
 #include "db/Cmdb.h"
 #include "db/TextTables.h"
 #include "export/DataItemTree.h"
 #include "export/ExportDriver.h"
 #include "export/ExportWindow.h"
+#include "export/PhotometricFiles.h"
 #include "photometry/InstanceStore.h"
 #include "platform/Folders.h"
 
@@ -71,7 +73,48 @@ void BM_ExportToDialux(benchmark::State &state) {
   platform::SetOwnTempFolder({});
 }
 
+void BM_SavePhotometricFiles(benchmark::State &state) {
+  bench::TDemoComposition demo{"fendrel-bench-photometric", {}};
+  const fs::path home = demo.Folder();
+  for (const char *folder : {"tmp", "Out", "Photometric"})
+    fs::create_directories(home / folder);
+  platform::SetOwnTempFolder(home / "tmp");
+  core::TProgramSettings &settings = core::ProgramSettings();
+  settings.PrintDir = (home / "Out").string();
+  settings.ConfCode = "SEDE01";
+
+  std::unique_ptr<db::TK9Table> trad, trau;
+  db::Cmdb_OpenTable(trad, "NELONET", "O7_TRAD", "Id", true);
+  db::Cmdb_OpenTable(trau, "NELONET", "O7_TRAU", "Id", true);
+  db::TextTables().tbTrad = trad.get();
+  db::TextTables().tbTrau = trau.get();
+
+  photometry::InstPreparePrimaryWorkInstance();
+  photometry::InstPrepareSecondaryWorkInstance();
+  TBenchWindow window;
+  SetExportWindow(&window);
+  TPhotometricFilesRequest request;
+  request.folder = (home / "Photometric").string();
+  request.issueDate = "2026-12-14";
+  request.confirmReplace = [](const std::vector<std::string> &) { return true; };
+  std::size_t files = 0;
+  for (auto _ : state) {
+    const TPhotometricFilesResult result = SavePhotometricFiles(request);
+    if (result.status != TPhotometricFilesStatus::Saved) state.SkipWithError("the files were not saved");
+    files = result.files.size();
+  }
+  // Each source has its .ldt and its .ies.
+  state.counters["sources"] = static_cast<double>(files / 2);
+  state.counters["seconds_per_source"] =
+      benchmark::Counter(static_cast<double>(files / 2),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  SetExportWindow(nullptr);
+  db::ResetTextTables();
+  platform::SetOwnTempFolder({});
+}
+
 BENCHMARK(BM_ExportToDialux)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePhotometricFiles)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace fendrel::dlx

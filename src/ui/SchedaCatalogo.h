@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class QAction;
@@ -156,6 +157,15 @@ public:
   void btOkClick();
   // Fills luminaire-type record 0 from the aggregate and makes it current; always true.
   bool PrepareLuminaireType();
+  // What btOk does before the export: the insertion point in the aggregate header, luminaire
+  // type 0, the two working instances and the scene box.
+  void PrepareExport();
+  // "Save photometric files…": the EULUMDAT and IES file of every light source the export
+  // would write, into a folder the user picks (SchedaCatalogoPhotometricFiles.cpp).
+  void muSalvafileFotometriciClick();
+  // Tests pin the IES files' issue date and make the writing fail as a full disk does.
+  std::function<QDate()> PhotometricFilesClock;
+  std::function<ssize_t(int fd, const void *data, std::size_t size)> PhotometricFilesWrite;
   // The luminaire name the last export gave.
   std::string ExportName;
 
@@ -225,7 +235,7 @@ public:
   bool CanLoadPhotometry(const std::string &code, double multiplier, double rotation, double tilt);
   void PaintPhotometryPage();
   void UpdateExportCommands();
-  // The one enabled state of btOk, muUsainDIALux and muSalvafileDIALux.
+  // The one enabled state of btOk, muUsainDIALux, muSalvafileDIALux and muSalvafileFotometrici.
   void SetExportCommandsEnabled(bool enabled);
   std::uint8_t PhotometryShown = 0;
   std::string CurrentPhotometryCode;

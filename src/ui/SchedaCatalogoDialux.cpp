@@ -5,8 +5,8 @@
 // type 0 and the two working instances, records the scene box and runs the export driver.
 // No exception leaves a handler: an error escaping the driver ends the command with one line
 // in the export log.
-#include "ui/SchedaCatalogo.h"
 #include "ui/GuardedHandler.h"
+#include "ui/SchedaCatalogo.h"
 #include "ui/SchedaCatalogoExport.h"
 #include "ui/WaitCursor.h"
 
@@ -102,54 +102,57 @@ void TSchedaCatalogo::muSalvafileDIALuxClick() {
   });
 }
 
+void TSchedaCatalogo::PrepareExport() {
+  PrepareLuminaireType();
+  const bool ground = IsGroundInsertion();
+  config::TAggregateTables &tables = config::Aggregate();
+  scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr;
+
+  // The geometry block moves the selected insertion point or the selected hook's first point
+  // to the origin; a ground insertion keeps only the point's height.
+  geometry::TMatrix4 block = geometry::IdentityMatrix4;
+  if (scene) {
+    const int n = scene->GetSelectedInsertionPoint();
+    geometry::TVector3 point, axis1, axis2;
+    if (n > 0 && scene->GetInsertionPoint(n, point, axis1, axis2)) {
+      if (ground) point.x = point.y = 0;
+      block = geometry::MATH_TranslateNegMatrix(point);
+    }
+    const int h = scene->GetSelectedHook();
+    geometry::TVector3 point1, point2, axisA, axisB;
+    int face = 0;
+    if (h >= 0 && scene->GetHookGeometry(h, point1, point2, axisA, axisB, face))
+      block = geometry::MATH_TranslateNegMatrix(point1);
+  }
+  if (tables.Allocated()) tables.Header().transform = block;
+
+  photometry::InstPreparePrimaryWorkInstance();
+  photometry::InstPrepareSecondaryWorkInstance();
+
+  // An angle that acts on no enabled element is exported at 0 degrees.
+  photometry::TLuminaireInstance *first = nullptr, *second = nullptr;
+  if (photometry::InstGetInstance(photometry::kWorkingInstance, first) && first &&
+      photometry::InstGetInstance(photometry::kWorkingInstance2, second) && second) {
+    const int angleCount = tables.Allocated() ? tables.counts.angleCount : 1;
+    for (int a = 1; a <= photometry::kInstanceValues; ++a) {
+      if (a > angleCount - 1 || AngleInUse[static_cast<std::size_t>(a - 1)] == 0) {
+        photometry::InstPutAngolo(a, *first, 0.0);
+        photometry::InstPutAngolo(a, *second, 0.0);
+      }
+    }
+  }
+
+  SceneBoxValid = 0;
+  if (scene)
+    SceneBoxValid =
+        scene->GetSceneExtents(SceneBox[0], SceneBox[1], SceneBox[2], SceneBox[3], SceneBox[4], SceneBox[5])
+            ? 1
+            : 0;
+}
+
 void TSchedaCatalogo::btOkClick() {
   try {
-    PrepareLuminaireType();
-    const bool ground = IsGroundInsertion();
-    config::TAggregateTables &tables = config::Aggregate();
-    scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr;
-
-    // The geometry block moves the selected insertion point or the selected hook's first point
-    // to the origin; a ground insertion keeps only the point's height.
-    geometry::TMatrix4 block = geometry::IdentityMatrix4;
-    if (scene) {
-      const int n = scene->GetSelectedInsertionPoint();
-      geometry::TVector3 point, axis1, axis2;
-      if (n > 0 && scene->GetInsertionPoint(n, point, axis1, axis2)) {
-        if (ground) point.x = point.y = 0;
-        block = geometry::MATH_TranslateNegMatrix(point);
-      }
-      const int h = scene->GetSelectedHook();
-      geometry::TVector3 point1, point2, axisA, axisB;
-      int face = 0;
-      if (h >= 0 && scene->GetHookGeometry(h, point1, point2, axisA, axisB, face))
-        block = geometry::MATH_TranslateNegMatrix(point1);
-    }
-    if (tables.Allocated()) tables.Header().transform = block;
-
-    photometry::InstPreparePrimaryWorkInstance();
-    photometry::InstPrepareSecondaryWorkInstance();
-
-    // An angle that acts on no enabled element is exported at 0 degrees.
-    photometry::TLuminaireInstance *first = nullptr, *second = nullptr;
-    if (photometry::InstGetInstance(photometry::kWorkingInstance, first) && first &&
-        photometry::InstGetInstance(photometry::kWorkingInstance2, second) && second) {
-      const int angleCount = tables.Allocated() ? tables.counts.angleCount : 1;
-      for (int a = 1; a <= photometry::kInstanceValues; ++a) {
-        if (a > angleCount - 1 || AngleInUse[static_cast<std::size_t>(a - 1)] == 0) {
-          photometry::InstPutAngolo(a, *first, 0.0);
-          photometry::InstPutAngolo(a, *second, 0.0);
-        }
-      }
-    }
-
-    SceneBoxValid = 0;
-    if (scene)
-      SceneBoxValid =
-          scene->GetSceneExtents(SceneBox[0], SceneBox[1], SceneBox[2], SceneBox[3], SceneBox[4], SceneBox[5])
-              ? 1
-              : 0;
-
+    PrepareExport();
     bool exported = false;
     {
       TWaitCursor hourglass;

@@ -308,6 +308,7 @@ void TSchedaCatalogo::SetExportCommandsEnabled(bool enabled) {
   btOk->setEnabled(enabled);
   Action("muUsainDIALux")->setEnabled(enabled);
   Action("muSalvafileDIALux")->setEnabled(enabled);
+  Action("muSalvafileFotometrici")->setEnabled(enabled);
 }
 
 } // namespace fendrel::ui

@@ -227,6 +227,27 @@ TEST_F(PhotometricFilesTest, ExistingFilesAreReplacedAfterOneConfirmation) {
   }
 }
 
+// A curve whose vertical angles type C cannot carry (0..120 here) keeps its .ldt and gets no
+// .ies; the result says which and why.
+TEST_F(PhotometricFilesTest, AnIesFileTypeCCannotCarryIsLeftOutAndSaidWhy) {
+  Sql({"UPDATE FOTOSEZI SET \"Numero valori\" = 121 WHERE ART_Id = 1"});
+  OpenModule();
+  ASSERT_TRUE(Prepare("FEN24RB", "FN24"));
+  const TPhotometricFilesResult result = Save(out);
+  ASSERT_EQ(result.status, TPhotometricFilesStatus::Saved) << result.reason;
+  ASSERT_FALSE(result.skipped.empty());
+  ASSERT_EQ(result.files.size(), result.skipped.size());
+  for (std::size_t i = 0; i < result.files.size(); ++i) {
+    const std::string &ldt = result.files[i];
+    EXPECT_EQ(ldt.substr(ldt.size() - 4), ".ldt");
+    EXPECT_EQ(Check((out / ldt).string()).front(), "ok") << ldt;
+    EXPECT_EQ(result.skipped[i].fileName, ldt.substr(0, ldt.size() - 4) + ".ies");
+    EXPECT_EQ(result.skipped[i].result, iesGammaRange);
+    EXPECT_NE(result.skipped[i].reason.find("from 0 to 120"), std::string::npos) << result.skipped[i].reason;
+  }
+  EXPECT_EQ(FolderFiles(out).size(), result.files.size());
+}
+
 // A failure leaves no new or partial file and the earlier set as it was, and says which file
 // and why.
 TEST_F(PhotometricFilesTest, FailuresLeaveTheEarlierSet) {

@@ -1,0 +1,139 @@
+// The main window's command "Save photometric files…": after the user picks a folder, the
+// luminaire is prepared as the export button prepares it and every light source's EULUMDAT
+// and IES LM-63 file is written there (export/PhotometricFiles.h). Files of the same names are
+// replaced only after one confirmation; the end is a timed status message, a failure a message
+// naming the file and the reason, also written to the program's log.
+#include "ui/GuardedHandler.h"
+#include "ui/SchedaCatalogo.h"
+#include "ui/WaitCursor.h"
+
+#include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "db/TextTables.h"
+#include "export/IesWriter.h"
+#include "export/PhotometricFiles.h"
+#include "graphics/kernel/StatusMessages.h"
+#include "platform/Prompt.h"
+
+#include <QDate>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fendrel::ui {
+
+namespace {
+
+constexpr int kFolderTitleText = 961101;
+constexpr int kSavedText = 961102;
+constexpr int kReplaceText = 961103;
+constexpr int kNotSavedText = 961104;
+constexpr int kNoPhotometryText = 961105;
+constexpr int kLdtFailedText = 961106;
+constexpr int kNotEulumdatText = 961107;
+constexpr int kWriteErrorText = 961108;
+constexpr int kIesSkippedText = 961109;
+constexpr int kGammaRangeText = 961110;
+constexpr int kPlaneRangeText = 961111;
+// The confirmation names at most this many of the files it would replace.
+constexpr std::size_t kNamesShown = 12;
+
+std::string Text(int id) {
+  try {
+    return db::TradText(id);
+  } catch (const std::exception &) {
+    return "x" + std::to_string(id);
+  }
+}
+
+// The text with its marks %1 and %2 replaced by the values (a value's own "%" stays as it is).
+std::string Filled(const std::string &text, const std::string &first, const std::string &second = {}) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+      out += text[i + 1] == '1' ? first : second;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string FailureReason(const dlx::TPhotometricFilesResult &result) {
+  switch (result.status) {
+  case dlx::TPhotometricFilesStatus::NoPhotometry:
+    return Text(kNoPhotometryText);
+  case dlx::TPhotometricFilesStatus::LdtFailed:
+    return Filled(Text(kLdtFailedText), std::to_string(result.code));
+  case dlx::TPhotometricFilesStatus::NotEulumdat:
+    return Filled(Text(kNotEulumdatText), result.reason);
+  default:
+    return Filled(Text(kWriteErrorText), result.reason);
+  }
+}
+
+void ShowFailure(const std::string &text) {
+  core::LogLine("muSalvafileFotometrici: " + text);
+  platform::Prompt().MessageBox(text, "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+}
+
+} // namespace
+
+void TSchedaCatalogo::muSalvafileFotometriciClick() {
+  Guarded("muSalvafileFotometriciClick", [this] {
+    const std::optional<std::string> folder = platform::Prompt().FolderName(Text(kFolderTitleText));
+    if (!folder) return;
+    PrepareExport();
+
+    dlx::TPhotometricFilesRequest request;
+    request.folder = *folder;
+    request.issueDate = (PhotometricFilesClock ? PhotometricFilesClock() : QDate::currentDate())
+                            .toString(Qt::ISODate)
+                            .toStdString();
+    request.feet = core::ProgramSettings().UnitaMisura == 1;
+    request.write = PhotometricFilesWrite;
+    request.confirmReplace = [](const std::vector<std::string> &existing) {
+      std::string text = Filled(Text(kReplaceText), std::to_string(existing.size()));
+      for (std::size_t i = 0; i < existing.size() && i < kNamesShown; ++i)
+        text += "\n" + existing[i];
+      if (existing.size() > kNamesShown) text += "\n...";
+      return platform::Prompt().MessageBox(text, "", platform::PromptButtons::YesNo,
+                                           platform::PromptIcon::Question) == platform::PromptResult::Yes;
+    };
+
+    dlx::TPhotometricFilesResult result;
+    {
+      TWaitCursor hourglass;
+      result = dlx::SavePhotometricFiles(request);
+    }
+    switch (result.status) {
+    case dlx::TPhotometricFilesStatus::Cancelled:
+      return;
+    case dlx::TPhotometricFilesStatus::Saved:
+      break;
+    default:
+      ShowFailure(Filled(Text(kNotSavedText), result.fileName.empty() ? *folder : result.fileName,
+                         FailureReason(result)));
+      return;
+    }
+
+    const std::string saved = Filled(Text(kSavedText), std::to_string(result.files.size()), *folder);
+    core::LogLine("muSalvafileFotometrici: " + saved);
+    graphics::ShowTimedStatusMessage(this, saved, [this](QTimer *timer) { StatusTimerElapsed(timer); });
+    if (!result.skipped.empty()) {
+      std::string text;
+      for (const dlx::TSkippedIesFile &skipped : result.skipped) {
+        const int reason = skipped.result == dlx::iesGammaRange ? kGammaRangeText : kPlaneRangeText;
+        text += (text.empty() ? "" : "\n") +
+                Filled(Text(kIesSkippedText), skipped.fileName, Filled(Text(reason), skipped.reason));
+      }
+      core::LogLine("muSalvafileFotometrici: " + text);
+      platform::Prompt().MessageBox(text, "", platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+    }
+  });
+}
+
+} // namespace fendrel::ui
