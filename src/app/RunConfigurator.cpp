@@ -62,10 +62,11 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   // the main window takes it over, the start has only its splash and its message boxes, each
   // in a loop of its own: the signal ends the start as a failed start ends.
   platform::TerminationSignals terminationSignals;
-  terminationSignals.SetOnTerminate([](int signal) {
+  const auto endTheStart = [](int signal) {
     core::LogLine("Termination signal " + std::to_string(signal) + " received during the start; ending");
     core::HaltProcess(kExitLoginRefused);
-  });
+  };
+  terminationSignals.SetOnTerminate(endTheStart);
   platform::QtPrompt prompt;
   QImage promptIcon;
   if (resources::LoadResourceIcon(&promptIcon, 802)) prompt.SetTimedMessageIcon(promptIcon);
@@ -90,7 +91,7 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
     platform::SetPrompt(nullptr);
     return 1;
   }
-  terminationSignals.SetOnTerminate({});
+  terminationSignals.SetOnTerminate(endTheStart);
 
   // What the main window's unit does before the entry point's own code.
   if (!InitApplication(core::kProductTitle, true, true)) return 0;

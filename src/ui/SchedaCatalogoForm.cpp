@@ -94,6 +94,9 @@ QTreeWidget *MakeView(QWidget *parent, const char *name, bool list) {
 // heights (the group panels, the picture, lists and log) to stretch the whole working area
 // instead, the 3-D view between them would grow taller than the window, and the luminaire,
 // fitted into the view, would lie in the part of it that does not show.
+// Narrower than this, the navigation panel leaves the 3-D view too little to show a luminaire.
+constexpr int kMinimumViewColumnWidth = 400;
+
 QScrollArea *ScrollingBox(QWidget *parent, const QString &name, QWidget *box) {
   auto *scroll = Make<QScrollArea>(parent, name);
   scroll->setWidgetResizable(true);
@@ -223,6 +226,10 @@ void TSchedaCatalogo::BuildMainPage() {
   centre->addLayout(sources);
   for (const char *name : {"Panel13", "Panel8"})
     centre->addWidget(PlainPanel(Panel20, name));
+  // The 3-D view is what the window is for: it keeps a working width and takes the room the
+  // side columns leave (the right column scrolls when it gets less than it would like).
+  Panel20->setMinimumWidth(kMinimumViewColumnWidth);
+  splitter->setStretchFactor(1, 1);
 
   // Right: the product's photo and drawing, the description with the result tabs, angles and
   // the export log.

@@ -28,7 +28,9 @@ struct TLdtFixture {
   int ng = 19;
   double dg = 10;
   double gammaStart = 0;
-  double factor = 1.0;
+  // Not 1: the fixture's DFF and LORL are set values, not integrated from its block, and the
+  // strict reader compares the two only for a factor of 1.
+  double factor = 1.5;
   double flux = 3000;
   int lamps = 2;
   double watts = 31.5;
@@ -46,7 +48,9 @@ struct TLdtFixture {
     line(mc);
     line(fmt::format("{:.1f}", dc));
     line(ng);
-    line(fmt::format("{:.1f}", dg));
+    // A gamma range that does not start at 0 is not evenly spaced from 0: Dg 0, as the layout
+    // marks such a range.
+    line(fmt::format("{:.1f}", gammaStart == 0 ? dg : 0.0));
     for (const char *text : {"report", "fixture luminaire", "F-1", "FIXTURE.LDT", "01/02/2020/tester"})
       line(text);
     for (double d : dimensions)

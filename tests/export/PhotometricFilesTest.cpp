@@ -292,6 +292,9 @@ TEST_F(PhotometricFilesTest, FailuresLeaveTheEarlierSet) {
     EXPECT_EQ(result.reason, std::generic_category().message(ENOSPC));
     EXPECT_TRUE(result.files.empty());
     EXPECT_EQ(FolderFiles(full), earlier);
+    // The earlier set is the test's own stand-in text, not files of the program's, which the
+    // strict reader checks when the test ends.
+    if (injected) fs::remove_all(full);
   }
 
   // A folder that refuses files: a read-only tmpfs, or (not root) a folder without write

@@ -478,7 +478,8 @@ TEST_F(DemoInstanceGeometryTest, FEN24RBWithItsArmTilted) {
   ASSERT_EQ(instance.sourceCount, 2);
   const InstanceSourceEntry &body = instance.sources[0], &armSource = instance.sources[1];
   EXPECT_EQ(body.sourceNumber, 1);
-  ExpectNear(body.position, {0, 0, -0.03}, 1e-15, "body");
+  // Side 1 runs from the origin: the body's source sits at the middle of its 1200 mm.
+  ExpectNear(body.position, {0.6, 0, -0.03}, 1e-15, "body");
   EXPECT_EQ(std::make_tuple(body.azimuth, body.tilt, body.roll), std::make_tuple(180.f, 0.f, 0.f));
   // The arm's source formula puts the source at (40, 0, -25), 15 above the centre: turned 30
   // degrees about X it moves to (40, −15 sin 30, −40 + 15 cos 30), then 40 down with the arm.

@@ -449,6 +449,9 @@ TEST_F(DialuxCommandsOnDemo, EachCommandNamesItsFileInTheStatusLineAndTheCloseDe
     left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"SOURCE_9.LDT", "other.uld"}));
+  // The other run's files are stand-in texts of this test, not files for the strict reader.
+  fs::remove(temp / "SOURCE_9.LDT");
+  fs::remove(temp / "other.uld");
   // What the user asked for stays.
   EXPECT_TRUE(fs::exists(file));
   EXPECT_TRUE(fs::exists(inProject[0]));

@@ -9,8 +9,12 @@ The output is deterministic, so the committed files only change when the drawing
 """
 
 import os
-import struct
-import zlib
+import sys
+
+# One PNG encoder for all of the program's drawn resources.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "graphics", "resources"))
+from make_icons import png_bytes  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NAME = "fendrel-configurator"
@@ -109,22 +113,6 @@ def raster(size, samples=4):
                 row.append(tuple(min(255, round(acc[k] / n / alpha)) for k in range(3)) + (round(alpha * 255),))
         rows.append(row)
     return rows
-
-
-def png_bytes(width, height, pixels):
-    raw = bytearray()
-    for row in pixels:
-        raw.append(0)
-        for pixel in row:
-            raw += bytes(pixel)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-            + chunk(b"IEND", b""))
 
 
 def main():
