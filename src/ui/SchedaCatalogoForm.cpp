@@ -95,7 +95,9 @@ QTreeWidget *MakeView(QWidget *parent, const char *name, bool list) {
 // instead, the 3-D view between them would grow taller than the window, and the luminaire,
 // fitted into the view, would lie in the part of it that does not show.
 // Narrower than this, the navigation panel leaves the 3-D view too little to show a luminaire.
-constexpr int kMinimumViewColumnWidth = 400;
+constexpr int kMinimumViewColumnWidth = 330;
+// The attribute controls' pages with their labels and the column's scroll bar.
+constexpr int kMinimumGroupColumnWidth = 300;
 
 QScrollArea *ScrollingBox(QWidget *parent, const QString &name, QWidget *box) {
   auto *scroll = Make<QScrollArea>(parent, name);
@@ -230,6 +232,9 @@ void TSchedaCatalogo::BuildMainPage() {
   // side columns leave (the right column scrolls when it gets less than it would like).
   Panel20->setMinimumWidth(kMinimumViewColumnWidth);
   splitter->setStretchFactor(1, 1);
+  // The group column gives up no width: its pages are as wide as their widest control.
+  splitter->setCollapsible(0, false);
+  Panel11->setMinimumWidth(kMinimumGroupColumnWidth);
 
   // Right: the product's photo and drawing, the description with the result tabs, angles and
   // the export log.

@@ -128,7 +128,7 @@ protected:
     const QRect part = ShownPart();
     ASSERT_FALSE(part.isEmpty()) << when;
     // The view keeps a working width beside the two side columns, in the window's first size too.
-    EXPECT_GE(part.width(), 280) << when << ": the view shows only " << part.width() << " pixels across";
+    EXPECT_GE(part.width(), 240) << when << ": the view shows only " << part.width() << " pixels across";
     EXPECT_TRUE(part.contains(SceneCentreOnScreen()))
         << when << ": the luminaire's centre at " << SceneCentreOnScreen().x() << ", "
         << SceneCentreOnScreen().y() << " in a view of " << gl->width() << " by " << gl->height()
