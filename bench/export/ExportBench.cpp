@@ -36,6 +36,29 @@ public:
   void AdjustLogExtent() override {}
 };
 
+// What an export needs beyond the demo composition: the translated-text tables, the working
+// instances and the window; all given back when the benchmark ends.
+struct TExportSession {
+  TExportSession() {
+    db::Cmdb_OpenTable(trad, "NELONET", "O7_TRAD", "Id", true);
+    db::Cmdb_OpenTable(trau, "NELONET", "O7_TRAU", "Id", true);
+    db::TextTables().tbTrad = trad.get();
+    db::TextTables().tbTrau = trau.get();
+    photometry::InstPreparePrimaryWorkInstance();
+    photometry::InstPrepareSecondaryWorkInstance();
+    SetExportWindow(&window);
+  }
+  ~TExportSession() {
+    SetExportWindow(nullptr);
+    db::ResetTextTables();
+  }
+  TExportSession(const TExportSession &) = delete;
+  TExportSession &operator=(const TExportSession &) = delete;
+
+  std::unique_ptr<db::TK9Table> trad, trau;
+  TBenchWindow window;
+};
+
 void BM_ExportToDialux(benchmark::State &state) {
   bench::TDemoComposition demo{"fendrel-bench-export", {}};
   const fs::path home = demo.Folder();
@@ -52,24 +75,14 @@ void BM_ExportToDialux(benchmark::State &state) {
   settings.ConfCode = "SEDE01";
   settings.TargetUldPath = (home / "FN24_BENCH.uld").string();
 
-  std::unique_ptr<db::TK9Table> trad, trau;
-  db::Cmdb_OpenTable(trad, "NELONET", "O7_TRAD", "Id", true);
-  db::Cmdb_OpenTable(trau, "NELONET", "O7_TRAU", "Id", true);
-  db::TextTables().tbTrad = trad.get();
-  db::TextTables().tbTrau = trau.get();
-
-  photometry::InstPreparePrimaryWorkInstance();
-  photometry::InstPrepareSecondaryWorkInstance();
-  TBenchWindow window;
-  SetExportWindow(&window);
+  TExportSession session;
+  TBenchWindow &window = session.window;
   for (auto _ : state) {
     window.body = "FN24";
     std::string name;
     if (!ExportToDialux(name)) state.SkipWithError("the luminaire was not saved");
   }
   state.counters["bytes"] = static_cast<double>(fs::file_size(home / "FN24_BENCH.uld"));
-  SetExportWindow(nullptr);
-  db::ResetTextTables();
   platform::SetOwnTempFolder({});
 }
 
@@ -83,16 +96,7 @@ void BM_SavePhotometricFiles(benchmark::State &state) {
   settings.PrintDir = (home / "Out").string();
   settings.ConfCode = "SEDE01";
 
-  std::unique_ptr<db::TK9Table> trad, trau;
-  db::Cmdb_OpenTable(trad, "NELONET", "O7_TRAD", "Id", true);
-  db::Cmdb_OpenTable(trau, "NELONET", "O7_TRAU", "Id", true);
-  db::TextTables().tbTrad = trad.get();
-  db::TextTables().tbTrau = trau.get();
-
-  photometry::InstPreparePrimaryWorkInstance();
-  photometry::InstPrepareSecondaryWorkInstance();
-  TBenchWindow window;
-  SetExportWindow(&window);
+  TExportSession session;
   TPhotometricFilesRequest request;
   request.folder = (home / "Photometric").string();
   request.issueDate = "2026-12-14";
@@ -108,8 +112,6 @@ void BM_SavePhotometricFiles(benchmark::State &state) {
   state.counters["seconds_per_source"] =
       benchmark::Counter(static_cast<double>(files / 2),
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  SetExportWindow(nullptr);
-  db::ResetTextTables();
   platform::SetOwnTempFolder({});
 }
 

@@ -90,6 +90,14 @@ public:
     return bytes;
   }
 
+  // The messages and dialogs the prompt showed, of one kind ("messagebox", "timed", "folder", ...).
+  std::vector<platform::ScriptedPrompt::Shown> ShownOf(const std::string &kind) const {
+    std::vector<platform::ScriptedPrompt::Shown> found;
+    for (const auto &s : prompt.shown)
+      if (s.kind == kind) found.push_back(s);
+    return found;
+  }
+
   platform::ScriptedPrompt prompt;
   std::unique_ptr<ui::TSchedaCatalogo> window;
 

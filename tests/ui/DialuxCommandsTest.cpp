@@ -105,12 +105,8 @@ protected:
         scene.SetInsertionPointCoordinate(n, c, 10.0 * (c + 1));
   }
 
-  // The shown entries of a kind.
   std::vector<platform::ScriptedPrompt::Shown> ShownOf(const std::string &kind) const {
-    std::vector<platform::ScriptedPrompt::Shown> found;
-    for (const auto &s : demo.prompt.shown)
-      if (s.kind == kind) found.push_back(s);
-    return found;
+    return demo.ShownOf(kind);
   }
 
   test::TempDir home;

@@ -73,10 +73,7 @@ protected:
   QAction *Command() { return Window().Action("muSalvafileFotometrici"); }
   std::string Status() { return Window().findChild<ui::TStatusBar *>("StatusBar")->PanelText(3); }
   std::vector<platform::ScriptedPrompt::Shown> ShownOf(const std::string &kind) const {
-    std::vector<platform::ScriptedPrompt::Shown> found;
-    for (const auto &s : demo.prompt.shown)
-      if (s.kind == kind) found.push_back(s);
-    return found;
+    return demo.ShownOf(kind);
   }
 
   test::TempDir home;
