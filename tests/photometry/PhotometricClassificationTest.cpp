@@ -12,6 +12,7 @@ using namespace fendrel::photometry;
 using fendrel::photometry::test::Lambertian;
 using fendrel::photometry::test::Rad;
 using fendrel::photometry::test::RecordByFormula;
+using fendrel::photometry::test::TDistribution;
 
 namespace {
 
@@ -110,6 +111,48 @@ TEST(LuminaireClassText, LettersAndDigits) {
   for (const auto &c : cases)
     EXPECT_EQ(LuminaireClassText(c.upper, c.lower, c.downward), c.text)
         << c.upper << " " << c.lower << " " << c.downward;
+}
+
+// The factors behind the class digits against figures computed apart from the program, from the
+// method's definition alone (class_text_reference.py beside this file prints them).
+TEST_F(Classification, ClassTextFactorsMatchAnIndependentComputation) {
+  const auto narrow = [](double g) {
+    return g <= 90 ? 7000 / (2 * std::numbers::pi) * std::pow(std::cos(Rad(g)), 6) : 0.0;
+  };
+  const auto directIndirect = [](double share) {
+    return [share](double, double g) {
+      return g <= 90 ? share * Lambertian(0, g) : (1 - share) * Lambertian(0, 180 - g);
+    };
+  };
+  struct {
+    const char *name;
+    TDistribution f;
+    double upper, lower, downward;
+    const char *text;
+  } cases[] = {
+      {"lambertian", Lambertian, 0.0, 0.504034351613, 1.0, "A.41"},
+      {"cos^6 beam", [&](double, double g) { return narrow(g); }, 0.0, 0.789317085712, 1.0, "A.61"},
+      {"uniform", [](double, double g) { return g <= 90 ? 1000 / (2 * std::numbers::pi) : 0.0; }, 0.0,
+       0.325043172132, 0.991349284681, "A.21"},
+      {"batwing", [](double, double g) { return g <= 90 ? 1500 / std::numbers::pi * std::sin(Rad(g)) : 0.0; },
+       0.0, 0.236802884802, 0.989010989011, "A.11"},
+      {"upward cos^6 beam, 5 % down",
+       [&](double, double g) { return g <= 90 ? 0.05 * Lambertian(0, g) : 0.95 * narrow(180 - g); },
+       0.910833840639, 0.504034347320, 0.049985535850, "E.44"},
+      {"direct 0.7", directIndirect(0.7), 0.708059685562, 0.504034348385, 0.7, "B.43"},
+      {"direct 0.5", directIndirect(0.5), 0.708059686278, 0.504034351613, 0.5, "C.43"},
+      {"direct 0.25", directIndirect(0.25), 0.708059679315, 0.504034351613, 0.25, "D.43"},
+      {"direct 0.05", directIndirect(0.05), 0.708059675049, 0.504034347320, 0.05, "E.43"},
+  };
+  for (const auto &c : cases) {
+    TPhotometricClassification out;
+    ClassifyPhotometry(*RecordByFormula(24, c.f), 1000, 0, out);
+    // The cubic fits solve ill-conditioned normal equations: the two methods agree to about 1e-8.
+    EXPECT_NEAR(out.upperUtilisation, c.upper, 1e-7) << c.name;
+    EXPECT_NEAR(out.lowerUtilisation, c.lower, 1e-7) << c.name;
+    EXPECT_NEAR(out.downwardFraction, c.downward, 1e-9) << c.name;
+    EXPECT_EQ(out.classText, c.text) << c.name;
+  }
 }
 
 TEST(UtilisationClasses, IntervalsOfTheBoundaryTable) {
