@@ -10,7 +10,7 @@ namespace {
 
 class DxfSectionsTest : public DxfCompileTest {};
 
-constexpr std::int32_t TypeLine = 1, TypeColour = 2, TypeLineType = 3, TypeLayer = 12;
+constexpr std::int32_t TypeLine = 1, TypeLineType = 3, TypeLayer = 12;
 
 } // namespace
 
