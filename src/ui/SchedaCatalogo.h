@@ -16,6 +16,7 @@
 #include "config/ElementGroups.h"
 #include "config/PartList.h"
 #include "core/ProgramFrame.h"
+#include "ui/RoadStage.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -173,6 +174,8 @@ public:
   void HandleConfiguratorMessage(int code);
   // Called first thing by every composition rebuild (tests count the rebuilds with it).
   std::function<void()> RebuildCompositionHook;
+  // Where the value-change road is (RoadStage.h); the stage benchmarks set its hook.
+  TRoadStages RoadStages;
   void RebuildComposition();
   void pc_zV_ConfChange();
   void tbMainClick();

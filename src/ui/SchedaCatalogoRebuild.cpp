@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace fendrel::ui {
@@ -55,6 +56,7 @@ TVector3 Plus(const TVector3 &a, double k, const TVector3 &b) {
 
 void TSchedaCatalogo::RebuildComposition() {
   if (RebuildCompositionHook) RebuildCompositionHook();
+  const TRoadStageScope stage(RoadStages, TRoadStage::ModelAndLists);
   try {
     RebuildScene();
   } catch (const std::exception &e) {
@@ -65,10 +67,14 @@ void TSchedaCatalogo::RebuildComposition() {
 void TSchedaCatalogo::RebuildScene() {
   scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr;
   const auto redraw = [this] {
+    const TRoadStageScope stage(RoadStages, TRoadStage::Repaint);
     if (BvdSimb && BvdSimb->GLPanel()) BvdSimb->GLPanel()->Redraw();
   };
   // 1. An empty scene and empty code parts.
-  if (scene) scene->ClearScene();
+  if (scene) {
+    const TRoadStageScope stage(RoadStages, TRoadStage::Scene);
+    scene->ClearScene();
+  }
   redraw();
   BodyCode.clear();
   LineValue.clear();
@@ -81,6 +87,7 @@ void TSchedaCatalogo::RebuildScene() {
     return;
   config::AggregateHeader &header = tables.Header();
 
+  std::optional<TRoadStageScope> sceneStage(std::in_place, RoadStages, TRoadStage::Scene);
   // 3. The placement matrix takes the aggregate's reference point to the origin.
   int firstSymbol = -1;
   const TMatrix4 M1 =
@@ -89,7 +96,10 @@ void TSchedaCatalogo::RebuildScene() {
   header.elementFlags = 0;
 
   // 4.
-  RefreshAnglesAndPhotometries();
+  {
+    const TRoadStageScope lists(RoadStages, TRoadStage::ModelAndLists);
+    RefreshAnglesAndPhotometries();
+  }
 
   // 5. Sources, hooks and angles start unused.
   const int sourceCount = std::min(tables.counts.sourceCount, config::kMaxSources + 1);
@@ -158,6 +168,8 @@ void TSchedaCatalogo::RebuildScene() {
     }
   }
 
+  sceneStage.reset();
+
   // 7, 8.
   RefreshAnglesAndPhotometries();
   if (!ElementGroupList) ElementGroupList = std::make_unique<config::TElementGroupList>();
@@ -188,6 +200,7 @@ void TSchedaCatalogo::RebuildScene() {
   config::CurrentLineValue(LineValue);
 
   // 12, 13. The insertion points.
+  sceneStage.emplace(RoadStages, TRoadStage::Scene);
   if (IsGroundInsertion()) scene->SelectInsertionPoint(1);
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   if (IsRaisedInsertion() && scene->GetSceneExtents(xmin, ymin, zmin, xmax, ymax, zmax)) {
@@ -196,6 +209,8 @@ void TSchedaCatalogo::RebuildScene() {
       scene->SetInsertionPointCoordinate(n, 2, z);
     scene->SelectInsertionPoint(5);
   }
+
+  sceneStage.reset();
 
   // 14 - 17.
   RefreshSourceList();
@@ -227,6 +242,7 @@ void TSchedaCatalogo::RefreshSourceList() {
 }
 
 void TSchedaCatalogo::UpdateProductPictures() {
+  const TRoadStageScope stage(RoadStages, TRoadStage::PicturesAndDiagram);
   std::string photoName, drawingName;
   QImage photo, drawing;
   const bool loadPhoto = CheckFotografia->isChecked(), loadDrawing = CheckDisegno->isChecked();
