@@ -18,11 +18,13 @@
 #include "graphics/kernel/StatusMessages.h"
 #include "graphics/panels/DrawPanel.h"
 #include "photometry/painting/ProductPictures.h"
+#include "platform/PathMemo.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/model/OJO.h"
 #include "ui/CompositionRebuild.h"
 #include "ui/ConfiguratorImages.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/ShownPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +59,8 @@ TVector3 Plus(const TVector3 &a, double k, const TVector3 &b) {
 void TSchedaCatalogo::RebuildComposition() {
   if (RebuildCompositionHook) RebuildCompositionHook();
   const TRoadStageScope stage(RoadStages, TRoadStage::ModelAndLists);
+  // The drawings, their compiled files and the line picture are found once per rebuild.
+  const platform::TPathMemoScope paths;
   try {
     RebuildScene();
   } catch (const std::exception &e) {
@@ -66,9 +70,11 @@ void TSchedaCatalogo::RebuildComposition() {
 
 void TSchedaCatalogo::RebuildScene() {
   scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr;
+  // The 3-D view is asked for a paint, not painted: the requests of the rebuild (the empty
+  // scene, then the new one) and of the controls become one paint of the new scene when the
+  // event loop next turns, or in a repaint made before that.
   const auto redraw = [this] {
-    const TRoadStageScope stage(RoadStages, TRoadStage::Repaint);
-    if (BvdSimb && BvdSimb->GLPanel()) BvdSimb->GLPanel()->Redraw();
+    if (BvdSimb && BvdSimb->GLPanel()) BvdSimb->GLPanel()->update();
   };
   // 1. An empty scene and empty code parts.
   if (scene) {
@@ -248,8 +254,8 @@ void TSchedaCatalogo::UpdateProductPictures() {
   const bool loadPhoto = CheckFotografia->isChecked(), loadDrawing = CheckDisegno->isChecked();
   photometry::LoadProductImages(BodyCode, BodyKindCode, loadPhoto, photoName, drawingName, &photo, &drawing,
                                 loadDrawing);
-  if (loadPhoto) Fotografia->setPixmap(QPixmap::fromImage(photo));
-  if (loadDrawing) Immagine->setPixmap(QPixmap::fromImage(drawing));
+  if (loadPhoto) ShowPicture(Fotografia, photo);
+  if (loadDrawing) ShowPicture(Immagine, drawing);
 }
 
 void TSchedaCatalogo::BuildResultTabs() {
