@@ -5,6 +5,14 @@
 // repainted. The shown window alternates the value between two so that every change is real.
 // Cases: FEN24RB's profile; FEN24ST's colour with fluorescent lamps T5 28 W, whose photometry
 // is the irregular curve that every rebuild loads and resamples.
+//
+// BM_RoadStage runs the same road and times one of its stages (ui/RoadStage.h): the value's
+// close-up and the generation loop, the rebuild's model and lists (angles, photometries,
+// groups, description, code parts, source list, result tabs, controls), the 3-D scene (cleared,
+// the symbols from the compiled drawings, the insertion points), the product pictures and the
+// polar diagram, and the 3-D view's repaints (the rebuild's and the last one). The clock runs
+// only while the road is in that stage, so the five stages add up to the whole road (less the
+// clock's own start and stop, about a microsecond each time the road changes stage).
 #include "config/AggregateTables.h"
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
@@ -18,6 +26,7 @@
 #include "support/TempDir.h"
 #include "ui/AttributeControls.h"
 #include "ui/MainWindowDemo.h"
+#include "ui/RoadStage.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/ValueEntry.h"
 
@@ -28,6 +37,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,7 +58,8 @@ struct TRoad {
   std::vector<std::pair<const char *, const char *>> presets; // set before the first rebuild
 };
 
-void BM_ValueChangeThroughTheWholeRoad(benchmark::State &state, const TRoad &road) {
+// The whole road, timed whole or, with a stage, only while the road is in that stage.
+void RunRoad(benchmark::State &state, const TRoad &road, std::optional<ui::TRoadStage> timed) {
   test::TempDir home;
   test::TMainWindowDemo demo;
   core::LogProc = [](const core::TLogLines &) {};
@@ -86,13 +97,28 @@ void BM_ValueChangeThroughTheWholeRoad(benchmark::State &state, const TRoad &roa
       bool flip = false;
       std::int64_t rebuilds = 0;
       window.RebuildCompositionHook = [&rebuilds] { ++rebuilds; };
+      ui::TRoadStages &stages = window.RoadStages;
+      bool running = true; // the clock runs from the start of each iteration
+      const auto clock = [&](bool run) {
+        if (run == running) return;
+        running = run;
+        run ? state.ResumeTiming() : state.PauseTiming();
+      };
+      if (timed) stages.hook = [&](ui::TRoadStage entered) { clock(entered == *timed); };
       for (auto _ : state) {
+        stages.current = ui::TRoadStage::CloseUp;
+        if (timed) clock(*timed == ui::TRoadStage::CloseUp);
         flip = !flip;
         combo->setCurrentIndex(flip ? first : second);
         window.AttributeControls->ValueComboCloseUp(combo);
         QCoreApplication::sendPostedEvents(&window, ui::TConfiguratorMessageEvent::Type());
-        window.SymbolDrawPanel()->GLPanel()->Redraw();
+        {
+          const ui::TRoadStageScope repaint(stages, ui::TRoadStage::Repaint);
+          window.SymbolDrawPanel()->GLPanel()->Redraw();
+        }
+        clock(true); // the loop's own end needs the clock running
       }
+      stages.hook = nullptr;
       // Every change went the whole road.
       if (rebuilds != state.iterations()) state.SkipWithError("a value change did not rebuild");
     }
@@ -101,11 +127,33 @@ void BM_ValueChangeThroughTheWholeRoad(benchmark::State &state, const TRoad &roa
   demo.Close();
 }
 
-BENCHMARK_CAPTURE(BM_ValueChangeThroughTheWholeRoad, FEN24RB_profile, TRoad{0, "PROFILO", "SLIM", {}})
+const TRoad kProfile{0, "PROFILO", "SLIM", {}};
+const TRoad kColour{2, "COLORE", "003", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}};
+
+void BM_ValueChangeThroughTheWholeRoad(benchmark::State &state, const TRoad &road) {
+  RunRoad(state, road, std::nullopt);
+}
+
+void BM_RoadStage(benchmark::State &state, const TRoad &road, ui::TRoadStage stage) {
+  RunRoad(state, road, stage);
+}
+
+BENCHMARK_CAPTURE(BM_ValueChangeThroughTheWholeRoad, FEN24RB_profile, kProfile)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ValueChangeThroughTheWholeRoad, FEN24ST_FL_T528_colour,
-                  TRoad{2, "COLORE", "003", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}})
+BENCHMARK_CAPTURE(BM_ValueChangeThroughTheWholeRoad, FEN24ST_FL_T528_colour, kColour)
     ->Unit(benchmark::kMillisecond);
+
+#define FENDREL_ROAD_STAGE(name, stage)                                                                      \
+  BENCHMARK_CAPTURE(BM_RoadStage, FEN24RB_profile_##name, kProfile, ui::TRoadStage::stage)                   \
+      ->Unit(benchmark::kMillisecond);                                                                       \
+  BENCHMARK_CAPTURE(BM_RoadStage, FEN24ST_FL_T528_colour_##name, kColour, ui::TRoadStage::stage)             \
+      ->Unit(benchmark::kMillisecond)
+FENDREL_ROAD_STAGE(1_close_up_and_generation, CloseUp);
+FENDREL_ROAD_STAGE(2_model_and_lists, ModelAndLists);
+FENDREL_ROAD_STAGE(3_scene, Scene);
+FENDREL_ROAD_STAGE(4_pictures_and_diagram, PicturesAndDiagram);
+FENDREL_ROAD_STAGE(5_repaint, Repaint);
+#undef FENDREL_ROAD_STAGE
 
 } // namespace
 

@@ -641,6 +641,16 @@ bool LoadPhotometricRecord(const std::string &code, bool fromNet, bool applyFilt
   return result;
 }
 
+bool PhotometricRecordLoads(const std::string &code, bool fromNet, double multiplier, double rotation,
+                            double tilt) {
+  TCurveTables t;
+  if (!SelectCurveTables(fromNet, t) || !t.curve->Active() || !t.section->Active()) return false;
+  const std::string key = CacheKey(t, code, false, false, multiplier, rotation, tilt);
+  if (auto it = RecordCache().find(key); it != RecordCache().end()) return it->second.result;
+  auto scratch = NewPhotometricRecord();
+  return LoadPhotometricRecord(code, fromNet, false, false, false, multiplier, rotation, tilt, *scratch);
+}
+
 bool LookupCatalogueField(const std::string &alias, const std::string &tableName,
                           const std::string &fieldName, db::TValue &result, int kind,
                           const db::TValues &keys) {
@@ -674,10 +684,20 @@ bool LookupCatalogueField(const std::string &alias, const std::string &tableName
   return found;
 }
 
+namespace {
+std::uint64_t &CurvesGeneration() {
+  static std::uint64_t generation = 0;
+  return generation;
+}
+} // namespace
+
 void ForgetLoadedCurves() {
   CurveCache().clear();
   RecordCache().clear();
+  ++CurvesGeneration();
 }
+
+std::uint64_t LoadedCurvesGeneration() { return CurvesGeneration(); }
 
 void ResetCurveLoadCaches() {
   ForgetLoadedCurves();

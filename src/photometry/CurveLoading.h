@@ -60,6 +60,10 @@ int LoadCurveByCode(const std::string &code, bool fromNet, bool applyFilters, bo
 bool LoadPhotometricRecord(const std::string &code, bool fromNet, bool applyFilters, bool writeBack,
                            bool rawValues, double multiplier, double rotation, double tilt,
                            PhotometricRecord &record);
+// Whether LoadPhotometricRecord(code, fromNet, false, false, false, multiplier, rotation, tilt)
+// loads: a curve read before answers from memory, without a record made and copied for it.
+bool PhotometricRecordLoads(const std::string &code, bool fromNet, double multiplier, double rotation,
+                            double tilt);
 
 // Opens the table by name on the alias, finds the row by the keys and reads the field: as
 // text (kinds 1 and 7), integer (2 to 4), Boolean (5), real (6) or date-time (9, 10); kinds
@@ -74,6 +78,9 @@ bool LookupCatalogueField(const std::string &alias, const std::string &tableName
 void ResetCurveLoadCaches();
 // Forgets the loaded curves only (a section row was written back).
 void ForgetLoadedCurves();
+// Counts the times the loaded curves were forgotten: a picture painted from curves loaded at
+// one count is still right at the same count.
+std::uint64_t LoadedCurvesGeneration();
 
 // A deep copy of a curve (null for null).
 TSectionedCurveRef CopySectionedCurve(const SectionedCurve *curve);

@@ -1,10 +1,54 @@
 #include "platform/WinPath.h"
 
+#include "platform/PathMemo.h"
 #include "platform/TextCodec.h"
 
+#include <map>
 #include <system_error>
+#include <utility>
 
 namespace fendrel::platform {
+
+namespace {
+
+struct TPathMemo {
+  int scopes = 0;
+  std::map<std::pair<std::string, std::string>, fs::path> resolved;
+  std::map<std::pair<std::string, std::string>, std::optional<fs::path>> joined;
+  std::map<std::pair<std::string, std::string>, fs::path> canonical;
+};
+
+TPathMemo& Memo() {
+  thread_local TPathMemo memo;
+  return memo;
+}
+
+fs::path ResolveWinPathNow(std::string_view winPath, const fs::path& base);
+std::optional<fs::path> SafeJoinNow(const fs::path& folder, std::string_view fileName);
+
+// The memory's answer to the question, asked of the file system the first time.
+template <typename Answer, typename Ask>
+Answer Remembered(std::map<std::pair<std::string, std::string>, Answer>& answers, std::string_view text,
+                  const fs::path& folder, Ask ask) {
+  if (Memo().scopes == 0) return ask();
+  auto key = std::make_pair(std::string(text), folder.native());
+  if (auto it = answers.find(key); it != answers.end()) return it->second;
+  Answer answer = ask();
+  answers.emplace(std::move(key), answer);
+  return answer;
+}
+
+} // namespace
+
+TPathMemoScope::TPathMemoScope() { ++Memo().scopes; }
+
+TPathMemoScope::~TPathMemoScope() {
+  TPathMemo& memo = Memo();
+  if (--memo.scopes > 0) return;
+  memo.resolved.clear();
+  memo.joined.clear();
+  memo.canonical.clear();
+}
 
 std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name) {
   std::error_code ec;
@@ -19,6 +63,12 @@ std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name
 }
 
 fs::path ResolveWinPath(std::string_view winPath, const fs::path& base) {
+  return Remembered(Memo().resolved, winPath, base, [&] { return ResolveWinPathNow(winPath, base); });
+}
+
+namespace {
+
+fs::path ResolveWinPathNow(std::string_view winPath, const fs::path& base) {
   std::string text(winPath);
   for (char& c : text)
     if (c == '\\') c = '/';
@@ -59,6 +109,8 @@ fs::path ResolveWinPath(std::string_view winPath, const fs::path& base) {
   return built;
 }
 
+} // namespace
+
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (char c : name)
@@ -66,13 +118,21 @@ bool IsPlainFileName(std::string_view name) {
   return true;
 }
 
-fs::path CanonicalOrSelf(const fs::path& path) {
+namespace {
+
+fs::path CanonicalOrSelfNow(const fs::path& path) {
   std::error_code ec;
   fs::path abs = fs::absolute(path, ec);
   if (ec) abs = path;
   fs::path canon = fs::weakly_canonical(abs, ec);
   if (ec) return abs.lexically_normal();
   return canon;
+}
+
+} // namespace
+
+fs::path CanonicalOrSelf(const fs::path& path) {
+  return Remembered(Memo().canonical, {}, path, [&] { return CanonicalOrSelfNow(path); });
 }
 
 bool IsPathInside(const fs::path& path, const fs::path& folder, bool allowSame) {
@@ -90,11 +150,19 @@ bool IsPathInside(const fs::path& path, const fs::path& folder, bool allowSame) 
   return true;
 }
 
-std::optional<fs::path> SafeJoin(const fs::path& folder, std::string_view fileName) {
+namespace {
+
+std::optional<fs::path> SafeJoinNow(const fs::path& folder, std::string_view fileName) {
   if (!IsPlainFileName(fileName)) return std::nullopt;
   fs::path result = FindNoCase(folder, fileName).value_or(folder / fs::path(std::string(fileName)));
   if (!IsPathInside(result, folder)) return std::nullopt;
   return result;
+}
+
+} // namespace
+
+std::optional<fs::path> SafeJoin(const fs::path& folder, std::string_view fileName) {
+  return Remembered(Memo().joined, fileName, folder, [&] { return SafeJoinNow(folder, fileName); });
 }
 
 std::string WithTrailingBackslash(std::string_view folder) {

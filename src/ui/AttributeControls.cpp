@@ -10,12 +10,14 @@
 #include "core/TextHelpers.h"
 #include "core/UnitConversions.h"
 #include "db/TextTables.h"
+#include "photometry/painting/ProductPictures.h"
 #include "platform/Folders.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 #include "ui/AttributeTree.h"
 #include "ui/PromptDlgConf.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/ShownPicture.h"
 #include "ui/ValueEntry.h"
 #include "ui/widgets/K9Lb00.h"
 
@@ -872,10 +874,10 @@ void TAttributeControls::ShowLinePicture(const std::string &value) {
       platform::ResolveWinPath(core::ProgramSettings().Drawings, platform::DataHome()) / "LINEA";
   if (platform::IsPlainFileName(value)) {
     if (const auto file = platform::SafeJoin(folder, value + ".jpg"))
-      if (!picture.load(QString::fromStdString(file->string())))
+      if (!photometry::LoadImageFile(*file, picture))
         core::LogLine("Product-line picture not loaded: " + file->string());
   }
-  imgGenerali->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+  ShowPicture(imgGenerali, picture);
   if (window_.LinePictureLoaded) window_.LinePictureLoaded(picture);
 }
 

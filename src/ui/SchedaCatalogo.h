@@ -16,15 +16,18 @@
 #include "config/ElementGroups.h"
 #include "config/PartList.h"
 #include "core/ProgramFrame.h"
+#include "ui/RoadStage.h"
 
 #include <QDateTime>
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -173,6 +176,8 @@ public:
   void HandleConfiguratorMessage(int code);
   // Called first thing by every composition rebuild (tests count the rebuilds with it).
   std::function<void()> RebuildCompositionHook;
+  // Where the value-change road is (RoadStage.h); the stage benchmarks set its hook.
+  TRoadStages RoadStages;
   void RebuildComposition();
   void pc_zV_ConfChange();
   void tbMainClick();
@@ -298,6 +303,23 @@ protected:
   bool event(QEvent *e) override;
 
 private:
+  // What the photometry page's polar diagram was last painted from: a rebuild that asks for
+  // the same diagram, from curves loaded since, keeps the picture.
+  struct TDiagramSource {
+    int width = 0, height = 0;
+    std::string code;
+    double multiplier = 0, rotation = 0, tilt = 0;
+    bool exterior = false;
+    std::array<std::int32_t, 3> colours{};
+    std::uint64_t curves = 0;
+    bool operator==(const TDiagramSource &) const = default;
+  };
+  std::optional<TDiagramSource> paintedDiagram_;
+  // The menu's export actions, found by name at their first use.
+  std::array<QPointer<QAction>, 3> exportActions_;
+  // The form's captions of a control (the labels with a buddy), found when the form is built.
+  std::vector<QPointer<QLabel>> captions_;
+
   void FormCreate();
   void FormClose();
   // The creation steps, in order.
@@ -351,8 +373,8 @@ private:
   void BuildReport1();
   void BuildDrawingReport();
   void ConnectReportControls();
-  void PageAvailable(report::TReportPreview *preview, QSpinBox *page, QLabel *count, report::TReportLabel *total,
-                     int pageCount);
+  void PageAvailable(report::TReportPreview *preview, QSpinBox *page, QLabel *count,
+                     report::TReportLabel *total, int pageCount);
 
   // ---- components
   QTabWidget *pc_zV_Conf = nullptr;

@@ -125,12 +125,16 @@ void TSchedaCatalogo::BuildForm() {
   BuildTimersAndDialogs();
   ConnectHandlers();
   ConnectReportControls();
+  // Every caption gets its control here; the controls made later have no caption of this kind.
+  for (QLabel *label : findChildren<QLabel *>())
+    if (label->buddy()) captions_.emplace_back(label);
   ShowCaptionsWithTheirControls();
 }
 
 void TSchedaCatalogo::ShowCaptionsWithTheirControls() {
-  for (QLabel *label : findChildren<QLabel *>())
-    if (QWidget *control = label->buddy()) label->setVisible(control->isVisibleTo(label->parentWidget()));
+  for (QLabel *label : captions_)
+    if (QWidget *control = label ? label->buddy() : nullptr)
+      label->setVisible(control->isVisibleTo(label->parentWidget()));
 }
 
 void TSchedaCatalogo::BuildStatusBar() {

@@ -199,10 +199,9 @@ bool TSchedaCatalogo::CanLoadPhotometry(const std::string &code, double multipli
   if (photometry::LocateExteriorCurve(code, exteriorTable)) return true;
   bool found = false;
   try {
-    auto scratch = photometry::NewPhotometricRecord();
     for (const TCurveAttempt &attempt : PhotometryCurveAttempts(QString::fromStdString(code), exterior)) {
-      found = photometry::LoadPhotometricRecord(attempt.Code.toStdString(), attempt.FromNet, false, false,
-                                                false, multiplier, rotation, tilt, *scratch);
+      found = photometry::PhotometricRecordLoads(attempt.Code.toStdString(), attempt.FromNet, multiplier,
+                                                 rotation, tilt);
       if (found) break;
     }
   } catch (const std::exception &error) {
@@ -212,15 +211,21 @@ bool TSchedaCatalogo::CanLoadPhotometry(const std::string &code, double multipli
 }
 
 void TSchedaCatalogo::PaintPhotometryPage() {
+  const TRoadStageScope stage(RoadStages, TRoadStage::PicturesAndDiagram);
   PhotometryShown = 0;
   PaintFotometrica->setToolTip(QString());
   TPhotometryPicture *page = PictureOf(PaintFotometrica);
-  page->Picture = QImage(PaintFotometrica->size(), QImage::Format_RGB32);
-  page->Picture.fill(Qt::black);
-  PaintFotometrica->update();
+  // The page is black until a diagram is painted on it.
+  const auto blank = [this, page] {
+    paintedDiagram_.reset();
+    page->Picture = QImage(PaintFotometrica->size(), QImage::Format_RGB32);
+    page->Picture.fill(Qt::black);
+    PaintFotometrica->update();
+  };
   CurrentPhotometryCode.clear();
 
   if (cbFotometriche->count() == 0 || cbFotometriche->currentIndex() < 0) {
+    blank();
     const QSignalBlocker quiet(cbFotometriche);
     cbFotometriche->setCurrentIndex(-1);
     return;
@@ -231,7 +236,10 @@ void TSchedaCatalogo::PaintPhotometryPage() {
   const std::string code = core::CutFirstWord(rest);
   double multiplier = 1.0, rotation = 0.0, tilt = 0.0;
   CurrentPhotometryCode = code;
-  if (!T().Allocated()) return;
+  if (!T().Allocated()) {
+    blank();
+    return;
+  }
 
   auto instance = std::make_unique<photometry::TLuminaireInstance>();
   photometry::InstInitFromAggregate(*instance);
@@ -258,7 +266,10 @@ void TSchedaCatalogo::PaintPhotometryPage() {
 
   db::TK9Table *exteriorTable = nullptr;
   PhotometryShown = photometry::LocateExteriorCurve(code, exteriorTable) ? 1 : 0;
-  if (PhotometryShown || !graphics::GrCurrentState()) return;
+  if (PhotometryShown || !graphics::GrCurrentState()) {
+    blank();
+    return;
+  }
 
   photometry::TPolarDiagramOptions options;
   options.angleLabels = options.ringLabels = options.legendTexts = options.legendSwatches = false;
@@ -275,6 +286,21 @@ void TSchedaCatalogo::PaintPhotometryPage() {
   options.applyFilters = true;
 
   const bool exterior = T().Header().compositionType != 0;
+  // The same diagram from the same curves is on the page already: it stays.
+  const TDiagramSource source{PaintFotometrica->width(),
+                              PaintFotometrica->height(),
+                              code,
+                              multiplier,
+                              rotation,
+                              tilt,
+                              exterior,
+                              {PaletteValue(0, -1), options.backgroundColor, PaletteValue(8, -1)},
+                              photometry::LoadedCurvesGeneration()};
+  if (paintedDiagram_ == source && page->Picture.size() == PaintFotometrica->size()) {
+    PhotometryShown = 1;
+    return;
+  }
+  blank();
   TPictureControl control(page->Picture);
   TScreenBindingKeeper keeper;
   QPainter painter(&page->Picture);
@@ -290,6 +316,7 @@ void TSchedaCatalogo::PaintPhotometryPage() {
     }
     if (PhotometryShown) break;
   }
+  if (PhotometryShown) paintedDiagram_ = source;
 }
 
 void TSchedaCatalogo::UpdateExportCommands() {
@@ -306,9 +333,11 @@ void TSchedaCatalogo::UpdateExportCommands() {
 
 void TSchedaCatalogo::SetExportCommandsEnabled(bool enabled) {
   btOk->setEnabled(enabled);
-  Action("muUsainDIALux")->setEnabled(enabled);
-  Action("muSalvafileDIALux")->setEnabled(enabled);
-  Action("muSalvafileFotometrici")->setEnabled(enabled);
+  static constexpr const char *kNames[] = {"muUsainDIALux", "muSalvafileDIALux", "muSalvafileFotometrici"};
+  for (std::size_t i = 0; i < exportActions_.size(); ++i) {
+    if (!exportActions_[i]) exportActions_[i] = Action(kNames[i]);
+    if (exportActions_[i]) exportActions_[i]->setEnabled(enabled);
+  }
 }
 
 } // namespace fendrel::ui

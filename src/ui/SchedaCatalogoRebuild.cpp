@@ -18,11 +18,13 @@
 #include "graphics/kernel/StatusMessages.h"
 #include "graphics/panels/DrawPanel.h"
 #include "photometry/painting/ProductPictures.h"
+#include "platform/PathMemo.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/model/OJO.h"
 #include "ui/CompositionRebuild.h"
 #include "ui/ConfiguratorImages.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/ShownPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace fendrel::ui {
@@ -55,6 +58,9 @@ TVector3 Plus(const TVector3 &a, double k, const TVector3 &b) {
 
 void TSchedaCatalogo::RebuildComposition() {
   if (RebuildCompositionHook) RebuildCompositionHook();
+  const TRoadStageScope stage(RoadStages, TRoadStage::ModelAndLists);
+  // The drawings, their compiled files and the line picture are found once per rebuild.
+  const platform::TPathMemoScope paths;
   try {
     RebuildScene();
   } catch (const std::exception &e) {
@@ -64,11 +70,17 @@ void TSchedaCatalogo::RebuildComposition() {
 
 void TSchedaCatalogo::RebuildScene() {
   scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr;
+  // The 3-D view is asked for a paint, not painted: the requests of the rebuild (the empty
+  // scene, then the new one) and of the controls become one paint of the new scene when the
+  // event loop next turns, or in a repaint made before that.
   const auto redraw = [this] {
-    if (BvdSimb && BvdSimb->GLPanel()) BvdSimb->GLPanel()->Redraw();
+    if (BvdSimb && BvdSimb->GLPanel()) BvdSimb->GLPanel()->update();
   };
   // 1. An empty scene and empty code parts.
-  if (scene) scene->ClearScene();
+  if (scene) {
+    const TRoadStageScope stage(RoadStages, TRoadStage::Scene);
+    scene->ClearScene();
+  }
   redraw();
   BodyCode.clear();
   LineValue.clear();
@@ -81,6 +93,7 @@ void TSchedaCatalogo::RebuildScene() {
     return;
   config::AggregateHeader &header = tables.Header();
 
+  std::optional<TRoadStageScope> sceneStage(std::in_place, RoadStages, TRoadStage::Scene);
   // 3. The placement matrix takes the aggregate's reference point to the origin.
   int firstSymbol = -1;
   const TMatrix4 M1 =
@@ -89,7 +102,10 @@ void TSchedaCatalogo::RebuildScene() {
   header.elementFlags = 0;
 
   // 4.
-  RefreshAnglesAndPhotometries();
+  {
+    const TRoadStageScope lists(RoadStages, TRoadStage::ModelAndLists);
+    RefreshAnglesAndPhotometries();
+  }
 
   // 5. Sources, hooks and angles start unused.
   const int sourceCount = std::min(tables.counts.sourceCount, config::kMaxSources + 1);
@@ -158,6 +174,8 @@ void TSchedaCatalogo::RebuildScene() {
     }
   }
 
+  sceneStage.reset();
+
   // 7, 8.
   RefreshAnglesAndPhotometries();
   if (!ElementGroupList) ElementGroupList = std::make_unique<config::TElementGroupList>();
@@ -188,6 +206,7 @@ void TSchedaCatalogo::RebuildScene() {
   config::CurrentLineValue(LineValue);
 
   // 12, 13. The insertion points.
+  sceneStage.emplace(RoadStages, TRoadStage::Scene);
   if (IsGroundInsertion()) scene->SelectInsertionPoint(1);
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   if (IsRaisedInsertion() && scene->GetSceneExtents(xmin, ymin, zmin, xmax, ymax, zmax)) {
@@ -196,6 +215,8 @@ void TSchedaCatalogo::RebuildScene() {
       scene->SetInsertionPointCoordinate(n, 2, z);
     scene->SelectInsertionPoint(5);
   }
+
+  sceneStage.reset();
 
   // 14 - 17.
   RefreshSourceList();
@@ -227,13 +248,14 @@ void TSchedaCatalogo::RefreshSourceList() {
 }
 
 void TSchedaCatalogo::UpdateProductPictures() {
+  const TRoadStageScope stage(RoadStages, TRoadStage::PicturesAndDiagram);
   std::string photoName, drawingName;
   QImage photo, drawing;
   const bool loadPhoto = CheckFotografia->isChecked(), loadDrawing = CheckDisegno->isChecked();
   photometry::LoadProductImages(BodyCode, BodyKindCode, loadPhoto, photoName, drawingName, &photo, &drawing,
                                 loadDrawing);
-  if (loadPhoto) Fotografia->setPixmap(QPixmap::fromImage(photo));
-  if (loadDrawing) Immagine->setPixmap(QPixmap::fromImage(drawing));
+  if (loadPhoto) ShowPicture(Fotografia, photo);
+  if (loadDrawing) ShowPicture(Immagine, drawing);
 }
 
 void TSchedaCatalogo::BuildResultTabs() {

@@ -1,4 +1,5 @@
 #include "platform/WinPath.h"
+#include "platform/PathMemo.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -34,4 +35,27 @@ TEST(WinPath, InsideChecksFollowLinks) {
   EXPECT_FALSE(IsPathInside(dir / "home" / "root" / "etc", dir / "home"));
   EXPECT_FALSE(IsPathInside(dir / "home", dir / "home"));
   EXPECT_TRUE(IsPathInside(dir / "home", dir / "home", true));
+}
+
+TEST(WinPath, AnswersAreRememberedOnlyWhileAMemoScopeLives) {
+  TempDir dir;
+  const std::filesystem::path folder = dir.Path();
+  {
+    TPathMemoScope rebuild;
+    EXPECT_EQ(SafeJoin(folder, "NEW.CXF"), folder / "NEW.CXF");
+    EXPECT_EQ(ResolveWinPath("Sub\\NEW.CXF", folder), folder / "Sub" / "NEW.CXF");
+    std::filesystem::create_directories(folder / "sub");
+    std::ofstream(folder / "sub" / "new.cxf") << "x";
+    std::ofstream(folder / "new.cxf") << "x";
+    {
+      TPathMemoScope inner; // a scope inside another forgets nothing at its end
+    }
+    EXPECT_EQ(SafeJoin(folder, "NEW.CXF"), folder / "NEW.CXF");
+    EXPECT_EQ(ResolveWinPath("Sub\\NEW.CXF", folder), folder / "Sub" / "NEW.CXF");
+  }
+  // The next scope, and every question outside one, sees the files as they are.
+  EXPECT_EQ(SafeJoin(folder, "NEW.CXF"), folder / "new.cxf");
+  TPathMemoScope next;
+  EXPECT_EQ(SafeJoin(folder, "NEW.CXF"), folder / "new.cxf");
+  EXPECT_EQ(ResolveWinPath("Sub\\NEW.CXF", folder), folder / "sub" / "new.cxf");
 }

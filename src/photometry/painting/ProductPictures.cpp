@@ -8,7 +8,10 @@
 #include "platform/Folders.h"
 #include "platform/WinPath.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -79,13 +82,44 @@ bool ResolvePicturePath(const std::string &winPath, fs::path &path) {
   return !paths.empty();
 }
 
-bool UsePictureCandidates(const std::string &winPath, const std::function<bool(const fs::path &)> &use) {
+namespace {
+
+// What a file's entry says of it: whether it is there, its size and its last write (a folder's
+// changes when a file in it comes, goes or is renamed).
+struct TFileStamp {
+  bool exists = false;
+  std::uintmax_t size = 0;
+  fs::file_time_type written{};
+  bool operator==(const TFileStamp &) const = default;
+};
+
+TFileStamp StampOf(const fs::path &path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) return {};
+  TFileStamp stamp{true, 0, fs::last_write_time(path, ec)};
+  if (fs::is_regular_file(status)) stamp.size = fs::file_size(path, ec);
+  return stamp;
+}
+
+struct TLooked {
+  fs::path path;
+  TFileStamp stamp;
+  bool copy = false; // the temporary copy made by the reading
+};
+using TLookedAt = std::vector<TLooked>;
+
+// look hears every folder searched, every candidate file found and every temporary copy made.
+bool UseCandidates(const std::string &winPath, const std::vector<fs::path> &paths,
+                   const std::function<void(const fs::path &, bool copy)> &look,
+                   const std::function<bool(const fs::path &)> &use) {
   try {
-    for (const fs::path &resolved : PicturePaths(winPath)) {
+    for (const fs::path &resolved : paths) {
       const fs::path folder = resolved.parent_path();
       const std::string name = resolved.stem().string();
       const std::string ext = resolved.extension().string();
       if (!platform::IsPlainFileName(name)) continue;
+      look(folder, false);
       struct Candidate {
         std::string fileName;
         bool inPlace;
@@ -93,7 +127,9 @@ bool UsePictureCandidates(const std::string &winPath, const std::function<bool(c
       for (const Candidate &c : candidates) {
         const auto file = platform::FindNoCase(folder, c.fileName);
         if (!file || !IsFile(*file)) continue;
+        look(*file, false);
         const auto source = c.inPlace ? std::optional<fs::path>(*file) : TemporaryCopy(*file, name);
+        if (source && !c.inPlace) look(*source, true);
         if (source && use(*source)) return true;
       }
     }
@@ -103,13 +139,86 @@ bool UsePictureCandidates(const std::string &winPath, const std::function<bool(c
   return false;
 }
 
+// A picture read before, with the files and folders its reading looked at: while none of them
+// changed, reading it again would find the same file and decode the same image.
+struct TRememberedPicture {
+  TLookedAt lookedAt;
+  bool loaded = false;
+  QImage image;
+};
+
+std::map<std::string, TRememberedPicture> &RememberedPictures() {
+  static std::map<std::string, TRememberedPicture> pictures;
+  return pictures;
+}
+
+// More pictures than a catalogue shows in a session; past it the memory starts again.
+constexpr std::size_t kMaxRememberedPictures = 64;
+
+bool Unchanged(const TLookedAt &lookedAt) {
+  return std::all_of(lookedAt.begin(), lookedAt.end(),
+                     [](const TLooked &looked) { return StampOf(looked.path) == looked.stamp; });
+}
+
+void Remember(const std::string &key, TLookedAt lookedAt, bool loaded, const QImage &image) {
+  auto &remembered = RememberedPictures();
+  remembered.erase(key);
+  // A file or folder changed in the last moments may change again within its stamp's
+  // resolution without its stamp changing: such a reading is not remembered (the copy is
+  // the reading's own).
+  const auto settled = fs::file_time_type::clock::now() - std::chrono::seconds(2);
+  if (std::any_of(lookedAt.begin(), lookedAt.end(), [settled](const TLooked &looked) {
+        return !looked.copy && looked.stamp.written > settled;
+      }))
+    return;
+  if (remembered.size() >= kMaxRememberedPictures) remembered.clear();
+  remembered[key] = {std::move(lookedAt), loaded, image};
+}
+
+} // namespace
+
+bool UsePictureCandidates(const std::string &winPath, const std::function<bool(const fs::path &)> &use) {
+  return UseCandidates(
+      winPath, PicturePaths(winPath), [](const fs::path &, bool) {}, use);
+}
+
 bool LoadPictureFile(const std::string &winPath, QImage &image) {
-  return UsePictureCandidates(winPath, [&](const fs::path &file) {
-    QImage loaded;
-    if (!loaded.load(QString::fromStdString(file.string()))) return false;
-    image = std::move(loaded);
-    return true;
-  });
+  const std::vector<fs::path> paths = PicturePaths(winPath);
+  // The temporary folder is part of what is remembered: its copy is one of the files looked at.
+  std::string key = core::ProgramSettings().TempDir + '\n';
+  for (const fs::path &path : paths)
+    key += path.string() + '\n';
+  const auto &remembered = RememberedPictures();
+  if (const auto it = remembered.find(key); it != remembered.end() && Unchanged(it->second.lookedAt)) {
+    if (it->second.loaded) image = it->second.image;
+    return it->second.loaded;
+  }
+  TLookedAt lookedAt;
+  QImage loaded;
+  const bool found = UseCandidates(
+      winPath, paths,
+      [&lookedAt](const fs::path &path, bool copy) {
+        lookedAt.push_back({path, StampOf(path), copy});
+      },
+      [&loaded](const fs::path &file) { return loaded.load(QString::fromStdString(file.string())); });
+  Remember(key, std::move(lookedAt), found, loaded);
+  if (found) image = std::move(loaded);
+  return found;
+}
+
+bool LoadImageFile(const fs::path &file, QImage &image) {
+  const auto &remembered = RememberedPictures();
+  const std::string key = "file\n" + file.string();
+  if (const auto it = remembered.find(key); it != remembered.end() && Unchanged(it->second.lookedAt)) {
+    if (it->second.loaded) image = it->second.image;
+    return it->second.loaded;
+  }
+  TLookedAt lookedAt{{file, StampOf(file), false}};
+  QImage loaded;
+  const bool found = loaded.load(QString::fromStdString(file.string()));
+  Remember(key, std::move(lookedAt), found, loaded);
+  if (found) image = std::move(loaded);
+  return found;
 }
 
 void LoadProductImages(const std::string &code, const std::string & /*secondCode*/, bool loadPhoto,

@@ -32,8 +32,14 @@ bool ResolvePicturePath(const std::string &winPath, std::filesystem::path &path)
 bool UsePictureCandidates(const std::string &winPath,
                           const std::function<bool(const std::filesystem::path &)> &use);
 
-// Loads the picture into image (Qt's image readers); false when no candidate loads.
+// Loads the picture into image (Qt's image readers); false when no candidate loads. A picture
+// read before whose files and folders have not changed since is not read again: image gets the
+// same image as then.
 bool LoadPictureFile(const std::string &winPath, QImage &image);
+
+// Loads the image file into image, or gives the image read from it before when the file has
+// not changed since; false when it does not load.
+bool LoadImageFile(const std::filesystem::path &file, QImage &image);
 
 // The product's photo and drawing: the names (file name and extension) of its "IMAG" and
 // "DRAW" entries, loaded into the images when asked. Nothing for an empty code; secondCode

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 using namespace fendrel;
@@ -66,6 +67,38 @@ TEST_F(ProductPictures, CandidatesAndFolders) {
     EXPECT_EQ(image.width(), c.width) << c.path;
   }
   EXPECT_TRUE(fs::exists(dir / "tmp" / "FN24.jpg"));
+}
+
+TEST_F(ProductPictures, APictureReadBeforeIsReadAgainOnlyWhenItsFilesChanged) {
+  // Files and folders written an hour ago; the changes below are written now.
+  const auto settle = [this] {
+    for (const fs::path &p : fs::recursive_directory_iterator(dir.Path()))
+      fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    for (const char *folder : {"work", "second", "tmp"})
+      fs::last_write_time(dir / folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  const fs::path jpg = dir / "work" / "img" / "FN24.jpg";
+  Picture(jpg, 20, 10, "JPG");
+  settle();
+  QImage first, again, changed, copied, missing;
+  ASSERT_TRUE(LoadPictureFile("img\\FN24.jpg", first));
+  ASSERT_TRUE(LoadPictureFile("img\\FN24.jpg", again));
+  EXPECT_EQ(again.cacheKey(), first.cacheKey()); // not decoded again
+  // The picture file is replaced.
+  Picture(jpg, 30, 12, "JPG");
+  ASSERT_TRUE(LoadPictureFile("img\\FN24.jpg", changed));
+  EXPECT_EQ(changed.width(), 30);
+  // Its temporary copy is removed: it is made again.
+  settle();
+  ASSERT_TRUE(LoadPictureFile("img\\FN24.jpg", copied));
+  fs::remove(dir / "tmp" / "FN24.jpg");
+  ASSERT_TRUE(LoadPictureFile("img\\FN24.jpg", copied));
+  EXPECT_TRUE(fs::exists(dir / "tmp" / "FN24.jpg"));
+  // A picture that was missing is read once it is there, also under another candidate's name.
+  EXPECT_FALSE(LoadPictureFile("img\\FN25.png", missing));
+  Picture(dir / "second" / "img" / "FN25.bmp", 7, 7, "BMP");
+  ASSERT_TRUE(LoadPictureFile("img\\FN25.png", missing));
+  EXPECT_EQ(missing.width(), 7);
 }
 
 TEST_F(ProductPictures, BeforeTheFirstCloseTheWorkingFolderIsTheProgramFolder) {
