@@ -47,7 +47,6 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QFileDialog;
 class QGroupBox;
 
 namespace fendrel::graphics {
@@ -75,6 +74,7 @@ namespace fendrel::ui {
 class TAttributeControls;
 struct TControlsWindow;
 class TSchedaCatalogoExportWindow;
+class TFileDialogComponent;
 class TK9Lb00;
 class TMaskEditIR;
 class TStatusBar;
@@ -380,7 +380,8 @@ private:
   std::array<QLabel *, 10> imAtt{};
   std::array<QLabel *, 3> imTVal{};
   QTimer *tmDisegna = nullptr, *tmCercacodice = nullptr;
-  QFileDialog *OpenDialogConf = nullptr, *SaveDialogConf = nullptr;
+  // The form's file dialogs: components whose dialog is made when first asked for.
+  TFileDialogComponent *OpenDialogConf = nullptr, *SaveDialogConf = nullptr;
   QWidget *paLog = nullptr;
   QListWidget *LogLst = nullptr;
   report::TReportPreview *PanAnteprima = nullptr, *PanAnteprima2 = nullptr;
