@@ -105,7 +105,6 @@ TPresentForm::TPresentForm(QWidget *parent, platform::TSoapClient *versionServic
   ImgVarnelDuo->setGeometry(Panel1->contentsRect());
   ImgVarnelDuo->setEnabled(false);
   ImgVarnelDuo->setCursor(Qt::PointingHandCursor);
-  ImgVarnelDuo->Image.picture = QImage(QStringLiteral(":/app/splash.png"));
 
   lbVersione = MakeLabel(this, "lbVersione", "Configurator - version", 250, 149);
   lbLoad = MakeLabel(this, "lbLoad", "Loading...", 316, 390);
@@ -126,8 +125,10 @@ TPresentForm::TPresentForm(QWidget *parent, platform::TSoapClient *versionServic
 TPresentForm::~TPresentForm() = default;
 
 void TPresentForm::FormCreate() {
-  // The catalogue's own splash picture replaces ours when it exists.
-  scene3d::LoadPictureIntoImage(ImgVarnelDuo->Image, "FendrelConfigurator.jpg");
+  // The catalogue's own splash picture replaces ours when it exists; ours is decoded only when
+  // it is shown.
+  if (!scene3d::LoadPictureIntoImage(ImgVarnelDuo->Image, "FendrelConfigurator.jpg"))
+    ImgVarnelDuo->Image.picture = QImage(QStringLiteral(":/app/splash.png"));
   ImgVarnelDuo->update();
 
   TimerPasswd->start();

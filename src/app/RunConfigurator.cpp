@@ -6,6 +6,7 @@
 #include "app/FirstStart.h"
 #include "app/PresentForm.h"
 #include "app/ProgramVersion.h"
+#include "config/AggregateTables.h"
 #include "config/DMConf.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
@@ -116,6 +117,9 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
     return new TPresentForm(nullptr, dm ? &dm->HttpWSCkVersioni : nullptr);
   };
 
+  // The session's configuration arrays are cleared on a thread of their own while the
+  // catalogue opens and the user logs in; the session's start takes them.
+  config::PrepareAggregateTables();
   // Each module's creation handler runs to its end before the next module is created.
   auto *oedm = new TOEdm(&application);
   auto *dmGlobalP = new TDMGlobalP(&application);

@@ -3,6 +3,8 @@
 #include "core/Log.h"
 #include "platform/TextCodec.h"
 
+#include <future>
+#include <mutex>
 #include <string>
 
 namespace fendrel::config {
@@ -30,6 +32,44 @@ template <class R> R &At(const std::unique_ptr<R[]> &table, int n, int maximum, 
 template <class R> std::unique_ptr<R[]> NewTable(int count) {
   return std::make_unique<R[]>(static_cast<std::size_t>(count));
 }
+
+// A full set of cleared tables, made apart from the process's tables.
+struct TTableSet {
+  std::unique_ptr<AggregateHeader> header;
+  std::unique_ptr<SourceRecord[]> sources;
+  std::unique_ptr<HookRecord[]> hooks;
+  std::unique_ptr<PhotometricTupleRecord[]> photometries;
+  std::unique_ptr<AttributeRecord[]> attributes;
+  std::unique_ptr<AttributeValueRecord[]> values;
+  std::array<std::unique_ptr<ValueConstraintBlock>, kMaxConstraintBlocks> blocks;
+  std::unique_ptr<ElementRecord[]> elements;
+  std::unique_ptr<InsertConditionRecord[]> conditions;
+  std::unique_ptr<GlobalAngleRecord[]> angles;
+  std::unique_ptr<DrawingRecord[]> drawings;
+  std::unique_ptr<AttributeValueStateRecord[]> valueStates;
+};
+
+TTableSet NewTableSet() {
+  TTableSet set;
+  set.header = std::make_unique<AggregateHeader>();
+  set.sources = NewTable<SourceRecord>(kMaxSources);
+  set.hooks = NewTable<HookRecord>(kMaxHooks);
+  set.photometries = NewTable<PhotometricTupleRecord>(kMaxPhotometries);
+  set.attributes = NewTable<AttributeRecord>(kMaxAttributes);
+  set.values = NewTable<AttributeValueRecord>(kMaxAttributeValues);
+  for (auto &block : set.blocks)
+    block = std::make_unique<ValueConstraintBlock>();
+  set.elements = NewTable<ElementRecord>(kMaxElements);
+  set.conditions = NewTable<InsertConditionRecord>(kMaxConditions);
+  set.angles = NewTable<GlobalAngleRecord>(kMaxAngles);
+  set.drawings = NewTable<DrawingRecord>(kMaxDrawings);
+  set.valueStates = NewTable<AttributeValueStateRecord>(kMaxAttributes);
+  return set;
+}
+
+// The set PrepareAggregateTables is making; taken (and so emptied) by AllocateAggregateTables.
+std::mutex g_preparedMutex;
+std::future<TTableSet> g_prepared;
 
 void LogSize(core::TLogLines &lines, const char *label, long long bytes) {
   lines.push_back(std::string(label) + std::to_string(bytes));
@@ -176,22 +216,36 @@ const std::vector<TAngleAction> &TAggregateTables::AngleActionsOf(int e) {
   return angleActions_[static_cast<std::size_t>(e)];
 }
 
+void PrepareAggregateTables() {
+  const std::lock_guard lock(g_preparedMutex);
+  if (!g_prepared.valid()) g_prepared = std::async(std::launch::async, NewTableSet);
+}
+
 bool AllocateAggregateTables() {
   TAggregateTables &t = Aggregate();
   FreeAggregateTables();
-  t.header_ = std::make_unique<AggregateHeader>();
-  t.sources_ = NewTable<SourceRecord>(kMaxSources);
-  t.hooks_ = NewTable<HookRecord>(kMaxHooks);
-  t.photometries_ = NewTable<PhotometricTupleRecord>(kMaxPhotometries);
-  t.attributes_ = NewTable<AttributeRecord>(kMaxAttributes);
-  t.values_ = NewTable<AttributeValueRecord>(kMaxAttributeValues);
-  for (auto &block : t.blocks_)
-    block = std::make_unique<ValueConstraintBlock>();
-  t.elements_ = NewTable<ElementRecord>(kMaxElements);
-  t.conditions_ = NewTable<InsertConditionRecord>(kMaxConditions);
-  t.angles_ = NewTable<GlobalAngleRecord>(kMaxAngles);
-  t.drawings_ = NewTable<DrawingRecord>(kMaxDrawings);
-  t.valueStates_ = NewTable<AttributeValueStateRecord>(kMaxAttributes);
+  TTableSet set;
+  {
+    std::future<TTableSet> prepared;
+    {
+      const std::lock_guard lock(g_preparedMutex);
+      prepared = std::move(g_prepared);
+    }
+    // A failed allocation there raises here, as it would have here.
+    set = prepared.valid() ? prepared.get() : NewTableSet();
+  }
+  t.header_ = std::move(set.header);
+  t.sources_ = std::move(set.sources);
+  t.hooks_ = std::move(set.hooks);
+  t.photometries_ = std::move(set.photometries);
+  t.attributes_ = std::move(set.attributes);
+  t.values_ = std::move(set.values);
+  t.blocks_ = std::move(set.blocks);
+  t.elements_ = std::move(set.elements);
+  t.conditions_ = std::move(set.conditions);
+  t.angles_ = std::move(set.angles);
+  t.drawings_ = std::move(set.drawings);
+  t.valueStates_ = std::move(set.valueStates);
   t.InvalidateIndexes();
 
   core::TLogLines lines{"Grandezze LDS  -----------------------------------"};

@@ -148,8 +148,13 @@ TAggregateTables &Aggregate();
 void ResetAggregateTables();
 
 // Clears the tables' pointers, allocates every table and the 350 constraint blocks with
-// cleared records and writes the sizes to the application log. Always true.
+// cleared records and writes the sizes to the application log. Always true. Takes the tables
+// PrepareAggregateTables made, when there are.
 bool AllocateAggregateTables();
+// Starts making a set of cleared tables on a thread of its own (some 13 MB the start would
+// otherwise clear on its own thread), for the next AllocateAggregateTables to take; nothing
+// when a set is already on its way.
+void PrepareAggregateTables();
 // Frees every table and block; a table not allocated is skipped. Always true.
 bool FreeAggregateTables();
 

@@ -45,7 +45,6 @@ TPromptDlgConf::TPromptDlgConf(QWidget *parent) : QDialog(parent) {
   Icona->setObjectName("Icona");
   Icona->setGeometry(16, 80, 665, 129);
   Icona->setScaledContents(true);
-  Icona->setPixmap(QPixmap(QStringLiteral(":/ui/information.png")));
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
   OKBtn->setObjectName("OKBtn");
   OKBtn->setGeometry(309, 236, 90, 35);
@@ -63,10 +62,12 @@ void TPromptDlgConf::FormCreate() {
   Prompt1->setText(QString::fromStdString(core::TradText(204630)));
   const std::string file = core::ResolveSettingPath(kInformationPicture);
   QImage picture;
-  // A missing or unreadable file leaves the picture kept with the dialog.
+  // A missing or unreadable file leaves the picture kept with the dialog (decoded only then).
   if (!file.empty() && core::FileExistsNoDir(file) && picture.load(QString::fromStdString(file))) {
     Icona->setPixmap(QPixmap::fromImage(picture));
     pictureLoaded_ = true;
+  } else {
+    Icona->setPixmap(QPixmap(QStringLiteral(":/ui/information.png")));
   }
 }
 

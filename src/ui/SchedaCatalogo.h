@@ -50,7 +50,6 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QFileDialog;
 class QGroupBox;
 
 namespace fendrel::graphics {
@@ -78,6 +77,7 @@ namespace fendrel::ui {
 class TAttributeControls;
 struct TControlsWindow;
 class TSchedaCatalogoExportWindow;
+class TFileDialogComponent;
 class TK9Lb00;
 class TMaskEditIR;
 class TStatusBar;
@@ -402,7 +402,8 @@ private:
   std::array<QLabel *, 10> imAtt{};
   std::array<QLabel *, 3> imTVal{};
   QTimer *tmDisegna = nullptr, *tmCercacodice = nullptr;
-  QFileDialog *OpenDialogConf = nullptr, *SaveDialogConf = nullptr;
+  // The form's file dialogs: components whose dialog is made when first asked for.
+  TFileDialogComponent *OpenDialogConf = nullptr, *SaveDialogConf = nullptr;
   QWidget *paLog = nullptr;
   QListWidget *LogLst = nullptr;
   report::TReportPreview *PanAnteprima = nullptr, *PanAnteprima2 = nullptr;

@@ -14,6 +14,7 @@
 #include "ui/ConfiguratorImages.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/report/ReportPreview.h"
+#include "ui/widgets/FileDialogComponent.h"
 #include "ui/widgets/K9Lb00.h"
 #include "ui/widgets/MaskEditIR.h"
 #include "ui/widgets/StatusBar.h"
@@ -451,12 +452,8 @@ void TSchedaCatalogo::BuildTimersAndDialogs() {
     AggregateChanged = 0;
   });
   connect(btDisegna, &QPushButton::clicked, this, [this] { RestartRedrawTimer(); });
-  OpenDialogConf = Make<QFileDialog>(this, "OpenDialogConf");
-  SaveDialogConf = Make<QFileDialog>(this, "SaveDialogConf");
-  OpenDialogConf->setAcceptMode(QFileDialog::AcceptOpen);
-  SaveDialogConf->setAcceptMode(QFileDialog::AcceptSave);
-  OpenDialogConf->hide();
-  SaveDialogConf->hide();
+  OpenDialogConf = new TFileDialogComponent(this, QStringLiteral("OpenDialogConf"), QFileDialog::AcceptOpen);
+  SaveDialogConf = new TFileDialogComponent(this, QStringLiteral("SaveDialogConf"), QFileDialog::AcceptSave);
 }
 
 void TSchedaCatalogo::ConnectHandlers() {

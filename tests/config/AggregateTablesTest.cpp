@@ -47,6 +47,29 @@ TEST(AggregateAllocation, LogsTheSizesWordForWord) {
   ResetAggregateTables();
 }
 
+// Tables made ahead on their own thread are taken by the next allocation only: cleared, with
+// the same log, and an allocation after it makes new ones again.
+TEST(AggregateAllocation, TablesPreparedAheadAreClearedAndTakenOnce) {
+  ResetAggregateTables();
+  PrepareAggregateTables();
+  PrepareAggregateTables(); // one set on its way is enough
+  {
+    core::ScopedLogCapture log;
+    ASSERT_TRUE(AllocateAggregateTables());
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines().front(), "Grandezze LDS  -----------------------------------");
+  }
+  EXPECT_TRUE(Aggregate().Allocated());
+  EXPECT_TRUE(Aggregate().Attribute(350).code.empty());
+  EXPECT_EQ(Aggregate().ConstraintBlock(350).entries[299].value, 0);
+  Aggregate().Attribute(350).code = "OLD";
+  Aggregate().ConstraintBlock(350).entries[299].value = 7;
+  ASSERT_TRUE(AllocateAggregateTables());
+  EXPECT_TRUE(Aggregate().Attribute(350).code.empty());
+  EXPECT_EQ(Aggregate().ConstraintBlock(350).entries[299].value, 0);
+  ResetAggregateTables();
+}
+
 TEST_F(AggregateTablesTest, RecordAccessIsRangeChecked) {
   struct Case {
     const char *table;

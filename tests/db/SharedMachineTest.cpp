@@ -2,13 +2,15 @@
 // its data sources in its own odbc.ini (the account's ~/.odbc.ini is never touched), a
 // password among the other parameters stays out of the data-source file, and start-up
 // failures name their cause in the log (the missing ini file, the driver's reason for a
-// damaged catalogue). Also the demo build's repair of a damaged demo database.
+// damaged catalogue). Also the demo build's repair of a damaged demo database, and that a run
+// with nothing changed does nothing while a changed source is built again.
 #include "StartFixture.h"
 #include "db/OdbcCatalog.h"
 #include "platform/SafeFile.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -204,6 +206,64 @@ TEST(DemoBuildTest, DamagedDemoDatabaseIsRebuiltAndTheIniKept) {
     EXPECT_FALSE(c.Tables().empty()) << file;
     EXPECT_EQ(CatalogueFailureReason(c), "") << file;
   }
+}
+
+// The output of one run of a build-demo script on a data home; the exit status must be 0.
+std::string RunDemoBuild(const fs::path &script, const fs::path &home) {
+  const std::string command = "\"" + script.string() + "\" \"" + home.string() + "\" 2>&1";
+  std::string output;
+  std::unique_ptr<FILE, int (*)(FILE *)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return "popen failed";
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe.get()))
+    output += buffer;
+  const int status = ::pclose(pipe.release());
+  return status == 0 ? output : output + "exit status " + std::to_string(status);
+}
+
+// A second run with nothing changed reads stamps and times only (./scripts/run calls it at every
+// start); what a user or a changed source changed is still done. The script and the demo
+// sources are copied with their times, so the sources' times can be moved.
+TEST(DemoBuildTest, NothingChangedDoesNothingAndAChangedSourceIsDoneAgain) {
+  fendrel::test::TempDir root;
+  const fs::path script = root / "scripts" / "build-demo";
+  const fs::path demo = root / "data" / "demo";
+  const fs::path home = root / "home";
+  fs::create_directories(script.parent_path());
+  fs::create_directories(demo.parent_path());
+  const std::string copy = "cp -a '" FENDREL_SOURCE_DIR "/scripts/build-demo' '" + script.string() +
+                           "' && cp -a '" FENDREL_SOURCE_DIR "/data/demo' '" + demo.string() + "'";
+  ASSERT_EQ(std::system(copy.c_str()), 0);
+  ASSERT_EQ(RunDemoBuild(script, home).find("exit status"), std::string::npos);
+
+  // Nothing changed: every file is current and nothing is built, copied or written.
+  std::string output = RunDemoBuild(script, home);
+  EXPECT_NE(output.find("Brivane.sqlite is up to date"), std::string::npos) << output;
+  EXPECT_NE(output.find("BvLoc.sqlite is up to date"), std::string::npos) << output;
+  EXPECT_NE(output.find("BrivaneU.sqlite is up to date"), std::string::npos) << output;
+  for (const char *work : {"built", "copied", "wrote", "created", "damaged", "exit status"})
+    EXPECT_EQ(output.find(work), std::string::npos) << work << "\n" << output;
+
+  // Changed sources, a folder the user removed and a folder the configuration record names
+  // anew: each is done again, and only that.
+  const auto later = fs::file_time_type::clock::now() + std::chrono::seconds(10);
+  fs::last_write_time(demo / "rows" / "user" / "descriptions.sql", later);
+  fs::last_write_time(demo / "lds" / "FEN24RB.lds", later);
+  fs::last_write_time(demo / "files" / "Sql" / "led_lamps.sql", later);
+  fs::remove_all(home / "Temp");
+  const std::string update = "sqlite3 '" + (home / "BvLoc.sqlite").string() +
+                             R"(' "UPDATE CONFIGUR SET \"Dir textures\" = '.\NewTextures\'")";
+  ASSERT_EQ(std::system(update.c_str()), 0);
+  output = RunDemoBuild(script, home);
+  EXPECT_NE(output.find("built " + (home / "BrivaneU.sqlite").string()), std::string::npos) << output;
+  EXPECT_NE(output.find("Brivane.sqlite is up to date"), std::string::npos) << output;
+  EXPECT_NE(output.find("BvLoc.sqlite is up to date"), std::string::npos) << output;
+  EXPECT_NE(output.find("copied FEN24RB.lds into Lds/"), std::string::npos) << output;
+  EXPECT_NE(output.find("copied Sql/led_lamps.sql"), std::string::npos) << output;
+  EXPECT_EQ(output.find("exit status"), std::string::npos) << output;
+  EXPECT_TRUE(fs::is_directory(home / "Temp"));
+  EXPECT_TRUE(fs::is_directory(home / "NewTextures"));
+  EXPECT_EQ(fs::last_write_time(home / "Lds" / "FEN24RB.lds"), later);
 }
 
 } // namespace

@@ -301,8 +301,11 @@ void CreateControlFonts() {
     key.weight = i == 1 ? 700 : 400;
     key.italic = key.underline = i == 1 ? 1 : 0;
     key.faceName = p.ControlFontName;
+    // A later initialisation with the same settings keeps the font it made (building one
+    // measures the face); changed settings make a new one.
+    const bool same = s.controlFontHandles[i] != 0 && s.controlFonts[i].SameFont(key);
     s.controlFonts[i] = key;
-    s.controlFontHandles[i] = GrCreateFont(key);
+    if (!same) s.controlFontHandles[i] = GrCreateFont(key);
   }
 }
 

@@ -34,7 +34,7 @@ struct TGrEnvironmentHooks {
 TGrEnvironmentHooks &GrEnvironmentHooks();
 
 // The whole initialisation; a second call repeats only the system facts, screen metrics and
-// the main window.
+// the main window, whose control fonts it makes again only when their settings changed.
 void InitGraphicEnvironment(IGrControl *mainControl, bool log);
 bool Is64BitWindows();
 bool IsAdministrator();

@@ -2,6 +2,8 @@
 
 #include "core/FileHelpers.h"
 #include "core/Log.h"
+#include "core/ProgramSettings.h"
+#include "graphics/kernel/GrAttributes.h"
 #include "graphics/kernel/GrPalette.h"
 #include "graphics/kernel/GrUnits.h"
 #include "graphics/kernel/PaletteIndexes.h"
@@ -93,6 +95,30 @@ TEST_F(GraphicEnvironment, FirstCallInitialisesAndASecondResetsNothing) {
   EXPECT_EQ(GrDisplay().cardType, "VGA");
   EXPECT_FALSE(s.glRendering); // the rendering flag is cleared on every call
   EXPECT_EQ(s.mainWindowObject.data(), &other);
+}
+
+// The second call keeps the control fonts it would make again; changed font settings still
+// give new ones.
+TEST_F(GraphicEnvironment, ASecondCallMakesTheControlFontsAgainOnlyWhenTheirSettingsChanged) {
+  InitGraphicEnvironment(&control, false);
+  auto &s = *GrCurrentState();
+  const auto handles = s.controlFontHandles;
+  const int built = GrFontsBuilt();
+  InitGraphicEnvironment(&control, false);
+  EXPECT_EQ(s.controlFontHandles, handles);
+  EXPECT_EQ(GrFontsBuilt(), built);
+
+  auto &p = core::ProgramSettings();
+  const int height = p.ControlFontHeight;
+  p.ControlFontHeight = height + 3;
+  InitGraphicEnvironment(&control, false);
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    EXPECT_NE(s.controlFontHandles[i], handles[i]) << i;
+    EXPECT_EQ(s.controlFonts[i].height, height + 3) << i;
+    EXPECT_EQ(GrFontOf(s.controlFontHandles[i]).pixelSize(), height + 3) << i;
+  }
+  EXPECT_EQ(GrFontOf(s.controlFontHandles[1]).weight(), QFont::Bold);
+  p.ControlFontHeight = height;
 }
 
 TEST_F(GraphicEnvironment, WithoutTheLogSwitchOnlyTheFirstGroupsAreWritten) {
