@@ -26,36 +26,36 @@ int ClampSectionCount(int count) { return std::clamp(count, 0, kMaxSections); }
 #define FENDREL_KEEP_NO_RECORD_BLOCKS 1
 #endif
 #endif
-#if defined(FENDREL_KEEP_NO_RECORD_BLOCKS)
-constexpr std::size_t kKeptRecordBlocks = 0;
-#else
+#if !defined(FENDREL_KEEP_NO_RECORD_BLOCKS)
 constexpr std::size_t kKeptRecordBlocks = 8;
-#endif
 constinit std::mutex g_recordBlocksLock;
-constinit std::array<void *, std::max<std::size_t>(kKeptRecordBlocks, 1)> g_recordBlocks{};
+constinit std::array<void *, kKeptRecordBlocks> g_recordBlocks{};
 constinit std::size_t g_recordBlockCount = 0;
+#endif
 
 } // namespace
 
 void *PhotometricRecord::operator new(std::size_t size) {
-  if constexpr (kKeptRecordBlocks > 0) {
-    if (size == sizeof(PhotometricRecord)) {
-      const std::lock_guard<std::mutex> hold(g_recordBlocksLock);
-      if (g_recordBlockCount > 0) return g_recordBlocks[--g_recordBlockCount];
-    }
+#if !defined(FENDREL_KEEP_NO_RECORD_BLOCKS)
+  if (size == sizeof(PhotometricRecord)) {
+    const std::lock_guard<std::mutex> hold(g_recordBlocksLock);
+    if (g_recordBlockCount > 0) return g_recordBlocks[--g_recordBlockCount];
   }
+#endif
   return ::operator new(size);
 }
 
 void PhotometricRecord::operator delete(void *memory) noexcept {
   if (!memory) return;
-  if constexpr (kKeptRecordBlocks > 0) {
+#if !defined(FENDREL_KEEP_NO_RECORD_BLOCKS)
+  {
     const std::lock_guard<std::mutex> hold(g_recordBlocksLock);
     if (g_recordBlockCount < kKeptRecordBlocks) {
       g_recordBlocks[g_recordBlockCount++] = memory;
       return;
     }
   }
+#endif
   ::operator delete(memory);
 }
 
