@@ -3,6 +3,7 @@
 #include "lisp/LispCore.h"
 #include "lisp/LispError.h"
 #include "lisp/LispMessages.h"
+#include "platform/AddressSanitizer.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -11,12 +12,8 @@ namespace fendrel::lisp {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-// Reused cells would hide reads of freed cells from the sanitizer.
-constexpr std::size_t kMaxSpareCells = 0;
-#else
-constexpr std::size_t kMaxSpareCells = 4096;
-#endif
+// Reused cells would hide reads of freed cells from the sanitizer (also clang's, the fuzz build).
+constexpr std::size_t kMaxSpareCells = platform::kAddressSanitizerBuild ? 0 : 4096;
 constexpr std::size_t kMaxSparePools = 64;
 
 struct TEvaluationState {

@@ -1,6 +1,7 @@
 #include "photometry/PhotometricData.h"
 
 #include "photometry/SixByteReal.h"
+#include "platform/AddressSanitizer.h"
 
 #include <algorithm>
 #include <array>
@@ -19,14 +20,7 @@ int ClampSectionCount(int count) { return std::clamp(count, 0, kMaxSections); }
 // The kept blocks of dropped records. Constant-initialised and never destroyed, so records
 // that static objects free at exit still find it. The sanitizer build keeps none: a kept block
 // handed out again would hide a read of a released record from it.
-#if defined(__SANITIZE_ADDRESS__)
-#define FENDREL_KEEP_NO_RECORD_BLOCKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FENDREL_KEEP_NO_RECORD_BLOCKS 1
-#endif
-#endif
-#if !defined(FENDREL_KEEP_NO_RECORD_BLOCKS)
+#if !defined(FENDREL_ADDRESS_SANITIZER)
 constexpr std::size_t kKeptRecordBlocks = 8;
 constinit std::mutex g_recordBlocksLock;
 constinit std::array<void *, kKeptRecordBlocks> g_recordBlocks{};
@@ -36,7 +30,7 @@ constinit std::size_t g_recordBlockCount = 0;
 } // namespace
 
 void *PhotometricRecord::operator new(std::size_t size) {
-#if !defined(FENDREL_KEEP_NO_RECORD_BLOCKS)
+#if !defined(FENDREL_ADDRESS_SANITIZER)
   if (size == sizeof(PhotometricRecord)) {
     const std::lock_guard<std::mutex> hold(g_recordBlocksLock);
     if (g_recordBlockCount > 0) return g_recordBlocks[--g_recordBlockCount];
@@ -47,7 +41,7 @@ void *PhotometricRecord::operator new(std::size_t size) {
 
 void PhotometricRecord::operator delete(void *memory) noexcept {
   if (!memory) return;
-#if !defined(FENDREL_KEEP_NO_RECORD_BLOCKS)
+#if !defined(FENDREL_ADDRESS_SANITIZER)
   {
     const std::lock_guard<std::mutex> hold(g_recordBlocksLock);
     if (g_recordBlockCount < kKeptRecordBlocks) {

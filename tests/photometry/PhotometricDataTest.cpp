@@ -1,4 +1,5 @@
 #include "photometry/PhotometricData.h"
+#include "platform/AddressSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,7 @@ using namespace fendrel::photometry;
 namespace {
 
 // The sanitizer build keeps no blocks of released records, so it sees every read of one.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizerBuild = true;
-#else
-constexpr bool kSanitizerBuild = false;
-#endif
-#else
-constexpr bool kSanitizerBuild = false;
-#endif
+constexpr bool kSanitizerBuild = fendrel::platform::kAddressSanitizerBuild;
 
 } // namespace
 
