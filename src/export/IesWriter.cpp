@@ -88,6 +88,15 @@ public:
     if (!value) Fail(fmt::format("line {} ({}) is not a number: \"{}\"", next_, what, Shown(line)));
     return value.value_or(0);
   }
+  // A number that must lie within lowest..highest.
+  double Number(const char *what, double lowest, double highest) {
+    const double value = Number(what);
+    if (Ok() && (value < lowest || value > highest)) {
+      Fail(fmt::format("line {} ({}) is {:g}, outside {:g}..{:g}", next_, what, value, lowest, highest));
+      return 0;
+    }
+    return value;
+  }
   int Integer(const char *what, int lowest, int highest) {
     if (!Available(1, what)) return 0;
     const std::string_view line = lines_[next_++];
@@ -341,26 +350,27 @@ bool ReadEulumdatText(std::string_view bytes, TEulumdatData &d, std::string &fau
   d.number = in.Text();
   d.fileName = in.Text();
   d.dateUser = in.Text();
-  d.length = in.Number("length of the luminaire");
-  d.width = in.Number("width of the luminaire");
-  d.height = in.Number("height of the luminaire");
-  d.areaLength = in.Number("length of the luminous area");
-  d.areaWidth = in.Number("width of the luminous area");
+  constexpr double kMm = kEulumdatMaxDimension;
+  d.length = in.Number("length of the luminaire", -kMm, kMm);
+  d.width = in.Number("width of the luminaire", -kMm, kMm);
+  d.height = in.Number("height of the luminaire", -kMm, kMm);
+  d.areaLength = in.Number("length of the luminous area", -kMm, kMm);
+  d.areaWidth = in.Number("width of the luminous area", -kMm, kMm);
   for (double &h : d.areaHeights)
-    h = in.Number("height of the luminous area");
+    h = in.Number("height of the luminous area", -kMm, kMm);
   d.downwardFlux = in.Number("DFF");
   d.lightOutputRatio = in.Number("LORL");
-  d.conversionFactor = in.Number("conversion factor");
+  d.conversionFactor = in.Number("conversion factor", -kEulumdatMaxConversion, kEulumdatMaxConversion);
   d.tilt = in.Number("tilt");
   const int sets = in.Integer("number of lamp sets", 1, kMaxLampSets);
   for (int i = 0; i < sets && in.Ok(); ++i) {
     TEulumdatLampSet set;
     set.count = in.Integer("number of lamps", 1, 1000000);
     set.type = in.Text();
-    set.flux = in.Number("total luminous flux");
+    set.flux = in.Number("total luminous flux", -kEulumdatMaxFlux, kEulumdatMaxFlux);
     set.colour = in.Text();
     set.rendering = in.Text();
-    set.watts = in.Number("wattage");
+    set.watts = in.Number("wattage", -kEulumdatMaxWatts, kEulumdatMaxWatts);
     d.lampSets.push_back(std::move(set));
   }
   for (double &r : d.dr)
@@ -385,7 +395,7 @@ bool ReadEulumdatText(std::string_view bytes, TEulumdatData &d, std::string &fau
   d.planes.assign(static_cast<std::size_t>(planes), {});
   for (std::vector<double> &plane : d.planes)
     for (int j = 0; j < d.Ng; ++j)
-      plane.push_back(in.Number("intensity"));
+      plane.push_back(in.Number("intensity", -kEulumdatMaxIntensity, kEulumdatMaxIntensity));
   if (!in.Ok()) {
     fault = in.Fault();
     return false;

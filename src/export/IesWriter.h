@@ -48,7 +48,14 @@ struct TEulumdatData {
 };
 
 // Reads an EULUMDAT text (CR LF or LF lines, Windows-1252, "." or "," as decimal separator).
-// False for anything that does not follow the layout; fault then says what.
+// False for anything that does not follow the layout; fault then says what. Numbers the IES
+// file carries must lie within physical bounds (kEulumdatMaxDimension and the others below): a
+// number beyond them would be written out digit by digit, past the IES line limit.
+inline constexpr double kEulumdatMaxDimension = 1e6;   // mm, either sign
+inline constexpr double kEulumdatMaxFlux = 1e9;        // lm per lamp set, either sign
+inline constexpr double kEulumdatMaxWatts = 1e9;       // W per lamp set, either sign
+inline constexpr double kEulumdatMaxIntensity = 1e9;   // cd/klm
+inline constexpr double kEulumdatMaxConversion = 1e6;  // the conversion factor
 bool ReadEulumdatText(std::string_view bytes, TEulumdatData &data, std::string &fault);
 
 // The keyword lines of the IES file; texts are UTF-8 and become ASCII. An empty optional text

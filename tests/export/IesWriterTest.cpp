@@ -10,7 +10,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <numbers>
 #include <sstream>
 
@@ -319,6 +321,13 @@ TEST_F(IesWriterTest, TextsThatAreNoEulumdatFile) {
       {replaceLine(13, "nan"), "not a number"},
       {replaceLine(26, "0"), "lamp sets"},
       {replaceLine(24, "-1.00"), "negative conversion factor"},
+      // Numbers beyond physical bounds, which the IES lines would spell digit by digit.
+      {replaceLine(17, "2000000"), "line 17 (width of the luminous area) is 2e+06, outside -1e+06..1e+06"},
+      {replaceLine(13, "-1e7"), "(length of the luminaire) is -1e+07, outside"},
+      {replaceLine(24, "1e7"), "(conversion factor) is 1e+07, outside"},
+      {replaceLine(29, "5e9"), "(total luminous flux) is 5e+09, outside"},
+      {replaceLine(32, "-2e9"), "(wattage) is -2e+09, outside"},
+      {replaceLine(static_cast<int>(Lines(WriteTemp(good)).size()), "1e10"), "(intensity) is 1e+10, outside"},
       {replaceLine(43, "-3.0"), "C angles"},
       {replaceLine(static_cast<int>(Lines(WriteTemp(good)).size()), "-1.0"), "negative intensity"},
       {std::string(kEulumdatMaxBytes + 1, '1'), "bytes, more than"},
@@ -342,6 +351,34 @@ TEST_F(IesWriterTest, TextsThatAreNoEulumdatFile) {
   ASSERT_EQ(BuildIesText(good, Keywords(), false, strict, reason), iesBuilt) << reason;
   ASSERT_EQ(BuildIesText(loose, Keywords(), false, relaxed, reason), iesBuilt) << reason;
   EXPECT_EQ(relaxed, strict);
+}
+
+TEST_F(IesWriterTest, AHugeDimensionIsRefusedNotWrittenPastTheLineLimit) {
+  // The ies_from_ldt fuzz target's input: a luminous area 6.7e116 mm wide, which the dimension
+  // line spelt in metres in 114 digits (a line of 147 characters, over the 132 of LM-63).
+  std::ifstream in(FENDREL_SOURCE_DIR "/tests/fuzz/corpus/ies_from_ldt/huge_luminous_area_width", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(text.size(), 500u);
+  std::string ies = "left", reason;
+  EXPECT_EQ(BuildIesText(text, Keywords(), false, ies, reason), iesNotEulumdat);
+  EXPECT_NE(reason.find("line 17 (width of the luminous area) is 6.66667e+116, outside"), std::string::npos)
+      << reason;
+  EXPECT_TRUE(ies.empty());
+
+  // At the bounds every line keeps within the limit.
+  TLdtFixture fixture;
+  fixture.dimensions = {kEulumdatMaxDimension, -kEulumdatMaxDimension, kEulumdatMaxDimension,
+                        kEulumdatMaxDimension, kEulumdatMaxDimension, kEulumdatMaxDimension,
+                        kEulumdatMaxDimension, kEulumdatMaxDimension, kEulumdatMaxDimension};
+  fixture.flux = kEulumdatMaxFlux;
+  fixture.watts = kEulumdatMaxWatts;
+  fixture.factor = kEulumdatMaxConversion;
+  fixture.f = [](double, double) { return kEulumdatMaxIntensity; };
+  for (const bool feet : {false, true}) {
+    ASSERT_EQ(BuildIesText(fixture.Text(), Keywords(), feet, ies, reason), iesBuilt) << reason;
+    for (const std::string &line : Lines(WriteTemp(ies)))
+      EXPECT_LE(line.size(), kIesMaxLine) << line;
+  }
 }
 
 } // namespace

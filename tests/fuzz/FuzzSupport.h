@@ -16,6 +16,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -42,12 +45,25 @@ public:
   std::optional<std::string> FolderName(const std::string &) override { return std::nullopt; }
 };
 
+// The folder lives in memory (/dev/shm) where there is one: the targets rewrite their files for
+// every input, and on a disk file system each truncating rewrite of a file waits for the disk
+// (ext4 flushes a file truncated and written again when it is closed), which cut the file
+// readers' targets to a few dozen inputs a second. Elsewhere the usual temporary folder. A
+// run that ends in a crash or a time-out never removes its folder; its name holds the process
+// id, and the next run removes the folders of processes that are gone.
 class TFuzzFolder {
 public:
   TFuzzFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fendrel-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
+    for (const std::filesystem::path &parent : {std::filesystem::path("/dev/shm"), TemporaryFolder()}) {
+      if (parent.empty()) continue;
+      RemoveFoldersOfEndedRuns(parent);
+      std::string pattern = (parent / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+      if (::mkdtemp(pattern.data()) != nullptr) {
+        path_ = pattern;
+        return;
+      }
+    }
+    std::abort();
   }
   ~TFuzzFolder() {
     std::error_code ec;
@@ -58,6 +74,28 @@ public:
   const std::filesystem::path &Path() const { return path_; }
 
 private:
+  static constexpr const char *kPrefix = "fendrel-fuzz-";
+
+  static void RemoveFoldersOfEndedRuns(const std::filesystem::path &parent) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.rfind(kPrefix, 0) != 0) continue;
+      const long pid = std::strtol(name.c_str() + std::string_view(kPrefix).size(), nullptr, 10);
+      struct stat st {};
+      if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+      if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+      std::error_code ignored;
+      std::filesystem::remove_all(it->path(), ignored);
+    }
+  }
+
+  static std::filesystem::path TemporaryFolder() {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    return ec ? std::filesystem::path() : folder;
+  }
+
   std::filesystem::path path_;
 };
 

@@ -107,9 +107,12 @@ void CopyDxfDateToCxf(const fs::path &dxfPath) {
   fs::last_write_time(*cxf, time, ec);
 }
 
-bool CompileDrawing(const std::string &sourceFolder, const std::string &compiledFolder,
-                    const std::string &name) {
-  const auto files = DrawingFiles(sourceFolder, compiledFolder, name);
+namespace {
+
+// The compile of the drawing's files once found (CompileDrawing's work; EnsureCompiledDrawing
+// finds the files once for its check and the compile).
+bool CompileDrawingFiles(const std::optional<TDrawingFiles> &files, const std::string &sourceFolder,
+                         const std::string &name) {
   if (files && CompileInProgressText() == platform::Utf8Upper(files->dxf.string())) return true;
 
   core::TLogFile &log = core::LogFile();
@@ -150,11 +153,18 @@ bool CompileDrawing(const std::string &sourceFolder, const std::string &compiled
   return result;
 }
 
+} // namespace
+
+bool CompileDrawing(const std::string &sourceFolder, const std::string &compiledFolder,
+                    const std::string &name) {
+  return CompileDrawingFiles(DrawingFiles(sourceFolder, compiledFolder, name), sourceFolder, name);
+}
+
 bool EnsureCompiledDrawing(const std::string &sourceFolder, const std::string &compiledFolder,
                            const std::string &name) {
   const auto files = DrawingFiles(sourceFolder, compiledFolder, name);
   if ((files && CompiledDrawingUpToDate(files->dxf, files->cxf)) ||
-      CompileDrawing(sourceFolder, compiledFolder, name)) {
+      CompileDrawingFiles(files, sourceFolder, name)) {
     return files && IsRegularFile(files->cxf);
   }
   if (files) DeleteCompiledDrawing(files->cxf);

@@ -89,10 +89,12 @@ bool InitDxfTables(TDrawingView *view) {
 
 void FreeDxfTables() {
   TDxfCompilerState &c = DxfCompiler();
-  std::vector<TDxfLineType>().swap(c.lineTypes);
-  std::vector<TDxfLayer>().swap(c.layers);
+  // The entries go; the storage of the three tables (about 100 KB) stays for the next compile,
+  // so a scene that compiles many drawings allocates them once.
+  c.lineTypes.clear();
+  c.layers.clear();
   FreeBlockStore();
-  std::vector<std::unique_ptr<TDxfBlockRecord>>().swap(DxfBlocks().slots);
+  DxfBlocks().slots.clear();
   c.lineTypeCount = 0;
   c.layerCount = 0;
   c.lastLayerHit = -1;

@@ -64,6 +64,8 @@ TDxfCompilerState &DxfCompiler();
 // Sets up a compile: stores the view, switches the writer's output on, clears the reader and
 // the tables. False (and nothing allocated) when memory is short.
 bool InitDxfTables(TDrawingView *view);
+// Empties the tables and the block store at the end of a compile; the tables' storage is kept
+// for the next one.
 void FreeDxfTables();
 
 // The next free entry of a table, or nullptr when the table is full; a full table writes its

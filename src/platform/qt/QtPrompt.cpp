@@ -4,6 +4,7 @@
 #include "platform/TextCodec.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace fendrel::platform {
 
@@ -107,20 +110,63 @@ QString Caption(const std::string& caption) {
 // The details of a message hold a whole document at most this long; more is cut.
 constexpr std::size_t kDetailsCharacters = 65536;
 
+// A message's own text takes at most this many lines of the box, a line counted once for
+// every kLineCharacters characters it holds (a long line wraps): a longer text (a rule's
+// message, a document quoted whole) shows its start and an ellipsis, and the whole text opens
+// from the details. The box and its buttons stay on the screen, and the box shows at once: a
+// text of 256 KB took seconds to lay out into a box many screens high.
+constexpr std::size_t kTextLines = 16;
+constexpr std::size_t kLineCharacters = 40;
+
+// The start of text that fits the message's lines; the whole text when it fits.
+std::string TextStart(const std::string& text) {
+  std::size_t lines = 1, characters = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t next = at + Utf8Left(std::string_view(text).substr(at), 1).size();
+    if (text[at] == '\n') {
+      characters = 0;
+      ++lines;
+    } else if (++characters > kLineCharacters) {
+      characters = 1;
+      ++lines;
+    }
+    if (lines > kTextLines) {
+      std::size_t end = at;
+      while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+      return text.substr(0, end) + "\u2026";
+    }
+    at = next;
+  }
+  return text;
+}
+
 // Every message box shows its text as it stands: texts come from files, the catalogue and
-// servers, and markup in them (a picture, a link) is shown, never rendered or loaded.
-void SetPlainText(QMessageBox& box, const std::string& text) {
+// servers, and markup in them (a picture, a link) is shown, never rendered or loaded. A text
+// too long for the box shows its start; the whole text then leads the details.
+void SetMessage(QMessageBox& box, const std::string& text, const std::string& details = std::string()) {
+  const std::string start = TextStart(text);
   box.setTextFormat(Qt::PlainText);
-  box.setText(Q(text));
+  box.setText(Q(start));
+  std::string all = details;
+  if (start.size() != text.size()) all = details.empty() ? text : text + "\n\n" + details;
+  // The box's own details area: plain text in a scrolling field of fixed height, opened on
+  // request, so a long document never pushes the text and the button off the screen.
+  if (!all.empty()) {
+    std::string shown = Utf8Left(all, kDetailsCharacters);
+    if (shown.size() < all.size()) shown += "\n\u2026";
+    box.setDetailedText(Q(shown));
+  }
 }
 
 } // namespace
 
+int QtPrompt::Run(QDialog& dialog) { return dialogRunner_ ? dialogRunner_(dialog) : dialog.exec(); }
+
 PromptResult QtPrompt::MessageBox(const std::string& text, const std::string& caption, PromptButtons buttons,
                                   PromptIcon icon) {
   QMessageBox box(IconOf(icon), Caption(caption), QString(), ButtonsOf(buttons), QApplication::activeWindow());
-  SetPlainText(box, text);
-  return ResultOf(box.exec());
+  SetMessage(box, text);
+  return ResultOf(Run(box));
 }
 
 void QtPrompt::ShowMessage(const std::string& text) { ShowDetailedMessage(text, std::string()); }
@@ -128,28 +174,26 @@ void QtPrompt::ShowMessage(const std::string& text) { ShowDetailedMessage(text, 
 void QtPrompt::ShowDetailedMessage(const std::string& text, const std::string& details) {
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), QString(), QMessageBox::Ok,
                   QApplication::activeWindow());
-  SetPlainText(box, text);
-  // The box's own details area: plain text in a scrolling field of fixed height, opened on
-  // request, so a long document never pushes the text and the button off the screen.
-  if (!details.empty()) {
-    std::string shown = Utf8Left(details, kDetailsCharacters);
-    if (shown.size() < details.size()) shown += "\n\u2026";
-    box.setDetailedText(Q(shown));
-  }
-  box.exec();
+  SetMessage(box, text, details);
+  Run(box);
 }
 
 bool QtPrompt::InputBox(const std::string& caption, const std::string& prompt, std::string& value) {
   // The formulas' input box: a word-wrapped prompt over an edit of at most 255 characters
-  // whose initial text is selected, with "Ok" and "Cancel".
+  // whose initial text is selected, with "Ok" and "Cancel". The prompt takes at most two
+  // thirds of the screen's width: a word longer than that (a path, a code) is cut at the edge
+  // rather than widening the box beyond the screen.
   QDialog dialog(QApplication::activeWindow());
   dialog.setWindowTitle(Caption(caption));
   auto* label = new QLabel(&dialog);
   label->setTextFormat(Qt::PlainText);
-  label->setText(Q(prompt));
+  label->setText(Q(TextStart(prompt)));
   label->setWordWrap(true);
-  auto* edit = new QLineEdit(Q(value), &dialog);
+  label->setMaximumWidth(std::max(200, dialog.screen()->availableGeometry().width() * 2 / 3));
+  // The limit first: a long value is cut before the edit lays it out.
+  auto* edit = new QLineEdit(&dialog);
   edit->setMaxLength(255);
+  edit->setText(Q(value));
   edit->selectAll();
   auto* buttons = new QDialogButtonBox(&dialog);
   buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
@@ -160,7 +204,7 @@ bool QtPrompt::InputBox(const std::string& caption, const std::string& prompt, s
   layout->addWidget(label);
   layout->addWidget(edit);
   layout->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (Run(dialog) != QDialog::Accepted) return false;
   value = edit->text().toStdString();
   return true;
 }
@@ -168,10 +212,10 @@ bool QtPrompt::InputBox(const std::string& caption, const std::string& prompt, s
 void QtPrompt::TimedMessage(const std::string& text, const std::string& caption, int delayMs) {
   QMessageBox box(QMessageBox::Information, Caption(caption), QString(), QMessageBox::Ok,
                   QApplication::activeWindow());
-  SetPlainText(box, text);
+  SetMessage(box, text);
   if (!timedMessageIcon_.isNull()) box.setIconPixmap(QPixmap::fromImage(timedMessageIcon_));
   QTimer::singleShot(delayMs, &box, [&box] { box.done(QMessageBox::Ok); });
-  box.exec();
+  Run(box);
 }
 
 QString QtPrompt::StartFolder(const std::string& kind) const {

@@ -1,6 +1,7 @@
 // The prompt interface on Qt widgets: message boxes, the self-closing prompt, input boxes and
 // the file and folder dialogs, parented to the active window. main() installs it and hands it the program's icon
-// for the self-closing prompt. Every text is shown as plain text.
+// for the self-closing prompt. Every text is shown as plain text; a text too long for its box
+// shows its start, and a message box then holds the whole text in its details.
 #pragma once
 
 #include "platform/Prompt.h"
@@ -8,7 +9,10 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <map>
+
+class QDialog;
 
 namespace fendrel::platform {
 
@@ -34,13 +38,21 @@ public:
   // prompt's lifetime only.
   void SetDialogFolderKey(const std::string &key) { dialogFolderKey_ = key; }
 
+  // Shows each message box and input box once built and answers its result code: by default
+  // the dialog's exec(). The message-text fuzz target and tests install a runner that looks at
+  // the built dialog and answers for the user, without an event loop.
+  using TDialogRunner = std::function<int(QDialog &)>;
+  void SetDialogRunner(TDialogRunner runner) { dialogRunner_ = std::move(runner); }
+
 private:
+  int Run(QDialog &dialog);
   QString StartFolder(const std::string &kind) const;
   void RememberFolder(const std::string &kind, const QString &folder);
 
   QImage timedMessageIcon_;
   std::string dialogFolderKey_;
   std::map<std::string, QString> dialogFolders_;
+  TDialogRunner dialogRunner_;
 };
 
 } // namespace fendrel::platform

@@ -1,14 +1,27 @@
 // The Windows-ini reader: a file of any bytes read section by section and key by key, then
 // one key written, a batch of layout keys written and one key deleted as the program does.
+//
+// The input is the ini the program finds at its start, one written long ago: its lines are
+// parsed once and kept for every key. (A file written within the last two seconds is read
+// again for every key, as another writer may change it within the same clock tick: the
+// writes below reach that path.) Each input gets its own modification time, so the kept lines
+// of one input never stand in for the next.
 #include "FuzzSupport.h"
 
 #include "platform/IniFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace fendrel::platform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  static long long written = 0;
   const auto file = fendrel::fuzz::FuzzFolder() / "fuzz.ini";
   fendrel::fuzz::WriteFile(file, fendrel::fuzz::Bytes(data, size));
+  const timespec when[2] = {{1000000000 + written, 0}, {1000000000 + written, 0}};
+  ++written;
+  if (::utimensat(AT_FDCWD, file.c_str(), when, 0) != 0) std::abort();
   TIniFile ini(file);
   for (const std::string &section : ini.ReadSections()) {
     (void)ini.SectionExists(section);

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -194,6 +195,74 @@ TEST(QtPrompt, AMessageWithALongDocumentKeepsItInDetailsAndFitsTheScreen) {
   EXPECT_EQ(details.toStdString(), document);
   EXPECT_TRUE(fitted);
   EXPECT_TRUE(fittedOpen);
+}
+
+TEST(QtPrompt, ALongTextShowsItsStartFitsTheScreenAndOpensWhole) {
+  // Inputs of the message-text fuzz target: 40 lines of a rule's message (here 100 times
+  // over), and a path of 4 KB without a space (with a caption and details). The box showed
+  // every line, screens high, and a text of 256 KB took seconds to lay out; the path made the
+  // input box 4,500 pixels wide.
+  const auto read = [](const char* name) {
+    QFile file(QStringLiteral(FENDREL_SOURCE_DIR "/tests/fuzz/corpus/message_text/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll().toStdString();
+  };
+  std::string lines;
+  const std::string forty = read("long_text");
+  for (int i = 0; i < 100; ++i)
+    lines += forty + "\n";
+  const std::string path = read("long_word").substr(0, read("long_word").find('\0'));
+  ASSERT_GT(lines.size(), 200000u);
+  ASSERT_GT(path.size(), 4000u);
+
+  QtPrompt prompt;
+  for (const std::string& text : {lines, path}) {
+    const struct {
+      const char* what;
+      std::function<void()> show;
+    } cases[] = {
+        {"message box", [&] { prompt.MessageBox(text, "Titolo", PromptButtons::YesNo, PromptIcon::Question); }},
+        {"message", [&] { prompt.ShowMessage(text); }},
+        {"message with details", [&] { prompt.ShowDetailedMessage(text, "dettagli"); }},
+        {"timed message", [&] { prompt.TimedMessage(text, "Titolo", 60000); }},
+        {"input box", [&] {
+           std::string value;
+           prompt.InputBox("Titolo", text, value);
+         }},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (text == path ? ", path" : ", lines"));
+      QString shown, details;
+      bool fitted = false;
+      qint64 shownAfter = -1;
+      QElapsedTimer clock;
+      WhenModal([&](QWidget* w) {
+        shownAfter = clock.elapsed(); // the box showed
+        shown = TextLabel(w)->text();
+        // Qt gives a message box's text the whole width of a screen at most 1024 wide (as
+        // the offscreen one), the box's margins on top.
+        QRect screen = w->screen()->availableGeometry();
+        if (qobject_cast<QMessageBox*>(w) && w->layout() && screen.width() <= 1024)
+          screen.adjust(-w->layout()->contentsMargins().left(), 0, w->layout()->contentsMargins().right(), 0);
+        fitted = screen.contains(w->frameGeometry());
+        if (auto* box = qobject_cast<QMessageBox*>(w)) details = box->detailedText();
+        Close(w);
+      });
+      clock.start();
+      c.show();
+      EXPECT_TRUE(fitted);
+      EXPECT_GE(shownAfter, 0);
+      // The start of the text as it stands and an ellipsis.
+      ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+      EXPECT_LT(shown.size(), 700);
+      EXPECT_EQ(text.rfind(shown.chopped(1).toStdString(), 0), 0u);
+      if (std::string(c.what) == "input box") continue;
+      // The details: the whole text, then the message's own details; the first 65,536
+      // characters of them and a mark when there are more.
+      const std::string all = std::string(c.what) == "message with details" ? text + "\n\ndettagli" : text;
+      EXPECT_EQ(details.toStdString(), all.size() > 65536 ? all.substr(0, 65536) + "\n\u2026" : all);
+    }
+  }
 }
 
 TEST(QtPrompt, EachFileDialogKindReopensWhereItsLastOneWasAcceptedAlsoInANewPrompt) {
