@@ -6,8 +6,12 @@
 #include "config/GenerationLoop.h"
 #include "core/FormatFloat.h"
 #include "core/TextLookup.h"
+#include "db/Cmdb.h"
+#include "db/K9Table.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
+#include "photometry/CurveLoading.h"
+#include "photometry/DMFoto.h"
 #include "photometry/InstanceStore.h"
 #include "photometry/painting/PolarDiagram.h"
 #include "ui/ConfiguratorImages.h"
@@ -293,6 +297,44 @@ TEST_F(PhotometryPageOnDemo, TheDiagramTurnsAsTheFirstSourceAims) {
       EXPECT_NE(expected, Diagram("FN24O840", c.drawnRotation, c.tilt));
     }
   }
+}
+
+TEST_F(PhotometryPageOnDemo, AnEditedCurveIsPaintedOnceTheLoadedCurvesAreForgotten) {
+  // The page keeps its picture while the curves it was painted from stay loaded; a section
+  // row written back forgets them, and the next paint shows the curve as it now is.
+  config::PhotometricTupleRecord &p = T().Photometry(main);
+  p.formulaFlag = 0;
+  p.attributeCount = 0;
+  p.tupleCount = 1;
+  p.tuples[0].file = "FN24O840";
+  window->RefreshAnglesAndPhotometries();
+  Photometries()->setCurrentIndex(0);
+  ASSERT_EQ(window->CurrentPhotometryCode, "FN24O840");
+  ASSERT_EQ(window->PhotometryShown, 1);
+  const auto shown = [this] { return PaintBox()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const QImage before = shown();
+  {
+    // Every plane of FN24O840 is written back with the values of its C0 plane, through the
+    // table the curves are read from: the C90 curve turns into C0's.
+    db::TK9Table &sections = photometry::DMFoto()->dbSezi;
+    db::Cmdb_SetRange(sections, {db::TValue(std::int64_t{1})}, {db::TValue(std::int64_t{1})});
+    sections.First();
+    ASSERT_FALSE(sections.Eof());
+    const db::TValue c0 = sections.FieldByName("Dati").Value();
+    for (; !sections.Eof(); sections.Next()) {
+      sections.Edit();
+      sections.FieldByName("Dati").SetValue(c0);
+      sections.Post();
+    }
+    db::Cmdb_CancelRange(sections);
+  }
+  window->PaintPhotometryPage();
+  EXPECT_EQ(shown(), before) << "the loaded curves stay until they are forgotten";
+  photometry::ForgetLoadedCurves();
+  window->PaintPhotometryPage();
+  EXPECT_EQ(window->PhotometryShown, 1);
+  const QImage after = shown();
+  EXPECT_NE(after, before);
 }
 
 TEST_F(PhotometryPageOnDemo, NothingSelectedLeavesTheBoxBlackAndNoCode) {
