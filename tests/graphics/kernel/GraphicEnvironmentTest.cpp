@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <cstdlib>
 #include <regex>
 #include <stdexcept>
 
@@ -218,7 +219,14 @@ TEST_F(GraphicEnvironment, ProcessMessagesCountsItsDepthAndServesTheWaits) {
 } // namespace
 
 TEST(GraphicCursors, BeforeStartUpTheyAreStandardShapes) {
-  // Panels may ask for their cursor before the environment is initialised.
-  EXPECT_EQ(fendrel::graphics::GrCursor(50).shape(), Qt::WaitCursor);
-  EXPECT_EQ(fendrel::graphics::GrCursor(51).shape(), Qt::ArrowCursor);
+  // Panels may ask for their cursor before the environment is initialised. Once loaded the
+  // cursors stay for the rest of the process, so the check runs in a fresh one.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool standard = fendrel::graphics::GrCursor(50).shape() == Qt::WaitCursor &&
+                              fendrel::graphics::GrCursor(51).shape() == Qt::ArrowCursor;
+        std::_Exit(standard ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
