@@ -5,6 +5,10 @@
 //   main frame     the main window's first frame is on the screen (its first paint flushed);
 //   filled window  the frame after the redraw timer's first rebuild (3-D view, pictures) is
 //                  on the screen;
+//   redraw timer   when the window started its redraw timer, when the timer ran out and when
+//                  its rebuild was done, and the time from the timer running out to the filled
+//                  window (the rebuild and its frame: what the user waits for once the timer
+//                  has run);
 // each with the CPU time the process (all its threads) and its main thread had spent by then,
 // a figure the machine's load changes little;
 // and then closes the window as File > Exit does. With --log it prints every log line with
@@ -37,6 +41,8 @@ namespace {
 double g_execMs = 0;  // CLOCK_REALTIME of the exec, ms
 bool g_printLog = false;
 double g_mainMs = -1, g_applicationMs = -1, g_mainFrameMs = -1, g_rebuildMs = -1, g_filledMs = -1;
+// The redraw timer's last start before it ran out, and its running out (before the window's handler).
+double g_timerStartMs = -1, g_timeoutMs = -1;
 
 // CPU time (user and system, ms) of the process and of the calling (main) thread.
 struct TCpu {
@@ -91,9 +97,12 @@ QWidget *MainWindow() {
 void Finish() {
   std::printf("main frame      %7.0f ms after the exec (CPU %4.0f ms, main thread %4.0f ms, %ld page faults)\n",
               g_mainFrameMs - g_execMs, g_mainFrameCpu.process, g_mainFrameCpu.thread, g_mainFrameCpu.faults);
-  std::printf("redraw timer    %7.0f ms (its rebuild done)\n", g_rebuildMs - g_execMs);
+  std::printf("redraw timer    %7.0f ms (started at %.0f ms, ran out at %.0f ms; its rebuild done)\n",
+              g_rebuildMs - g_execMs, g_timerStartMs - g_execMs, g_timeoutMs - g_execMs);
   std::printf("filled window   %7.0f ms after the exec (CPU %4.0f ms, main thread %4.0f ms, %ld page faults)\n",
               g_filledMs - g_execMs, g_filledCpu.process, g_filledCpu.thread, g_filledCpu.faults);
+  std::printf("timeout to filled %5.0f ms (the timer running out to the filled window; the rebuild %.0f ms)\n",
+              g_filledMs - g_timeoutMs, g_rebuildMs - g_timeoutMs);
   if (g_printLog) {
     std::printf("%7.1f  (main)\n", g_mainMs - g_execMs);
     std::printf("%7.1f  (application object: the platform's start follows)\n", g_applicationMs - g_execMs);
@@ -112,6 +121,11 @@ void Finish() {
 class TFrameWatch : public QObject {
 public:
   bool eventFilter(QObject *object, QEvent *event) override {
+    // The redraw timer's timer event comes before its timeout signal, so before the rebuild.
+    if (event->type() == QEvent::Timer && g_timeoutMs < 0 && object->objectName() == QLatin1String("tmDisegna")) {
+      g_timeoutMs = NowMs();
+      return false;
+    }
     // The first frame comes from the window's exposure, later ones from update requests.
     const bool frame =
         (event->type() == QEvent::UpdateRequest && object->objectName() == QLatin1String("SchedaCatalogo")) ||
@@ -175,6 +189,9 @@ int main(int argc, char **argv) {
       QApplication::quit();
       return;
     }
+    // The timer's last start: it has run for its interval less what remains. The start
+    // restarts it no more once the window is shown.
+    if (timer->isActive()) g_timerStartMs = NowMs() - (timer->interval() - timer->remainingTime());
     // Connected after the window's own handler: runs once its rebuild is done.
     QObject::connect(timer, &QTimer::timeout, [] {
       if (g_rebuildMs >= 0) return;

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <exception>
 
 static void RegisterSplashResources() { Q_INIT_RESOURCE(fendrel_splash); }
@@ -146,6 +147,25 @@ void TPresentForm::FormCreate() {
 }
 
 void TPresentForm::TimerPasswdTimer() { RunLogin(); }
+
+void TPresentForm::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  if (QWindow *window = windowHandle()) window->installEventFilter(this);
+}
+
+bool TPresentForm::eventFilter(QObject *watched, QEvent *event) {
+  // The window paints and flushes its frame while it handles the exposure; a zero timer
+  // posted before runs once that frame is out. The running password timer says the log-in
+  // has not run yet (the log-in stops it).
+  if (event->type() == QEvent::Expose && !loginAfterFrameQueued_ && TimerPasswd->isActive() &&
+      watched == windowHandle() && windowHandle()->isExposed()) {
+    loginAfterFrameQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (TimerPasswd->isActive()) RunLogin();
+    });
+  }
+  return QDialog::eventFilter(watched, event);
+}
 
 void TPresentForm::RunLogin() {
   TimerPasswd->stop();

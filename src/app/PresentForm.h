@@ -1,8 +1,9 @@
 // The log-in splash TPresentForm: a borderless picture shown while the global data module
 // starts (TDMGlobalP::DMGlobalCreate shows it modally, then without modality until the entry
-// point frees it). 100 ms after it is shown it logs the user in with the ini file's name and
-// password, checks the program's version against the maker's service and may offer the setup
-// download. main() installs it as the start-up services' splash.
+// point frees it). Once its first frame is on the screen (at the latest 100 ms after its
+// creation, when no frame comes) it logs the user in with the ini file's name and password,
+// checks the program's version against the maker's service and may offer the setup download.
+// main() installs it as the start-up services' splash.
 #pragma once
 
 #include "scene3d/PictureLoader.h"
@@ -54,12 +55,18 @@ public:
   QLabel *lbLoad = nullptr;
   QTimer *TimerPasswd = nullptr;
 
+protected:
+  // The first frame starts the log-in: the splash is on the screen, there is no more to wait for.
+  void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void RunLoginSteps();
   void OfferSetup(const std::string &setupLink);
 
   std::unique_ptr<platform::TSoapClient> ownService_;
   platform::TSoapClient *versionService_ = nullptr;
+  bool loginAfterFrameQueued_ = false;
 };
 
 // True for an absolute https address with a host: the only kind of server link the program

@@ -434,9 +434,17 @@ void TSceneRenderer::DrawPendingText() {
   Draw3DText(textColour_, text_, textX_, textY_, textZ_, textHeight_, textAngle_);
 }
 
+void TSceneRenderer::PrepareOutlineFont(const QFont &qfont) {
+  if (font_.created || preparedFont_.valid()) return;
+  // The thread makes its own font from the description: a QFont is not to be shared.
+  preparedFont_ = std::async(std::launch::async, OutlineGlyphs, qfont.toString());
+}
+
 bool TSceneRenderer::CreateOutlineFont(graphics::TBvOglPanel *panel) {
   if (!panel || font_.created) return false;
-  return BuildOutlineFont(font_, panel->font());
+  if (!preparedFont_.valid()) return BuildOutlineFont(font_, panel->font());
+  const TOutlineGlyphs prepared = preparedFont_.get();
+  return BuildOutlineFont(font_, panel->font(), &prepared);
 }
 
 bool TSceneRenderer::Draw3DText(int colourIndex, const std::string &text, double x, double y, double z,
@@ -733,6 +741,8 @@ void TSceneRenderer::DrawCrossMarker(int kind, double x, double y, double z, dou
 }
 
 void BindRendering(TSceneRenderer &renderer, graphics::TBvOglPanel &panel) {
+  // The outline font is built at the first paint; its glyphs need not wait for it.
+  renderer.PrepareOutlineFont(panel.font());
   panel.OnGLInit = [&renderer](graphics::TBvOglPanel *sender) {
     renderer.CreateOutlineFont(sender);
     renderer.CreateQuadrics();

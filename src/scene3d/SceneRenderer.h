@@ -9,6 +9,7 @@
 #include "scene3d/OutlineFont.h"
 #include "scene3d/model/OJO.h"
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,9 @@ public:
   // A 10 by 10 pick whose list becomes the stored hit list; the entry at position.
   int PickCycle(int x, int y, bool &changed, int position);
 
+  // Starts working out the outline font's glyphs for the font on a thread of its own, so
+  // that the first paint only compiles them; a later paint with another font works its own.
+  void PrepareOutlineFont(const QFont &qfont);
   // Builds the outline font's lists from the panel's font, once; false when it exists or the
   // font has no outline data.
   bool CreateOutlineFont(graphics::TBvOglPanel *panel);
@@ -100,6 +104,8 @@ private:
   std::string text_;
   std::array<std::int32_t, kHitListSize> freshList_{};
   tj_font font_;
+  // The glyphs PrepareOutlineFont is working out; waited for by the lists' build or the end.
+  std::future<TOutlineGlyphs> preparedFont_;
 };
 
 // Installs the renderer as the panel's draw (Render) and front-draw (PaintOverlay) events.

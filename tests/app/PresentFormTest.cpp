@@ -179,6 +179,25 @@ TEST_F(PresentFormTest, TheTimerLogsInOnceAfterTheSplashIsShown) {
   EXPECT_EQ(db::CurrentUser().userName, "Brivane");
 }
 
+TEST_F(PresentFormTest, TheFirstFrameLogsInOnceWithoutWaitingForTheTimer) {
+  app::TPresentForm form(nullptr, &client);
+  // A timer that cannot run before the safety net: only the splash's frame can log in.
+  form.TimerPasswd->start(60000);
+  QTimer::singleShot(5000, &form, [&form] { form.done(QDialog::Rejected); });
+  EXPECT_EQ(form.exec(), QDialog::Accepted);
+  EXPECT_FALSE(form.TimerPasswd->isActive());
+  // Shown again after the modal loop, as the data module does: no second log-in.
+  form.show();
+  form.repaint();
+  QCoreApplication::processEvents();
+  form.hide();
+  QCoreApplication::processEvents();
+  int logins = 0;
+  for (const std::string &line : log.Lines())
+    logins += line.find("IngressoSistema") != std::string::npos;
+  EXPECT_EQ(logins, 1);
+}
+
 TEST_F(PresentFormTest, TheSetupOffer) {
   struct Case {
     const char *what;

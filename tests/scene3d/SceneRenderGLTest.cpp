@@ -21,6 +21,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <future>
 
 using namespace fendrel;
 using namespace fendrel::scene3d;
@@ -526,6 +527,68 @@ TEST_F(SceneRenderGLTest, OutlineTextWithAnAccentedLetterDrawsOnlyInWireframe) {
   img = Grab();
   EXPECT_EQ(CountDrawn(img, background), 0);
   EXPECT_FALSE(renderer->Draw3DText(1, "x", 0, 0, 0, 1, 0));
+}
+
+// A font set on the panel after the binding is not the one worked out ahead: the lists come
+// from the panel's font at the first paint, not from the glyphs prepared for the old one.
+TEST_F(SceneRenderGLTest, AFontChangedAfterTheBindingGetsItsOwnOutline) {
+  const TOutlineGlyphs old = OutlineGlyphs(gl.font().toString());
+  QFont other(QStringLiteral("DejaVu Serif"));
+  other.setBold(true);
+  other.setItalic(true);
+  gl.setFont(other);
+  const TOutlineGlyphs expected = OutlineGlyphs(gl.font().toString());
+  ASSERT_TRUE(expected.outline);
+  Load([] { dxf::CxfLine(0, {0, 0, 0}, {100, 100, 0}); });
+  Grab();
+  ASSERT_TRUE(renderer->Font().created);
+  EXPECT_EQ(renderer->Font().style, 3);
+  int differing = 0;
+  for (std::size_t code = 32; code < 127; ++code) {
+    EXPECT_FLOAT_EQ(renderer->Font().metrics[code].cellIncX, expected.glyphs[code].metrics.cellIncX) << code;
+    EXPECT_FLOAT_EQ(renderer->Font().metrics[code].blackBoxX, expected.glyphs[code].metrics.blackBoxX) << code;
+    differing += old.outline && old.glyphs[code].metrics.blackBoxX != expected.glyphs[code].metrics.blackBoxX;
+  }
+  EXPECT_GT(differing, 10);
+}
+
+bool SamePoints(const std::vector<TOutlineGlyphs::TPoint> &a, const std::vector<TOutlineGlyphs::TPoint> &b) {
+  return a == b;
+}
+bool SamePrimitives(const std::vector<TOutlineGlyphs::TPrimitive> &a,
+                    const std::vector<TOutlineGlyphs::TPrimitive> &b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].mode != b[i].mode || !SamePoints(a[i].vertices, b[i].vertices)) return false;
+  return true;
+}
+
+// The glyphs worked out on a thread of their own, as the renderer prepares them while the
+// program starts, are the ones worked out on the main thread, for every style.
+TEST(OutlineGlyphsTest, AnotherThreadWorksOutTheSameGlyphs) {
+  for (const auto &[bold, italic] : {std::pair{false, false}, {true, false}, {false, true}}) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(bold);
+    font.setItalic(italic);
+    const QString description = font.toString();
+    const TOutlineGlyphs here = OutlineGlyphs(description);
+    const TOutlineGlyphs there = std::async(std::launch::async, OutlineGlyphs, description).get();
+    ASSERT_TRUE(here.outline);
+    ASSERT_TRUE(there.outline);
+    EXPECT_EQ(here.fontKey, font.key());
+    EXPECT_EQ(there.fontKey, here.fontKey);
+    ASSERT_EQ(there.glyphs.size(), 255u);
+    ASSERT_EQ(here.glyphs.size(), 255u);
+    int drawn = 0;
+    for (std::size_t code = 0; code < here.glyphs.size(); ++code) {
+      const auto &a = here.glyphs[code], &b = there.glyphs[code];
+      EXPECT_TRUE(SamePrimitives(a.front, b.front) && SamePrimitives(a.back, b.back)) << code;
+      EXPECT_EQ(a.contours, b.contours) << code;
+      EXPECT_EQ(a.advance, b.advance) << code;
+      drawn += !a.front.empty() && !a.back.empty();
+    }
+    EXPECT_GT(drawn, 150) << bold << italic;
+  }
 }
 
 } // namespace
