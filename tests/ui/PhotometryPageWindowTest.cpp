@@ -69,6 +69,15 @@ protected:
     EXPECT_EQ(window->Action("muSalvafileDIALux")->isEnabled(), button);
     return button;
   }
+  // The main photometry with one tuple naming the curve file, chosen without a formula.
+  config::PhotometricTupleRecord &MainWithOneTuple(const char *file) {
+    config::PhotometricTupleRecord &p = T().Photometry(main);
+    p.formulaFlag = 0;
+    p.attributeCount = 0;
+    p.tupleCount = 1;
+    p.tuples[0].file = file;
+    return p;
+  }
   QStringList Items() const {
     QStringList items;
     for (int i = 0; i < Photometries()->count(); ++i)
@@ -260,11 +269,7 @@ QImage Diagram(const std::string &code, double rotation, double tilt) {
 TEST_F(PhotometryPageOnDemo, TheDiagramTurnsAsTheFirstSourceAims) {
   // The main photometry's one tuple carries the rotation and tilt; the first source's own
   // angles add to them.
-  config::PhotometricTupleRecord &p = T().Photometry(main);
-  p.formulaFlag = 0;
-  p.attributeCount = 0;
-  p.tupleCount = 1;
-  p.tuples[0].file = "FN24O840";
+  config::PhotometricTupleRecord &p = MainWithOneTuple("FN24O840");
   photometry::TLuminaireInstance instance;
   photometry::InstInitFromAggregate(instance);
   ASSERT_GE(instance.sourceCount, 1);
@@ -302,11 +307,7 @@ TEST_F(PhotometryPageOnDemo, TheDiagramTurnsAsTheFirstSourceAims) {
 TEST_F(PhotometryPageOnDemo, AnEditedCurveIsPaintedOnceTheLoadedCurvesAreForgotten) {
   // The page keeps its picture while the curves it was painted from stay loaded; a section
   // row written back forgets them, and the next paint shows the curve as it now is.
-  config::PhotometricTupleRecord &p = T().Photometry(main);
-  p.formulaFlag = 0;
-  p.attributeCount = 0;
-  p.tupleCount = 1;
-  p.tuples[0].file = "FN24O840";
+  MainWithOneTuple("FN24O840");
   window->RefreshAnglesAndPhotometries();
   Photometries()->setCurrentIndex(0);
   ASSERT_EQ(window->CurrentPhotometryCode, "FN24O840");
