@@ -424,6 +424,12 @@ private:
   bool closed_ = false;
   bool shownOnce_ = false;
   bool layoutRestored_ = false;
+  // What the lists and tabs the rebuild fills were last fitted to: the angle list's rows (its
+  // columns), the description's font (its items' extent) and whether the result tabs were last
+  // laid out on screen.
+  QStringList angleColumnsFittedTo_;
+  QString descriptionFittedFont_;
+  bool resultTabsLaidOutOnScreen_ = false;
   std::unique_ptr<TSchedaCatalogoExportWindow> exportWindow_;
 };
 

@@ -188,13 +188,25 @@ void TSchedaCatalogo::RebuildScene() {
   // 10. The technical description.
   config::TValueIndexes indexes{};
   config::GetAttributeValueIndexes(indexes);
+  bool describedAgain = false;
   config::ShowTechnicalDescription(header.name, false, indexes,
-                                   [this](const std::vector<std::string> &lines) {
+                                   [this, &describedAgain](const std::vector<std::string> &lines) {
+                                     // The same lines stay as they are, unpainted.
+                                     bool same = ltDescrizione->count() == static_cast<int>(lines.size());
+                                     for (int i = 0; same && i < ltDescrizione->count(); ++i)
+                                       same = ltDescrizione->item(i)->text() ==
+                                              QString::fromStdString(lines[static_cast<std::size_t>(i)]);
+                                     if (same) return;
+                                     describedAgain = true;
                                      ltDescrizione->clear();
                                      for (const std::string &line : lines)
                                        ltDescrizione->addItem(QString::fromStdString(line));
                                    });
-  FitListBoxHorizontalExtent(ltDescrizione);
+  const QString descriptionFont = ltDescrizione->font().toString();
+  if (describedAgain || descriptionFont != descriptionFittedFont_) {
+    FitListBoxHorizontalExtent(ltDescrizione);
+    descriptionFittedFont_ = descriptionFont;
+  }
 
   // 11. The product code's parts and the line.
   std::string body, kind, lamp;
@@ -261,19 +273,29 @@ void TSchedaCatalogo::UpdateProductPictures() {
 void TSchedaCatalogo::BuildResultTabs() {
   config::TValueIndexes indexes{};
   config::GetAttributeValueIndexes(indexes);
-  const std::vector<std::string> texts = ResultTabTexts(indexes);
+  QStringList tabs{QString::fromStdString(core::TradText(90730))};
+  for (const std::string &text : ResultTabTexts(indexes))
+    tabs << QString::fromStdString(text);
   const QSignalBlocker quiet(tbMain);
+  bool same = tbMain->count() == tabs.size();
+  for (int i = 0; same && i < tabs.size(); ++i)
+    same = tbMain->tabText(i) == tabs[i];
+  if (same && resultTabsLaidOutOnScreen_ && tbMain->isVisible()) {
+    // The same tabs, laid out on screen already: only the first is chosen again.
+    if (tbMain->currentIndex() != 0) tbMain->setCurrentIndex(0);
+    return;
+  }
   while (tbMain->count() > 0)
     tbMain->removeTab(tbMain->count() - 1);
-  tbMain->addTab(QString::fromStdString(core::TradText(90730)));
-  for (const std::string &text : texts)
-    tbMain->addTab(QString::fromStdString(text));
+  for (const QString &tab : tabs)
+    tbMain->addTab(tab);
   tbMain->setCurrentIndex(0);
   tbMain->show();
   // A tab bar that is not on screen (the first rebuild runs before the working area shows)
   // does not tell its layout that its tabs changed its height: the layout would keep the
   // height of the bar without tabs, 0, until a later rebuild on screen.
   tbMain->updateGeometry();
+  resultTabsLaidOutOnScreen_ = tbMain->isVisible();
 }
 
 bool TSchedaCatalogo::IsGroundInsertion() const {
