@@ -191,16 +191,25 @@ void TSchedaCatalogo::RebuildScene() {
   bool describedAgain = false;
   config::ShowTechnicalDescription(header.name, false, indexes,
                                    [this, &describedAgain](const std::vector<std::string> &lines) {
-                                     // The same lines stay as they are, unpainted.
-                                     bool same = ltDescrizione->count() == static_cast<int>(lines.size());
-                                     for (int i = 0; same && i < ltDescrizione->count(); ++i)
-                                       same = ltDescrizione->item(i)->text() ==
-                                              QString::fromStdString(lines[static_cast<std::size_t>(i)]);
-                                     if (same) return;
-                                     describedAgain = true;
-                                     ltDescrizione->clear();
-                                     for (const std::string &line : lines)
-                                       ltDescrizione->addItem(QString::fromStdString(line));
+                                     // Only the lines that differ change: the others, and the
+                                     // list's scroll bars while it keeps its length, are not
+                                     // painted again.
+                                     const int count = static_cast<int>(lines.size());
+                                     while (ltDescrizione->count() > count) {
+                                       delete ltDescrizione->takeItem(ltDescrizione->count() - 1);
+                                       describedAgain = true;
+                                     }
+                                     for (int i = 0; i < count; ++i) {
+                                       const QString line =
+                                           QString::fromStdString(lines[static_cast<std::size_t>(i)]);
+                                       if (i == ltDescrizione->count()) {
+                                         ltDescrizione->addItem(line);
+                                         describedAgain = true;
+                                       } else if (QListWidgetItem *item = ltDescrizione->item(i); item->text() != line) {
+                                         item->setText(line);
+                                         describedAgain = true;
+                                       }
+                                     }
                                    });
   const QString descriptionFont = ltDescrizione->font().toString();
   if (describedAgain || descriptionFont != descriptionFittedFont_) {
