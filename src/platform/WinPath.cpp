@@ -69,14 +69,16 @@ std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name
     // or is renamed changes the folder's last write, and the folder is scanned again.
     const fs::file_time_type written = fs::last_write_time(scanned, ec);
     if (ec) return std::nullopt;
-    auto found = memo.listings.find(scanned.native());
+    // "Symbols" and "Symbols/" are one folder.
+    const std::string key = (scanned / "").native();
+    auto found = memo.listings.find(key);
     if (found == memo.listings.end() || found->second.written != written) {
       fs::directory_iterator it(scanned, ec);
       if (ec) return std::nullopt;
       TPathMemo::TListing listing{written, {}};
       for (const auto& entry : it)
         listing.names.push_back(entry.path().filename().string());
-      found = memo.listings.insert_or_assign(scanned.native(), std::move(listing)).first;
+      found = memo.listings.insert_or_assign(key, std::move(listing)).first;
     }
     for (const std::string& entry : found->second.names)
       if (EqualsNoCase(entry, name)) return folder / entry;

@@ -81,10 +81,12 @@ TEST(WinPath, InAMemoScopeAFolderIsScannedAgainOnlyWhenItsLastWriteChanged) {
     // A file that came since: the folder changed and is scanned again.
     change("ARM.DXF");
     EXPECT_EQ(FindNoCase(folder, "arm.dxf"), folder / "ARM.DXF");
-    // A file that came with the folder's last write put back is not seen within the scope.
+    // A file that came with the folder's last write put back is not seen within the scope,
+    // whether the folder is named with a trailing separator or without.
     std::ofstream(folder / "JOINT.DXF") << "x";
     fs::last_write_time(folder, written);
     EXPECT_EQ(FindNoCase(folder, "joint.dxf"), std::nullopt);
+    EXPECT_EQ(FindNoCase(folder / "", "joint.dxf"), std::nullopt);
     EXPECT_EQ(FindNoCase(folder, "JOINT.DXF"), folder / "JOINT.DXF") << "the name as it is, looked at first";
   }
   EXPECT_EQ(FindNoCase(folder, "joint.dxf"), folder / "JOINT.DXF");
