@@ -236,7 +236,8 @@ public:
   bool IsFrameInsertion() const;
 
   // ---- photometry page and export commands (SchedaCatalogoPhotometry.cpp)
-  void RefreshAnglesAndPhotometries();
+  // The angle and photometry lists, then (paintPage) the photometry page and the export commands.
+  void RefreshAnglesAndPhotometries(bool paintPage = true);
   bool CanLoadPhotometry(const std::string &code, double multiplier, double rotation, double tilt);
   void PaintPhotometryPage();
   void UpdateExportCommands();

@@ -122,7 +122,7 @@ std::int32_t PaletteValue(int index, std::int32_t fallback) {
 
 } // namespace
 
-void TSchedaCatalogo::RefreshAnglesAndPhotometries() {
+void TSchedaCatalogo::RefreshAnglesAndPhotometries(bool paintPage) {
   if (!T().Allocated()) return;
   const int language = config::LanguageNumber();
 
@@ -205,6 +205,7 @@ void TSchedaCatalogo::RefreshAnglesAndPhotometries() {
     graphics::ShowTimedStatusMessage(this, config::GenerationMessage,
                                      [this](QTimer *timer) { StatusTimerElapsed(timer); });
   }
+  if (!paintPage) return;
   PaintPhotometryPage();
   UpdateExportCommands();
 }

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -101,11 +102,23 @@ void TSchedaCatalogo::RebuildScene() {
   const TMatrix4 M2 = geometry::IdentityMatrix4;
   header.elementFlags = 0;
 
-  // 4.
+  // 4. The angles' values and the lists. The photometry page waits for step 7, which paints
+  // it after the scene has placed the light sources its diagram turns with; should the scene
+  // fail on the way, the page follows the lists as they are.
   {
     const TRoadStageScope lists(RoadStages, TRoadStage::ModelAndLists);
-    RefreshAnglesAndPhotometries();
+    RefreshAnglesAndPhotometries(false);
   }
+  bool pageWaits = true;
+  const auto pageOnFailure = qScopeGuard([this, &pageWaits] {
+    if (!pageWaits) return;
+    try {
+      PaintPhotometryPage();
+      UpdateExportCommands();
+    } catch (const std::exception &e) {
+      core::LogLine(std::string("RebuildScene: ") + e.what());
+    }
+  });
 
   // 5. Sources, hooks and angles start unused.
   const int sourceCount = std::min(tables.counts.sourceCount, config::kMaxSources + 1);
@@ -177,6 +190,7 @@ void TSchedaCatalogo::RebuildScene() {
   sceneStage.reset();
 
   // 7, 8.
+  pageWaits = false;
   RefreshAnglesAndPhotometries();
   if (!ElementGroupList) ElementGroupList = std::make_unique<config::TElementGroupList>();
   config::FreeRecordList(*ElementGroupList);

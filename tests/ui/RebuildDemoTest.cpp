@@ -22,6 +22,7 @@
 #include "ui/CompositionRebuild.h"
 #include "ui/ConfigurationFile.h"
 #include "ui/MainWindowDemo.h"
+#include "ui/RoadStage.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/ValueEntry.h"
 #include "ui/widgets/StatusBar.h"
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -515,6 +517,24 @@ TEST_F(RebuildOnDemo, ARebuildKeepsWhatItWouldShowTheSameAndRenewsWhatChanged) {
   QCoreApplication::sendPostedEvents(window.get(), ui::TConfiguratorMessageEvent::Type());
   ASSERT_EQ(config::Aggregate().Attribute(line).currentValue, other);
   expectShown();
+}
+
+// The photometry page is painted once a rebuild (after the scene has placed the light sources
+// its diagram turns with), and the product pictures once after it.
+TEST_F(RebuildOnDemo, ARebuildPaintsThePhotometryPageOnceAfterItsScene) {
+  Create();
+  Rebuild();
+  std::vector<ui::TRoadStage> entered;
+  window->RoadStages.hook = [&](ui::TRoadStage stage) { entered.push_back(stage); };
+  Rebuild();
+  window->RoadStages.hook = nullptr;
+  const auto paintings = std::count(entered.begin(), entered.end(), ui::TRoadStage::PicturesAndDiagram);
+  EXPECT_EQ(paintings, 2) << "the page, then the pictures";
+  // The page shows the list's current photometry.
+  auto *photometries = window->findChild<QComboBox *>("cbFotometriche");
+  ASSERT_GE(photometries->currentIndex(), 0);
+  EXPECT_TRUE(photometries->currentText().startsWith(QString::fromStdString(window->CurrentPhotometryCode)));
+  EXPECT_FALSE(window->CurrentPhotometryCode.empty());
 }
 
 TEST_F(RebuildOnDemo, FiveRestartsOfTheRedrawTimerGiveOneRebuildThatLoadsThePictures) {
