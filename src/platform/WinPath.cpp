@@ -6,6 +6,7 @@
 #include <map>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace fendrel::platform {
 
@@ -16,6 +17,12 @@ struct TPathMemo {
   std::map<std::pair<std::string, std::string>, fs::path> resolved;
   std::map<std::pair<std::string, std::string>, std::optional<fs::path>> joined;
   std::map<std::pair<std::string, std::string>, fs::path> canonical;
+  // The names in each folder scanned, with the folder's last write when it was scanned.
+  struct TListing {
+    fs::file_time_type written;
+    std::vector<std::string> names;
+  };
+  std::map<std::string, TListing> listings;
 };
 
 TPathMemo& Memo() {
@@ -48,13 +55,36 @@ TPathMemoScope::~TPathMemoScope() {
   memo.resolved.clear();
   memo.joined.clear();
   memo.canonical.clear();
+  memo.listings.clear();
 }
 
 std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name) {
   std::error_code ec;
   fs::path exact = folder / fs::path(std::string(name));
   if (fs::exists(exact, ec)) return exact;
-  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+  const fs::path scanned = folder.empty() ? fs::path(".") : folder;
+  TPathMemo& memo = Memo();
+  if (memo.scopes > 0) {
+    // Within a scope a folder is scanned once while it stays as it was: a file that comes, goes
+    // or is renamed changes the folder's last write, and the folder is scanned again.
+    const fs::file_time_type written = fs::last_write_time(scanned, ec);
+    if (ec) return std::nullopt;
+    // "Symbols" and "Symbols/" are one folder.
+    const std::string key = (scanned / "").native();
+    auto found = memo.listings.find(key);
+    if (found == memo.listings.end() || found->second.written != written) {
+      fs::directory_iterator it(scanned, ec);
+      if (ec) return std::nullopt;
+      TPathMemo::TListing listing{written, {}};
+      for (const auto& entry : it)
+        listing.names.push_back(entry.path().filename().string());
+      found = memo.listings.insert_or_assign(key, std::move(listing)).first;
+    }
+    for (const std::string& entry : found->second.names)
+      if (EqualsNoCase(entry, name)) return folder / entry;
+    return std::nullopt;
+  }
+  fs::directory_iterator it(scanned, ec);
   if (ec) return std::nullopt;
   for (const auto& entry : it) {
     if (EqualsNoCase(entry.path().filename().string(), name)) return folder / entry.path().filename();

@@ -674,29 +674,41 @@ void TAttributeControls::FitControlColumn() {
 void TAttributeControls::RepaintTree(QTreeWidget *tree) {
   if (!tree) return;
   const QSignalBlocker quiet(tree);
+  bool changed = false;
   for (int i = 0; i < tree->topLevelItemCount(); ++i) {
     int state = -1;
-    TT1CustomDrawItem(tree, tree->topLevelItem(i), state);
+    changed = TT1CustomDrawItem(tree, tree->topLevelItem(i), state) || changed;
   }
-  tree->viewport()->update();
+  // The nodes draw from their state and flags alone: unchanged, they would draw the same.
+  if (changed) tree->viewport()->update();
 }
 
-void TAttributeControls::TT1CustomDrawItem(QTreeWidget * /*tree*/, QTreeWidgetItem *node, int &state) {
+bool TAttributeControls::TT1CustomDrawItem(QTreeWidget * /*tree*/, QTreeWidgetItem *node, int &state) {
   state = -1;
-  if (!node) return;
+  if (!node) return false;
   const QVariant index = node->data(0, kRecordRole);
-  if (!index.isValid() || index.toInt() < 0 || index.toInt() >= static_cast<int>(records_.size())) return;
+  if (!index.isValid() || index.toInt() < 0 || index.toInt() >= static_cast<int>(records_.size())) return false;
   std::int32_t dummy = 0;
   std::int32_t &scroll = window_.ElementScrollIndex ? *window_.ElementScrollIndex : dummy;
   const std::int32_t branch = window_.SelectedBranch ? *window_.SelectedBranch : -1;
   state = GroupNodeState(records_[static_cast<std::size_t>(index.toInt())].AttrIndex, branch, scroll);
-  node->setData(0, kStateRole, state);
+  const QVariant shown = node->data(0, kStateRole);
+  bool changed = !shown.isValid() || shown.toInt() != state;
+  if (changed) node->setData(0, kStateRole, state);
   const bool enabled = state == -1 || state == 1;
   Qt::ItemFlags flags = node->flags();
   flags.setFlag(Qt::ItemIsEnabled, enabled);
   flags.setFlag(Qt::ItemIsSelectable, enabled);
-  node->setFlags(flags);
-  if (!enabled) node->setSelected(false);
+  // Setting the flags tells the views the item changed, even to the flags it has.
+  if (flags != node->flags()) {
+    node->setFlags(flags);
+    changed = true;
+  }
+  if (!enabled && node->isSelected()) {
+    node->setSelected(false);
+    changed = true;
+  }
+  return changed;
 }
 
 void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord &record) {
@@ -775,10 +787,15 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
   if (r.kind <= 4 && record.ValueCombo) {
     QComboBox *combo = record.ValueCombo;
     const QSignalBlocker quiet(combo);
-    combo->clear();
     combo->setEnabled(r.currentValue != "N_A");
     const bool availableOnly = (r.flags & kFlagAvailableOnly) != 0;
     const int values = std::min(r.valueCount, config::kMaxValuesPerAttribute);
+    struct TComboItem {
+      QString text, value;
+      int number;
+    };
+    std::vector<TComboItem> items;
+    int current = -1;
     for (int n = 1; n <= values; ++n) {
       std::string v;
       std::uint8_t selectable = 0;
@@ -798,13 +815,31 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
         config::NoneMarkerText(text, shown);
         text = shown;
       }
-      combo->addItem(Q(text));
-      const int item = combo->count() - 1;
-      combo->setItemData(item, n, kValueNumberRole);
-      combo->setItemData(item, a, kAttributeRole);
-      combo->setItemData(item, Q(v), kValueTextRole);
-      if (v == r.currentValue) combo->setCurrentIndex(item);
+      if (v == r.currentValue) current = static_cast<int>(items.size());
+      items.push_back({Q(text), Q(v), n});
     }
+    // The first item added becomes the current one unless the value is listed.
+    if (current < 0 && !items.empty()) current = 0;
+    // A list that already holds these items keeps them: refilling it would repaint the combo
+    // and give the same list.
+    bool same = combo->count() == static_cast<int>(items.size());
+    for (int i = 0; same && i < combo->count(); ++i) {
+      const TComboItem &item = items[static_cast<std::size_t>(i)];
+      same = combo->itemText(i) == item.text && combo->itemData(i, kValueNumberRole) == QVariant(item.number) &&
+             combo->itemData(i, kAttributeRole) == QVariant(a) &&
+             combo->itemData(i, kValueTextRole) == QVariant(item.value);
+    }
+    if (!same) {
+      combo->clear();
+      for (const TComboItem &item : items) {
+        combo->addItem(item.text);
+        const int added = combo->count() - 1;
+        combo->setItemData(added, item.number, kValueNumberRole);
+        combo->setItemData(added, a, kAttributeRole);
+        combo->setItemData(added, item.value, kValueTextRole);
+      }
+    }
+    if (combo->currentIndex() != current) combo->setCurrentIndex(current);
   }
 }
 

@@ -163,7 +163,8 @@ public:
   void BuildControls(const std::string &aggregateCode);
   void IntControlFree();
   void RefreshAttributeControl(int attribute, TAttributeControlRecord &record);
-  void TT1CustomDrawItem(QTreeWidget *tree, QTreeWidgetItem *node, int &state);
+  // Sets the node's state and flags; true when either changed.
+  bool TT1CustomDrawItem(QTreeWidget *tree, QTreeWidgetItem *node, int &state);
   void TT1MouseDown(QTreeWidget *tree, QTreeWidgetItem *node);
   void TT1Change(QTreeWidget *tree, QTreeWidgetItem *node);
   void ShowLinePicture(const std::string &value);

@@ -236,7 +236,8 @@ public:
   bool IsFrameInsertion() const;
 
   // ---- photometry page and export commands (SchedaCatalogoPhotometry.cpp)
-  void RefreshAnglesAndPhotometries();
+  // The angle and photometry lists, then (paintPage) the photometry page and the export commands.
+  void RefreshAnglesAndPhotometries(bool paintPage = true);
   bool CanLoadPhotometry(const std::string &code, double multiplier, double rotation, double tilt);
   void PaintPhotometryPage();
   void UpdateExportCommands();
@@ -424,6 +425,12 @@ private:
   bool closed_ = false;
   bool shownOnce_ = false;
   bool layoutRestored_ = false;
+  // What the lists and tabs the rebuild fills were last fitted to: the angle list's rows (its
+  // columns), the description's font (its items' extent) and whether the result tabs were last
+  // laid out on screen.
+  QStringList angleColumnsFittedTo_;
+  QString descriptionFittedFont_;
+  bool resultTabsLaidOutOnScreen_ = false;
   std::unique_ptr<TSchedaCatalogoExportWindow> exportWindow_;
 };
 

@@ -19,6 +19,7 @@
 #include "ui/report/ReportPreview.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
@@ -207,10 +208,22 @@ bool HighlightGroupSymbols(graphics::TBvDrawPanel *drawPanel, scene3d::TBvDriveP
 
 int FitListBoxHorizontalExtent(QListWidget *list) {
   if (!list) return 0;
+  // The width of a text in a font never changes: a line measured before is not shaped again.
+  static QString measuredFont;
+  static QHash<QString, int> measured;
+  const QString font = list->font().toString() + QLatin1Char('/') + QString::number(list->logicalDpiX());
+  if (font != measuredFont || measured.size() > 4096) {
+    measured.clear();
+    measuredFont = font;
+  }
   int widest = 0;
   const QFontMetrics metrics = list->fontMetrics();
-  for (int i = 0; i < list->count(); ++i)
-    widest = std::max(widest, metrics.horizontalAdvance(list->item(i)->text()));
+  for (int i = 0; i < list->count(); ++i) {
+    const QString text = list->item(i)->text();
+    auto width = measured.constFind(text);
+    if (width == measured.constEnd()) width = measured.insert(text, metrics.horizontalAdvance(text));
+    widest = std::max(widest, *width);
+  }
   const int extent = widest + 20;
   // The items' width is the list's scroll extent.
   for (int i = 0; i < list->count(); ++i)

@@ -122,7 +122,7 @@ std::int32_t PaletteValue(int index, std::int32_t fallback) {
 
 } // namespace
 
-void TSchedaCatalogo::RefreshAnglesAndPhotometries() {
+void TSchedaCatalogo::RefreshAnglesAndPhotometries(bool paintPage) {
   if (!T().Allocated()) return;
   const int language = config::LanguageNumber();
 
@@ -130,8 +130,12 @@ void TSchedaCatalogo::RefreshAnglesAndPhotometries() {
   // new and at its current value afterwards; the rebuild later removes those no element uses.
   ltViewAngoli->clear();
   if (ltViewAngoli->columnCount() < 4) ltViewAngoli->setColumnCount(4);
-  ltViewAngoli->setHeaderLabels({QString::fromStdString(Text(2005)), QString::fromStdString(Text(70204)),
-                                 QStringLiteral("Min"), QStringLiteral("Max")});
+  const QStringList headers{QString::fromStdString(Text(2005)), QString::fromStdString(Text(70204)),
+                            QStringLiteral("Min"), QStringLiteral("Max")};
+  ltViewAngoli->setHeaderLabels(headers);
+  // What the columns' widths follow: the font, the headers and every row's image and texts.
+  QStringList fittedTo{ltViewAngoli->font().toString()};
+  fittedTo << headers;
   for (int a = 1; a < T().counts.angleCount; ++a) {
     const config::GlobalAngleRecord &angle = T().Angle(a);
     const double value = AggregateChanged ? angle.defaultValue : angle.rotations[0].angle;
@@ -141,22 +145,29 @@ void TSchedaCatalogo::RefreshAnglesAndPhotometries() {
     if (low > high) std::swap(low, high);
     auto *item = new QTreeWidgetItem(ltViewAngoli);
     item->setData(0, kAngleNumberRole, a);
-    SetItemImages(item, angle.type == 1 ? 1 : angle.type == 2 ? 2 : 0, kStateFree);
+    const int image = angle.type == 1 ? 1 : angle.type == 2 ? 2 : 0;
+    SetItemImages(item, image, kStateFree);
     item->setText(
         0, QString::fromStdString(config::TextByIdOrDefault(angle.name, angle.descriptionTextId, language)));
     item->setText(1, QString::fromStdString(core::FormatFloat("0.###", shown)));
     item->setText(2, QString::fromStdString(core::FormatFloat("0.###", low)));
     item->setText(3, QString::fromStdString(core::FormatFloat("0.###", high)));
+    fittedTo << QString::number(image);
+    for (int c = 0; c < 4; ++c)
+      fittedTo << item->text(c);
   }
-  for (int c = 0; c < ltViewAngoli->columnCount(); ++c)
-    ltViewAngoli->resizeColumnToContents(c);
+  // Columns fitted to the same rows would come out as wide as they are.
+  fittedTo << QString::number(ltViewAngoli->columnCount());
+  if (fittedTo != angleColumnsFittedTo_) {
+    for (int c = 0; c < ltViewAngoli->columnCount(); ++c)
+      ltViewAngoli->resizeColumnToContents(c);
+    angleColumnsFittedTo_ = fittedTo;
+  }
 
   // The photometry list: one item per active-photometry entry of every chosen descriptor, each
   // checked for a readable curve.
   {
-    const QSignalBlocker quiet(cbFotometriche);
-    cbFotometriche->clear();
-    cbFotometriche->setCurrentIndex(-1);
+    QStringList items;
     if (!config::GenerationError) {
       PhotometryCount = 0;
       for (int p = 1; p < T().counts.photometryCount; ++p) {
@@ -166,17 +177,24 @@ void TSchedaCatalogo::RefreshAnglesAndPhotometries() {
         if (n < 1 || !tuple.chosen) continue;
         for (int k = 0; k < n; ++k) {
           ++PhotometryCount;
-          const QString item = QString::fromStdString(tuple.currentCode + " : ").left(15) +
-                               QString::fromStdString(config::TextByIdOrDefault(
-                                   tuple.description, tuple.descriptionTextId, language));
-          cbFotometriche->addItem(item);
-          if (cbFotometriche->currentIndex() < 0)
-            cbFotometriche->setCurrentIndex(cbFotometriche->count() - 1);
-          cbFotometriche->setCurrentIndex(cbFotometriche->findText(item));
+          items << QString::fromStdString(tuple.currentCode + " : ").left(15) +
+                       QString::fromStdString(config::TextByIdOrDefault(tuple.description,
+                                                                        tuple.descriptionTextId, language));
           if (!CanLoadPhotometry(tuple.currentCode, -1.0, -1.0, -1.0)) config::GenerationError = true;
         }
       }
     }
+    const QSignalBlocker quiet(cbFotometriche);
+    // The same items stay, unpainted; the last one added is the current one.
+    bool same = cbFotometriche->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i)
+      same = cbFotometriche->itemText(i) == items[i];
+    if (!same) {
+      cbFotometriche->clear();
+      cbFotometriche->addItems(items);
+    }
+    const int current = items.isEmpty() ? -1 : cbFotometriche->findText(items.last());
+    if (cbFotometriche->currentIndex() != current) cbFotometriche->setCurrentIndex(current);
   }
 
   for (int a = 1; a < T().counts.attributeCount; ++a)
@@ -187,6 +205,7 @@ void TSchedaCatalogo::RefreshAnglesAndPhotometries() {
     graphics::ShowTimedStatusMessage(this, config::GenerationMessage,
                                      [this](QTimer *timer) { StatusTimerElapsed(timer); });
   }
+  if (!paintPage) return;
   PaintPhotometryPage();
   UpdateExportCommands();
 }

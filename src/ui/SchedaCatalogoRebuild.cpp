@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -101,11 +102,23 @@ void TSchedaCatalogo::RebuildScene() {
   const TMatrix4 M2 = geometry::IdentityMatrix4;
   header.elementFlags = 0;
 
-  // 4.
+  // 4. The angles' values and the lists. The photometry page waits for step 7, which paints
+  // it after the scene has placed the light sources its diagram turns with; should the scene
+  // fail on the way, the page follows the lists as they are.
   {
     const TRoadStageScope lists(RoadStages, TRoadStage::ModelAndLists);
-    RefreshAnglesAndPhotometries();
+    RefreshAnglesAndPhotometries(false);
   }
+  bool pageWaits = true;
+  const auto pageOnFailure = qScopeGuard([this, &pageWaits] {
+    if (!pageWaits) return;
+    try {
+      PaintPhotometryPage();
+      UpdateExportCommands();
+    } catch (const std::exception &e) {
+      core::LogLine(std::string("RebuildScene: ") + e.what());
+    }
+  });
 
   // 5. Sources, hooks and angles start unused.
   const int sourceCount = std::min(tables.counts.sourceCount, config::kMaxSources + 1);
@@ -177,6 +190,7 @@ void TSchedaCatalogo::RebuildScene() {
   sceneStage.reset();
 
   // 7, 8.
+  pageWaits = false;
   RefreshAnglesAndPhotometries();
   if (!ElementGroupList) ElementGroupList = std::make_unique<config::TElementGroupList>();
   config::FreeRecordList(*ElementGroupList);
@@ -188,13 +202,34 @@ void TSchedaCatalogo::RebuildScene() {
   // 10. The technical description.
   config::TValueIndexes indexes{};
   config::GetAttributeValueIndexes(indexes);
+  bool describedAgain = false;
   config::ShowTechnicalDescription(header.name, false, indexes,
-                                   [this](const std::vector<std::string> &lines) {
-                                     ltDescrizione->clear();
-                                     for (const std::string &line : lines)
-                                       ltDescrizione->addItem(QString::fromStdString(line));
+                                   [this, &describedAgain](const std::vector<std::string> &lines) {
+                                     // Only the lines that differ change: the others, and the
+                                     // list's scroll bars while it keeps its length, are not
+                                     // painted again.
+                                     const int count = static_cast<int>(lines.size());
+                                     while (ltDescrizione->count() > count) {
+                                       delete ltDescrizione->takeItem(ltDescrizione->count() - 1);
+                                       describedAgain = true;
+                                     }
+                                     for (int i = 0; i < count; ++i) {
+                                       const QString line =
+                                           QString::fromStdString(lines[static_cast<std::size_t>(i)]);
+                                       if (i == ltDescrizione->count()) {
+                                         ltDescrizione->addItem(line);
+                                         describedAgain = true;
+                                       } else if (QListWidgetItem *item = ltDescrizione->item(i); item->text() != line) {
+                                         item->setText(line);
+                                         describedAgain = true;
+                                       }
+                                     }
                                    });
-  FitListBoxHorizontalExtent(ltDescrizione);
+  const QString descriptionFont = ltDescrizione->font().toString();
+  if (describedAgain || descriptionFont != descriptionFittedFont_) {
+    FitListBoxHorizontalExtent(ltDescrizione);
+    descriptionFittedFont_ = descriptionFont;
+  }
 
   // 11. The product code's parts and the line.
   std::string body, kind, lamp;
@@ -261,19 +296,29 @@ void TSchedaCatalogo::UpdateProductPictures() {
 void TSchedaCatalogo::BuildResultTabs() {
   config::TValueIndexes indexes{};
   config::GetAttributeValueIndexes(indexes);
-  const std::vector<std::string> texts = ResultTabTexts(indexes);
+  QStringList tabs{QString::fromStdString(core::TradText(90730))};
+  for (const std::string &text : ResultTabTexts(indexes))
+    tabs << QString::fromStdString(text);
   const QSignalBlocker quiet(tbMain);
+  bool same = tbMain->count() == tabs.size();
+  for (int i = 0; same && i < tabs.size(); ++i)
+    same = tbMain->tabText(i) == tabs[i];
+  if (same && resultTabsLaidOutOnScreen_ && tbMain->isVisible()) {
+    // The same tabs, laid out on screen already: only the first is chosen again.
+    if (tbMain->currentIndex() != 0) tbMain->setCurrentIndex(0);
+    return;
+  }
   while (tbMain->count() > 0)
     tbMain->removeTab(tbMain->count() - 1);
-  tbMain->addTab(QString::fromStdString(core::TradText(90730)));
-  for (const std::string &text : texts)
-    tbMain->addTab(QString::fromStdString(text));
+  for (const QString &tab : tabs)
+    tbMain->addTab(tab);
   tbMain->setCurrentIndex(0);
   tbMain->show();
   // A tab bar that is not on screen (the first rebuild runs before the working area shows)
   // does not tell its layout that its tabs changed its height: the layout would keep the
   // height of the bar without tabs, 0, until a later rebuild on screen.
   tbMain->updateGeometry();
+  resultTabsLaidOutOnScreen_ = tbMain->isVisible();
 }
 
 bool TSchedaCatalogo::IsGroundInsertion() const {

@@ -2,6 +2,7 @@
 #include "platform/PathMemo.h"
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -58,4 +59,35 @@ TEST(WinPath, AnswersAreRememberedOnlyWhileAMemoScopeLives) {
   TPathMemoScope next;
   EXPECT_EQ(SafeJoin(folder, "NEW.CXF"), folder / "new.cxf");
   EXPECT_EQ(ResolveWinPath("Sub\\NEW.CXF", folder), folder / "sub" / "new.cxf");
+}
+
+TEST(WinPath, InAMemoScopeAFolderIsScannedAgainOnlyWhenItsLastWriteChanged) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path folder = dir / "Symbols";
+  fs::create_directories(folder);
+  std::ofstream(folder / "BODY.DXF") << "x";
+  // Each change of the folder a whole second after the one before, whatever the clock's grain.
+  auto written = fs::last_write_time(folder) - std::chrono::hours(1);
+  const auto change = [&](const char *name) {
+    std::ofstream(folder / name) << "x";
+    written += std::chrono::seconds(1);
+    fs::last_write_time(folder, written);
+  };
+  change("CAP.DXF");
+  {
+    TPathMemoScope rebuild;
+    EXPECT_EQ(FindNoCase(folder, "body.dxf"), folder / "BODY.DXF");
+    // A file that came since: the folder changed and is scanned again.
+    change("ARM.DXF");
+    EXPECT_EQ(FindNoCase(folder, "arm.dxf"), folder / "ARM.DXF");
+    // A file that came with the folder's last write put back is not seen within the scope,
+    // whether the folder is named with a trailing separator or without.
+    std::ofstream(folder / "JOINT.DXF") << "x";
+    fs::last_write_time(folder, written);
+    EXPECT_EQ(FindNoCase(folder, "joint.dxf"), std::nullopt);
+    EXPECT_EQ(FindNoCase(folder / "", "joint.dxf"), std::nullopt);
+    EXPECT_EQ(FindNoCase(folder, "JOINT.DXF"), folder / "JOINT.DXF") << "the name as it is, looked at first";
+  }
+  EXPECT_EQ(FindNoCase(folder, "joint.dxf"), folder / "JOINT.DXF");
 }

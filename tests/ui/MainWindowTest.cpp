@@ -19,6 +19,7 @@
 #include "ui/widgets/MaskEditIR.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -453,4 +456,26 @@ TEST(MainWindow, ListExtentIsTheWidestItemPlusTwenty) {
   EXPECT_EQ(ui::FitListBoxHorizontalExtent(&list), widest + 20);
   EXPECT_EQ(list.item(0)->sizeHint().width(), widest + 20);
   EXPECT_EQ(ui::FitListBoxHorizontalExtent(nullptr), 0);
+
+  // Each fit measures the list as it is then: its lines, its font.
+  const struct {
+    const char *what;
+    std::function<void()> change;
+  } changes[] = {
+      {"a line changed", [&] { list.item(0)->setText("the longest description line of them all, by far"); }},
+      {"a bigger font", [&] {
+         QFont bigger = list.font();
+         bigger.setPointSizeF(bigger.pointSizeF() * 2);
+         list.setFont(bigger);
+       }},
+  };
+  for (const auto &c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    int wanted = 0;
+    for (int i = 0; i < list.count(); ++i)
+      wanted = std::max(wanted, list.fontMetrics().horizontalAdvance(list.item(i)->text()));
+    EXPECT_EQ(ui::FitListBoxHorizontalExtent(&list), wanted + 20);
+    EXPECT_EQ(list.item(2)->sizeHint().width(), wanted + 20);
+  }
 }

@@ -20,6 +20,7 @@
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/StatusBar.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace fendrel;
@@ -125,6 +127,51 @@ TEST_F(PhotometryPageOnDemo, TheAngleListHoldsEveryAngleInOrderWithItsRange) {
     EXPECT_DOUBLE_EQ(T().Angle(tilt).rotations[0].angle, value);
     EXPECT_EQ(angles->topLevelItem(2)->text(2), "0");
     EXPECT_EQ(angles->topLevelItem(2)->text(3), "90");
+  }
+}
+
+// A refresh that finds the same angles and photometries leaves both lists as they are; what
+// changed since shows at the next refresh: a longer angle name widens its column, another
+// photometry code renews the photometry list.
+TEST_F(PhotometryPageOnDemo, ARefreshKeepsTheSameListsAndShowsWhatChanged) {
+  window->RefreshAnglesAndPhotometries();
+  QTreeWidget *angles = window->AngleListView();
+  QComboBox *photometries = Photometries();
+  ASSERT_GE(photometries->count(), 1);
+  const int nameWidth = angles->columnWidth(0);
+  int photometryRefills = 0;
+  QObject::connect(photometries->model(), &QAbstractItemModel::rowsRemoved, [&] { ++photometryRefills; });
+  QObject::connect(photometries->model(), &QAbstractItemModel::modelReset, [&] { ++photometryRefills; });
+  window->RefreshAnglesAndPhotometries();
+  EXPECT_EQ(photometryRefills, 0);
+  EXPECT_EQ(angles->columnWidth(0), nameWidth);
+
+  const struct {
+    const char *what;
+    std::function<void()> change;
+    std::function<void()> check;
+  } cases[] = {
+      {"a longer angle name",
+       [&] { T().Angle(1).name = std::string(60, 'W'); },
+       [&] { EXPECT_GT(angles->columnWidth(0), nameWidth); }},
+      {"another photometry description",
+       [&] {
+         T().Photometry(arm).description = "Renamed arm";
+         T().Photometry(arm).descriptionTextId = 0;
+       },
+       [&] {
+         EXPECT_GE(photometryRefills, 1);
+         ASSERT_GE(photometries->count(), 1);
+         EXPECT_TRUE(photometries->itemText(photometries->count() - 1).endsWith(QStringLiteral("Renamed arm")));
+         EXPECT_EQ(photometries->currentIndex(), photometries->count() - 1);
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    T().Angle(1).descriptionTextId = 0;
+    c.change();
+    window->RefreshAnglesAndPhotometries();
+    c.check();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "config/ElementGroups.h"
 #include "config/EnablingRules.h"
 #include "config/ModelOperations.h"
+#include "config/TechnicalDescriptions.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
@@ -18,11 +19,15 @@
 #include "scene3d/model/SideLabelPlacement.h"
 #include "ui/AttributeControls.h"
 #include "ui/AttributeTree.h"
+#include "ui/CompositionRebuild.h"
 #include "ui/ConfigurationFile.h"
 #include "ui/MainWindowDemo.h"
+#include "ui/RoadStage.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/ValueEntry.h"
 #include "ui/widgets/StatusBar.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -34,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -435,6 +441,100 @@ TEST_F(RebuildOnDemo, EveryRebuildShowsThePicturesOfItsBody) {
   settle();
   EXPECT_EQ(window->BodyCode, "FE24");
   EXPECT_EQ(photo(), picture("FE24.jpg"));
+}
+
+// A rebuild that would fill a list, a combo or the result tabs with what they show leaves them
+// as they are (a refill would repaint them the same); a value that changes them shows at once.
+TEST_F(RebuildOnDemo, ARebuildKeepsWhatItWouldShowTheSameAndRenewsWhatChanged) {
+  Create();
+  window->show();
+  // The first rebuild shows the working area, the second lays the result tabs out on screen.
+  Rebuild();
+  Rebuild();
+  auto *tabs = window->findChild<QTabBar *>("tbMain");
+  auto *description = window->findChild<QListWidget *>("ltDescrizione");
+  ASSERT_TRUE(tabs->isVisible());
+  ASSERT_GT(description->count(), 0);
+  std::vector<QComboBox *> combos;
+  for (const auto &record : window->AttributeControls->Records())
+    if (record.ValueCombo && record.ValueCombo->count() > 0) combos.push_back(record.ValueCombo);
+  ASSERT_GE(combos.size(), 5u);
+
+  // A mark on each that a refill would lose.
+  constexpr int kMarkRole = Qt::UserRole + 50;
+  const QVariant mark(QStringLiteral("kept"));
+  const auto setMarks = [&] {
+    tabs->setTabData(0, mark);
+    description->item(0)->setData(kMarkRole, mark);
+    for (QComboBox *combo : combos)
+      combo->setItemData(0, mark, kMarkRole);
+  };
+  // What the rebuild should show for the values as they are.
+  const auto expectShown = [&] {
+    config::TValueIndexes indexes{};
+    config::GetAttributeValueIndexes(indexes);
+    QStringList wantedTabs{QString::fromStdString(core::TradText(90730))};
+    for (const std::string &text : ui::ResultTabTexts(indexes))
+      wantedTabs << QString::fromStdString(text);
+    QStringList shownTabs;
+    for (int i = 0; i < tabs->count(); ++i)
+      shownTabs << tabs->tabText(i);
+    EXPECT_EQ(shownTabs, wantedTabs);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    QStringList wantedLines, shownLines;
+    config::ShowTechnicalDescription(config::Aggregate().Header().name, false, indexes,
+                                     [&](const std::vector<std::string> &lines) {
+                                       for (const std::string &line : lines)
+                                         wantedLines << QString::fromStdString(line);
+                                     });
+    for (int i = 0; i < description->count(); ++i)
+      shownLines << description->item(i)->text();
+    EXPECT_EQ(shownLines, wantedLines);
+    for (const auto &record : window->AttributeControls->Records()) {
+      if (!record.ValueCombo || record.ValueCombo->count() == 0) continue;
+      const config::AttributeRecord &attribute = config::Aggregate().Attribute(record.AttrIndex);
+      // The value's item, or the first when the value is not listed (N_A).
+      const int listed =
+          record.ValueCombo->findData(QString::fromStdString(attribute.currentValue), ui::kValueTextRole);
+      EXPECT_EQ(record.ValueCombo->currentIndex(), std::max(listed, 0)) << attribute.code;
+    }
+  };
+
+  setMarks();
+  tabs->setCurrentIndex(1);
+  Rebuild();
+  EXPECT_EQ(tabs->tabData(0), mark);
+  EXPECT_EQ(description->item(0)->data(kMarkRole), mark);
+  for (QComboBox *combo : combos)
+    EXPECT_EQ(combo->itemData(0, kMarkRole), mark) << combo->objectName().toStdString();
+  expectShown();
+
+  // Another line: another body, its description and its result tabs.
+  const int line = config::FindAttribute("LINEA");
+  const std::string before = config::Aggregate().Attribute(line).currentValue;
+  const char *other = before == "FE24" ? "FN24" : "FE24";
+  window->AttributeControls->SetAttributeFromControl(config::FindAttributeValueIndex(line, other), other, line);
+  QCoreApplication::sendPostedEvents(window.get(), ui::TConfiguratorMessageEvent::Type());
+  ASSERT_EQ(config::Aggregate().Attribute(line).currentValue, other);
+  expectShown();
+}
+
+// The photometry page is painted once a rebuild (after the scene has placed the light sources
+// its diagram turns with), and the product pictures once after it.
+TEST_F(RebuildOnDemo, ARebuildPaintsThePhotometryPageOnceAfterItsScene) {
+  Create();
+  Rebuild();
+  std::vector<ui::TRoadStage> entered;
+  window->RoadStages.hook = [&](ui::TRoadStage stage) { entered.push_back(stage); };
+  Rebuild();
+  window->RoadStages.hook = nullptr;
+  const auto paintings = std::count(entered.begin(), entered.end(), ui::TRoadStage::PicturesAndDiagram);
+  EXPECT_EQ(paintings, 2) << "the page, then the pictures";
+  // The page shows the list's current photometry.
+  auto *photometries = window->findChild<QComboBox *>("cbFotometriche");
+  ASSERT_GE(photometries->currentIndex(), 0);
+  EXPECT_TRUE(photometries->currentText().startsWith(QString::fromStdString(window->CurrentPhotometryCode)));
+  EXPECT_FALSE(window->CurrentPhotometryCode.empty());
 }
 
 TEST_F(RebuildOnDemo, FiveRestartsOfTheRedrawTimerGiveOneRebuildThatLoadsThePictures) {
