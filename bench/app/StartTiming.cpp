@@ -101,8 +101,9 @@ void Finish() {
               g_rebuildMs - g_execMs, g_timerStartMs - g_execMs, g_timeoutMs - g_execMs);
   std::printf("filled window   %7.0f ms after the exec (CPU %4.0f ms, main thread %4.0f ms, %ld page faults)\n",
               g_filledMs - g_execMs, g_filledCpu.process, g_filledCpu.thread, g_filledCpu.faults);
-  std::printf("timeout to filled %5.0f ms (the timer running out to the filled window; the rebuild %.0f ms)\n",
-              g_filledMs - g_timeoutMs, g_rebuildMs - g_timeoutMs);
+  std::printf(
+      "timeout to filled %5.0f ms (the timer running out to the filled window; the rebuild %.0f ms)\n",
+      g_filledMs - g_timeoutMs, g_rebuildMs - g_timeoutMs);
   if (g_printLog) {
     std::printf("%7.1f  (main)\n", g_mainMs - g_execMs);
     std::printf("%7.1f  (application object: the platform's start follows)\n", g_applicationMs - g_execMs);
@@ -122,7 +123,8 @@ class TFrameWatch : public QObject {
 public:
   bool eventFilter(QObject *object, QEvent *event) override {
     // The redraw timer's timer event comes before its timeout signal, so before the rebuild.
-    if (event->type() == QEvent::Timer && g_timeoutMs < 0 && object->objectName() == QLatin1String("tmDisegna")) {
+    if (event->type() == QEvent::Timer && g_timeoutMs < 0 &&
+        object->objectName() == QLatin1String("tmDisegna")) {
       g_timeoutMs = NowMs();
       return false;
     }

@@ -63,7 +63,7 @@ std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name
   fs::path exact = folder / fs::path(std::string(name));
   if (fs::exists(exact, ec)) return exact;
   const fs::path scanned = folder.empty() ? fs::path(".") : folder;
-  TPathMemo& memo = Memo();
+  TPathMemo &memo = Memo();
   if (memo.scopes > 0) {
     // Within a scope a folder is scanned once while it stays as it was: a file that comes, goes
     // or is renamed changes the folder's last write, and the folder is scanned again.
@@ -76,11 +76,11 @@ std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name
       fs::directory_iterator it(scanned, ec);
       if (ec) return std::nullopt;
       TPathMemo::TListing listing{written, {}};
-      for (const auto& entry : it)
+      for (const auto &entry : it)
         listing.names.push_back(entry.path().filename().string());
       found = memo.listings.insert_or_assign(key, std::move(listing)).first;
     }
-    for (const std::string& entry : found->second.names)
+    for (const std::string &entry : found->second.names)
       if (EqualsNoCase(entry, name)) return folder / entry;
     return std::nullopt;
   }

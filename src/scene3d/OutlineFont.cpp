@@ -27,7 +27,9 @@ struct TFaceRecorder {
   std::deque<TPoint> combined;
 };
 
-void TessBegin(GLenum type, void *data) { static_cast<TFaceRecorder *>(data)->primitives->push_back({type, {}}); }
+void TessBegin(GLenum type, void *data) {
+  static_cast<TFaceRecorder *>(data)->primitives->push_back({type, {}});
+}
 void TessVertex(void *vertex, void *data) {
   const auto *v = static_cast<const GLdouble *>(vertex);
   static_cast<TFaceRecorder *>(data)->primitives->back().vertices.push_back({v[0], v[1], v[2]});

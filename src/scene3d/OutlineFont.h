@@ -50,8 +50,8 @@ struct TOutlineGlyphs {
     double advance = 0;
     tj_font::TGlyphMetrics metrics;
   };
-  QString fontKey;      // QFont::key() of the font worked out
-  bool outline = false; // the font has outline data
+  QString fontKey;            // QFont::key() of the font worked out
+  bool outline = false;       // the font has outline data
   std::vector<TGlyph> glyphs; // one per code point, U+0000..U+00FE
 };
 

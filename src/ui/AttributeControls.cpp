@@ -687,7 +687,8 @@ bool TAttributeControls::TT1CustomDrawItem(QTreeWidget * /*tree*/, QTreeWidgetIt
   state = -1;
   if (!node) return false;
   const QVariant index = node->data(0, kRecordRole);
-  if (!index.isValid() || index.toInt() < 0 || index.toInt() >= static_cast<int>(records_.size())) return false;
+  if (!index.isValid() || index.toInt() < 0 || index.toInt() >= static_cast<int>(records_.size()))
+    return false;
   std::int32_t dummy = 0;
   std::int32_t &scroll = window_.ElementScrollIndex ? *window_.ElementScrollIndex : dummy;
   const std::int32_t branch = window_.SelectedBranch ? *window_.SelectedBranch : -1;
@@ -825,7 +826,8 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
     bool same = combo->count() == static_cast<int>(items.size());
     for (int i = 0; same && i < combo->count(); ++i) {
       const TComboItem &item = items[static_cast<std::size_t>(i)];
-      same = combo->itemText(i) == item.text && combo->itemData(i, kValueNumberRole) == QVariant(item.number) &&
+      same = combo->itemText(i) == item.text &&
+             combo->itemData(i, kValueNumberRole) == QVariant(item.number) &&
              combo->itemData(i, kAttributeRole) == QVariant(a) &&
              combo->itemData(i, kValueTextRole) == QVariant(item.value);
     }

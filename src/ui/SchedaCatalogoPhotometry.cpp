@@ -178,8 +178,8 @@ void TSchedaCatalogo::RefreshAnglesAndPhotometries(bool paintPage) {
         for (int k = 0; k < n; ++k) {
           ++PhotometryCount;
           items << QString::fromStdString(tuple.currentCode + " : ").left(15) +
-                       QString::fromStdString(config::TextByIdOrDefault(tuple.description,
-                                                                        tuple.descriptionTextId, language));
+                       QString::fromStdString(
+                           config::TextByIdOrDefault(tuple.description, tuple.descriptionTextId, language));
           if (!CanLoadPhotometry(tuple.currentCode, -1.0, -1.0, -1.0)) config::GenerationError = true;
         }
       }

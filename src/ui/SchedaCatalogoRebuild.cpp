@@ -203,28 +203,27 @@ void TSchedaCatalogo::RebuildScene() {
   config::TValueIndexes indexes{};
   config::GetAttributeValueIndexes(indexes);
   bool describedAgain = false;
-  config::ShowTechnicalDescription(header.name, false, indexes,
-                                   [this, &describedAgain](const std::vector<std::string> &lines) {
-                                     // Only the lines that differ change: the others, and the
-                                     // list's scroll bars while it keeps its length, are not
-                                     // painted again.
-                                     const int count = static_cast<int>(lines.size());
-                                     while (ltDescrizione->count() > count) {
-                                       delete ltDescrizione->takeItem(ltDescrizione->count() - 1);
-                                       describedAgain = true;
-                                     }
-                                     for (int i = 0; i < count; ++i) {
-                                       const QString line =
-                                           QString::fromStdString(lines[static_cast<std::size_t>(i)]);
-                                       if (i == ltDescrizione->count()) {
-                                         ltDescrizione->addItem(line);
-                                         describedAgain = true;
-                                       } else if (QListWidgetItem *item = ltDescrizione->item(i); item->text() != line) {
-                                         item->setText(line);
-                                         describedAgain = true;
-                                       }
-                                     }
-                                   });
+  config::ShowTechnicalDescription(
+      header.name, false, indexes, [this, &describedAgain](const std::vector<std::string> &lines) {
+        // Only the lines that differ change: the others, and the
+        // list's scroll bars while it keeps its length, are not
+        // painted again.
+        const int count = static_cast<int>(lines.size());
+        while (ltDescrizione->count() > count) {
+          delete ltDescrizione->takeItem(ltDescrizione->count() - 1);
+          describedAgain = true;
+        }
+        for (int i = 0; i < count; ++i) {
+          const QString line = QString::fromStdString(lines[static_cast<std::size_t>(i)]);
+          if (i == ltDescrizione->count()) {
+            ltDescrizione->addItem(line);
+            describedAgain = true;
+          } else if (QListWidgetItem *item = ltDescrizione->item(i); item->text() != line) {
+            item->setText(line);
+            describedAgain = true;
+          }
+        }
+      });
   const QString descriptionFont = ltDescrizione->font().toString();
   if (describedAgain || descriptionFont != descriptionFittedFont_) {
     FitListBoxHorizontalExtent(ltDescrizione);

@@ -546,7 +546,8 @@ TEST_F(SceneRenderGLTest, AFontChangedAfterTheBindingGetsItsOwnOutline) {
   int differing = 0;
   for (std::size_t code = 32; code < 127; ++code) {
     EXPECT_FLOAT_EQ(renderer->Font().metrics[code].cellIncX, expected.glyphs[code].metrics.cellIncX) << code;
-    EXPECT_FLOAT_EQ(renderer->Font().metrics[code].blackBoxX, expected.glyphs[code].metrics.blackBoxX) << code;
+    EXPECT_FLOAT_EQ(renderer->Font().metrics[code].blackBoxX, expected.glyphs[code].metrics.blackBoxX)
+        << code;
     differing += old.outline && old.glyphs[code].metrics.blackBoxX != expected.glyphs[code].metrics.blackBoxX;
   }
   EXPECT_GT(differing, 10);

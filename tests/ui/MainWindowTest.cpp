@@ -463,7 +463,8 @@ TEST(MainWindow, ListExtentIsTheWidestItemPlusTwenty) {
     std::function<void()> change;
   } changes[] = {
       {"a line changed", [&] { list.item(0)->setText("the longest description line of them all, by far"); }},
-      {"a bigger font", [&] {
+      {"a bigger font",
+       [&] {
          QFont bigger = list.font();
          bigger.setPointSizeF(bigger.pointSizeF() * 2);
          list.setFont(bigger);

@@ -151,8 +151,7 @@ TEST_F(PhotometryPageOnDemo, ARefreshKeepsTheSameListsAndShowsWhatChanged) {
     std::function<void()> change;
     std::function<void()> check;
   } cases[] = {
-      {"a longer angle name",
-       [&] { T().Angle(1).name = std::string(60, 'W'); },
+      {"a longer angle name", [&] { T().Angle(1).name = std::string(60, 'W'); },
        [&] { EXPECT_GT(angles->columnWidth(0), nameWidth); }},
       {"another photometry description",
        [&] {
@@ -162,7 +161,8 @@ TEST_F(PhotometryPageOnDemo, ARefreshKeepsTheSameListsAndShowsWhatChanged) {
        [&] {
          EXPECT_GE(photometryRefills, 1);
          ASSERT_GE(photometries->count(), 1);
-         EXPECT_TRUE(photometries->itemText(photometries->count() - 1).endsWith(QStringLiteral("Renamed arm")));
+         EXPECT_TRUE(
+             photometries->itemText(photometries->count() - 1).endsWith(QStringLiteral("Renamed arm")));
          EXPECT_EQ(photometries->currentIndex(), photometries->count() - 1);
        }},
   };

@@ -513,7 +513,8 @@ TEST_F(RebuildOnDemo, ARebuildKeepsWhatItWouldShowTheSameAndRenewsWhatChanged) {
   const int line = config::FindAttribute("LINEA");
   const std::string before = config::Aggregate().Attribute(line).currentValue;
   const char *other = before == "FE24" ? "FN24" : "FE24";
-  window->AttributeControls->SetAttributeFromControl(config::FindAttributeValueIndex(line, other), other, line);
+  window->AttributeControls->SetAttributeFromControl(config::FindAttributeValueIndex(line, other), other,
+                                                     line);
   QCoreApplication::sendPostedEvents(window.get(), ui::TConfiguratorMessageEvent::Type());
   ASSERT_EQ(config::Aggregate().Attribute(line).currentValue, other);
   expectShown();
