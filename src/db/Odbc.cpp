@@ -4,7 +4,11 @@
 
 #include <sqlucode.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
+#include <locale.h>
 #include <mutex>
 
 namespace fendrel::db {
@@ -76,8 +80,35 @@ std::vector<TOdbcDiagnostic> ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE h
   return out;
 }
 
+namespace {
+
+bool IsUtf8Codeset(const char *codeset) {
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// The program keeps all text as UTF-8. The PostgreSQL driver converts the text of the narrow
+// calls by the character type of this process (statements) and by the one the environment's
+// locale names, which it looks up there itself (bound values); under a locale that is not
+// UTF-8 ("C", "POSIX", or none set at all, as for a service or a bare session) a letter outside
+// ASCII fails the statement or is lost on its way. Both then get the UTF-8 character type of
+// the C locale, as later Qt versions do for the whole program; a UTF-8 locale stays as it is.
+void UseUtf8CharacterTypeForOdbc() {
+  if (!IsUtf8Codeset(::nl_langinfo(CODESET))) std::setlocale(LC_CTYPE, "C.UTF-8");
+  bool named = false;
+  if (locale_t environment = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+    named = IsUtf8Codeset(::nl_langinfo_l(CODESET, environment));
+    ::freelocale(environment);
+  }
+  if (named) return;
+  const char *all = std::getenv("LC_ALL");
+  ::setenv(all && *all ? "LC_ALL" : "LC_CTYPE", "C.UTF-8", 1);
+}
+
+} // namespace
+
 SQLHENV OdbcEnvironment() {
   static SQLHENV env = []() -> SQLHENV {
+    UseUtf8CharacterTypeForOdbc();
     SQLHENV h = SQL_NULL_HENV;
     if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h) != SQL_SUCCESS) return SQL_NULL_HENV;
     SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);

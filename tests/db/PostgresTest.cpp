@@ -46,6 +46,38 @@ TEST_F(PostgresTest, ServerMessagesKeepTheirAccents) {
   std::setlocale(LC_ALL, previous.c_str());
 }
 
+TEST(PostgresLocale, AccentedTextCrossesUnderAnEnvironmentWhoseLocaleIsNotUtf8) {
+  // The driver takes its character type from the environment's locale when it connects. Each
+  // case runs in a fresh process (the test program run again) that makes its first ODBC call
+  // under the locale variables of a service or a bare session; this process makes none.
+  const std::string unavailable = test::PostgresUnavailableReason();
+  if (!unavailable.empty()) {
+    if (test::EnvText("CI") == "true") GTEST_FAIL() << unavailable;
+    GTEST_SKIP() << unavailable;
+  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char *lcAll, *lang;
+  } cases[] = {{"C", "C.UTF-8"}, {"", "C"}, {"", ""}, {"POSIX", ""}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string("LC_ALL=") + c.lcAll + " LANG=" + c.lang);
+    fendrel::test::ScopedEnv all("LC_ALL", c.lcAll), type("LC_CTYPE", ""), lang("LANG", c.lang);
+    EXPECT_EXIT(
+        {
+          THdbc connection("BvHdbcNet");
+          connection.ConnectionString = test::PostgresConnectionString(test::DemoDatabase());
+          connection.Connect();
+          TOdbcStatement st(connection);
+          // Sent: the server compares with the same word spelled in ASCII escapes. Read back:
+          // the server's own word.
+          st.Execute("SELECT CASE WHEN 'Càrlo' = U&'C\\00E0rlo' THEN 1 ELSE 0 END, U&'perch\\00E9'");
+          const bool crossed = st.Fetch() && st.Get(0).ToInt() == 1 && st.Get(1) == TValue("perché");
+          std::_Exit(crossed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
 TEST_F(PostgresTest, CompanionTransactionsLeaveTheSharedConnectionFree) {
   THdbc shared("BvHdbcNet");
   shared.ConnectionString = net->ConnectionString();
