@@ -313,6 +313,8 @@ TEST_F(PhotometricFilesTest, FailuresLeaveTheEarlierSet) {
       EXPECT_EQ(FolderFiles(locked), earlier);
       if (!tmpfs.Mounted()) fs::permissions(locked, fs::perms::owner_all);
     }
+    // The earlier set is the test's own stand-in text, as above; a mounted tmpfs takes it along.
+    if (!tmpfs.Mounted()) fs::remove_all(locked);
   }
 
   // A folder that is not there.
