@@ -56,9 +56,7 @@ TEST(PostgresLocale, AccentedTextCrossesUnderAnEnvironmentWhoseLocaleIsNotUtf8) 
     GTEST_SKIP() << unavailable;
   }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const struct {
-    const char *lcAll, *lang;
-  } cases[] = {{"C", "C.UTF-8"}, {"", "C"}, {"", ""}, {"POSIX", ""}};
+  const struct { const char *lcAll, *lang; } cases[] = {{"C", "C.UTF-8"}, {"", "C"}, {"", ""}, {"POSIX", ""}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string("LC_ALL=") + c.lcAll + " LANG=" + c.lang);
     fendrel::test::ScopedEnv all("LC_ALL", c.lcAll), type("LC_CTYPE", ""), lang("LANG", c.lang);
