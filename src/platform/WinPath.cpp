@@ -45,6 +45,17 @@ Answer Remembered(std::map<std::pair<std::string, std::string>, Answer>& answers
   return answer;
 }
 
+// The names of the folder's entries; nothing when it cannot be read.
+std::optional<std::vector<std::string>> FolderNames(const fs::path &folder) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return std::nullopt;
+  std::vector<std::string> names;
+  for (const auto &entry : it)
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
 } // namespace
 
 TPathMemoScope::TPathMemoScope() { ++Memo().scopes; }
@@ -64,6 +75,8 @@ std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name
   if (fs::exists(exact, ec)) return exact;
   const fs::path scanned = folder.empty() ? fs::path(".") : folder;
   TPathMemo &memo = Memo();
+  const std::vector<std::string> *names = nullptr;
+  std::optional<std::vector<std::string>> listedNow;
   if (memo.scopes > 0) {
     // Within a scope a folder is scanned once while it stays as it was: a file that comes, goes
     // or is renamed changes the folder's last write, and the folder is scanned again.
@@ -73,22 +86,18 @@ std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name
     const std::string key = (scanned / "").native();
     auto found = memo.listings.find(key);
     if (found == memo.listings.end() || found->second.written != written) {
-      fs::directory_iterator it(scanned, ec);
-      if (ec) return std::nullopt;
-      TPathMemo::TListing listing{written, {}};
-      for (const auto &entry : it)
-        listing.names.push_back(entry.path().filename().string());
-      found = memo.listings.insert_or_assign(key, std::move(listing)).first;
+      std::optional<std::vector<std::string>> listed = FolderNames(scanned);
+      if (!listed) return std::nullopt;
+      found = memo.listings.insert_or_assign(key, TPathMemo::TListing{written, std::move(*listed)}).first;
     }
-    for (const std::string &entry : found->second.names)
-      if (EqualsNoCase(entry, name)) return folder / entry;
-    return std::nullopt;
+    names = &found->second.names;
+  } else {
+    listedNow = FolderNames(scanned);
+    if (!listedNow) return std::nullopt;
+    names = &*listedNow;
   }
-  fs::directory_iterator it(scanned, ec);
-  if (ec) return std::nullopt;
-  for (const auto& entry : it) {
-    if (EqualsNoCase(entry.path().filename().string(), name)) return folder / entry.path().filename();
-  }
+  for (const std::string &entry : *names)
+    if (EqualsNoCase(entry, name)) return folder / entry;
   return std::nullopt;
 }
 

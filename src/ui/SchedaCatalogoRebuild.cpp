@@ -205,9 +205,8 @@ void TSchedaCatalogo::RebuildScene() {
   bool describedAgain = false;
   config::ShowTechnicalDescription(
       header.name, false, indexes, [this, &describedAgain](const std::vector<std::string> &lines) {
-        // Only the lines that differ change: the others, and the
-        // list's scroll bars while it keeps its length, are not
-        // painted again.
+        // Only the lines that differ change: the others, and the list's scroll bars while it
+        // keeps its length, are not painted again.
         const int count = static_cast<int>(lines.size());
         while (ltDescrizione->count() > count) {
           delete ltDescrizione->takeItem(ltDescrizione->count() - 1);

@@ -182,12 +182,12 @@ bool UsePictureCandidates(const std::string &winPath, const std::function<bool(c
       winPath, PicturePaths(winPath), [](const fs::path &, bool) {}, use);
 }
 
-bool LoadPictureFile(const std::string &winPath, QImage &image) {
-  const std::vector<fs::path> paths = PicturePaths(winPath);
-  // The temporary folder is part of what is remembered: its copy is one of the files looked at.
-  std::string key = core::ProgramSettings().TempDir + '\n';
-  for (const fs::path &path : paths)
-    key += path.string() + '\n';
+namespace {
+
+// The picture remembered under the key while nothing its reading looked at changed; else read
+// reads it (noting what it looks at) and the reading is remembered.
+bool RecalledOrRead(const std::string &key, QImage &image,
+                    const std::function<bool(TLookedAt &lookedAt, QImage &loaded)> &read) {
   const auto &remembered = RememberedPictures();
   if (const auto it = remembered.find(key); it != remembered.end() && Unchanged(it->second.lookedAt)) {
     if (it->second.loaded) image = it->second.image;
@@ -195,30 +195,35 @@ bool LoadPictureFile(const std::string &winPath, QImage &image) {
   }
   TLookedAt lookedAt;
   QImage loaded;
-  const bool found = UseCandidates(
-      winPath, paths,
-      [&lookedAt](const fs::path &path, bool copy) {
-        lookedAt.push_back({path, StampOf(path), copy});
-      },
-      [&loaded](const fs::path &file) { return loaded.load(QString::fromStdString(file.string())); });
+  const bool found = read(lookedAt, loaded);
   Remember(key, std::move(lookedAt), found, loaded);
   if (found) image = std::move(loaded);
   return found;
 }
 
+} // namespace
+
+bool LoadPictureFile(const std::string &winPath, QImage &image) {
+  const std::vector<fs::path> paths = PicturePaths(winPath);
+  // The temporary folder is part of what is remembered: its copy is one of the files looked at.
+  std::string key = core::ProgramSettings().TempDir + '\n';
+  for (const fs::path &path : paths)
+    key += path.string() + '\n';
+  return RecalledOrRead(key, image, [&](TLookedAt &lookedAt, QImage &loaded) {
+    return UseCandidates(
+        winPath, paths,
+        [&lookedAt](const fs::path &path, bool copy) {
+          lookedAt.push_back({path, StampOf(path), copy});
+        },
+        [&loaded](const fs::path &file) { return loaded.load(QString::fromStdString(file.string())); });
+  });
+}
+
 bool LoadImageFile(const fs::path &file, QImage &image) {
-  const auto &remembered = RememberedPictures();
-  const std::string key = "file\n" + file.string();
-  if (const auto it = remembered.find(key); it != remembered.end() && Unchanged(it->second.lookedAt)) {
-    if (it->second.loaded) image = it->second.image;
-    return it->second.loaded;
-  }
-  TLookedAt lookedAt{{file, StampOf(file), false}};
-  QImage loaded;
-  const bool found = loaded.load(QString::fromStdString(file.string()));
-  Remember(key, std::move(lookedAt), found, loaded);
-  if (found) image = std::move(loaded);
-  return found;
+  return RecalledOrRead("file\n" + file.string(), image, [&file](TLookedAt &lookedAt, QImage &loaded) {
+    lookedAt.push_back({file, StampOf(file), false});
+    return loaded.load(QString::fromStdString(file.string()));
+  });
 }
 
 void LoadProductImages(const std::string &code, const std::string & /*secondCode*/, bool loadPhoto,
