@@ -21,6 +21,7 @@
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/resources/ResourceBitmaps.h"
+#include "platform/qt/PlainText.h"
 #include "platform/qt/SoapClient.h"
 #include "scene3d/DrawCommandMode.h"
 #include "scene3d/DrivePanel.h"
@@ -208,7 +209,7 @@ void TSchedaCatalogo::LoadTreeAreaPictures() {
     spGiu->setIcon(QPixmap::fromImage(glyph.copy(0, 0, glyph.width() / 2, glyph.height())));
   spGiu->setToolTip(QStringLiteral("Next"));
   lbCodice->setText(QString::fromStdString(core::TradText(15110)));
-  edCercaCodice->setToolTip(QString::fromStdString(core::TradText(15102)));
+  edCercaCodice->setToolTip(platform::PlainToolTip(QString::fromStdString(core::TradText(15102))));
 }
 
 void TSchedaCatalogo::WireSymbolView() {
