@@ -204,6 +204,40 @@ TEST(ConfigurationFileReader, LimitsAreCheckedBeforeReadingOrSplitting) {
   EXPECT_EQ(ui::ConfigurationFileRefusal(dir / "missing.zvu"), "") << "reading it fails as before";
 }
 
+TEST(ConfigurationFileReader, AModuleCheckListHoldsAtMostOneEntryPerModuleOfItsValue) {
+  const std::string more = "more entries than the ";
+  const struct {
+    const char *what;
+    std::string configuration, refusal;
+  } cases[] = {
+      {"as written", "AGG[L[MODINI[12W-600 18W-900 24W-1200%12W1-18W1-24W0[", ""},
+      {"one entry too many", "AGG[L[A[1[MODINT[12W-60 18W-90%12W1-18W0-24W1[B[2[",
+       "its MODINT check list holds " + more + "2 modules of its value"},
+      {"modules counted once", "AGG[L[MODINI[12W-600 12W-900%12W1-12W0[",
+       "its MODINI check list holds " + more + "1 modules of its value"},
+      {"no module", "AGG[L[MODINI[-none-%12W1[",
+       "its MODINI check list holds " + more + "0 modules of its value"},
+      {"hidden: the value and \"%\" alone", "AGG[L[MODINI[12W-60 18W-90%[", ""},
+      {"no check list", "AGG[L[MODINI[12W-600[", ""},
+      // The reader stops at an empty entry and after an entry without its mark.
+      {"an empty entry ends the list", "AGG[L[MODINI[12W-600%12W1--18W1-24W1[", ""},
+      {"an entry without its mark ends the list", "AGG[L[MODINI[12W-600%12W-18W1-24W1[", ""},
+      {"another attribute", "AGG[L[MODULI[12W-600%12W1-18W1-24W1[", ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(ui::ConfigurationStringRefusal(c.configuration), c.refusal) << c.what;
+
+  // A value of many modules with its whole list, as the writer writes it, is restored.
+  std::string value, list;
+  for (int i = 0; i < 500; ++i) {
+    value += (i ? " " : "") + std::to_string(i) + "W-" + std::to_string(10 * i);
+    list += (i ? "-" : "") + std::to_string(i) + "W" + std::to_string(i % 2);
+  }
+  EXPECT_EQ(ui::ConfigurationStringRefusal("AGG[L[MODINI[" + value + "%" + list + "["), "");
+  EXPECT_EQ(ui::ConfigurationStringRefusal("AGG[L[MODINI[" + value + "%" + list + "-9999W1["),
+            "its MODINI check list holds " + more + "500 modules of its value");
+}
+
 // ---- the demo configuration
 
 class ConfigurationFileOnDemo : public ::testing::Test {
@@ -665,6 +699,19 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
        },
        "it holds more than " + std::to_string(ui::kMaxConfigurationPairs) + " attribute values"},
       {"not a file", [] { return fs::path("/dev/zero"); }, "it is not a regular file"},
+      // A check list of half the size cap: each entry would become an item of the list on the
+      // screen (209,676 of them cost 13 s before the window showed).
+      {"a check list of more entries than its value has modules",
+       [&] {
+         const fs::path file = home / "modules.zvu";
+         std::ofstream out(file);
+         out << "<att_attrib><conf_save>FEN24RB[FN24[COLORE[016[MODINI[12W-600 18W-900 24W-1200%";
+         for (std::uintmax_t i = 0; i < ui::kMaxConfigurationFileBytes / 2 / 5; ++i)
+           out << "12W1-";
+         out << "18W1[</conf_save></att_attrib>";
+         return file;
+       },
+       "its MODINI check list holds more entries than the 3 modules of its value"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -675,6 +722,7 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
     Window().RebuildCompositionHook = [&] { ++rebuilds; };
     demo.prompt.shown.clear();
     core::ScopedLogCapture log;
+    const int modules = CheckList("MODINI")->count();
     rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
     Window().OpenConfigurationFile(file.string());
@@ -686,6 +734,7 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
               "The configuration file " + file.string() + " was not opened: " + c.reason);
     EXPECT_TRUE(log.Contains(file.string()));
     EXPECT_EQ(Attribute("COLORE").currentValue, "003");
+    EXPECT_EQ(CheckList("MODINI")->count(), modules);
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     EXPECT_EQ(rebuilds, 0);
   }
