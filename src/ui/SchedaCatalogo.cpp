@@ -13,6 +13,7 @@
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
 #include "core/RegistryHelpers.h"
+#include "core/StartingFolder.h"
 #include "core/TextHelpers.h"
 #include "core/TextLookup.h"
 #include "db/DatabaseStart.h"
@@ -342,6 +343,8 @@ void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parame
   if (!name.empty() && name.front() == '"' && name.back() == '"')
     name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
   if (name.empty() || name == "NONE") return;
+  // The start has made the program folder current since the name was typed.
+  name = core::FromStartingFolder(name);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(name, ec)) return;
   std::string extension = std::filesystem::path(name).extension().string();

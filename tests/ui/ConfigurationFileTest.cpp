@@ -10,6 +10,7 @@
 #include "config/ModelOperations.h"
 #include "core/Log.h"
 #include "core/PowerModules.h"
+#include "core/StartingFolder.h"
 #include "db/TextTables.h"
 #include "graphics/kernel/GrPalette.h"
 #include "ui/AttributeControls.h"
@@ -26,9 +27,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -642,7 +647,7 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
   const fs::path file = home / "round.zvu";
   ASSERT_TRUE(Window().WriteConfigurationFile(file.string()));
 
-  for (const char *how : {"menu", "command line"}) {
+  for (const char *how : {"menu", "command line", "command line, relative to the starting folder"}) {
     Attribute("COLORE").currentValue = "003";
     Attribute("NOTE").currentValue = "other";
     Attribute("LUNGH1").currentValue = "600";
@@ -659,8 +664,18 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
       EXPECT_EQ(demo.prompt.shown[0].kind, "open");
       EXPECT_EQ(demo.prompt.shown[0].text, kConfigurationFilter);
       EXPECT_EQ(demo.prompt.shown[0].caption, ".zvu");
-    } else {
+    } else if (std::string(how) == "command line") {
       Window().OpenCommandLineFile({file.string()});
+      EXPECT_EQ(ui::CommandLineOpen(), 0);
+      EXPECT_TRUE(demo.prompt.shown.empty());
+    } else {
+      // Typed in the data home; the start has made another folder current since.
+      const fs::path started = core::StartingFolder(), current = fs::current_path();
+      core::StartingFolder() = home.Path();
+      fs::current_path(home / "Lds");
+      Window().OpenCommandLineFile({file.filename().string()});
+      fs::current_path(current);
+      core::StartingFolder() = started;
       EXPECT_EQ(ui::CommandLineOpen(), 0);
       EXPECT_TRUE(demo.prompt.shown.empty());
     }
@@ -765,6 +780,73 @@ TEST_F(ConfigurationFileOnDemo, AnUnreadableFileShowsTheParserErrorAppliesNothin
   EXPECT_NE(Attribute("COLORE").currentValue, "016");
   QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
   EXPECT_EQ(rebuilds, 1);
+}
+
+// Takes away, for this thread, the capabilities that let root read any file, so that a file
+// without read permission cannot be read by the test whoever runs it; gives them back at the
+// end.
+class TWithoutReadOverride {
+public:
+  TWithoutReadOverride() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+      lowered[cap / 32].effective &= ~(1u << (cap % 32));
+    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~TWithoutReadOverride() {
+    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  TWithoutReadOverride(const TWithoutReadOverride &) = delete;
+  TWithoutReadOverride &operator=(const TWithoutReadOverride &) = delete;
+
+private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
+
+// A file that is there but cannot be read is refused with the system's reason, not shown as a
+// damaged document; nothing is applied and nothing rebuilt.
+TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeReadIsRefusedWithTheReason) {
+  Open();
+  const fs::path locked = home / "locked.zvu";
+  std::ofstream(locked) << "<att_attrib><conf_save>FEN24RB[FN24[COLORE[016[</conf_save></att_attrib>";
+  fs::permissions(locked, fs::perms::none);
+  const struct {
+    const char *what;
+    fs::path file;
+    std::string reason;
+  } cases[] = {
+      {"no read permission", locked, "Permission denied"},
+      // A regular file whose reading fails (the process's memory at address 0).
+      {"a read error", "/proc/self/mem", "Input/output error"},
+  };
+  const TWithoutReadOverride asAnyUser;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (const int fd = ::open(c.file.c_str(), O_RDONLY); fd >= 0) {
+      ::close(fd);
+      if (c.file == locked) {
+        ADD_FAILURE() << "the test cannot take the right to read the file away";
+        continue;
+      }
+    }
+    Attribute("COLORE").currentValue = "003";
+    QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+    int rebuilds = 0;
+    Window().RebuildCompositionHook = [&] { ++rebuilds; };
+    demo.prompt.shown.clear();
+    core::ScopedLogCapture log;
+    Window().OpenConfigurationFile(c.file.string());
+    ASSERT_EQ(demo.prompt.shown.size(), 1u);
+    EXPECT_EQ(demo.prompt.shown[0].text, "The configuration file " + c.file.string() +
+                                             " was not opened: it cannot be read (" + c.reason + ")");
+    EXPECT_TRUE(log.Contains(c.file.string()));
+    EXPECT_EQ(Attribute("COLORE").currentValue, "003");
+    QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+    EXPECT_EQ(rebuilds, 0);
+  }
 }
 
 } // namespace
