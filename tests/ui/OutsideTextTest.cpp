@@ -143,13 +143,13 @@ TEST(OutsideText, EveryLabelPathAndToolTipShowsTheTextAsItStands) {
       QLabel *label = path.show(q);
       ASSERT_NE(label, nullptr);
       EXPECT_EQ(label->textFormat(), Qt::PlainText);
-      EXPECT_EQ(label->text(), q);
+      EXPECT_EQ(label->text().toStdString(), text);
       label->grab(); // laid out and painted as the screen would
     }
     SCOPED_TRACE("tool tip: " + text);
     const QString tip = platform::PlainToolTip(q);
-    EXPECT_EQ(ShownToolTip(tip).simplified(), q.simplified());
-    EXPECT_EQ(platform::PlainToolTipText(tip), q);
+    EXPECT_EQ(ShownToolTip(tip).simplified().toStdString(), q.simplified().toStdString());
+    EXPECT_EQ(platform::PlainToolTipText(tip).toStdString(), text);
   }
   EXPECT_FALSE(picture.Opened()) << "the picture was opened";
 }
@@ -200,8 +200,8 @@ TEST(OutsideText, TheWindowShowsHostileCatalogueTextsAsTheyStand) {
     const auto checkTip = [&](const QString &tip, const QString &name) {
       if (tip.isEmpty()) return;
       const QString shown = ShownToolTip(tip);
-      EXPECT_EQ(shown.simplified(), platform::PlainToolTipText(tip).simplified())
-          << name.toStdString() << ": " << tip.toStdString();
+      EXPECT_EQ(shown.simplified().toStdString(), platform::PlainToolTipText(tip).simplified().toStdString())
+          << name.toStdString();
       if (shown.contains(QStringLiteral("<img"))) ++hostileTips;
     };
     for (QWidget *widget : window.findChildren<QWidget *>())
