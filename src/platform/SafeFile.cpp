@@ -103,10 +103,14 @@ bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::s
       if (fd >= 0) ::close(fd);
     }
   } const file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) {
-    reason = std::strerror(errno);
+  // The callers that raise the system's error read errno after a failure: it is kept.
+  const auto fail = [&reason] {
+    const int error = errno;
+    reason = std::strerror(error);
+    errno = error;
     return false;
-  }
+  };
+  if (file.fd < 0) return fail();
   std::string data;
   char buffer[65536];
   for (;;) {
@@ -116,8 +120,7 @@ bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::s
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
-      reason = std::strerror(errno);
-      return false;
+      return fail();
     }
   }
   bytes = std::move(data);
