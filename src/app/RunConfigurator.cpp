@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
+#include "core/StartingFolder.h"
 #include "db/ConfigurationRecord.h"
 #include "db/DatabaseStart.h"
 #include "db/DbConnections.h"
@@ -50,6 +51,9 @@ static void RegisterIconResources() { Q_INIT_RESOURCE(fendrel_icon); }
 namespace fendrel::app {
 
 int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown) {
+  // Before anything makes the program folder current: a file named on the command line is
+  // taken against the folder it was typed in.
+  core::RememberStartingFolder();
   // The 3-D scene draws with the fixed-function pipeline; its panels share display lists and
   // textures. Both must be set before the application object.
   graphics::SetDefaultGLSurfaceFormat();

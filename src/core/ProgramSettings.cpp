@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/RegistryHelpers.h"
+#include "core/StartingFolder.h"
 #include "core/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
@@ -178,6 +179,7 @@ bool ReadProgramIni() {
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::path(g_iniFileName).parent_path();
   g_programFolder = folder.string() + "/";
+  RememberStartingFolder();
   std::filesystem::current_path(folder, ec);
 
   bool ok = true;

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/RegistryHelpers.h"
+#include "core/StartingFolder.h"
 #include "core/TextHelpers.h"
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
@@ -407,6 +408,7 @@ bool OpenDatabases() {
   if (!folder.empty()) {
     core::ProgramFolder() = folder.string() + "/";
     std::error_code ec;
+    core::RememberStartingFolder();
     fs::current_path(folder, ec);
   }
   LogUnusableIniFile();

@@ -5,10 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,12 +91,39 @@ bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_v
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  bytes = std::move(buffer).str();
+  std::string reason;
+  return ReadWholeFile(path, bytes, reason);
+}
+
+bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::string &reason) {
+  // A stream reports a failed read (EIO) as the end of the file: the calls themselves do not.
+  struct TDescriptor {
+    int fd;
+    ~TDescriptor() {
+      if (fd >= 0) ::close(fd);
+    }
+  } const file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // The callers that raise the system's error read errno after a failure: it is kept.
+  const auto fail = [&reason] {
+    const int error = errno;
+    reason = std::strerror(error);
+    errno = error;
+    return false;
+  };
+  if (file.fd < 0) return fail();
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    if (n > 0) {
+      data.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      return fail();
+    }
+  }
+  bytes = std::move(data);
   return true;
 }
 

@@ -21,5 +21,7 @@ bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_v
 
 // Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+// The same, and why not when it cannot be read (the system's words: "Permission denied").
+bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::string &reason);
 
 } // namespace fendrel::platform

@@ -6,6 +6,7 @@
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/OglPanel.h"
 #include "graphics/resources/ResourceBitmaps.h"
+#include "platform/qt/PlainText.h"
 #include "scene3d/DrawCommandMode.h"
 #include "scene3d/SceneRenderer.h"
 #include "scene3d/model/OJO.h"
@@ -371,10 +372,11 @@ void TBvDrivePanel::SetHints() {
     if (!buttons_[i]) continue;
     const TButtonRow &row = kRows[i];
     const std::string text = row.hintText ? core::TradText(row.hintText) : std::string(row.hint);
-    buttons_[i]->setToolTip(QString::fromStdString(text));
+    buttons_[i]->setToolTip(platform::PlainToolTip(QString::fromStdString(text)));
   }
   for (int j = 0; j < kTrackBarCount; ++j)
-    if (tracks_[j]) tracks_[j]->setToolTip(QString::fromStdString(core::TradText(63008 + j)));
+    if (tracks_[j])
+      tracks_[j]->setToolTip(platform::PlainToolTip(QString::fromStdString(core::TradText(63008 + j))));
 }
 
 void TBvDrivePanel::SyncTrackBars() {

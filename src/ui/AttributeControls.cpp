@@ -14,6 +14,7 @@
 #include "platform/Folders.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
+#include "platform/qt/PlainText.h"
 #include "ui/AttributeTree.h"
 #include "ui/PromptDlgConf.h"
 #include "ui/SchedaCatalogo.h"
@@ -550,7 +551,7 @@ void TAttributeControls::CreateControl(const TControlPlace &place, TAttributeCon
   const int y = place.y;
   ShowGroupPanel(place.group);
 
-  auto *label = new QLabel(box);
+  auto *label = platform::NewPlainLabel(box);
   label->setText(QString());
   label->setText(Q(caption));
   QFont bold = label->font();
@@ -591,7 +592,7 @@ void TAttributeControls::CreateControl(const TControlPlace &place, TAttributeCon
     edit->setGeometry(3, y + 18, measure ? 45 : 90, 21);
     edit->setEnabled(measure);
     edit->setText(Q(r.currentValue));
-    edit->setToolTip(Q(WindowText(204014)));
+    edit->setToolTip(platform::PlainToolTip(Q(WindowText(204014))));
     edit->OnExit = [this](TValueEdit *e) { ValueEditExit(e); };
     edit->show();
     record.ValueEdit = edit;
@@ -599,7 +600,7 @@ void TAttributeControls::CreateControl(const TControlPlace &place, TAttributeCon
     if (measure) {
       panelExtra = 40;
       auto makeLabel = [&](const QString &text, int left) {
-        auto *l = new QLabel(box);
+        auto *l = platform::NewPlainLabel(box);
         l->setText(text);
         l->adjustSize();
         l->move(left, y + 19);

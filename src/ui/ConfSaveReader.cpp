@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 #include <sys/stat.h>
 
+#include <unordered_set>
+
 namespace fendrel::ui {
 
 namespace {
@@ -20,6 +22,64 @@ std::string CutField(std::string_view &text) {
   std::string field(text.substr(0, at));
   text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
   return field;
+}
+
+// The text without the characters up to blank at both ends (as core::TrimText).
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
+    text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+    text.remove_suffix(1);
+  return text;
+}
+
+// How many modules a module attribute's value lists ("12W-600 18W-900 24W-1200": 3): its
+// distinct items, read as the configuration writer reads them for the check list it writes
+// (at most 10,000 tokens).
+std::size_t ModuleCount(std::string_view value) {
+  std::unordered_set<std::string_view> items;
+  for (int guard = 0; guard < 10000; ++guard) {
+    value = Trimmed(value);
+    const std::size_t blank = value.find(' ');
+    const std::string_view token = Trimmed(value.substr(0, blank));
+    value = blank == std::string_view::npos ? std::string_view() : value.substr(blank + 1);
+    if (token.empty() || token == "-none-") break;
+    const std::size_t dash = token.find('-');
+    const std::string_view item = token.substr(0, dash);
+    if (item.empty()) break;
+    items.insert(item);
+    if (dash == std::string_view::npos || dash + 1 >= token.size()) break;
+  }
+  return items.size();
+}
+
+// How many entries of a check list ("12W1-18W0") the reader restores, counted up to limit + 1:
+// it stops at an empty entry or item and after an entry without its mark.
+std::size_t CheckListEntries(std::string_view list, std::size_t limit) {
+  std::size_t entries = 0;
+  while (entries <= limit) {
+    const std::size_t dash = list.find('-');
+    const std::string_view entry = list.substr(0, dash);
+    list = dash == std::string_view::npos ? std::string_view() : list.substr(dash + 1);
+    if (entry.empty()) break;
+    const std::size_t w = entry.find('W');
+    if (w == 0) break;
+    ++entries;
+    if (w == std::string_view::npos || w + 1 == entry.size()) break;
+  }
+  return entries;
+}
+
+// Why a module attribute's value cannot be one: a check list of more entries than the modules
+// of its value (the writer writes one entry per module; each entry becomes an item of the
+// check list on the screen). Empty when it may be restored.
+std::string ModuleValueRefusal(std::string_view code, std::string_view value) {
+  const std::size_t percent = value.find('%');
+  if (percent == std::string_view::npos) return {};
+  const std::size_t modules = ModuleCount(value.substr(0, percent));
+  if (CheckListEntries(value.substr(percent + 1), modules) <= modules) return {};
+  return "its " + std::string(code) + " check list holds more entries than the " + std::to_string(modules) +
+         " modules of its value";
 }
 
 } // namespace
@@ -41,6 +101,17 @@ std::string ConfigurationStringRefusal(std::string_view configuration) {
   for (char c : configuration)
     if (c == '[' && ++separators > limit)
       return "it holds more than " + std::to_string(kMaxConfigurationPairs) + " attribute values";
+  // The module check lists, as the reader will split them; before any of them reaches a list
+  // on the screen.
+  std::string_view rest = configuration;
+  CutField(rest); // the aggregate
+  CutField(rest); // the line value
+  while (!rest.empty()) {
+    const std::string code = core::TrimText(CutField(rest));
+    const std::string value = core::TrimText(CutField(rest));
+    if (code != "MODINI" && code != "MODINT") continue;
+    if (std::string why = ModuleValueRefusal(code, value); !why.empty()) return why;
+  }
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/FileHelpers.h"
 #include "core/TextLookup.h"
+#include "platform/qt/PlainText.h"
 
 #include <QFrame>
 #include <QImage>
@@ -33,7 +34,7 @@ TPromptDlgConf::TPromptDlgConf(QWidget *parent) : QDialog(parent) {
   Bevel1->setObjectName("Bevel1");
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
   Bevel1->setGeometry(8, 8, 692, 222);
-  Prompt1 = new QLabel(this);
+  Prompt1 = platform::NewPlainLabel(this);
   Prompt1->setObjectName("Prompt1");
   Prompt1->setGeometry(16, 16, 665, 49);
   Prompt1->setAlignment(Qt::AlignCenter);

@@ -13,6 +13,7 @@
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
 #include "core/RegistryHelpers.h"
+#include "core/StartingFolder.h"
 #include "core/TextHelpers.h"
 #include "core/TextLookup.h"
 #include "db/DatabaseStart.h"
@@ -21,6 +22,7 @@
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/resources/ResourceBitmaps.h"
+#include "platform/qt/PlainText.h"
 #include "platform/qt/SoapClient.h"
 #include "scene3d/DrawCommandMode.h"
 #include "scene3d/DrivePanel.h"
@@ -208,7 +210,7 @@ void TSchedaCatalogo::LoadTreeAreaPictures() {
     spGiu->setIcon(QPixmap::fromImage(glyph.copy(0, 0, glyph.width() / 2, glyph.height())));
   spGiu->setToolTip(QStringLiteral("Next"));
   lbCodice->setText(QString::fromStdString(core::TradText(15110)));
-  edCercaCodice->setToolTip(QString::fromStdString(core::TradText(15102)));
+  edCercaCodice->setToolTip(platform::PlainToolTip(QString::fromStdString(core::TradText(15102))));
 }
 
 void TSchedaCatalogo::WireSymbolView() {
@@ -341,6 +343,8 @@ void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parame
   if (!name.empty() && name.front() == '"' && name.back() == '"')
     name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
   if (name.empty() || name == "NONE") return;
+  // The start has made the program folder current since the name was typed.
+  name = core::FromStartingFolder(name);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(name, ec)) return;
   std::string extension = std::filesystem::path(name).extension().string();

@@ -153,9 +153,9 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
       platform::Prompt().MessageBox(line, "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
     };
     if (const std::string why = ConfigurationFileRefusal(fileName); !why.empty()) return refuse(why);
-    std::string bytes;
-    if (!platform::ReadWholeFile(std::filesystem::path(fileName), bytes))
-      core::LogLine("OpenConfigurationFile: cannot read " + fileName);
+    std::string bytes, unreadable;
+    if (!platform::ReadWholeFile(std::filesystem::path(fileName), bytes, unreadable))
+      return refuse("it cannot be read (" + unreadable + ")");
     std::string configuration;
     ReadConfSave(DecodeConfigurationFile(bytes), configuration, fileName);
     if (const std::string why = ConfigurationStringRefusal(configuration); !why.empty()) return refuse(why);

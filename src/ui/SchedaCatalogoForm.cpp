@@ -43,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <string>
+#include <type_traits>
 
 namespace fendrel::ui {
 
@@ -51,6 +52,8 @@ namespace {
 template <class T> T *Make(QWidget *parent, const QString &name) {
   auto *w = new T(parent);
   w->setObjectName(name);
+  // The captions take the catalogue's texts: shown as they stand.
+  if constexpr (std::is_base_of_v<QLabel, T>) w->setTextFormat(Qt::PlainText);
   return w;
 }
 
@@ -172,7 +175,6 @@ void TSchedaCatalogo::BuildMainPage() {
   Image13->setFixedSize(Image13->pixmap().size());
   Image13->setCursor(Qt::PointingHandCursor);
   lbTitolo = Make<QLabel>(paMainConf, "lbTitolo");
-  lbTitolo->setTextFormat(Qt::PlainText);
   lbTitolo->setText(QString::fromUtf8(kMainWindowTitle));
   QFont titleFont = lbTitolo->font();
   titleFont.setPixelSize(16);

@@ -6,6 +6,7 @@
 #include "core/ProgramSettings.h"
 #include "db/TextTables.h"
 #include "platform/Prompt.h"
+#include "platform/qt/PlainText.h"
 #include "ui/report/Report.h"
 #include "platform/qt/SoapClient.h"
 #include "ui/InstructionSheets.h"
@@ -232,9 +233,9 @@ QObject *FindTarget(QObject *window, const char *name) {
 void SetTargetText(QObject *target, const QString &text, TTarget kind, QTabWidget *pages) {
   if (kind == TTarget::Hint) {
     if (auto *action = qobject_cast<QAction *>(target))
-      action->setToolTip(text);
+      action->setToolTip(platform::PlainToolTip(text));
     else if (auto *widget = qobject_cast<QWidget *>(target))
-      widget->setToolTip(text);
+      widget->setToolTip(platform::PlainToolTip(text));
     // A button that shows a picture is named by its hint.
     if (auto *button = qobject_cast<QAbstractButton *>(target)) button->setAccessibleName(text);
     return;
@@ -257,8 +258,8 @@ void SetTargetText(QObject *target, const QString &text, TTarget kind, QTabWidge
 
 QString TargetText(QObject *target, TTarget kind, QTabWidget *pages) {
   if (kind == TTarget::Hint) {
-    if (auto *action = qobject_cast<QAction *>(target)) return action->toolTip();
-    if (auto *widget = qobject_cast<QWidget *>(target)) return widget->toolTip();
+    if (auto *action = qobject_cast<QAction *>(target)) return platform::PlainToolTipText(action->toolTip());
+    if (auto *widget = qobject_cast<QWidget *>(target)) return platform::PlainToolTipText(widget->toolTip());
     return {};
   }
   if (auto *label = qobject_cast<QLabel *>(target)) return label->text();

@@ -19,6 +19,7 @@
 #include "photometry/InstancePhotometry.h"
 #include "photometry/InstanceStore.h"
 #include "photometry/painting/PolarDiagram.h"
+#include "platform/qt/PlainText.h"
 #include "scene3d/model/ViewServices.h"
 #include "ui/ConfiguratorImages.h"
 #include "ui/PhotometryPage.h"
@@ -250,7 +251,7 @@ void TSchedaCatalogo::PaintPhotometryPage() {
     return;
   }
   const QString itemText = cbFotometriche->currentText();
-  PaintFotometrica->setToolTip(itemText);
+  PaintFotometrica->setToolTip(platform::PlainToolTip(itemText));
   std::string rest = core::TrimText(itemText.toStdString());
   const std::string code = core::CutFirstWord(rest);
   double multiplier = 1.0, rotation = 0.0, tilt = 0.0;

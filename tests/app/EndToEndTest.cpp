@@ -165,11 +165,12 @@ protected:
   }
 
   // This executable as the program: RunConfigurator with the role's sections as its callback.
-  static TChildRun RunChild(const char *role, const QStringList &arguments) {
+  static TChildRun RunChild(const char *role, const QStringList &arguments, const fs::path &folder = {}) {
     QProcessEnvironment env = env_;
     env.insert(kRoleVariable, role);
     QProcess child;
     child.setProcessEnvironment(env);
+    if (!folder.empty()) child.setWorkingDirectory(Q(folder));
     child.setProcessChannelMode(QProcess::MergedChannels);
     QStringList all = arguments;
     // The lead's switch for the sections still disabled reaches the child too.
@@ -243,16 +244,30 @@ TEST_F(EndToEnd, TheCloseWritesTheSettingsAndEmptiesTheTemporaryFolder) {
 TEST_F(EndToEnd, ASecondProcessGetsTheSavedFileOnItsCommandLine) {
   const fs::path saved = SavedConfiguration(work_);
   ASSERT_TRUE(fs::is_regular_file(saved)) << "saved by the program's run";
-  // The path split at its blank: two arguments.
-  const std::string path = saved.string();
-  const std::size_t blank = path.find(' ');
-  ASSERT_NE(blank, std::string::npos);
-  const TChildRun run = RunChild(kSecondRole, {Q(path.substr(0, blank)), Q(path.substr(blank + 1))});
-  std::printf("---- the second run ----\n%s---- end of the second run ----\n", run.output.c_str());
-  ASSERT_TRUE(run.finished);
-  EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(run.After(kReturnedLine), "0");
-  EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos);
+  // The path split at its blank: two arguments. Typed whole, and relative to the folder the
+  // program is started in (the start makes the program folder current before the window
+  // looks at the name).
+  const struct {
+    const char *what;
+    std::string path;
+    fs::path folder;
+  } cases[] = {
+      {"absolute", saved.string(), {}},
+      {"relative", saved.lexically_relative(work_).string(), work_},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t blank = c.path.find(' ');
+    ASSERT_NE(blank, std::string::npos);
+    const TChildRun run =
+        RunChild(kSecondRole, {Q(c.path.substr(0, blank)), Q(c.path.substr(blank + 1))}, c.folder);
+    std::printf("---- the second run, %s ----\n%s---- end of the second run ----\n", c.what,
+                run.output.c_str());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.After(kReturnedLine), "0");
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos);
+  }
 }
 
 TEST_F(EndToEnd, TheRealExecutableStartsHandsOverASecondStartAndClosesOnSigterm) {

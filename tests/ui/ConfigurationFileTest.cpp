@@ -10,6 +10,7 @@
 #include "config/ModelOperations.h"
 #include "core/Log.h"
 #include "core/PowerModules.h"
+#include "core/StartingFolder.h"
 #include "db/TextTables.h"
 #include "graphics/kernel/GrPalette.h"
 #include "ui/AttributeControls.h"
@@ -26,9 +27,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -202,6 +207,40 @@ TEST(ConfigurationFileReader, LimitsAreCheckedBeforeReadingOrSplitting) {
   }
   EXPECT_EQ(ui::ConfigurationFileRefusal("/dev/zero"), "it is not a regular file");
   EXPECT_EQ(ui::ConfigurationFileRefusal(dir / "missing.zvu"), "") << "reading it fails as before";
+}
+
+TEST(ConfigurationFileReader, AModuleCheckListHoldsAtMostOneEntryPerModuleOfItsValue) {
+  const std::string more = "more entries than the ";
+  const struct {
+    const char *what;
+    std::string configuration, refusal;
+  } cases[] = {
+      {"as written", "AGG[L[MODINI[12W-600 18W-900 24W-1200%12W1-18W1-24W0[", ""},
+      {"one entry too many", "AGG[L[A[1[MODINT[12W-60 18W-90%12W1-18W0-24W1[B[2[",
+       "its MODINT check list holds " + more + "2 modules of its value"},
+      {"modules counted once", "AGG[L[MODINI[12W-600 12W-900%12W1-12W0[",
+       "its MODINI check list holds " + more + "1 modules of its value"},
+      {"no module", "AGG[L[MODINI[-none-%12W1[",
+       "its MODINI check list holds " + more + "0 modules of its value"},
+      {"hidden: the value and \"%\" alone", "AGG[L[MODINI[12W-60 18W-90%[", ""},
+      {"no check list", "AGG[L[MODINI[12W-600[", ""},
+      // The reader stops at an empty entry and after an entry without its mark.
+      {"an empty entry ends the list", "AGG[L[MODINI[12W-600%12W1--18W1-24W1[", ""},
+      {"an entry without its mark ends the list", "AGG[L[MODINI[12W-600%12W-18W1-24W1[", ""},
+      {"another attribute", "AGG[L[MODULI[12W-600%12W1-18W1-24W1[", ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(ui::ConfigurationStringRefusal(c.configuration), c.refusal) << c.what;
+
+  // A value of many modules with its whole list, as the writer writes it, is restored.
+  std::string value, list;
+  for (int i = 0; i < 500; ++i) {
+    value += (i ? " " : "") + std::to_string(i) + "W-" + std::to_string(10 * i);
+    list += (i ? "-" : "") + std::to_string(i) + "W" + std::to_string(i % 2);
+  }
+  EXPECT_EQ(ui::ConfigurationStringRefusal("AGG[L[MODINI[" + value + "%" + list + "["), "");
+  EXPECT_EQ(ui::ConfigurationStringRefusal("AGG[L[MODINI[" + value + "%" + list + "-9999W1["),
+            "its MODINI check list holds " + more + "500 modules of its value");
 }
 
 // ---- the demo configuration
@@ -608,7 +647,7 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
   const fs::path file = home / "round.zvu";
   ASSERT_TRUE(Window().WriteConfigurationFile(file.string()));
 
-  for (const char *how : {"menu", "command line"}) {
+  for (const char *how : {"menu", "command line", "command line, relative to the starting folder"}) {
     Attribute("COLORE").currentValue = "003";
     Attribute("NOTE").currentValue = "other";
     Attribute("LUNGH1").currentValue = "600";
@@ -625,8 +664,18 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
       EXPECT_EQ(demo.prompt.shown[0].kind, "open");
       EXPECT_EQ(demo.prompt.shown[0].text, kConfigurationFilter);
       EXPECT_EQ(demo.prompt.shown[0].caption, ".zvu");
-    } else {
+    } else if (std::string(how) == "command line") {
       Window().OpenCommandLineFile({file.string()});
+      EXPECT_EQ(ui::CommandLineOpen(), 0);
+      EXPECT_TRUE(demo.prompt.shown.empty());
+    } else {
+      // Typed in the data home; the start has made another folder current since.
+      const fs::path started = core::StartingFolder(), current = fs::current_path();
+      core::StartingFolder() = home.Path();
+      fs::current_path(home / "Lds");
+      Window().OpenCommandLineFile({file.filename().string()});
+      fs::current_path(current);
+      core::StartingFolder() = started;
       EXPECT_EQ(ui::CommandLineOpen(), 0);
       EXPECT_TRUE(demo.prompt.shown.empty());
     }
@@ -665,6 +714,19 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
        },
        "it holds more than " + std::to_string(ui::kMaxConfigurationPairs) + " attribute values"},
       {"not a file", [] { return fs::path("/dev/zero"); }, "it is not a regular file"},
+      // A check list of half the size cap: each entry would become an item of the list on the
+      // screen (209,676 of them cost 13 s before the window showed).
+      {"a check list of more entries than its value has modules",
+       [&] {
+         const fs::path file = home / "modules.zvu";
+         std::ofstream out(file);
+         out << "<att_attrib><conf_save>FEN24RB[FN24[COLORE[016[MODINI[12W-600 18W-900 24W-1200%";
+         for (std::uintmax_t i = 0; i < ui::kMaxConfigurationFileBytes / 2 / 5; ++i)
+           out << "12W1-";
+         out << "18W1[</conf_save></att_attrib>";
+         return file;
+       },
+       "its MODINI check list holds more entries than the 3 modules of its value"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -675,6 +737,7 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
     Window().RebuildCompositionHook = [&] { ++rebuilds; };
     demo.prompt.shown.clear();
     core::ScopedLogCapture log;
+    const int modules = CheckList("MODINI")->count();
     rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
     Window().OpenConfigurationFile(file.string());
@@ -686,6 +749,7 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
               "The configuration file " + file.string() + " was not opened: " + c.reason);
     EXPECT_TRUE(log.Contains(file.string()));
     EXPECT_EQ(Attribute("COLORE").currentValue, "003");
+    EXPECT_EQ(CheckList("MODINI")->count(), modules);
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     EXPECT_EQ(rebuilds, 0);
   }
@@ -716,6 +780,73 @@ TEST_F(ConfigurationFileOnDemo, AnUnreadableFileShowsTheParserErrorAppliesNothin
   EXPECT_NE(Attribute("COLORE").currentValue, "016");
   QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
   EXPECT_EQ(rebuilds, 1);
+}
+
+// Takes away, for this thread, the capabilities that let root read any file, so that a file
+// without read permission cannot be read by the test whoever runs it; gives them back at the
+// end.
+class TWithoutReadOverride {
+public:
+  TWithoutReadOverride() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+      lowered[cap / 32].effective &= ~(1u << (cap % 32));
+    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~TWithoutReadOverride() {
+    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  TWithoutReadOverride(const TWithoutReadOverride &) = delete;
+  TWithoutReadOverride &operator=(const TWithoutReadOverride &) = delete;
+
+private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
+
+// A file that is there but cannot be read is refused with the system's reason, not shown as a
+// damaged document; nothing is applied and nothing rebuilt.
+TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeReadIsRefusedWithTheReason) {
+  Open();
+  const fs::path locked = home / "locked.zvu";
+  std::ofstream(locked) << "<att_attrib><conf_save>FEN24RB[FN24[COLORE[016[</conf_save></att_attrib>";
+  fs::permissions(locked, fs::perms::none);
+  const struct {
+    const char *what;
+    fs::path file;
+    std::string reason;
+  } cases[] = {
+      {"no read permission", locked, "Permission denied"},
+      // A regular file whose reading fails (the process's memory at address 0).
+      {"a read error", "/proc/self/mem", "Input/output error"},
+  };
+  const TWithoutReadOverride asAnyUser;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (const int fd = ::open(c.file.c_str(), O_RDONLY); fd >= 0) {
+      ::close(fd);
+      if (c.file == locked) {
+        ADD_FAILURE() << "the test cannot take the right to read the file away";
+        continue;
+      }
+    }
+    Attribute("COLORE").currentValue = "003";
+    QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+    int rebuilds = 0;
+    Window().RebuildCompositionHook = [&] { ++rebuilds; };
+    demo.prompt.shown.clear();
+    core::ScopedLogCapture log;
+    Window().OpenConfigurationFile(c.file.string());
+    ASSERT_EQ(demo.prompt.shown.size(), 1u);
+    EXPECT_EQ(demo.prompt.shown[0].text, "The configuration file " + c.file.string() +
+                                             " was not opened: it cannot be read (" + c.reason + ")");
+    EXPECT_TRUE(log.Contains(c.file.string()));
+    EXPECT_EQ(Attribute("COLORE").currentValue, "003");
+    QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+    EXPECT_EQ(rebuilds, 0);
+  }
 }
 
 } // namespace

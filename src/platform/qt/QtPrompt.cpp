@@ -111,31 +111,50 @@ QString Caption(const std::string& caption) {
 constexpr std::size_t kDetailsCharacters = 65536;
 
 // A message's own text takes at most this many lines of the box, a line counted once for
-// every kLineCharacters characters it holds (a long line wraps): a longer text (a rule's
-// message, a document quoted whole) shows its start and an ellipsis, and the whole text opens
-// from the details. The box and its buttons stay on the screen, and the box shows at once: a
-// text of 256 KB took seconds to lay out into a box many screens high.
+// every kLineCharacters characters it holds (a long line wraps) and once for every line break
+// (LineBreakAt): a longer text (a rule's message, a document quoted whole) shows its start
+// and an ellipsis, and the whole text opens from the details. The box and its buttons stay on
+// the screen, and the box shows at once: a text of 256 KB took seconds to lay out into a box
+// many screens high. A tab takes the width of kTabCharacters characters.
 constexpr std::size_t kTextLines = 16;
 constexpr std::size_t kLineCharacters = 40;
+constexpr std::size_t kTabCharacters = 8;
 
-// The start of text that fits the message's lines; the whole text when it fits.
+// The bytes of the line break that starts at text[at], 0 when none does. Every break Qt's
+// plain text honours: LF, CR, CR LF (one break), the vertical tab, the Unicode line and
+// paragraph separators (U+2028, U+2029), and the two characters its text document takes for
+// frame boundaries (U+FDD0, U+FDD1). A damaged file's name of 150 CRs made a box 2,000
+// pixels high.
+std::size_t LineBreakAt(std::string_view text, std::size_t at) {
+  const std::string_view rest = text.substr(at);
+  if (rest.substr(0, 2) == "\r\n") return 2;
+  if (rest[0] == '\n' || rest[0] == '\r' || rest[0] == '\v') return 1;
+  for (std::string_view mark : {"\u2028", "\u2029", "\uFDD0", "\uFDD1"})
+    if (rest.substr(0, mark.size()) == mark) return mark.size();
+  return 0;
+}
+
+// The start of text that fits the message's lines, without the line breaks that end it; the
+// whole text when it fits.
 std::string TextStart(const std::string& text) {
   std::size_t lines = 1, characters = 0;
+  std::size_t kept = 0; // the end of the last character shown that is no line break
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t next = at + Utf8Left(std::string_view(text).substr(at), 1).size();
-    if (text[at] == '\n') {
+    if (const std::size_t breakBytes = LineBreakAt(text, at)) {
       characters = 0;
       ++lines;
-    } else if (++characters > kLineCharacters) {
-      characters = 1;
-      ++lines;
+      at += breakBytes;
+    } else {
+      const std::size_t width = text[at] == '\t' ? kTabCharacters : 1;
+      characters += width;
+      if (characters > kLineCharacters) {
+        characters = width;
+        ++lines;
+      }
+      at += std::max<std::size_t>(1, Utf8Left(std::string_view(text).substr(at), 1).size());
+      if (lines <= kTextLines) kept = at;
     }
-    if (lines > kTextLines) {
-      std::size_t end = at;
-      while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
-      return text.substr(0, end) + "\u2026";
-    }
-    at = next;
+    if (lines > kTextLines) return text.substr(0, kept) + "\u2026";
   }
   return text;
 }

@@ -1,6 +1,7 @@
 #include "ui/widgets/K9Lb00.h"
 
 #include "graphics/resources/ResourceBitmaps.h"
+#include "platform/qt/PlainText.h"
 
 #include <QImage>
 #include <QLayout>
@@ -18,10 +19,12 @@ void SetClientAligned(QWidget *panel, bool on) {
 bool ClientAligned(const QWidget *panel) { return panel && panel->property("fendrelClientAligned").toBool(); }
 
 TK9Lb00::TK9Lb00(QWidget *owner) : QLabel(owner) {
+  // The caption is a group's name from the catalogue: shown as it stands.
+  setTextFormat(Qt::PlainText);
   fontS_ = font();
   fontS_.setFamily("Liberation Sans");
   fontS_.setPointSize(10);
-  glyph_ = new QLabel(owner);
+  glyph_ = platform::NewPlainLabel(owner);
   glyph_->setText(kGlyphUnfolded);
   glyph_->setFont(fontS_);
   glyph_->setAttribute(Qt::WA_TranslucentBackground);

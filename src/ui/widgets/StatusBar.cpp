@@ -1,12 +1,15 @@
 #include "ui/widgets/StatusBar.h"
 
+#include "platform/qt/PlainText.h"
+
 #include <QLabel>
 
 namespace fendrel::ui {
 
 TStatusBar::TStatusBar(QWidget *parent, int panelCount) : QStatusBar(parent) {
   setSizeGripEnabled(false);
-  simple_ = new QLabel(this);
+  // The panels show names of files and folders and the catalogue's texts, as they stand.
+  simple_ = platform::NewPlainLabel(this);
   simple_->setMinimumHeight(simple_->fontMetrics().height());
   simple_->hide();
   addWidget(simple_, 1);
@@ -19,7 +22,7 @@ void TStatusBar::SetPanelCount(int count) {
     panels_.pop_back();
   }
   while (static_cast<int>(panels_.size()) < count) {
-    auto *label = new QLabel(this);
+    auto *label = platform::NewPlainLabel(this);
     // An empty label asks for no height: the bar would grow with the first text and shrink
     // the windows above it. It has its text's height from the start.
     label->setMinimumHeight(label->fontMetrics().height());

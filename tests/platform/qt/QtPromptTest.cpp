@@ -265,6 +265,53 @@ TEST(QtPrompt, ALongTextShowsItsStartFitsTheScreenAndOpensWhole) {
   }
 }
 
+TEST(QtPrompt, EveryLineBreakQtHonoursCountsAndTheBoxFitsTheScreen) {
+  // A finding of the message-text fuzz target: "A", 300 CRs and "B" made a box 4,270 pixels
+  // high on an 800-pixel screen (the prompt counted only LF). Every break of Qt's plain text,
+  // and the tab, which Qt wraps at its own width.
+  const struct {
+    const char *what;
+    std::string unit;
+  } cases[] = {
+      {"CR", "\r"},           {"LF", "\n"},         {"CR LF", "\r\n"},
+      {"vertical tab", "\v"}, {"U+2028", "\u2028"}, {"U+2029", "\u2029"},
+      {"U+FDD0", "\uFDD0"},   {"U+FDD1", "\uFDD1"}, {"tab", "\t"},
+  };
+  QtPrompt prompt;
+  for (const auto &c : cases) {
+    std::string text = "A";
+    for (int i = 0; i < 300; ++i)
+      text += c.unit;
+    text += "B";
+    for (const bool inputBox : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (inputBox ? ", input box" : ", message box"));
+      QString shown;
+      bool fitted = false;
+      WhenModal([&](QWidget *w) {
+        shown = TextLabel(w)->text();
+        // Qt gives a message box's text the whole width of a screen at most 1024 wide (as the
+        // offscreen one), the box's margins on top.
+        QRect screen = w->screen()->availableGeometry();
+        if (qobject_cast<QMessageBox *>(w) && w->layout() && screen.width() <= 1024)
+          screen.adjust(-w->layout()->contentsMargins().left(), 0, w->layout()->contentsMargins().right(), 0);
+        fitted = screen.contains(w->frameGeometry());
+        Close(w);
+      });
+      if (inputBox) {
+        std::string value;
+        prompt.InputBox("Titolo", text, value);
+      } else {
+        prompt.ShowDetailedMessage(text, std::string());
+      }
+      EXPECT_TRUE(fitted);
+      // The start of the text, the breaks that end it dropped, and an ellipsis.
+      EXPECT_TRUE(shown.startsWith(QLatin1Char('A'))) << shown.toStdString();
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+      EXPECT_EQ(text.rfind(shown.chopped(1).toStdString(), 0), 0u);
+    }
+  }
+}
+
 TEST(QtPrompt, EachFileDialogKindReopensWhereItsLastOneWasAcceptedAlsoInANewPrompt) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

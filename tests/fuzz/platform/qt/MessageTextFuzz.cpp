@@ -64,9 +64,15 @@ QString AsQtHoldsIt(std::string_view text) {
 }
 
 // A text this short always shows whole (the prompt cuts only a text of more than 16 lines of
-// the box, a line counted for every 40 characters).
+// the box, a line counted for every 40 characters, a tab as 8, and for every line break Qt
+// honours: here each CR, LF, vertical tab, U+2028, U+2029, U+FDD0 and U+FDD1 counts as one).
 bool Short(const std::string &text) {
-  return Utf8Length(text) <= 200 && std::count(text.begin(), text.end(), '\n') <= 5;
+  std::size_t breaks = 0;
+  for (const char *mark : {"\r", "\n", "\v", "\u2028", "\u2029", "\uFDD0", "\uFDD1"})
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+      ++breaks;
+  const auto tabs = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t'));
+  return Utf8Length(text) + 7 * tabs <= 200 && breaks <= 5;
 }
 
 // The text of a message box, or the prompt of the input box: plain text, the input literally,
