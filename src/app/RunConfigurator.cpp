@@ -167,6 +167,8 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
       mainWindow->raise();
       mainWindow->activateWindow();
     };
+    channel->SetOpenFileHandler(
+        [mainWindow](const QString &file) { mainWindow->OpenHandedOverFile(file.toStdString()); });
   }
 
   if (dmGlobalP->PresentForm) {
