@@ -363,10 +363,23 @@ TEST_F(MainWindowShown, TheKeyboardOpensTheMenusAndTheStandardKeysRunTheirComman
   EXPECT_EQ(bar->activeAction(), file->menuAction());
   closeMenus();
   ASSERT_TRUE(waitFor([&] { return !file->isVisible() && !bar->activeAction(); }));
-  QTest::keyPress(&window, Qt::Key_Alt, Qt::AltModifier);
-  QTest::keyRelease(&window, Qt::Key_Alt, Qt::NoModifier);
-  EXPECT_EQ(bar->activeAction(), file->menuAction());
-  closeMenus();
+  // Alt alone, its press with the Alt modifier (as X11 gives it, when Qt's own navigation
+  // selects the first title without showing it) and without.
+  for (const Qt::KeyboardModifier pressed : {Qt::AltModifier, Qt::NoModifier}) {
+    QTest::keyPress(&window, Qt::Key_Alt, pressed);
+    QTest::keyRelease(&window, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_TRUE(waitFor([&] { return file->isVisible(); })) << pressed;
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    closeMenus();
+    ASSERT_TRUE(waitFor([&] { return !file->isVisible() && !bar->activeAction(); }));
+  }
+  // Alt that took part in a combination opens nothing.
+  QTest::keyPress(&window, Qt::Key_Alt, Qt::NoModifier);
+  QTest::keyClick(&window, Qt::Key_Z, Qt::AltModifier);
+  QTest::keyRelease(&window, Qt::Key_Alt, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->activeAction(), nullptr);
+  EXPECT_FALSE(file->isVisible());
 
   // The standard keys: each runs its command once (the commands' own work is tested elsewhere).
   const auto countTriggers = [](QAction *action) {

@@ -2,11 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProxyStyle>
 #include <QShortcut>
-#include <QStyleFactory>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -96,15 +96,64 @@ void AssignAmong(const QList<QAction *> &actions) {
   }
 }
 
-// The application's style with the bar's Alt navigation switched on.
-class TMenuBarStyle : public QProxyStyle {
+void OpenFirstMenu(QMenuBar *bar) {
+  for (QAction *action : bar->actions())
+    if (action->isVisible() && action->isEnabled()) {
+      bar->setActiveAction(action);
+      return;
+    }
+}
+
+// Alt pressed and released with no other key between opens the bar's first menu. Qt's own Alt
+// navigation only makes the first title current, which Fusion does not draw until a menu
+// opens: Alt seemed to do nothing.
+class TMenuBarAltKey : public QObject {
 public:
-  TMenuBarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
-  int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                QStyleHintReturn *answer) const override {
-    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, answer);
+  explicit TMenuBarAltKey(QMenuBar *bar) : QObject(bar), bar_(bar) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+      const auto *key = static_cast<QKeyEvent *>(event);
+      // The same press reaches the window and then each widget that passes it on.
+      if (key->key() != Qt::Key_Alt) {
+        armed_ = false;
+      } else if (!key->isAutoRepeat()) {
+        armed_ = InBarsWindow(watched) && !(key->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) &&
+                 !QApplication::activePopupWidget();
+      }
+      break;
+    }
+    case QEvent::KeyRelease: {
+      const auto *key = static_cast<QKeyEvent *>(event);
+      if (key->key() != Qt::Key_Alt || !armed_ || key->isAutoRepeat()) break;
+      armed_ = false;
+      // Qt's own Alt navigation may have made the first title current by now: that the
+      // styles of the desktop (Fusion) do not draw as selected until its menu opens.
+      if (bar_->isVisible() && bar_->window()->isActiveWindow() && !QApplication::activePopupWidget())
+        OpenFirstMenu(bar_);
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::WindowDeactivate:
+      armed_ = false;
+      break;
+    default:
+      break;
+    }
+    return false;
   }
+
+private:
+  bool InBarsWindow(QObject *watched) const {
+    if (auto *widget = qobject_cast<QWidget *>(watched)) return widget->window() == bar_->window();
+    if (auto *window = qobject_cast<QWindow *>(watched)) return window == bar_->window()->windowHandle();
+    return false;
+  }
+
+  QMenuBar *bar_;
+  bool armed_ = false;
 };
 
 } // namespace
@@ -153,18 +202,10 @@ void AssignMenuMnemonics(QMenuBar *bar) {
 
 void EnableMenuBarKeyboard(QMenuBar *bar) {
   if (!bar) return;
-  auto *style = new TMenuBarStyle;
-  style->setParent(bar);
-  bar->setStyle(style);
+  qApp->installEventFilter(new TMenuBarAltKey(bar));
   auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar);
   f10->setObjectName("F10");
-  QObject::connect(f10, &QShortcut::activated, bar, [bar] {
-    for (QAction *action : bar->actions())
-      if (action->isVisible() && action->isEnabled()) {
-        bar->setActiveAction(action);
-        return;
-      }
-  });
+  QObject::connect(f10, &QShortcut::activated, bar, [bar] { OpenFirstMenu(bar); });
 }
 
 } // namespace fendrel::ui

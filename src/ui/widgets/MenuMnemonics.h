@@ -3,8 +3,8 @@
 // mnemonic ("&x") of its own within its menu, in whatever language the captions are, unless
 // the caption carries one already. The main window assigns them once its menus have their
 // captions; an assignment after the captions changed starts again from the new captions.
-// The bar also opens from the keyboard alone: F10 opens its first menu, a lone Alt moves into
-// it.
+// The bar also opens from the keyboard alone: F10, or Alt pressed and released alone, opens
+// its first menu.
 #pragma once
 
 #include <QChar>
@@ -28,8 +28,8 @@ QStringList AssignMnemonics(const QStringList &captions);
 // Assigns among the bar's titles and among the items of each of its menus and submenus.
 void AssignMenuMnemonics(QMenuBar *bar);
 
-// F10 opens the bar's first menu; Alt pressed and released alone selects the bar's first title,
-// whatever the style would do.
+// F10, and Alt pressed and released with no other key between, open the bar's first menu
+// while its window is active.
 void EnableMenuBarKeyboard(QMenuBar *bar);
 
 } // namespace fendrel::ui
