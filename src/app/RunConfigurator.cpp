@@ -34,6 +34,7 @@
 #include "scene3d/model/ViewServices.h"
 #include "ui/PromptDlgConf.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/widgets/ShowOncePainted.h"
 #include "ui/widgets/WindowHooks.h"
 
 #include <QApplication>
@@ -191,7 +192,7 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   // A setup download opened at log-in ends the program here (code 0) unless the
   // configuration code is DEFAULT.
   if (!TerminateRequested()) {
-    mainWindow->show();
+    ui::ShowOncePainted(mainWindow);
     if (onShown) QTimer::singleShot(0, mainWindow, onShown);
   }
   int code = RunMessageLoop();

@@ -1,8 +1,8 @@
 // The main window as the user sees it, shown on a real display (Xvfb, Mesa): the group
 // panels' fold, pages that never scroll, every visible command with a picture or text and a
-// handler, the menus and commands from the keyboard, no empty panel or lone caption, the
-// navigation panel's nine buttons, the title strip and line picture as links, and the layout a
-// second window gets back.
+// handler, the menus and commands from the keyboard, the window shown once painted, no empty
+// panel or lone caption, the navigation panel's nine buttons, the title strip and line picture
+// as links, and the layout a second window gets back.
 #include "config/AggregateTables.h"
 #include "config/ModelOperations.h"
 #include "core/ProgramSettings.h"
@@ -15,6 +15,7 @@
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/K9Lb00.h"
 #include "ui/widgets/MenuMnemonics.h"
+#include "ui/widgets/ShowOncePainted.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -46,6 +47,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -419,6 +421,39 @@ TEST_F(MainWindowShown, TheKeyboardOpensTheMenusAndTheStandardKeysRunTheirComman
   QTest::keySequence(&window, QKeySequence(QKeySequence::Print));
   EXPECT_TRUE(waitFor([&] { return *printed > 0; }));
   EXPECT_EQ(*printed, 1);
+}
+
+// The main window is never on the screen undrawn: it is transparent until its first paint,
+// and opaque once that paint is out. A window that never paints comes back all the same.
+TEST_F(MainWindowShown, TheWindowShowsOnlyOnceItHasPainted) {
+  Open();
+  ui::TSchedaCatalogo window;
+  window.resize(1018, 647);
+  struct TPaintWatch : QObject {
+    std::vector<double> opacities;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      if (event->type() == QEvent::Paint)
+        opacities.push_back(static_cast<QWidget *>(watched)->windowOpacity());
+      return false;
+    }
+  } watch;
+  window.installEventFilter(&watch);
+  ui::ShowOncePainted(&window, 600000);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.windowOpacity(), 0.0);
+  QDeadlineTimer guard(60000);
+  while (window.windowOpacity() < 1.0 && !guard.hasExpired())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(window.windowOpacity(), 1.0);
+  ASSERT_FALSE(watch.opacities.empty());
+  EXPECT_EQ(watch.opacities.front(), 0.0);
+
+  QWidget never;
+  never.setAttribute(Qt::WA_DontShowOnScreen);
+  ui::ShowOncePainted(&never, 10);
+  while (never.windowOpacity() < 1.0 && !guard.hasExpired())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(never.windowOpacity(), 1.0);
 }
 
 TEST_F(MainWindowShown, TheLogoAndTheLinePictureAreLinksWhereTheyShow) {
