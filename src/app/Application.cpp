@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "core/CommandLineFile.h"
+#include "core/StartingFolder.h"
 #include "core/Log.h"
 #include "core/MessageTextHook.h"
 #include "core/ProgramSettings.h"
@@ -24,6 +26,7 @@
 #include <fmt/format.h>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace fendrel::app {
 
@@ -96,11 +99,16 @@ bool OpenApplicationLog(const std::string& folder, const std::string& name, std:
 bool CheckSingleInstance(const std::string& title) {
   if (auto* state = GrCurrentState()) GrStoreText(state->productTitle, title, 80);
   g_instance = std::make_unique<platform::SingleInstance>(QString::fromStdString(title));
-  if (!g_instance->AnotherInstanceRuns()) {
+  QStringList args = QCoreApplication::arguments();
+  std::vector<std::string> parameters;
+  for (qsizetype i = 1; i < args.size(); ++i)
+    parameters.push_back(args.at(i).toStdString());
+  // The file the main window would open from the command line goes to the running instance,
+  // which opens it as File > Open does.
+  if (!g_instance->AnotherInstanceRuns(QString::fromStdString(core::FromStartingFolder(core::CommandLineFileName(parameters))))) {
     if (!g_instance->Listen()) core::LogLine("Single-instance socket could not be opened");
     return true;
   }
-  QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) {
     fs::path file = fs::path(core::ProgramFolder()) / "ProjectToLoad";
     std::error_code ec;

@@ -33,9 +33,10 @@ bool InitApplication(const std::string& title, bool checkSingleInstance, bool op
 // log, as the status line changes soon.
 void InstallFrameMessageHooks();
 
-// True when no other instance runs. Otherwise the first argument (if any) is written to
-// "ProjectToLoad" in the program folder, the running instance is asked to come to the
-// front, the error beep sounds and the result is false.
+// True when no other instance runs. Otherwise the running instance is asked to come to the
+// front and to open the configuration file the command line names (CommandLineFile.h), the
+// first argument (if any) is written to "ProjectToLoad" in the program folder, the error
+// beep sounds and the result is false.
 bool CheckSingleInstance(const std::string& title);
 // The single-instance channel of this process (null before the check or without one).
 platform::SingleInstance* SingleInstanceChannel();

@@ -29,11 +29,13 @@
 #include "platform/qt/DebugPauseHost.h"
 #include "platform/qt/DesktopShellOpen.h"
 #include "platform/qt/QtPrompt.h"
+#include "platform/qt/QtTranslations.h"
 #include "platform/qt/SingleInstance.h"
 #include "platform/qt/TerminationSignals.h"
 #include "scene3d/model/ViewServices.h"
 #include "ui/PromptDlgConf.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/widgets/ShowOncePainted.h"
 #include "ui/widgets/WindowHooks.h"
 
 #include <QApplication>
@@ -108,7 +110,17 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   // connections' check and the configuration record, as the data module and the main window
   // call them.
   auto &services = core::StartupServices();
-  services.openDatabases = [] { return db::OpenDatabases(); };
+  services.openDatabases = [] {
+    const bool opened = db::OpenDatabases();
+    // The settings name the language now: Qt's own texts (the buttons of the boxes that follow,
+    // the file and print dialogs) speak it from here on.
+    const int language = core::ProgramSettings().Lingua;
+    if (!platform::InstallQtTranslations(language))
+      core::LogLine("Qt's translations for \"" + platform::QtLanguageCode(language).toStdString() +
+                    "\" not found in " + platform::QtTranslationsFolder().toStdString() +
+                    "; Qt's dialogs stay English");
+    return opened;
+  };
   services.connectionsReady = [] { return db::NetAndLocalConnectionsExist(); };
   services.syncConfigurationRecord = [] {
     bool ok = db::SyncConfigurationRecord();
@@ -171,6 +183,8 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
       mainWindow->raise();
       mainWindow->activateWindow();
     };
+    channel->SetOpenFileHandler(
+        [mainWindow](const QString &file) { mainWindow->OpenHandedOverFile(file.toStdString()); });
   }
 
   if (dmGlobalP->PresentForm) {
@@ -182,7 +196,7 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   // A setup download opened at log-in ends the program here (code 0) unless the
   // configuration code is DEFAULT.
   if (!TerminateRequested()) {
-    mainWindow->show();
+    ui::ShowOncePainted(mainWindow);
     if (onShown) QTimer::singleShot(0, mainWindow, onShown);
   }
   int code = RunMessageLoop();

@@ -228,7 +228,12 @@ int GroupNodeState(int a, std::int32_t selectedBranch, std::int32_t &elementScro
 
 // ---- the combo and the edit
 
-TValueCombo::TValueCombo(QWidget *parent) : QComboBox(parent) {}
+TValueCombo::TValueCombo(QWidget *parent) : QComboBox(parent) {
+  // A value wider than the combo shows whole in the combo's tool tip, as in its item's.
+  connect(this, &QComboBox::currentIndexChanged, this, [this] { ShowCurrentItemToolTip(); });
+}
+
+void TValueCombo::ShowCurrentItemToolTip() { setToolTip(currentData(Qt::ToolTipRole).toString()); }
 
 void TValueCombo::showPopup() {
   open_ = true;
@@ -840,9 +845,14 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
         combo->setItemData(added, item.number, kValueNumberRole);
         combo->setItemData(added, a, kAttributeRole);
         combo->setItemData(added, item.value, kValueTextRole);
+        // The catalogue's text, whole and as it stands.
+        if (!item.text.trimmed().isEmpty())
+          combo->setItemData(added, platform::PlainToolTip(item.text), Qt::ToolTipRole);
       }
     }
     if (combo->currentIndex() != current) combo->setCurrentIndex(current);
+    // The signals are blocked while the list fills.
+    if (auto *valueCombo = qobject_cast<TValueCombo *>(combo)) valueCombo->ShowCurrentItemToolTip();
   }
 }
 

@@ -105,7 +105,8 @@ struct TValueItemRef {
 
 // The combo of a value list: keeps its item index when it opens (the tag) and reports its
 // close-up once the item chosen in its list is set. A key that moves the choice without the
-// list reports a close-up too; the wheel scrolls the panel and never changes the choice.
+// list reports a close-up too; the wheel scrolls the panel and never changes the choice. Each
+// item's tool tip holds its whole text, and the combo's tool tip is its current item's.
 class TValueCombo : public QComboBox {
   Q_OBJECT
 public:
@@ -114,6 +115,7 @@ public:
   std::function<void(TValueCombo *)> OnDropDown, OnCloseUp;
   void showPopup() override;
   void hidePopup() override;
+  void ShowCurrentItemToolTip();
 
 protected:
   void wheelEvent(QWheelEvent *e) override;

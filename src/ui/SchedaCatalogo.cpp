@@ -7,6 +7,7 @@
 #include "config/AggregateTables.h"
 #include "config/CalculationSession.h"
 #include "config/CatalogueDescriptions.h"
+#include "core/CommandLineFile.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/PowerModules.h"
@@ -334,23 +335,12 @@ void TSchedaCatalogo::FormShow() {
 }
 
 void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parameters) {
-  if (parameters.empty()) return;
-  std::string raw = parameters[0];
-  for (std::size_t i = 1; i < parameters.size(); ++i)
-    raw += " " + parameters[i];
-  std::string name = core::TrimText(raw);
-  // A lone double quote is its own first and last character: nothing stays.
-  if (!name.empty() && name.front() == '"' && name.back() == '"')
-    name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
-  if (name.empty() || name == "NONE") return;
   // The start has made the program folder current since the name was typed.
-  name = core::FromStartingFolder(name);
+  const std::string name = core::FromStartingFolder(core::CommandLineFileName(parameters));
+  if (name.empty()) return;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(name, ec)) return;
-  std::string extension = std::filesystem::path(name).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension != ".zvu") return;
+  if (!core::IsConfigurationFileName(name)) return;
   struct TCommandLineFlag {
     TCommandLineFlag() { CommandLineOpen() = 1; }
     ~TCommandLineFlag() { CommandLineOpen() = 0; }

@@ -140,6 +140,10 @@ public:
   bool WriteConfigurationFile(const std::string &fileName);
   // Reads the file, restores its configuration string, generates and rebuilds.
   void OpenConfigurationFile(const std::string &fileName);
+  // A configuration file a second start handed over: opened as File > Open opens the file the
+  // dialog gives, once the window takes commands again (shown, no box or dialog open). A name
+  // that is no existing configuration file is logged and left.
+  void OpenHandedOverFile(const std::string &fileName);
   // A document that is no XML shows "ERRORE CARICO XML: " with the reason (file name, line,
   // column, parser message), the document itself in the message's details, and logs the reason.
   void ReadConfSave(const std::string &text, std::string &configuration, const std::string &fileName = {});
@@ -316,6 +320,10 @@ private:
     bool operator==(const TDiagramSource &) const = default;
   };
   std::optional<TDiagramSource> paintedDiagram_;
+  // The files handed over by second starts, waiting for the window to take commands.
+  std::vector<std::string> handedOverFiles_;
+  QTimer *handOverTimer_ = nullptr;
+  void OpenHandedOverFilesWhenIdle();
   // The menu's export actions, found by name at their first use.
   std::array<QPointer<QAction>, 3> exportActions_;
   // The form's captions of a control (the labels with a buddy), found when the form is built.

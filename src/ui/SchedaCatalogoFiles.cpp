@@ -14,6 +14,7 @@
 #include "config/CatalogueDescriptions.h"
 #include "config/GenerationLoop.h"
 #include "config/PartList.h"
+#include "core/CommandLineFile.h"
 #include "core/Log.h"
 #include "core/PowerModules.h"
 #include "core/ProgramSettings.h"
@@ -22,13 +23,17 @@
 #include "platform/SafeFile.h"
 #include "platform/ShellOpen.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 namespace fendrel::ui {
 
@@ -36,7 +41,7 @@ namespace {
 
 // The configuration dialogs' filter and default extension. A name without extension gets
 // .zvu, so both dialogs list .zvu beside the older .zvl: the open dialog shows what the save
-// dialog wrote. The command line opens only .zvu.
+// dialog wrote. The command line and a second start's hand-over open both as well.
 constexpr const char *kConfigurationFilter =
     "Fendrel Orlan 24 Recessed Configuration (*.zvu *.zvl)|*.zvu;*.zvl";
 constexpr const char *kConfigurationExtension = ".zvu";
@@ -175,6 +180,33 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
     QTreeWidget *elements = AttributeControls->Tree(2);
     AttributeControls->TT1MouseDown(elements, elements->currentItem());
   });
+}
+
+void TSchedaCatalogo::OpenHandedOverFile(const std::string &fileName) {
+  handedOverFiles_.push_back(fileName);
+  if (!handOverTimer_) {
+    handOverTimer_ = new QTimer(this);
+    handOverTimer_->setObjectName("tmHandOver");
+    handOverTimer_->setInterval(50);
+    connect(handOverTimer_, &QTimer::timeout, this, &TSchedaCatalogo::OpenHandedOverFilesWhenIdle);
+  }
+  handOverTimer_->start();
+}
+
+void TSchedaCatalogo::OpenHandedOverFilesWhenIdle() {
+  // File > Open is chosen only where the window takes commands: not before its first show, not
+  // while a box or dialog waits for the user, not inside a wait that turns the loop.
+  if (!shownOnce_ || QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1) return;
+  handOverTimer_->stop();
+  const std::vector<std::string> files = std::exchange(handedOverFiles_, {});
+  for (const std::string &name : files) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec) || !core::IsConfigurationFileName(name)) {
+      core::LogLine("Handed-over file " + name + " is no configuration file; not opened");
+      continue;
+    }
+    Guarded("OpenHandedOverFile", [&] { OpenConfigurationFile(name); });
+  }
 }
 
 // ---- code list

@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
@@ -406,6 +407,8 @@ void TSchedaCatalogo::BuildReportPages() {
       if (QString(tool.name) == "btExportSorbeCSV" && *suffix) continue;
       auto *button = Make<QToolButton>(infoOut, QString(tool.name) + suffix);
       button->setIcon(resources::ThemeIcon(QString::fromUtf8(tool.icon)));
+      // The desktop's print key prints the report of the page shown (a hidden button takes no key).
+      if (QString(tool.name) == "sbAvvia") button->setShortcut(QKeySequence::Print);
       tools->addWidget(button);
     }
     zoom = Make<QSpinBox>(infoOut, zoomName);

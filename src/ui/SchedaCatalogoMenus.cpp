@@ -1,20 +1,23 @@
 // The main window's menus, built from one table (object name, text id, handler, hidden and
-// disabled flags), the captions and hints of the window in the user's language (one table of
-// text ids and targets), and the language and unit menus, which change the setting and say
-// so, without moving their creation-time check marks.
+// disabled flags), with the desktop's standard keys and a mnemonic for every caption; the
+// captions and hints of the window in the user's language (one table of text ids and
+// targets), and the language and unit menus, which change the setting and say so, without
+// moving their creation-time check marks.
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "db/TextTables.h"
 #include "platform/Prompt.h"
 #include "platform/qt/PlainText.h"
-#include "ui/report/Report.h"
 #include "platform/qt/SoapClient.h"
 #include "ui/InstructionSheets.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/report/Report.h"
+#include "ui/widgets/MenuMnemonics.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -73,6 +76,17 @@ const TMenuRow kMenuRows[] = {
     {"mainAiuto", "muContatti", "Contacts", &TSchedaCatalogo::muContattiClick, false, false, false},
     {"mainAiuto", "muConfiguratoreTarsoWeb", "Web configurator", nullptr, true, true, false},
     {"mainAiuto", "N2", "About", nullptr, true, false, false},
+};
+
+// The desktop's standard keys of the commands that have one (printing is the report pages'
+// print buttons').
+const struct {
+  const char *name;
+  QKeySequence::StandardKey key;
+} kStandardKeys[] = {
+    {"muOpen", QKeySequence::Open},
+    {"muSave", QKeySequence::Save},
+    {"muExit", QKeySequence::Quit},
 };
 
 enum class TTarget { Caption, Hint };
@@ -221,6 +235,10 @@ void TSchedaCatalogo::BuildMenus() {
               [action] { action->setChecked(action->property("mark").toBool()); });
     if (row.slot) connect(action, &QAction::triggered, this, row.slot);
   }
+  for (const auto &standard : kStandardKeys)
+    Action(standard.name)->setShortcuts(standard.key);
+  EnableMenuBarKeyboard(muConfi);
+  AssignMenuMnemonics(muConfi);
 }
 
 namespace {
@@ -284,6 +302,8 @@ void TSchedaCatalogo::TranslateCaptions() {
     QObject *copy = FindTarget(this, row.copy);
     if (source && copy) SetTargetText(copy, TargetText(source, row.kind, pc_zV_Conf), row.kind, pc_zV_Conf);
   }
+  // The captions in the user's language get their mnemonics.
+  AssignMenuMnemonics(muConfi);
 }
 
 void TSchedaCatalogo::CheckLanguageAndUnit() {

@@ -44,6 +44,9 @@ config::TAggregateTables &T() { return config::Aggregate(); }
 
 std::string Text(int id) { return core::TradText(id); }
 
+// "Use in DIALux": what the export button does.
+constexpr int kSendToDialuxText = 204032;
+
 // The kernel sees the page's picture as a control at the screen's origin, so the diagram lands
 // in the picture's own pixels.
 class TPictureControl : public QObject, public graphics::IGrControl {
@@ -353,6 +356,12 @@ void TSchedaCatalogo::UpdateExportCommands() {
 
 void TSchedaCatalogo::SetExportCommandsEnabled(bool enabled) {
   btOk->setEnabled(enabled);
+  // The button says where it sends and, while a configuration error keeps the exports off,
+  // why: the status line that told it clears after five seconds.
+  std::string hint = Text(kSendToDialuxText);
+  if (!enabled && config::GenerationError && !config::GenerationMessage.empty())
+    hint += "\n" + config::GenerationMessage;
+  btOk->setToolTip(platform::PlainToolTip(QString::fromStdString(hint)));
   static constexpr const char *kNames[] = {"muUsainDIALux", "muSalvafileDIALux", "muSalvafileFotometrici"};
   for (std::size_t i = 0; i < exportActions_.size(); ++i) {
     if (!exportActions_[i]) exportActions_[i] = Action(kNames[i]);

@@ -193,13 +193,16 @@ protected:
   test::TempDir homeB;
   const QString title = QStringLiteral("Fendrel probe %1").arg(::getpid());
 
-  std::unique_ptr<QProcess> Start(const test::TempDir& home, const QString& t, QStringList extra = {}) {
+  std::unique_ptr<QProcess> Start(const test::TempDir &home, const QString &t, QStringList extra = {},
+                                  const fs::path &folder = {}, bool busy = false) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.Path().string()));
     env.insert("FENDREL_HOME", QString::fromStdString(home.Path().string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (busy) env.insert("FENDREL_PROBE_BUSY", "1");
     p->setProcessEnvironment(env);
+    if (!folder.empty()) p->setWorkingDirectory(QString::fromStdString(folder.string()));
     p->start(ProbePath(), QStringList{t} + extra);
     return p;
   }
@@ -240,6 +243,56 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverItsArgumentAndTheFirstComesForwar
   ASSERT_TRUE(third->waitForFinished(10000));
   EXPECT_FALSE(fs::exists(handOver));
   again->waitForFinished(5000);
+}
+
+// What a second start's arguments make the running instance open: the command line's file
+// name, taken against the second start's folder; nothing for no name or "NONE".
+TEST_F(SingleInstanceTest, SecondStartHandsTheCommandLineFileOverAsAnAbsolutePath) {
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path().string()));
+  const std::string here = fs::canonical(homeB.Path()).string();
+  const struct {
+    const char *what;
+    QStringList arguments;
+    std::string opened; // empty: nothing
+  } cases[] = {
+      {"relative name", {"Lamp.zvu"}, here + "/Lamp.zvu"},
+      {"older extension", {"/x/Lamp.zvl"}, "/x/Lamp.zvl"},
+      {"quoted and split at a blank", {"\"/x/my", "lamp.zvu\""}, "/x/my lamp.zvu"},
+      {"characters outside ASCII, a percent and a line break",
+       {QString::fromUtf8("/x/L\u00e4mpe 100%\n.zvu")},
+       "/x/L\u00e4mpe 100%\n.zvu"},
+      {"no argument", {}, ""},
+      {"NONE", {"NONE"}, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto first = Start(homeA, title);
+    ASSERT_TRUE(WaitForLine(*first, "first"));
+    auto second = Start(homeB, title, c.arguments, homeB.Path());
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_TRUE(first->waitForFinished(10000));
+    const QByteArray said = first->readAllStandardOutput();
+    EXPECT_TRUE(said.startsWith("activated\n")) << said.toStdString();
+    EXPECT_EQ(said.contains("open "), !c.opened.empty()) << said.toStdString();
+    if (!c.opened.empty()) {
+      EXPECT_TRUE(said.contains(QByteArray::fromStdString("open " + c.opened + "\n")));
+    }
+  }
+}
+
+// A running instance that does not answer at once (its loop busy) still gets the file, and
+// the second start does not wait for it.
+TEST_F(SingleInstanceTest, ABusyInstanceFindsTheHandedOverFileWhenItsLoopTurns) {
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path().string()));
+  auto first = Start(homeA, title, {}, {}, true);
+  ASSERT_TRUE(WaitForLine(*first, "first"));
+  auto second = Start(homeB, title, {"/x/Busy.zvu"});
+  ASSERT_TRUE(second->waitForFinished(10000));
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_TRUE(WaitForLine(*first, "activated"));
+  EXPECT_TRUE(WaitForLine(*first, "open /x/Busy.zvu"));
+  first->waitForFinished(5000);
 }
 
 TEST_F(SingleInstanceTest, TitleDifferingInLetterCaseIsAnotherProgram) {

@@ -1,9 +1,12 @@
 // A small program for the single-instance tests: it starts the program environment with
-// the title given as its first argument and reports what happened on standard output.
+// the title given as its first argument and reports what happened on standard output
+// ("first", "activated", "open <file>"). With FENDREL_PROBE_BUSY set, its loop is held up for
+// two seconds right after "first".
 #include "app/Application.h"
 #include "platform/qt/SingleInstance.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 
@@ -28,6 +31,12 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
     QTimer::singleShot(100, [] { QCoreApplication::quit(); });
   };
+  fendrel::app::SingleInstanceChannel()->SetOpenFileHandler([](const QString &file) {
+    std::printf("open %s\n", file.toUtf8().constData());
+    std::fflush(stdout);
+  });
+  // A running instance busy for longer than a second start waits for its answer.
+  if (qEnvironmentVariableIsSet("FENDREL_PROBE_BUSY")) QTimer::singleShot(0, [] { QThread::sleep(2); });
   QTimer::singleShot(15000, [] { QCoreApplication::exit(3); });
   return application.exec();
 }

@@ -4,6 +4,7 @@
 #include "config/AggregateTables.h"
 #include "config/ModelOperations.h"
 #include "core/ProgramSettings.h"
+#include "platform/qt/PlainText.h"
 #include "ui/AttributeControls.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/SchedaCatalogo.h"
@@ -98,6 +99,42 @@ TEST_F(ControlsOnDemo, TheDemoLuminaireShowsEveryControlKindAndAChoiceRegenerate
   QApplication::processEvents();
   EXPECT_EQ(RecordOf(window, "PROFILO")->ValueCombo, combo);
   EXPECT_EQ(combo->currentData(ui::kValueTextRole).toString(), "SLIM");
+}
+
+// A value the combo cuts off shows whole in tool tips: each item's, and the combo's for its
+// current item, following the choice; a tool tip shows the catalogue's text as it stands.
+TEST_F(ControlsOnDemo, EveryComboItemAndTheComboShowTheWholeTextAsTheirToolTip) {
+  ui::TSchedaCatalogo window;
+  window.HandleConfiguratorMessage(ui::kCodeRebuild);
+  int combos = 0;
+  for (const auto &record : window.AttributeControls->Records()) {
+    QComboBox *combo = record.ValueCombo;
+    if (!combo || combo->count() == 0) continue;
+    ++combos;
+    const std::string name = combo->objectName().toStdString();
+    for (int i = 0; i < combo->count(); ++i) {
+      const QString tip = combo->itemData(i, Qt::ToolTipRole).toString();
+      if (combo->itemText(i).trimmed().isEmpty()) {
+        EXPECT_TRUE(tip.isEmpty()) << name;
+        continue;
+      }
+      EXPECT_EQ(tip, platform::PlainToolTip(combo->itemText(i))) << name << " " << i;
+    }
+    EXPECT_EQ(combo->toolTip(), combo->currentData(Qt::ToolTipRole).toString()) << name;
+  }
+  EXPECT_GE(combos, 5);
+  QComboBox *combo = RecordOf(window, "PROFILO")->ValueCombo;
+  const int slim = combo->findData(QStringLiteral("SLIM"), ui::kValueTextRole);
+  ASSERT_GE(slim, 0);
+  ASSERT_NE(combo->currentIndex(), slim);
+  combo->setCurrentIndex(slim);
+  EXPECT_EQ(platform::PlainToolTipText(combo->toolTip()), combo->itemText(slim));
+  EXPECT_FALSE(combo->toolTip().isEmpty());
+
+  // Markup in a catalogue text is shown, not rendered.
+  const QString markup = QStringLiteral("<b>Bold</b> & <img src=\"/dev/zero\">");
+  EXPECT_FALSE(platform::PlainToolTip(markup).contains(QStringLiteral("<b>")));
+  EXPECT_EQ(platform::PlainToolTipText(platform::PlainToolTip(markup)), markup);
 }
 
 // One notch down over the widget; true when the widget took it (an ignored notch goes on to

@@ -8,16 +8,19 @@
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
 #include "db/DatabaseStart.h"
+#include "db/TextTables.h"
 #include "platform/Prompt.h"
 #include "ui/AttributeTree.h"
 #include "ui/PromptDlgConf.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/MaskEditIR.h"
+#include "ui/widgets/MenuMnemonics.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -135,7 +139,7 @@ TEST_F(MainWindowOnDemo, CaptionsComeInTheUsersLanguage) {
     {
       ui::TSchedaCatalogo window;
       EXPECT_EQ(ui::LanguageNumberCache(), c.language + 1);
-      EXPECT_EQ(window.Action("muExit")->text().toStdString(), c.exitText);
+      EXPECT_EQ(ui::ShownCaption(window.Action("muExit")->text()).toStdString(), c.exitText);
       auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
       EXPECT_EQ(pages->tabText(0).toStdString(), c.page);
       EXPECT_EQ(window.findChild<QPushButton *>("btAnnulla")->text().toStdString(), c.close);
@@ -153,6 +157,42 @@ TEST_F(MainWindowOnDemo, CaptionsComeInTheUsersLanguage) {
   }
 }
 
+// The keyboard reaches every menu and item in each of the five languages: among the bar's
+// titles and among each menu's items, every caption has a mnemonic and no two the same one.
+TEST_F(MainWindowOnDemo, EveryMenuCaptionHasAMnemonicOfItsOwnInEveryLanguage) {
+  for (int language = 0; language < 5; ++language) {
+    SCOPED_TRACE(language);
+    Open();
+    core::ProgramSettings().Lingua = language;
+    {
+      ui::TSchedaCatalogo window;
+      const auto expectDistinct = [](const QList<QAction *> &actions, const std::string &where) {
+        std::set<char32_t> keys;
+        for (QAction *action : actions) {
+          if (action->isSeparator()) continue;
+          const std::string text = where + ": " + action->text().toStdString();
+          const QChar key = ui::CaptionMnemonic(action->text());
+          EXPECT_FALSE(key.isNull()) << text;
+          EXPECT_TRUE(keys.insert(key.unicode()).second) << text;
+        }
+      };
+      const QList<QAction *> titles = window.menuBar()->actions();
+      ASSERT_EQ(titles.size(), 7);
+      expectDistinct(titles, "menu bar");
+      for (QAction *title : titles) {
+        ASSERT_NE(title->menu(), nullptr);
+        expectDistinct(title->menu()->actions(), title->menu()->objectName().toStdString());
+      }
+      // The captions read as the text table gives them.
+      EXPECT_EQ(ui::ShownCaption(window.Action("muOpen")->text()).toStdString(),
+                db::TradTextLang(language + 1, 204020));
+      EXPECT_EQ(ui::ShownCaption(window.findChild<QMenu *>("mainFile")->title()).toStdString(),
+                db::TradTextLang(language + 1, 91036));
+    }
+    demo.Close();
+  }
+}
+
 TEST_F(MainWindowOnDemo, WithoutTheTextTableCreationStopsAfterTheStart) {
   Open();
   db::ResetTextTables();
@@ -162,7 +202,7 @@ TEST_F(MainWindowOnDemo, WithoutTheTextTableCreationStopsAfterTheStart) {
   EXPECT_GE(LineIndex(log.Lines(), "Init graphic 12!"), 0);
   EXPECT_EQ(LineIndex(log.Lines(), "Init graphic 51!"), -1);
   EXPECT_EQ(window.AttributeTreeView()->topLevelItemCount(), 0);
-  EXPECT_EQ(window.Action("muExit")->text(), "Exit");
+  EXPECT_EQ(ui::ShownCaption(window.Action("muExit")->text()), "Exit");
   EXPECT_EQ(window.SelectedBranch, -1);
   // Steps 1 to 5 ran.
   EXPECT_EQ(window.findChild<QComboBox *>("cbxTipoRicerca")->count(), 2);
@@ -289,7 +329,7 @@ TEST_F(MainWindowOnDemo, LanguageAndUnitMenusTellTheChangeAndKeepTheirMarks) {
   EXPECT_FALSE(window.Action("muEN")->isChecked());
   EXPECT_TRUE(window.Action("muMetrico")->isChecked());
   EXPECT_FALSE(window.Action("muImperiale")->isChecked());
-  EXPECT_EQ(window.Action("muExit")->text(), "Esci");
+  EXPECT_EQ(ui::ShownCaption(window.Action("muExit")->text()), "Esci");
 }
 
 TEST_F(MainWindowOnDemo, TheInformationDialogShowsTheDemoPictureOrItsOwn) {

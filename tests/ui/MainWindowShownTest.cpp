@@ -1,7 +1,8 @@
 // The main window as the user sees it, shown on a real display (Xvfb, Mesa): the group
 // panels' fold, pages that never scroll, every visible command with a picture or text and a
-// handler, no empty panel or lone caption, the navigation panel's nine buttons, the title strip
-// and line picture as links, and the layout a second window gets back.
+// handler, the menus and commands from the keyboard, the window shown once painted, no empty
+// panel or lone caption, the navigation panel's nine buttons, the title strip and line picture
+// as links, and the layout a second window gets back.
 #include "config/AggregateTables.h"
 #include "config/ModelOperations.h"
 #include "core/ProgramSettings.h"
@@ -13,6 +14,8 @@
 #include "ui/MakerWebLinks.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/K9Lb00.h"
+#include "ui/widgets/MenuMnemonics.h"
+#include "ui/widgets/ShowOncePainted.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -33,6 +36,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -41,6 +45,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -320,6 +327,133 @@ TEST_F(MainWindowShown, TheNavigationPanelShowsTheNineViewButtonsWhole) {
   EXPECT_EQ(shown, 9);
   for (QSlider *track : panel->findChildren<QSlider *>())
     EXPECT_FALSE(track->isVisible());
+}
+
+// A keyboard alone reaches the commands: the menus by their mnemonics, F10 and Alt, and the
+// desktop's standard keys run Open, Save, Print (on the page whose report shows) and Quit.
+TEST_F(MainWindowShown, TheKeyboardOpensTheMenusAndTheStandardKeysRunTheirCommands) {
+  Open();
+  ui::TSchedaCatalogo window;
+  StartShown(window);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QMenuBar *bar = window.menuBar();
+  auto *file = window.findChild<QMenu *>("mainFile");
+  const auto waitFor = [](const std::function<bool()> &condition) {
+    QDeadlineTimer guard(10000);
+    while (!condition() && !guard.hasExpired())
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return condition();
+  };
+  const auto closeMenus = [&] {
+    for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->activeAction()); ++i) {
+      QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar;
+      QTest::keyClick(target, Qt::Key_Escape);
+      QApplication::processEvents();
+    }
+  };
+
+  // The File menu's mnemonic, F10, and Alt alone.
+  const QChar fileKey = ui::CaptionMnemonic(file->title());
+  ASSERT_FALSE(fileKey.isNull());
+  QTest::keyClick(&window, static_cast<Qt::Key>(fileKey.toUpper().unicode()), Qt::AltModifier);
+  EXPECT_TRUE(waitFor([&] { return file->isVisible(); }));
+  closeMenus();
+  ASSERT_TRUE(waitFor([&] { return !file->isVisible(); }));
+  QTest::keyClick(&window, Qt::Key_F10);
+  EXPECT_TRUE(waitFor([&] { return file->isVisible(); }));
+  EXPECT_EQ(bar->activeAction(), file->menuAction());
+  closeMenus();
+  ASSERT_TRUE(waitFor([&] { return !file->isVisible() && !bar->activeAction(); }));
+  // Alt alone, its press with the Alt modifier (as X11 gives it, when Qt's own navigation
+  // selects the first title without showing it) and without.
+  for (const Qt::KeyboardModifier pressed : {Qt::AltModifier, Qt::NoModifier}) {
+    QTest::keyPress(&window, Qt::Key_Alt, pressed);
+    QTest::keyRelease(&window, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_TRUE(waitFor([&] { return file->isVisible(); })) << pressed;
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    closeMenus();
+    ASSERT_TRUE(waitFor([&] { return !file->isVisible() && !bar->activeAction(); }));
+  }
+  // Alt that took part in a combination opens nothing.
+  QTest::keyPress(&window, Qt::Key_Alt, Qt::NoModifier);
+  QTest::keyClick(&window, Qt::Key_Z, Qt::AltModifier);
+  QTest::keyRelease(&window, Qt::Key_Alt, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->activeAction(), nullptr);
+  EXPECT_FALSE(file->isVisible());
+
+  // The standard keys: each runs its command once (the commands' own work is tested elsewhere).
+  const auto countTriggers = [](QAction *action) {
+    auto count = std::make_shared<int>(0);
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(action, &QAction::triggered, [count] { ++*count; });
+    return count;
+  };
+  auto *print = window.findChild<QAbstractButton *>("sbAvvia");
+  auto printed = std::make_shared<int>(0);
+  QObject::disconnect(print, &QAbstractButton::clicked, nullptr, nullptr);
+  QObject::connect(print, &QAbstractButton::clicked, [printed] { ++*printed; });
+  const struct {
+    const char *what;
+    QKeySequence::StandardKey key;
+    std::shared_ptr<int> count;
+  } keys[] = {
+      {"open", QKeySequence::Open, countTriggers(window.Action("muOpen"))},
+      {"save", QKeySequence::Save, countTriggers(window.Action("muSave"))},
+      {"quit", QKeySequence::Quit, countTriggers(window.Action("muExit"))},
+  };
+  for (const auto &k : keys) {
+    SCOPED_TRACE(k.what);
+    const QKeySequence sequence(k.key);
+    ASSERT_FALSE(sequence.isEmpty());
+    QTest::keySequence(&window, sequence);
+    QApplication::processEvents();
+    EXPECT_EQ(*k.count, 1);
+  }
+  // No report shows on the configurator page: nothing to print. The report page prints once
+  // (the button's click follows its key as its animation ends; one from the first key would
+  // come before it).
+  QTest::keySequence(&window, QKeySequence(QKeySequence::Print));
+  auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
+  pages->setCurrentWidget(window.findChild<QWidget *>("cfReport"));
+  ASSERT_TRUE(waitFor([&] { return print->isVisible(); }));
+  QTest::keySequence(&window, QKeySequence(QKeySequence::Print));
+  EXPECT_TRUE(waitFor([&] { return *printed > 0; }));
+  EXPECT_EQ(*printed, 1);
+}
+
+// The main window is never on the screen undrawn: it is transparent until its first paint,
+// and opaque once that paint is out. A window that never paints comes back all the same.
+TEST_F(MainWindowShown, TheWindowShowsOnlyOnceItHasPainted) {
+  Open();
+  ui::TSchedaCatalogo window;
+  window.resize(1018, 647);
+  struct TPaintWatch : QObject {
+    std::vector<double> opacities;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      if (event->type() == QEvent::Paint)
+        opacities.push_back(static_cast<QWidget *>(watched)->windowOpacity());
+      return false;
+    }
+  } watch;
+  window.installEventFilter(&watch);
+  ui::ShowOncePainted(&window, 600000);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.windowOpacity(), 0.0);
+  QDeadlineTimer guard(60000);
+  while (window.windowOpacity() < 1.0 && !guard.hasExpired())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(window.windowOpacity(), 1.0);
+  ASSERT_FALSE(watch.opacities.empty());
+  EXPECT_EQ(watch.opacities.front(), 0.0);
+
+  QWidget never;
+  never.setAttribute(Qt::WA_DontShowOnScreen);
+  ui::ShowOncePainted(&never, 10);
+  while (never.windowOpacity() < 1.0 && !guard.hasExpired())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(never.windowOpacity(), 1.0);
 }
 
 TEST_F(MainWindowShown, TheLogoAndTheLinePictureAreLinksWhereTheyShow) {

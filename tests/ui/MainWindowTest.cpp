@@ -19,6 +19,8 @@
 #include "ui/widgets/MaskEditIR.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFont>
 #include <QListWidget>
 #include <QMenu>
@@ -349,7 +351,7 @@ TEST(MainWindow, PageChangesPostTheirCodesHighlightAndFit) {
   EXPECT_TRUE(spy.Deliver(&window).empty());
 }
 
-TEST(MainWindow, CommandLineOpensOnlyAnExistingZvuFile) {
+TEST(MainWindow, CommandLineOpensOnlyAnExistingConfigurationFile) {
   test::TempDir home;
   fs::create_directories(home / "my dir");
   for (const char *name : {"my dir/conf one.zvu", "UP.ZVU", "other.zvl", "NONE"})
@@ -375,7 +377,7 @@ TEST(MainWindow, CommandLineOpensOnlyAnExistingZvuFile) {
       {"NONE", {"NONE"}, ""},
       {"quoted NONE", {"\"NONE\""}, ""},
       {"upper-case extension", {up}, up},
-      {"the dialog's other extension", {(home / "other.zvl").string()}, ""},
+      {"the older extension", {(home / "other.zvl").string()}, (home / "other.zvl").string()},
       {"missing file", {(home / "missing.zvu").string()}, ""},
       {"no parameter", {}, ""},
       {"a lone quote", {"\""}, ""},
@@ -416,6 +418,68 @@ TEST(MainWindow, TheFirstShowAloneEmptiesTheSearchAndOpensTheFile) {
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(search->text(), "text");
   core::StartupServices().connectionsReady = nullptr;
+}
+
+// Turns the event loop for a while; what a test then checks must hold whatever the while.
+void TurnLoop(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+TEST(MainWindow, AHandedOverFileOpensAsFileOpenDoesOnceTheWindowTakesCommands) {
+  test::TempDir home;
+  const auto file = [&](const char *name) {
+    std::ofstream(home / name) << "x";
+    return (home / name).string();
+  };
+  const std::string zvu = file("a.zvu"), zvl = file("b.ZVL"), text = file("c.txt"), later = file("d.zvu");
+  ui::TSchedaCatalogo window;
+  std::vector<std::string> opened;
+  std::vector<int> flagDuringOpen;
+  window.OpenConfigurationFileHook = [&](const std::string &name) {
+    opened.push_back(name);
+    flagDuringOpen.push_back(ui::CommandLineOpen());
+  };
+  for (const std::string &name : {zvu, zvl, text, (home / "missing.zvu").string()})
+    window.OpenHandedOverFile(name);
+  auto *timer = window.findChild<QTimer *>("tmHandOver");
+  ASSERT_NE(timer, nullptr);
+  // Before the first show the files wait.
+  TurnLoop(200);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(timer->isActive());
+
+  const auto waitForTheTimer = [&] {
+    for (int i = 0; i < 600 && timer->isActive(); ++i)
+      TurnLoop(50);
+  };
+  // Shown without painting: the offscreen platform has no GL for the 3-D panels.
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.show();
+  waitForTheTimer();
+  EXPECT_EQ(opened, (std::vector<std::string>{zvu, zvl}));
+  // As from the menu, not as from the command line.
+  EXPECT_EQ(flagDuringOpen, (std::vector<int>{0, 0}));
+
+  // While a box waits for the user, the file waits for the box.
+  opened.clear();
+  bool openedInsideTheBox = true;
+  QTimer::singleShot(0, &window, [&] {
+    QDialog box(&window);
+    box.setModal(true);
+    QTimer::singleShot(0, &box, [&] {
+      window.OpenHandedOverFile(later);
+      TurnLoop(200);
+      openedInsideTheBox = !opened.empty();
+      box.reject();
+    });
+    box.exec();
+  });
+  TurnLoop(0);
+  waitForTheTimer();
+  EXPECT_FALSE(openedInsideTheBox);
+  EXPECT_EQ(opened, std::vector<std::string>{later});
 }
 
 TEST(MainWindow, ClosingSavesTheLayoutOfTheWindowAndItsFiveControlsAndEmptiesOnlyTheTemporaryFolder) {

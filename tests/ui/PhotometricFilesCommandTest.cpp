@@ -11,6 +11,7 @@
 #include "db/TextTables.h"
 #include "export/SourceLdtFiles.h"
 #include "platform/Folders.h"
+#include "ui/widgets/MenuMnemonics.h"
 #include "ui/widgets/StatusBar.h"
 
 #include "support/DemoModels.h"
@@ -88,7 +89,7 @@ TEST_F(PhotometricFilesCommand, TheMenuItemStandsBelowTheDialuxCommandsAndFollow
   ASSERT_EQ(actions.size(), 3);
   EXPECT_EQ(actions[1]->objectName(), "muSalvafileDIALux");
   EXPECT_EQ(actions[2], Command());
-  EXPECT_EQ(Command()->text().toStdString(), db::TradText(961100));
+  EXPECT_EQ(ui::ShownCaption(Command()->text()).toStdString(), db::TradText(961100));
   EXPECT_EQ(db::TradTextLang(2, 961100), "Save photometric files\u2026");
 
   for (const bool enabled : {false, true}) {

@@ -10,10 +10,12 @@
 #include "db/K9Table.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
+#include "graphics/kernel/StatusMessages.h"
 #include "photometry/CurveLoading.h"
 #include "photometry/DMFoto.h"
 #include "photometry/InstanceStore.h"
 #include "photometry/painting/PolarDiagram.h"
+#include "platform/qt/PlainText.h"
 #include "ui/ConfiguratorImages.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/PhotometryPage.h"
@@ -239,6 +241,30 @@ TEST_F(PhotometryPageOnDemo, AnUnreadablePhotometrySetsTheErrorShows3821AndDisab
   EXPECT_EQ(window->PhotometryCount, 3);
   EXPECT_TRUE(window->CurrentPhotometryCode.empty());
   EXPECT_FALSE(ExportsEnabled());
+}
+
+// The export button says where it sends; while a configuration error keeps it off, its tool
+// tip keeps the reason the status line shows for five seconds only.
+TEST_F(PhotometryPageOnDemo, TheExportButtonSaysWhereItSendsAndWhyItIsOff) {
+  auto *button = window->findChild<QPushButton *>("btOk");
+  const auto hint = [&] { return platform::PlainToolTipText(button->toolTip()).toStdString(); };
+  ASSERT_FALSE(core::TradText(204032).empty());
+  window->RefreshAnglesAndPhotometries();
+  ASSERT_TRUE(ExportsEnabled());
+  EXPECT_EQ(hint(), core::TradText(204032));
+
+  T().Photometry(arm).defaultFile = "NOPE";
+  window->RefreshAnglesAndPhotometries();
+  ASSERT_FALSE(ExportsEnabled());
+  EXPECT_EQ(hint(), core::TradText(204032) + "\n" + core::TradText(3821));
+  // Cleared with the status line, the reason stays on the button.
+  graphics::ClearStatusMessage(nullptr, window.get());
+  EXPECT_EQ(window->findChild<ui::TStatusBar *>()->PanelText(3), "");
+  EXPECT_EQ(hint(), core::TradText(204032) + "\n" + core::TradText(3821));
+  // Off only while a redraw is pending: no reason to give.
+  config::GenerationError = false;
+  window->SetExportCommandsEnabled(false);
+  EXPECT_EQ(hint(), core::TradText(204032));
 }
 
 TEST_F(PhotometryPageOnDemo, ExportCommandsFollowTheTruthTable) {

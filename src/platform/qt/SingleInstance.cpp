@@ -1,12 +1,18 @@
 #include "platform/qt/SingleInstance.h"
 
 #include "platform/Folders.h"
+#include "platform/HandOverRequest.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace fendrel::platform {
 
@@ -28,13 +34,22 @@ QString SingleInstance::SocketName(const QString& title) {
   return runtime + QStringLiteral("/zelvoro-fendrel-") + QString::fromLatin1(hash) + QStringLiteral(".sock");
 }
 
-bool SingleInstance::AnotherInstanceRuns() {
+namespace {
+
+// Each wait of the second start; the three of them stay under a second together.
+constexpr int kWaitMs = 300;
+
+} // namespace
+
+bool SingleInstance::AnotherInstanceRuns(const QString &fileToOpen) {
   QLocalSocket socket;
   socket.connectToServer(name_);
-  if (!socket.waitForConnected(1000)) return false;
-  socket.write("activate\n");
-  socket.waitForBytesWritten(1000);
-  socket.waitForReadyRead(1000); // the running instance answers once it has acted
+  if (!socket.waitForConnected(kWaitMs)) return false;
+  // The running instance has a current folder of its own.
+  const QString file = fileToOpen.isEmpty() ? QString() : QFileInfo(fileToOpen).absoluteFilePath();
+  socket.write(QByteArray::fromStdString(EncodeHandOverRequest(QFile::encodeName(file).toStdString())));
+  socket.waitForBytesWritten(kWaitMs);
+  socket.waitForReadyRead(kWaitMs); // the running instance answers once it has the request
   socket.disconnectFromServer();
   return true;
 }
@@ -48,18 +63,54 @@ bool SingleInstance::Listen() {
     if (!server_->listen(name_)) return false;
   }
   connect(server_.get(), &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* client = server_->nextPendingConnection()) {
-      connect(client, &QLocalSocket::readyRead, client, [this, client] {
-        QByteArray line = client->readAll();
-        if (line.startsWith("activate") && onActivate) onActivate();
-        client->write("ok\n");
+    while (QLocalSocket *client = server_->nextPendingConnection()) {
+      auto line = std::make_shared<QByteArray>();
+      auto answered = std::make_shared<bool>(false);
+      const auto read = [this, client, line, answered] {
+        if (*answered) return;
+        line->append(client->read(static_cast<qint64>(kHandOverRequestLimit) - line->size()));
+        const qsizetype end = line->indexOf('\n');
+        if (end < 0 && line->size() < static_cast<qsizetype>(kHandOverRequestLimit)) return;
+        *answered = true;
+        const std::optional<THandOverRequest> request =
+            end < 0 ? std::nullopt : DecodeHandOverRequest(std::string_view(line->constData(), end));
+        client->write(request ? "ok\n" : "refused\n");
         client->flush();
         client->disconnectFromServer();
-      });
+        if (!request) return;
+        const QString file = QFile::decodeName(QByteArray::fromStdString(request->file));
+        QMetaObject::invokeMethod(
+            this, [this, file] { TakeRequest(file); }, Qt::QueuedConnection);
+      };
+      connect(client, &QLocalSocket::readyRead, client, read);
       connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+      // What arrived before the connection was taken.
+      if (client->bytesAvailable() > 0) read();
     }
   });
   return true;
+}
+
+void SingleInstance::TakeRequest(const QString &file) {
+  if (onActivate) onActivate();
+  if (file.isEmpty()) return;
+  if (onOpenFile_)
+    onOpenFile_(file);
+  else
+    pendingFiles_.append(file);
+}
+
+void SingleInstance::SetOpenFileHandler(std::function<void(const QString &file)> handler) {
+  onOpenFile_ = std::move(handler);
+  if (!onOpenFile_ || pendingFiles_.isEmpty()) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        const QStringList files = std::exchange(pendingFiles_, {});
+        for (const QString &file : files)
+          if (onOpenFile_) onOpenFile_(file);
+      },
+      Qt::QueuedConnection);
 }
 
 } // namespace fendrel::platform

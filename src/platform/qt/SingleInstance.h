@@ -3,11 +3,14 @@
 // (case-sensitive) title, stands in for finding the running instance's window by its caption:
 // an instance counts as running only when a connection to its socket succeeds; a socket left
 // behind by a crash is removed before the new instance listens. The running instance brings
-// its window to the front when a second start asks it to.
+// its window to the front when a second start asks it to, and opens the file the second start
+// hands over (HandOverRequest.h). It answers as soon as it has the request and acts once its
+// loop turns, so the second start never waits for the file to open.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -25,17 +28,26 @@ public:
   static QString SocketName(const QString& title);
 
   // True when another instance answers on the socket of this title; then it has been asked
-  // to come to the front.
-  bool AnotherInstanceRuns();
+  // to come to the front and, with a file (taken against the current folder), to open it. Waits less than a
+  // second for the answer: a running instance too busy to answer still finds the request
+  // when its loop turns.
+  bool AnotherInstanceRuns(const QString &fileToOpen = {});
   // Starts listening (removing a stale socket); false when that fails.
   bool Listen();
 
   // Called in the running instance when a second start asks it to come forward.
   std::function<void()> onActivate;
+  // From now on a handed-over file goes to handler, after onActivate; the files handed over
+  // before it was set follow once the loop turns.
+  void SetOpenFileHandler(std::function<void(const QString &file)> handler);
 
 private:
+  void TakeRequest(const QString &file);
+
   QString name_;
   std::unique_ptr<QLocalServer> server_;
+  std::function<void(const QString &)> onOpenFile_;
+  QStringList pendingFiles_;
 };
 
 } // namespace fendrel::platform

@@ -1,4 +1,5 @@
 #include "platform/qt/QtPrompt.h"
+#include "platform/qt/QtTranslations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -375,4 +376,38 @@ TEST(QtPrompt, EachFileDialogKindReopensWhereItsLastOneWasAcceptedAlsoInANewProm
     qunsetenv("FENDREL_REGISTRY_USER");
   else
     qputenv("FENDREL_REGISTRY_USER", savedRegistry);
+}
+
+// Qt's own parts of a box speak the program's language: a German box's Cancel button reads
+// "Abbrechen" (Debian's qt6-translations-l10n, which scripts/setup installs), and English
+// comes back when the language changes again.
+TEST(QtPrompt, QtsOwnButtonsSpeakTheProgramsLanguage) {
+  ASSERT_TRUE(InstallQtTranslations(2))
+      << "qtbase_de.qm is missing in " << QtTranslationsFolder().toStdString()
+      << " (install qt6-translations-l10n)";
+  QtPrompt prompt;
+  QString cancel;
+  WhenModal([&cancel](QWidget *w) {
+    auto *box = qobject_cast<QMessageBox *>(w);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->button(QMessageBox::Cancel), nullptr);
+    cancel = box->button(QMessageBox::Cancel)->text();
+    box->button(QMessageBox::Cancel)->click();
+  });
+  EXPECT_EQ(prompt.MessageBox("Speichern?", "", PromptButtons::OkCancel, PromptIcon::Question),
+            PromptResult::Cancel);
+  EXPECT_EQ(cancel, "Abbrechen");
+
+  ASSERT_TRUE(InstallQtTranslations(1));
+  WhenModal([&cancel](QWidget *w) {
+    auto *box = qobject_cast<QMessageBox *>(w);
+    ASSERT_NE(box, nullptr);
+    cancel = box->button(QMessageBox::Cancel)->text();
+    box->button(QMessageBox::Cancel)->click();
+  });
+  prompt.MessageBox("Save?", "", PromptButtons::OkCancel, PromptIcon::Question);
+  EXPECT_EQ(cancel, "Cancel");
+  for (int language : {0, 3, 4})
+    EXPECT_TRUE(InstallQtTranslations(language)) << language;
+  EXPECT_TRUE(InstallQtTranslations(1));
 }

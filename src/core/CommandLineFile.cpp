@@ -1,0 +1,31 @@
+#include "core/CommandLineFile.h"
+
+#include "core/TextHelpers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace fendrel::core {
+
+std::string CommandLineFileName(const std::vector<std::string> &parameters) {
+  if (parameters.empty()) return {};
+  std::string raw = parameters[0];
+  for (std::size_t i = 1; i < parameters.size(); ++i)
+    raw += " " + parameters[i];
+  std::string name = TrimText(raw);
+  // A lone double quote is its own first and last character: nothing stays.
+  if (!name.empty() && name.front() == '"' && name.back() == '"')
+    name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
+  if (name == "NONE") return {};
+  return name;
+}
+
+bool IsConfigurationFileName(const std::string &fileName) {
+  std::string extension = std::filesystem::path(fileName).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".zvu" || extension == ".zvl";
+}
+
+} // namespace fendrel::core
