@@ -114,7 +114,8 @@ void TurnOver(photometry::PhotometricRecord &record) {
   for (int k = 0; k < n; ++k) {
     const int mirror = ((n / 2 - k) % n + n) % n;
     if (mirror > k)
-      std::swap(record.intensity[static_cast<std::size_t>(k)], record.intensity[static_cast<std::size_t>(mirror)]);
+      std::swap(record.intensity[static_cast<std::size_t>(k)],
+                record.intensity[static_cast<std::size_t>(mirror)]);
   }
 }
 
@@ -408,9 +409,9 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
       const double c = std::fmod(firstPlane + (i - 1) * dc, 360.0);
       for (int j = 1; j <= ng; ++j) {
         const double gamma = (j - 1) * dg;
-        out.Line(LdtIntensityText(layout.upward
-                                      ? photometry::SectionIntensityAt(cv, TurnedOverPlane(c), 180.0 - gamma, 0)
-                                      : photometry::SectionIntensityAt(cv, c, gamma, 0)));
+        out.Line(LdtIntensityText(
+            layout.upward ? photometry::SectionIntensityAt(cv, TurnedOverPlane(c), 180.0 - gamma, 0)
+                          : photometry::SectionIntensityAt(cv, c, gamma, 0)));
       }
     }
   }
@@ -490,13 +491,14 @@ int WriteLdtFileWith(const photometry::TCatalogueTables &tables, std::vector<std
 int WriteLdtFile(std::vector<std::string> &candidates, const std::string &curveCode,
                  const std::string &fileNameText, const std::string &path, const std::string &lamp,
                  double photometricCoefficient, double lengthFactor, double rotation, double tilt,
-                 double &totalPower, double &totalFlux, int &lampCount, photometry::ProductRecord &product) {
+                 double &totalPower, double &totalFlux, int &lampCount, photometry::ProductRecord &product,
+                 const TLdtLayout &layout) {
   std::unique_ptr<db::TK9Table> link, lamps, productData, products;
   photometry::TCatalogueTables tables;
   if (photometry::OpenProductLampTables(link, lamps, productData, true, products))
     tables = {link.get(), lamps.get(), productData.get(), products.get()};
   return WriteLdtFileWith(tables, candidates, curveCode, fileNameText, path, lamp, photometricCoefficient,
-                          lengthFactor, rotation, tilt, totalPower, totalFlux, lampCount, product);
+                          lengthFactor, rotation, tilt, totalPower, totalFlux, lampCount, product, layout);
 }
 
 } // namespace fendrel::dlx

@@ -72,7 +72,8 @@ struct TLdtLayout {
 int WriteLdtFile(std::vector<std::string> &candidates, const std::string &curveCode,
                  const std::string &fileNameText, const std::string &path, const std::string &lamp,
                  double photometricCoefficient, double lengthFactor, double rotation, double tilt,
-                 double &totalPower, double &totalFlux, int &lampCount, photometry::ProductRecord &product);
+                 double &totalPower, double &totalFlux, int &lampCount, photometry::ProductRecord &product,
+                 const TLdtLayout &layout = {});
 
 // The same on product and lamp tables the caller keeps open across several files (they are
 // left positioned and limited as the writing leaves them).

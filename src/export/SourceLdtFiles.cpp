@@ -124,9 +124,10 @@ void WriteSlot(TRun &run, int s, int n, std::vector<std::string> &candidates, co
     double loosePower = 0, looseFlux = 0;
     int looseCount = 1;
     photometry::ProductRecord looseProduct;
-    slot.looseWriteResult = WriteLdtFileWith(run.tables, looseCandidates, curveCode, looseName, slot.looseFullPath,
-                                             lamp, run.cc, context.LengthFactor, 0, tilt, loosePower, looseFlux,
-                                             looseCount, looseProduct, TLdtLayout{true, slot.upward});
+    slot.looseWriteResult =
+        WriteLdtFileWith(run.tables, looseCandidates, curveCode, looseName, slot.looseFullPath, lamp, run.cc,
+                         context.LengthFactor, 0, tilt, loosePower, looseFlux, looseCount, looseProduct,
+                         TLdtLayout{true, slot.upward});
   }
   slot.candidateCodes = candidates;
   slot.curveCode = curveCode;

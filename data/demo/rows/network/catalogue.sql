@@ -75,7 +75,7 @@ INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famig
    'FE24.1200.830', 'FE24E830', 2, 6, '2024-04-02 10:30:00', 'Laboratorio Zelvoro', 1200, 40, 75,
    1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
   (32, 'FN24T5B', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/051', 'Fendrel Orlan 24 braccio T5 1x28 W',
-   'FN24.ARM.T5', 'FN24T528B', 1, 1, '2024-04-10 15:00:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   'FN24.ARM.T5', 'FN24T5B', 1, 1, '2024-04-10 15:00:00', 'Laboratorio Zelvoro', 300, 35, 70,
    280, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0);
 
 INSERT INTO PRODLAMP ("Prodotto id", "Lampada id", "Numero lampade", Perdite) VALUES
