@@ -313,10 +313,11 @@ TEST_F(LdtWriterTest, AnUpwardSourceIsTurnedOver) {
     }
     return values;
   };
-  for (const char *curve : {"FN24EXT", "FN24IR840", "FN24O830", "FN24UD840", "FN24O840"}) {
+  std::string turnedNg; // line 6 of the last turned-over file
+  const auto expectTurnedOver = [&](const char *curve) {
     SCOPED_TRACE(curve);
     const TWrite upright = Write({"FN24"}, curve, "L840", "SOURCE_1.LDT");
-    ASSERT_EQ(upright.result, ldtWritten);
+    EXPECT_EQ(upright.result, ldtWritten);
     const std::string uprightPath = (folder / "UPRIGHT.LDT").string();
     std::filesystem::rename(upright.path, uprightPath);
     const TWrite turned = Write({"FN24"}, curve, "L840", "SOURCE_1.LDT", 1.0, 1.0, 0, TLdtLayout{true, true});
@@ -324,6 +325,7 @@ TEST_F(LdtWriterTest, AnUpwardSourceIsTurnedOver) {
     const auto a = Lines(uprightPath), b = Lines(turned.path);
     ASSERT_GT(a.size(), 42u);
     ASSERT_GT(b.size(), 42u);
+    turnedNg = b[5];
     EXPECT_EQ(b[22], a[22]) << "LORL";
     EXPECT_NEAR(std::stod(b[21]), 100 - std::stod(a[21]), 1.0) << "DFF";
     for (int line : {2, 3, 25, 26, 27, 28, 31})
@@ -354,7 +356,15 @@ TEST_F(LdtWriterTest, AnUpwardSourceIsTurnedOver) {
         ADD_FAILURE() << "upright (" << c << ", " << g << ") " << expected << ", turned (" << ci << ", " << gi
                       << ") " << value;
     }
-  }
+  };
+  for (const char *curve : {"FN24EXT", "FN24IR840", "FN24O830", "FN24UD840", "FN24O840"})
+    expectTurnedOver(curve);
+
+  // A regular curve that stops at 90 degrees is written up to 180 when turned over.
+  Sql({"UPDATE FOTOSEZI SET \"Numero valori\" = 91 WHERE ART_Id = 8"});
+  OpenModule();
+  expectTurnedOver("FN24EXT");
+  EXPECT_EQ(turnedNg, "181");
 }
 
 TEST_F(LdtWriterTest, LampLines) {
