@@ -63,33 +63,44 @@ def Sin(deg):
     return math.sin(math.radians(deg))
 
 
+# Each shape is in cd per 1000 lm, its peak chosen so that the flux it integrates to over the
+# sphere, its light output ratio, is the "Rendimento" of its catalogue row (within 0.05 %).
 def OpalLinear(c, g):
-    # Lambertian downward, narrower across the body (C90/C270) than along it.
+    # Lambertian downward, narrower across the body (C90/C270) than along it: LOR 82 %.
     if g >= 90:
         return 0.0
-    return 320.0 * Pos(Cos(g)) ** (1 + 1.5 * Sin(c) ** 2)
+    return 345.3 * Pos(Cos(g)) ** (1 + 1.5 * Sin(c) ** 2)
 
 
 def NarrowBeam(c, g):
-    return 3300.0 * Pos(Cos(g)) ** 20 if g < 90 else 0.0
+    # LOR 75 %.
+    return 2506.7 * Pos(Cos(g)) ** 20 if g < 90 else 0.0
 
 
 def DirectIndirect(c, g):
+    # LOR 88 %.
     if g < 90:
-        return 230.0 * Pos(Cos(g)) ** (1.2 + Sin(c) ** 2)
-    return 95.0 * Pos(-Cos(g)) ** 1.5
+        return 258.36 * Pos(Cos(g)) ** (1.2 + Sin(c) ** 2)
+    return 106.71 * Pos(-Cos(g)) ** 1.5
 
 
-def Lambertian(c, g):
-    return 318.0 * Pos(Cos(g)) if g < 90 else 0.0
+def Lambertian(peak):
+    def Shape(c, g):
+        return peak * Pos(Cos(g)) if g < 90 else 0.0
+    return Shape
 
 
 def ForwardThrow(c, g):
-    # Street-lighting style: thrown forward (C0 side) around gamma 60, little backwards.
+    # Street-lighting style: thrown forward (C0 side) around gamma 60, little backwards: LOR 78 %.
     if g >= 90:
         return 0.0
     forward = 0.5 * (1 + Cos(c))
-    return 120.0 * Pos(Cos(g)) + 260.0 * forward * math.exp(-((g - 60) / 18.0) ** 2)
+    return 123.63 * Pos(Cos(g)) + 267.86 * forward * math.exp(-((g - 60) / 18.0) ** 2)
+
+
+# A Lambertian distribution of peak I0 gives pi I0 lumen per 1000.
+LAMBERTIAN_80 = Lambertian(800 / math.pi)
+LAMBERTIAN_65 = Lambertian(650 / math.pi)
 
 
 REGULAR = [float(g) for g in range(181)]
@@ -102,9 +113,9 @@ CURVES = [
     (2, "FN24O830", OpalLinear, "C0C90", [15.0 * k for k in range(7)], REGULAR, 1, 15, 20020902, "L", 3000, 82, 100, 0, ""),
     (3, "FN24D840_I", NarrowBeam, "R", [0.0], REGULAR, 1, 0, None, "L", 3200, 75, 100, 0, ""),
     (4, "FN24UD840", DirectIndirect, "C0", [15.0 * k for k in range(13)], REGULAR, 1, 15, 20240315, "L", 3200, 88, 70, 3, ""),
-    (5, "FN24IR840", Lambertian, "N", [0.0, 90.0, 180.0, 270.0], IRREGULAR, 0, 0, 20000101, "L", 3200, 80, 100, 0, ""),
-    (6, "FN24E840_E", Lambertian, "N", [15.0 * k for k in range(24)], REGULAR, 1, 15, 20240315, "L", 3200, 80, 100, 0, ""),
-    (7, "DL_FOTOM01", Lambertian, "R", [0.0], REGULAR, 1, 0, 20000101, "P", 1000, 65, 100, 0, ""),
+    (5, "FN24IR840", LAMBERTIAN_80, "N", [0.0, 90.0, 180.0, 270.0], IRREGULAR, 0, 0, 20000101, "L", 3200, 80, 100, 0, ""),
+    (6, "FN24E840_E", LAMBERTIAN_80, "N", [15.0 * k for k in range(24)], REGULAR, 1, 15, 20240315, "L", 3200, 80, 100, 0, ""),
+    (7, "DL_FOTOM01", LAMBERTIAN_65, "R", [0.0], REGULAR, 1, 0, 20000101, "P", 1000, 65, 100, 0, ""),
     (8, "FN24EXT_E", ForwardThrow, "N", [15.0 * k for k in range(24)], REGULAR, 1, 15, 20240315, "A", 3000, 78, 100, 0, "C"),
 ]
 

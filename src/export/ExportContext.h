@@ -41,6 +41,12 @@ struct SourceExportRecord {
   photometry::ProductRecord product;
   // What the EULUMDAT writer answered (LdtWriteResult); the export itself does not look.
   int writeResult = 0;
+  // The loose file of the source ("Save photometric files"), written beside the export's own
+  // only while TScopedLooseSourceFiles lives (SourceLdtFiles.h): its path, the writer's answer
+  // and whether the source shines upward.
+  std::string looseFullPath;
+  int looseWriteResult = 0;
+  bool upward = false;
 };
 
 // One entry of the geometry pass's lists: the text (an element or source number, or an

@@ -97,6 +97,28 @@ std::string RenderingClass(int r) {
   return "1A";
 }
 
+// The C plane that C lands on when the luminaire is turned over about the C90-C270 axis.
+double TurnedOverPlane(double c) { return std::fmod(540.0 - c, 360.0); }
+
+// The record as its luminaire turned over about the C90-C270 axis: each gamma degree j takes
+// the value of 180 - j, and each plane the one of its mirror image about C90-C270 (planes
+// evenly spaced from C0, as the grid holds them).
+void TurnOver(photometry::PhotometricRecord &record) {
+  const int n = std::clamp<int>(record.planeCount, 0, photometry::kMaxSections);
+  for (int k = 0; k < n; ++k) {
+    auto &plane = record.intensity[static_cast<std::size_t>(k)];
+    std::reverse(plane.begin(), plane.end());
+    record.valueCount[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(plane.size());
+  }
+  if (n % 2 != 0) return;
+  for (int k = 0; k < n; ++k) {
+    const int mirror = ((n / 2 - k) % n + n) % n;
+    if (mirror > k)
+      std::swap(record.intensity[static_cast<std::size_t>(k)],
+                record.intensity[static_cast<std::size_t>(mirror)]);
+  }
+}
+
 // The lines of one file and the checks between them.
 class TLdtBuilder {
 public:
@@ -113,7 +135,8 @@ private:
 int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::string> &candidates,
                const std::string &curveCode, std::string fileNameText, const std::string &path,
                const std::string &lamp, double c, double k, double rotation, double tilt, double &totalPower,
-               double &totalFlux, int &lampCount, photometry::ProductRecord &product) {
+               double &totalFlux, int &lampCount, photometry::ProductRecord &product,
+               const TLdtLayout &layout) {
   ComputeSceneSizes();
 
   // A range left by the previous file on shared tables would hide other products' links.
@@ -182,9 +205,16 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
   const double dc = irregular || mc <= 1 ? 0.0 : 360.0 / mc;
   if (dc < 0 || dc > 180) return ldtPlaneDistance;
   out.Line(AngleText(dc));
-  const int ng = irregular ? (first ? first->valueCount : 0) : cv.maxValueCount;
-  out.Line(std::to_string(ng));
   const double dg = irregular ? 0.0 : cv.commonGammaStep;
+  int ng = irregular ? (first ? first->valueCount : 0) : cv.maxValueCount;
+  // Turned over, a regular curve that stops short of 180 degrees is written up to 180: its
+  // light lies at the far end of the range.
+  if (layout.upward && !irregular && dg > kSmall) {
+    const double steps = 180.0 / dg;
+    if (std::fabs(steps - std::nearbyint(steps)) < 1e-9 && steps < photometry::kGammaValues)
+      ng = static_cast<int>(std::nearbyint(steps)) + 1;
+  }
+  out.Line(std::to_string(ng));
   out.Line(AngleText(dg));
 
   out.Line(Trim(Text(row, "Protocollo misurazione", curveCode)));
@@ -212,6 +242,8 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
   } else if (curveCode != "DL_FOTOM01") {
     W = scene.SceneSizeX;
     L = scene.SceneSizeY;
+    // A loose file has its luminaire's length along C0-C180, which the scene's axes do not tell.
+    if (layout.loose) std::tie(L, W) = std::pair(std::max(L, W), std::min(L, W));
     La = L;
     Wa = W;
   }
@@ -220,7 +252,7 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
   const bool across = (scene.SceneSizeX > scene.SceneSizeY && !Turned90()) ||
                       (Turned90() && scene.SceneSizeX < scene.SceneSizeY);
   const bool lineArea = La > kSmall && Wa < kSmall;
-  if (!ruleBased && across && !lineArea) {
+  if (!layout.loose && !ruleBased && across && !lineArea) {
     std::tie(L, W) = std::pair(std::min(L, W), std::max(L, W));
     std::tie(La, Wa) = std::pair(std::min(La, Wa), std::max(La, Wa));
   }
@@ -229,9 +261,12 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
   for (double v : heights)
     out.Line(std::to_string(Rounded(v)));
 
+  if (record && layout.upward) TurnOver(*record);
+  bool classified = false;
   if (record) {
     photometry::TPhotometricClassification classes;
     if (photometry::ClassifyPhotometry(*record, 1000, 1000, classes)) {
+      classified = true;
       cv.efficiency = classes.efficiency;
       cv.downwardFlux = classes.fluxCode[3];
       for (std::size_t i = 0; i < cv.ddr.size(); ++i) {
@@ -240,6 +275,8 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
       }
     }
   }
+  // The catalogue row's downward share describes the luminaire the right way up.
+  if (layout.upward && !classified) cv.downwardFlux = 100.0 - cv.downwardFlux;
   const long long dff = Rounded(cv.downwardFlux);
   if (dff < 0 || dff > 100) return ldtDownwardFlux;
   out.Line(std::to_string(dff));
@@ -334,17 +371,31 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
     out.Line(fmt::format("{:7.6f}", v));
 
   if (irregular) {
-    for (int i = 1; i <= mc; ++i) {
-      const photometry::CurveSection *s = cv.Section(i);
-      out.Line(AngleText(s ? s->planeAngle : 0.0));
+    // The sections in the order of their planes as written; turned over, each section lies on
+    // its mirror plane (a symmetry other than none or C0-C180 maps the block onto itself) and
+    // its gamma angles run from the far end.
+    const bool mirrored = layout.upward && (cv.symmetry == 0 || cv.symmetry == 2);
+    const auto planeOf = [&](const photometry::CurveSection *s) {
+      const double angle = s ? s->planeAngle : 0.0;
+      return mirrored ? TurnedOverPlane(angle) : angle;
+    };
+    std::vector<int> order;
+    for (int i = 1; i <= mc; ++i)
+      order.push_back(i);
+    if (mirrored)
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int a, int b) { return planeOf(cv.Section(a)) < planeOf(cv.Section(b)); });
+    const auto at = [&](int j) { return static_cast<std::size_t>(layout.upward ? ng - 1 - j : j); };
+    for (int i : order)
+      out.Line(AngleText(planeOf(cv.Section(i))));
+    for (int j = 0; j < ng; ++j) {
+      const double gamma = first->values[at(j)].gamma;
+      out.Line(AngleText(layout.upward ? 180.0 - gamma : gamma));
     }
-    for (int j = 0; j < ng; ++j)
-      out.Line(AngleText(first->values[static_cast<std::size_t>(j)].gamma));
-    for (int i = 1; i <= mc; ++i) {
+    for (int i : order) {
       const photometry::CurveSection *s = cv.Section(i);
       for (int j = 0; j < ng; ++j)
-        out.Line(LdtIntensityText(
-            s && j < photometry::kGammaValues ? s->values[static_cast<std::size_t>(j)].intensity : 0.0));
+        out.Line(LdtIntensityText(s && at(j) < photometry::kGammaValues ? s->values[at(j)].intensity : 0.0));
     }
   } else {
     for (int i = 0; i < mc; ++i)
@@ -356,8 +407,12 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
     const double firstPlane = cv.symmetry == 3 ? 270.0 : 0.0;
     for (int i = 1; i <= cv.symmetryPlaneCount; ++i) {
       const double c = std::fmod(firstPlane + (i - 1) * dc, 360.0);
-      for (int j = 1; j <= ng; ++j)
-        out.Line(LdtIntensityText(photometry::SectionIntensityAt(cv, c, (j - 1) * dg, 0)));
+      for (int j = 1; j <= ng; ++j) {
+        const double gamma = (j - 1) * dg;
+        out.Line(LdtIntensityText(
+            layout.upward ? photometry::SectionIntensityAt(cv, TurnedOverPlane(c), 180.0 - gamma, 0)
+                          : photometry::SectionIntensityAt(cv, c, gamma, 0)));
+      }
     }
   }
 
@@ -416,7 +471,7 @@ int WriteLdtFileWith(const photometry::TCatalogueTables &tables, std::vector<std
                      const std::string &curveCode, const std::string &fileNameText, const std::string &path,
                      const std::string &lamp, double photometricCoefficient, double lengthFactor,
                      double rotation, double tilt, double &totalPower, double &totalFlux, int &lampCount,
-                     photometry::ProductRecord &product) {
+                     photometry::ProductRecord &product, const TLdtLayout &layout) {
   totalPower = totalFlux = 0;
   lampCount = 1;
   product = photometry::ProductRecord{};
@@ -424,7 +479,7 @@ int WriteLdtFileWith(const photometry::TCatalogueTables &tables, std::vector<std
   try {
     if (tables.link && tables.lamps && tables.productData && tables.products)
       result = WriteLines(tables, candidates, curveCode, fileNameText, path, lamp, photometricCoefficient,
-                          lengthFactor, rotation, tilt, totalPower, totalFlux, lampCount, product);
+                          lengthFactor, rotation, tilt, totalPower, totalFlux, lampCount, product, layout);
   } catch (...) {
     EraseFile(path);
     throw;
@@ -436,13 +491,14 @@ int WriteLdtFileWith(const photometry::TCatalogueTables &tables, std::vector<std
 int WriteLdtFile(std::vector<std::string> &candidates, const std::string &curveCode,
                  const std::string &fileNameText, const std::string &path, const std::string &lamp,
                  double photometricCoefficient, double lengthFactor, double rotation, double tilt,
-                 double &totalPower, double &totalFlux, int &lampCount, photometry::ProductRecord &product) {
+                 double &totalPower, double &totalFlux, int &lampCount, photometry::ProductRecord &product,
+                 const TLdtLayout &layout) {
   std::unique_ptr<db::TK9Table> link, lamps, productData, products;
   photometry::TCatalogueTables tables;
   if (photometry::OpenProductLampTables(link, lamps, productData, true, products))
     tables = {link.get(), lamps.get(), productData.get(), products.get()};
   return WriteLdtFileWith(tables, candidates, curveCode, fileNameText, path, lamp, photometricCoefficient,
-                          lengthFactor, rotation, tilt, totalPower, totalFlux, lampCount, product);
+                          lengthFactor, rotation, tilt, totalPower, totalFlux, lampCount, product, layout);
 }
 
 } // namespace fendrel::dlx

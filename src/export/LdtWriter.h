@@ -54,6 +54,17 @@ bool &Turned90();
 // codes 65..122 becomes "_", then "a".."z" are upper-cased; true.
 bool SanitizeLdtFileName(std::string &name);
 
+// How a file lays the luminaire out. The export's own files (the .uld's SOURCE_n.LDT) follow the
+// export's rule, the .uld's light-emitting object carrying the placement. A loose file stands on
+// its own: the luminous length lies along C0-C180 whatever the scene's orientation, and a
+// source that shines upward has its flux in the upper hemisphere, the distribution turned over
+// as the .uld turns its object (180 degrees about the C90-C270 axis: C becomes 180 - C, gamma
+// 180 - gamma).
+struct TLdtLayout {
+  bool loose = false;
+  bool upward = false;
+};
+
 // Writes the photometric file of one source; see LdtWriteResult. The totals and the lamp
 // count are set at the start (0, 0, 1) and the product record is zeroed; the record then holds
 // the product found, with Lampade 1 once the lamp lines are reached. Exceptions of the table
@@ -61,7 +72,8 @@ bool SanitizeLdtFileName(std::string &name);
 int WriteLdtFile(std::vector<std::string> &candidates, const std::string &curveCode,
                  const std::string &fileNameText, const std::string &path, const std::string &lamp,
                  double photometricCoefficient, double lengthFactor, double rotation, double tilt,
-                 double &totalPower, double &totalFlux, int &lampCount, photometry::ProductRecord &product);
+                 double &totalPower, double &totalFlux, int &lampCount, photometry::ProductRecord &product,
+                 const TLdtLayout &layout = {});
 
 // The same on product and lamp tables the caller keeps open across several files (they are
 // left positioned and limited as the writing leaves them).
@@ -69,7 +81,7 @@ int WriteLdtFileWith(const photometry::TCatalogueTables &tables, std::vector<std
                      const std::string &curveCode, const std::string &fileNameText, const std::string &path,
                      const std::string &lamp, double photometricCoefficient, double lengthFactor,
                      double rotation, double tilt, double &totalPower, double &totalFlux, int &lampCount,
-                     photometry::ProductRecord &product);
+                     photometry::ProductRecord &product, const TLdtLayout &layout = {});
 
 // An intensity as line 30 writes it: 4 decimals below 10, 3 below 100, 2 below 1000, 1 below
 // 10000, else none.

@@ -3,6 +3,7 @@
 #include "config/AggregateTables.h"
 #include "config/ElementGroups.h"
 #include "config/ModelOperations.h"
+#include "config/PartList.h"
 #include "core/ProgramSettings.h"
 #include "db/Cmdb.h"
 #include "export/DataItemTree.h"
@@ -196,6 +197,49 @@ void WriteSourceFiles() {
       ExportSourceLdtFiles(s);
 }
 
+// The code the configuration is ordered by: the part-list article (code and finish) of the
+// element that carries the first light source the export takes, else the first article with a
+// product code, else the export's article code.
+std::string ConfigurationProductCode() {
+  config::TAggregateTables &t = config::Aggregate();
+  const TExportContext &c = ExportContext();
+  int lit = 0;
+  for (int s = 1; s < t.counts.sourceCount && lit == 0; ++s)
+    if (t.Source(s).exportFlag) lit = t.Source(s).element;
+  config::TPartList list;
+  config::BuildPartList(list, true);
+  const config::Lds_partlist_item *chosen = nullptr;
+  for (const auto &item : list) {
+    if (item->productCode.empty()) continue;
+    if (!chosen) chosen = item.get();
+    if (lit >= 1 && item->element == lit) {
+      chosen = item.get();
+      break;
+    }
+  }
+  if (!chosen) return c.ArticleCode;
+  return chosen->colorCode.empty() ? chosen->productCode : chosen->productCode + "." + chosen->colorCode;
+}
+
+// Eight hexadecimal digits (FNV-1a) over everything the user chose: every attribute's value
+// and every global angle. Two configurations with the same product code still differ here.
+std::string ConfigurationFingerprint() {
+  config::TAggregateTables &t = config::Aggregate();
+  std::string text = t.Header().name;
+  for (int a = 1; a < t.counts.attributeCount; ++a)
+    text += "\n" + t.Attribute(a).code + "=" + t.Attribute(a).currentValue;
+  for (int g = 1; g < t.counts.angleCount; ++g) {
+    const config::GlobalAngleRecord &angle = t.Angle(g);
+    text += fmt::format("\n{}={}", angle.name, angle.entryCount > 1 ? angle.rotations[0].angle : 0.0);
+  }
+  std::uint32_t hash = 2166136261u;
+  for (const char ch : text) {
+    hash ^= static_cast<unsigned char>(ch);
+    hash *= 16777619u;
+  }
+  return fmt::format("{:08X}", hash);
+}
+
 } // namespace
 
 TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &request) {
@@ -233,10 +277,27 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     BuildExportNames();
     if (c.ExportName.empty()) return result;
     BuildNameAndDescriptionTexts();
-    WriteSourceFiles();
+    // Named after the product code the configuration is ordered by, which carries its length,
+    // and a fingerprint of every choice, so that two configurations never share a name.
+    const std::string productCode = ConfigurationProductCode();
+    const std::string setName = productCode + "_" + ConfigurationFingerprint();
+    {
+      const TScopedLooseSourceFiles loose(setName);
+      WriteSourceFiles();
+    }
     if (c.SourceCount < 1) return result;
 
+    // The luminaire's name without the total watts the export appends: each file gives its own
+    // source's lumens and watts, and states the luminaire's totals as such.
+    const std::string totalPower = c.PowerText;
+    c.PowerText.clear();
     const std::string luminaire = ExportLuminaireNames()[kNeutralName];
+    c.PowerText = totalPower;
+    double luminaireWatts = 0, luminaireLumens = 0;
+    for (int n = 1; n <= c.SourceCount; ++n) {
+      luminaireWatts += c.SourceExports[static_cast<std::size_t>(n)].totalPower;
+      luminaireLumens += c.SourceExports[static_cast<std::size_t>(n)].totalFlux;
+    }
     config::TValueIndexes indexes{};
     config::GetAttributeValueIndexes(indexes);
     std::string summary;
@@ -244,7 +305,7 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
 
     for (int n = 1; n <= c.SourceCount; ++n) {
       const SourceExportRecord &slot = c.SourceExports[static_cast<std::size_t>(n)];
-      std::string base = c.ArticleCode + "_" + std::to_string(n);
+      std::string base = setName + "_" + std::to_string(n);
       SanitizeLdtFileName(base);
       const std::string ldtName = base + ".ldt", iesName = base + ".ies";
       const std::optional<fs::path> ldtTarget = platform::SafeJoin(folder, ldtName);
@@ -257,24 +318,32 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
       }
 
       std::string ldt;
-      if (slot.writeResult != ldtWritten || !platform::ReadWholeFile(slot.fullPath, ldt)) {
+      if (slot.looseWriteResult != ldtWritten || !platform::ReadWholeFile(slot.looseFullPath, ldt)) {
         result.status = TPhotometricFilesStatus::LdtFailed;
         result.fileName = ldtName;
-        result.code = slot.writeResult;
+        result.code = slot.looseWriteResult;
         return result;
       }
 
       const config::LampRecord &lamp = c.SourceLamps[static_cast<std::size_t>(n)];
       TIesKeywords keywords;
-      keywords.test = c.ExportName;
+      keywords.test = setName;
       keywords.testLab = kLdtCompanyLine;
       keywords.issueDate = request.issueDate;
       keywords.manufacturer = kLdtCompanyLine;
-      keywords.luminaireCatalogue = c.ArticleCode;
-      keywords.luminaire = luminaire;
+      keywords.luminaireCatalogue = productCode;
+      keywords.luminaire = c.SourceCount > 1
+                               ? fmt::format("{} - light source {} of {}", luminaire, n, c.SourceCount)
+                               : luminaire;
       keywords.lampCatalogue = slot.lampName;
       keywords.lamp = OrFallback(lamp.description, lamp.Lampada);
       if (!summary.empty()) keywords.other.push_back("Configuration " + summary);
+      if (c.SourceCount > 1)
+        keywords.other.push_back(fmt::format("Lumens and input watts of light source {}; the luminaire's {} "
+                                             "light sources together: {} lm, {} W",
+                                             n, c.SourceCount, luminaireLumens, luminaireWatts));
+      if (slot.upward)
+        keywords.other.push_back("Mounted to shine upward: the distribution lies in the upper hemisphere");
       keywords.other.push_back("Computed from the catalogue curve " + slot.curveCode +
                                ", not measured for this luminaire");
 

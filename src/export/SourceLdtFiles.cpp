@@ -94,7 +94,10 @@ struct TRun {
   double powerSum = 0, fluxSum = 0;
 };
 
-void WriteSlot(TRun &run, int n, std::vector<std::string> &candidates, const std::string &curveCode,
+// The set name of the loose files while they are written, else nothing.
+std::optional<std::string> g_looseFiles;
+
+void WriteSlot(TRun &run, int s, int n, std::vector<std::string> &candidates, const std::string &curveCode,
                double tilt) {
   TExportContext &context = ExportContext();
   SourceExportRecord &slot = context.SourceExports[static_cast<std::size_t>(n)];
@@ -105,9 +108,27 @@ void WriteSlot(TRun &run, int n, std::vector<std::string> &candidates, const std
   int count = 1;
   photometry::ProductRecord product;
   const std::string lamp = context.SourceLamps[static_cast<std::size_t>(n)].Lampada;
+  // The search below adds to the candidates: the loose file starts from the same list.
+  const std::vector<std::string> given = candidates;
   // The result is not examined: a failed source keeps its slot without a file.
-  slot.writeResult = WriteLdtFileWith(run.tables, candidates, curveCode, fileName, path, lamp, run.cc, context.LengthFactor, 0,
-                   tilt, power, flux, count, product);
+  slot.writeResult = WriteLdtFileWith(run.tables, candidates, curveCode, fileName, path, lamp, run.cc,
+                                      context.LengthFactor, 0, tilt, power, flux, count, product);
+  slot.upward = SourceShinesUpward(config::Aggregate().Source(s));
+  slot.looseFullPath.clear();
+  slot.looseWriteResult = 0;
+  if (g_looseFiles) {
+    const std::string looseName = *g_looseFiles + "_" + std::to_string(n) + ".ldt";
+    slot.looseFullPath = ExportTempFolder() + "LOOSE_" + std::to_string(n) + ".LDT";
+    ExportWorkFiles().insert(slot.looseFullPath);
+    std::vector<std::string> looseCandidates = given;
+    double loosePower = 0, looseFlux = 0;
+    int looseCount = 1;
+    photometry::ProductRecord looseProduct;
+    slot.looseWriteResult =
+        WriteLdtFileWith(run.tables, looseCandidates, curveCode, looseName, slot.looseFullPath, lamp, run.cc,
+                         context.LengthFactor, 0, tilt, loosePower, looseFlux, looseCount, looseProduct,
+                         TLdtLayout{true, slot.upward});
+  }
   slot.candidateCodes = candidates;
   slot.curveCode = curveCode;
   slot.photometricFileName = fileName;
@@ -185,7 +206,7 @@ bool ExportSource(TRun &run, int s, int n) {
         tau = source.chosenTuple >= 1 && source.chosenTuple <= ph.tupleCount
                   ? TupleTilt(ph, source.chosenTuple)
                   : 0.0;
-        WriteSlot(run, n, candidates, ph.currentCode, tau);
+        WriteSlot(run, s, n, candidates, ph.currentCode, tau);
       }
     } else {
       const int e = source.element;
@@ -196,7 +217,7 @@ bool ExportSource(TRun &run, int s, int n) {
                                      ? ph.tuples[static_cast<std::size_t>(chosen - 1)].file
                                      : ph.currentCode;
         if (chosen < 1 || chosen > ph.tupleCount) tau = 0;
-        WriteSlot(run, n, candidates, code, tau);
+        WriteSlot(run, s, n, candidates, code, tau);
       }
     }
   }
@@ -208,7 +229,7 @@ bool ExportSource(TRun &run, int s, int n) {
     for (int a = 1; a < t.counts.attributeCount; ++a) {
       const config::AttributeRecord &r = t.Attribute(a);
       if (r.kind != config::akSorgente || !ReadSlotLamp(n, r.currentValue)) continue;
-      WriteSlot(run, n, candidates, code, tau);
+      WriteSlot(run, s, n, candidates, code, tau);
       handled = true;
     }
   }
@@ -216,6 +237,17 @@ bool ExportSource(TRun &run, int s, int n) {
 }
 
 } // namespace
+
+TScopedLooseSourceFiles::TScopedLooseSourceFiles(const std::string &setName) : previous_(g_looseFiles) {
+  g_looseFiles = setName;
+}
+
+TScopedLooseSourceFiles::~TScopedLooseSourceFiles() { g_looseFiles = previous_; }
+
+bool SourceShinesUpward(const config::SourceRecord &source) {
+  const auto &d = source.direction;
+  return d.z > 0 && d.z > std::fabs(d.x) && d.z > std::fabs(d.y);
+}
 
 TExportContext &ExportContext() {
   static TExportContext context;

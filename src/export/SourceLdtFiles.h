@@ -6,6 +6,9 @@
 // coefficients. SetSourceExportFlags chooses the sources at the start of every export.
 #pragma once
 
+#include "config/AggregateRecords.h"
+
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +33,24 @@ public:
 private:
   std::string previous_;
 };
+
+// While it lives, the per-source step also writes each source's loose photometric file
+// "LOOSE_" + n + ".LDT" (TLdtLayout, LdtWriter.h) beside "SOURCE_" + n + ".LDT", from the same
+// arguments, and notes it in the slot; the file names itself setName + "_" + n + ".ldt".
+class TScopedLooseSourceFiles {
+public:
+  explicit TScopedLooseSourceFiles(const std::string &setName);
+  ~TScopedLooseSourceFiles();
+  TScopedLooseSourceFiles(const TScopedLooseSourceFiles &) = delete;
+  TScopedLooseSourceFiles &operator=(const TScopedLooseSourceFiles &) = delete;
+
+private:
+  std::optional<std::string> previous_;
+};
+
+// Whether the source shines into the upper hemisphere: its direction points more up than
+// sideways, as a ground-recessed luminaire's does.
+bool SourceShinesUpward(const config::SourceRecord &source);
 
 // Flags every source that is on an enabled element and has a photometry whose descriptor has a
 // chosen tuple (so it will get a slot and a file); clears the flag of every other source.

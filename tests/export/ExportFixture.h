@@ -102,12 +102,13 @@ protected:
   };
 
   TWrite Write(std::vector<std::string> candidates, const std::string &curve, const std::string &lamp,
-               const std::string &name = "SOURCE_1.LDT", double c = 1.0, double k = 1.0, double tilt = 0) {
+               const std::string &name = "SOURCE_1.LDT", double c = 1.0, double k = 1.0, double tilt = 0,
+               const TLdtLayout &layout = {}) {
     TWrite w;
     w.path = (folder / "SOURCE_1.LDT").string();
     core::ScopedLogCapture quiet;
     w.result = WriteLdtFile(candidates, curve, name, w.path, lamp, c, k, 0, tilt, w.power, w.flux, w.count,
-                            w.product);
+                            w.product, layout);
     if (w.result == ldtWritten) {
       const auto checked = Check(w.path);
       EXPECT_TRUE(!checked.empty() && checked.front() == "ok")

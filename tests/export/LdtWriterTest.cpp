@@ -4,7 +4,10 @@
 #include "ExportFixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 namespace fendrel::dlx::test {
 namespace {
@@ -249,6 +252,119 @@ TEST_F(LdtWriterTest, ProductDimensionsAndOrientation) {
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 12, lines.begin() + 17), c.dims) << c.code;
     EXPECT_EQ(lines[0], std::string(kLdtCompanyLine) + "/Lab") << c.code; // no version
   }
+}
+
+// A loose file keeps the luminaire's length along C0: the product's dimensions as its row
+// gives them whatever the scene's orientation, and without a product the scene's longer side.
+TEST_F(LdtWriterTest, LooseFilesKeepTheLengthAlongC0) {
+  Sql({"INSERT INTO PRODOTTI (\"Prodotto id\", \"Codice prodotto\", Produttore, Stato, Famiglia, "
+       "Fotometrica, Lunghezza_diametro, Larghezza, Altezza, \"Lunghezza s_ emittente\", "
+       "\"Larghezza s_ emittente\", Lampade, \"Coefficiente fotometrica\") VALUES "
+       "(41, 'TD02', 1, 1, 1, 1, 600, 100, 50, 590, 90, 1, 1.0)"});
+  OpenModule();
+  const struct {
+    const char *code;
+    std::array<double, 6> box;
+    std::vector<std::string> uld, loose; // lines 13 to 17
+  } cases[] = {
+      {"TD02",
+       {-700, -200, 0, 700, 200, 0},
+       {"100", "600", "50", "90", "590"},
+       {"600", "100", "50", "590", "90"}},
+      {"TD02",
+       {-200, -700, 0, 200, 700, 0},
+       {"600", "100", "50", "590", "90"},
+       {"600", "100", "50", "590", "90"}},
+      {"ZZ99",
+       {-700, -20, 0, 700, 20, 0},
+       {"40", "1400", "0", "40", "1400"},
+       {"1400", "40", "0", "1400", "40"}},
+      {"ZZ99",
+       {-20, -700, 0, 20, 700, 0},
+       {"1400", "40", "0", "1400", "40"},
+       {"1400", "40", "0", "1400", "40"}},
+  };
+  for (const auto &c : cases) {
+    window.box = c.box;
+    for (const bool loose : {false, true}) {
+      SCOPED_TRACE(std::string(c.code) + (loose ? " loose" : " .uld") + " box x " + std::to_string(c.box[3]));
+      const TWrite w =
+          Write({c.code}, "FN24O840", "L840", "SOURCE_1.LDT", 1.0, 1.0, 0, TLdtLayout{loose, false});
+      ASSERT_EQ(w.result, ldtWritten);
+      const auto lines = Lines(w.path);
+      EXPECT_EQ(std::vector<std::string>(lines.begin() + 12, lines.begin() + 17), loose ? c.loose : c.uld);
+    }
+  }
+}
+
+// An upward source's loose file is the curve turned over about the C90-C270 axis: its value at
+// (180 - C, 180 - gamma) is the upright file's at (C, gamma) for every symmetry and for
+// irregular planes and gamma angles; the light output ratio stays and the downward share is
+// the upright file's upward one.
+TEST_F(LdtWriterTest, AnUpwardSourceIsTurnedOver) {
+  window.box = {-600, -17.5, -35, 600, 17.5, 35};
+  // The answers "C GAMMA VALUE" of the checker, keyed by the angles as queried.
+  const auto answers = [](const std::vector<std::string> &lines) {
+    std::map<std::pair<double, double>, double> values;
+    for (const std::string &line : lines) {
+      std::istringstream in(line);
+      double c = 0, g = 0, v = 0;
+      if (in >> c >> g >> v) values[{c, g}] = v;
+    }
+    return values;
+  };
+  std::string turnedNg; // line 6 of the last turned-over file
+  const auto expectTurnedOver = [&](const char *curve) {
+    SCOPED_TRACE(curve);
+    const TWrite upright = Write({"FN24"}, curve, "L840", "SOURCE_1.LDT");
+    EXPECT_EQ(upright.result, ldtWritten);
+    const std::string uprightPath = (folder / "UPRIGHT.LDT").string();
+    std::filesystem::rename(upright.path, uprightPath);
+    const TWrite turned = Write({"FN24"}, curve, "L840", "SOURCE_1.LDT", 1.0, 1.0, 0, TLdtLayout{true, true});
+    ASSERT_EQ(turned.result, ldtWritten);
+    const auto a = Lines(uprightPath), b = Lines(turned.path);
+    ASSERT_GT(a.size(), 42u);
+    ASSERT_GT(b.size(), 42u);
+    turnedNg = b[5];
+    EXPECT_EQ(b[22], a[22]) << "LORL";
+    EXPECT_NEAR(std::stod(b[21]), 100 - std::stod(a[21]), 1.0) << "DFF";
+    for (int line : {2, 3, 25, 26, 27, 28, 31})
+      EXPECT_EQ(b[static_cast<std::size_t>(line)], a[static_cast<std::size_t>(line)]) << "line " << line + 1;
+
+    // The upright file's own grid, and each point's image on the turned one.
+    const int mc = std::stoi(a[3]), ng = std::stoi(a[5]);
+    const std::size_t first = 42;
+    std::vector<std::string> queries, images;
+    for (int i = 0; i < mc; ++i)
+      for (int j = 0; j < ng; j += 3) {
+        const double c = std::stod(a[first + static_cast<std::size_t>(i)]);
+        const double g = std::stod(a[first + static_cast<std::size_t>(mc + j)]);
+        queries.push_back(fmt::format("{}:{}", c, g));
+        images.push_back(fmt::format("{}:{}", std::fmod(540.0 - c, 360.0), 180.0 - g));
+      }
+    const auto want = answers(Check(uprightPath, queries));
+    const auto got = answers(Check(turned.path, images));
+    ASSERT_EQ(want.size(), queries.size());
+    ASSERT_EQ(got.size(), images.size());
+    int differing = 0;
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+      double c = 0, g = 0, ci = 0, gi = 0;
+      std::sscanf(queries[q].c_str(), "%lf:%lf", &c, &g);
+      std::sscanf(images[q].c_str(), "%lf:%lf", &ci, &gi);
+      const double expected = want.at({c, g}), value = got.at({ci, gi});
+      if (std::fabs(expected - value) > 1e-3 * expected + 1e-4 && ++differing <= 5)
+        ADD_FAILURE() << "upright (" << c << ", " << g << ") " << expected << ", turned (" << ci << ", " << gi
+                      << ") " << value;
+    }
+  };
+  for (const char *curve : {"FN24EXT", "FN24IR840", "FN24O830", "FN24UD840", "FN24O840"})
+    expectTurnedOver(curve);
+
+  // A regular curve that stops at 90 degrees is written up to 180 when turned over.
+  Sql({"UPDATE FOTOSEZI SET \"Numero valori\" = 91 WHERE ART_Id = 8"});
+  OpenModule();
+  expectTurnedOver("FN24EXT");
+  EXPECT_EQ(turnedNg, "181");
 }
 
 TEST_F(LdtWriterTest, LampLines) {

@@ -1,5 +1,6 @@
 // The photometric files of the demo luminaires: each .ldt is the SOURCE_n.LDT the export
-// embeds in the .uld, each .ies agrees with it (both checkers, full sphere, flux); the export's
+// embeds in the .uld but for what a file on its own needs (its name, the length along C0, an
+// upward source turned over), each .ies agrees with it (both checkers, full sphere, flux); the export's
 // state and a following export are as without the command; existing files are replaced only
 // after one confirmation; an unwritable folder, a full disk and a configuration without
 // photometry leave the folder's earlier files as they were.
@@ -127,6 +128,51 @@ protected:
     return files.size() == 1 ? home / "Project" / files.front() : fs::path();
   }
 
+  // Whether the source in export slot n shines upward.
+  static bool SlotShinesUpward(int n) {
+    const std::vector<int> &slotOf = ExportContext().SourceSlots;
+    for (std::size_t s = 1; s < slotOf.size(); ++s)
+      if (slotOf[s] == n) return SourceShinesUpward(config::Aggregate().Source(static_cast<int>(s)));
+    return false;
+  }
+
+  // The loose file against the .uld's: line 11 names the loose file, the luminaire's and the
+  // luminous area's length and width are the .uld's or exchanged so that the length is the
+  // larger, and an upward source's downward share is the .uld's upward one (its block is the
+  // turned-over curve, which the writer's tests check point by point); every other header line
+  // is the same, and so is the rest of a source that is not turned over.
+  static void ExpectLooseFileOf(const std::string &loose, const std::string &uld, const std::string &name,
+                                bool upward) {
+    const auto split = [](const std::string &bytes) {
+      std::vector<std::string> lines;
+      for (std::size_t pos = 0, end; pos < bytes.size(); pos = end + 2) {
+        end = bytes.find("\r\n", pos);
+        if (end == std::string::npos) end = bytes.size();
+        lines.push_back(bytes.substr(pos, end - pos));
+      }
+      return lines;
+    };
+    const std::vector<std::string> a = split(loose), b = split(uld);
+    ASSERT_EQ(a.size(), b.size()) << name;
+    ASSERT_GT(a.size(), 42u) << name;
+    std::string own = name;
+    SanitizeLdtFileName(own);
+    EXPECT_EQ(a[10], own) << name;
+    for (const std::size_t length : {12u, 15u}) {
+      const std::pair<std::string, std::string> l{a[length], a[length + 1]}, u{b[length], b[length + 1]};
+      EXPECT_TRUE(l == u || (l.first == u.second && l.second == u.first)) << name << " line " << length + 1;
+      EXPECT_GE(std::stod(l.first), std::stod(l.second)) << name << " line " << length + 1;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (i == 10 || i == 12 || i == 13 || i == 15 || i == 16) continue;
+      if (upward && (i == 21 || i >= 32)) continue;
+      EXPECT_EQ(a[i], b[i]) << name << " line " << i + 1;
+    }
+    if (upward) {
+      EXPECT_NEAR(std::stod(a[21]), 100 - std::stod(b[21]), 1.0) << name;
+    }
+  }
+
   fs::path out;
   std::vector<std::vector<std::string>> asked;
   std::function<ssize_t(int, const void *, std::size_t)> write;
@@ -136,9 +182,10 @@ const struct {
   const char *aggregate, *body;
 } kDemoLuminaires[] = {{"FEN24RB", "FN24"}, {"FEN24ST", "FN24"}, {"FEN24EX", "FE24"}};
 
-// Each .ldt is the .uld's SOURCE_n.LDT, each .ies passes the checker and agrees with it over
-// the full sphere; the export's state is as before and a following export writes what it
-// wrote without the command.
+// Each .ldt is the .uld's SOURCE_n.LDT but for its own name, the length and width the .uld's
+// file exchanges and, for an upward source, the distribution turned over; each .ies passes the
+// checker and agrees with it over the full sphere; the export's state is as before and a
+// following export writes what it wrote without the command.
 TEST_F(PhotometricFilesTest, TheDemoLuminairesFilesMatchTheExportAndAgree) {
   for (const auto &demo : kDemoLuminaires) {
     SCOPED_TRACE(demo.aggregate);
@@ -174,7 +221,7 @@ TEST_F(PhotometricFilesTest, TheDemoLuminairesFilesMatchTheExportAndAgree) {
       ASSERT_TRUE(platform::ReadWholeFile(out / ldt, bytes));
       const std::string source = "SOURCE_" + std::to_string(n) + ".LDT";
       ASSERT_EQ(embedded.count(source), 1u) << source;
-      EXPECT_TRUE(bytes == embedded.at(source)) << ldt << " differs from the .uld's " << source;
+      ExpectLooseFileOf(bytes, embedded.at(source), ldt, SlotShinesUpward(n));
 
       const TLdtGrid grid = GridOf(Lines((out / ldt).string()));
       ExpectAgreement((out / ldt).string(), (out / ies).string(), grid.cs, grid.gs, grid.scale, ldt);

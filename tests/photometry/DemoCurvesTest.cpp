@@ -21,7 +21,7 @@ double Sin(double deg) { return std::sin(deg * M_PI / 180); }
 
 // The demo's linear opal shape in cd per 1000 lm.
 double OpalLinear(double c, double g) {
-  return g >= 90 ? 0.0 : 320.0 * std::pow(std::max(0.0, Cos(g)), 1 + 1.5 * Sin(c) * Sin(c));
+  return g >= 90 ? 0.0 : 345.3 * std::pow(std::max(0.0, Cos(g)), 1 + 1.5 * Sin(c) * Sin(c));
 }
 
 class DemoCurves : public db::test::K9FixtureBase {

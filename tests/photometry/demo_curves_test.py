@@ -3,8 +3,10 @@
 wrote them: the network catalogue is built from its SQL (SQLite dialect) in memory, each
 section's "Dati" is inflated with zlib when the curve's BuildNo is above 20020902, and the
 pairs are decoded with the six-byte real formula. Checks the block size, the zero pairs past
-"Numero valori" and the stored extremes and their positions."""
+"Numero valori", the stored extremes and their positions, and that the light output ratio the
+blocks integrate to is the curve row's "Rendimento"."""
 
+import math
 import pathlib
 import sqlite3
 import subprocess
@@ -70,6 +72,33 @@ class DemoCurves(unittest.TestCase):
             self.assertEqual(gammas, sorted(gammas), where)
             self.assertTrue(0 <= gammas[0] and gammas[-1] <= 180, where)
         self.assertEqual(kinds, {True, False})  # both blob formats
+
+    def test_light_output_ratio_is_the_rows_rendimento(self):
+        # Each curve is stored in cd per 1000 lm: the flux its sections integrate to (the
+        # trapezoid rule in gamma, then in C over the stored planes, which the symmetry
+        # repeats around the circle) is its light output ratio in tenths of a percent.
+        curves = self.db.execute('SELECT Id, "Codice curva", "Indicatore simmetria", Rendimento, BuildNo '
+                                 'FROM FOTOMETR').fetchall()
+        for cid, code, symmetry, efficiency, build in curves:
+            rows = self.db.execute('SELECT "Angolo sezione", "Numero valori", Dati FROM FOTOSEZI '
+                                   'WHERE ART_Id = ? ORDER BY "Angolo sezione"', (cid,)).fetchall()
+            planes = []
+            for angle, count, data in rows:
+                block = zlib.decompress(data) if build is not None and build > 20020902 else data
+                pairs = [(Real6(block[12 * j:12 * j + 6]), Real6(block[12 * j + 6:12 * j + 12]))
+                         for j in range(count)]
+                planes.append((angle, sum((pairs[j + 1][0] - pairs[j][0]) * math.pi / 180 / 2 *
+                                          (pairs[j][1] * math.sin(math.radians(pairs[j][0])) +
+                                           pairs[j + 1][1] * math.sin(math.radians(pairs[j + 1][0])))
+                                          for j in range(count - 1))))
+            if symmetry == "N":
+                planes.append((planes[0][0] + 360, planes[0][1]))
+            if len(planes) == 1:
+                mean = planes[0][1]
+            else:
+                width = planes[-1][0] - planes[0][0]
+                mean = sum((b[0] - a[0]) * (a[1] + b[1]) / 2 for a, b in zip(planes, planes[1:])) / width
+            self.assertAlmostEqual(2 * math.pi * mean / 10, efficiency, delta=1.0, msg=code)
 
 
 if __name__ == "__main__":

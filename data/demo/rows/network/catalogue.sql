@@ -38,7 +38,7 @@ INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famig
    'FE24.1200.840', 'FE24E840', 2, 6, '2024-04-02 09:30:00', 'Laboratorio Zelvoro', 1200, 40, 75,
    1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
   (4, 'FN24T5', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/050', 'Fendrel Orlan 24 T5 2x28 W',
-   'FN24.1200.T5', 'FN24T528', 1, 1, '2024-04-10 14:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
+   'FN24.1200.T5', 'FN24T528', 1, 5, '2024-04-10 14:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
    1180, 24, 0, 0, 0, 0, 1.0, 0.0, 2, 1.0),
   (5, 'FN24+UP', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/060', 'Fendrel Orlan 24 up 840',
    'FN24.1200.UP', 'FN24UD84', 1, 4, '2024-05-06 10:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
@@ -53,10 +53,35 @@ INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famig
 -- Product-lamp links: lamp count and ballast losses (W).
 INSERT INTO PRODLAMP ("Prodotto id", "Lampada id", "Numero lampade", Perdite) VALUES
   (1, 2, 1, 2.5),
-  (1, 1, 1, 2.5),
   (2, 3, 1, 2.5),
   (3, 2, 1, 2.5),
   (4, 4, 2, 4.0);
+
+-- The products of the other light sources, so that every source's photometric file names the
+-- product and lamp it has: the 3000 K opal bodies, and the T5 lamp of the arm (one lamp, with
+-- the arm's opal curve; FN24T5 comes first in a search by prefix, so the body and the part
+-- list keep its two lamps).
+INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famiglia, "Banca dati",
+  Versione, Formato, "Protocollo misurazione", "Nome apparecchio", "Numero apparecchio",
+  "Nome file", "Codice foto", Fotometrica, "Data misura", Responsabile, Lunghezza_diametro,
+  Larghezza, Altezza, "Lunghezza s_ emittente", "Larghezza s_ emittente",
+  "Altezza emittente C0", "Altezza emittente C90", "Altezza emittente C180",
+  "Altezza emittente C270", "Fattore di scala", Inclinazione, Lampade,
+  "Coefficiente fotometrica") VALUES
+  (30, 'FN24+L830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/033', 'Fendrel Orlan 24 opale 830',
+   'FN24.1200.830', 'FN24O830', 1, 2, '2024-03-15 12:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
+   1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (31, 'FE24+L830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/041', 'Fendrel Orlan 24 esterno 830',
+   'FE24.1200.830', 'FE24E830', 2, 6, '2024-04-02 10:30:00', 'Laboratorio Zelvoro', 1200, 40, 75,
+   1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (32, 'FN24T5B', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/051', 'Fendrel Orlan 24 braccio T5 1x28 W',
+   'FN24.ARM.T5', 'FN24T5B', 1, 1, '2024-04-10 15:00:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   280, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0);
+
+INSERT INTO PRODLAMP ("Prodotto id", "Lampada id", "Numero lampade", Perdite) VALUES
+  (30, 1, 1, 2.5),
+  (31, 1, 1, 2.5),
+  (32, 4, 1, 2.0);
 
 -- Lamps. LAMB has only an English description (every language then shows it; no combo offers
 -- LAMB, so the window never shows an English-only text); T528 is a traditional lamp; LAMB

@@ -1,0 +1,251 @@
+// The loose photometric files of the three demo luminaires for each light source and a few
+// other choices: every file passes the strict readers, lays the luminous length along C0 and
+// shines where the luminaire shines; its light output ratio is its curve row's; its header
+// names its own product and lamp; its lamps, lumens and watts are the part list's; its name
+// carries the ordered product code, and no two configurations share a name.
+#include "ProductExportFixture.h"
+
+#include "config/ElementGroups.h"
+#include "config/EnablingRules.h"
+#include "config/GenerationLoop.h"
+#include "config/ModelOperations.h"
+#include "config/PartList.h"
+#include "export/PhotometricFiles.h"
+#include "graphics/geometry/Matrices.h"
+#include "photometry/CurveLoading.h"
+#include "photometry/InstanceStore.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace fendrel::dlx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PhotometricFilesVariantsTest : public ProductExportFixture {
+protected:
+  // The luminaire configured as the window leaves it before the command.
+  bool Configure(const char *aggregate, const char *body,
+                 const std::vector<std::pair<std::string, std::string>> &values) {
+    if (!Load(aggregate)) return false;
+    config::RunGenerationLoop();
+    for (const auto &[code, value] : values) {
+      const int a = config::FindAttribute(code);
+      EXPECT_GE(a, 1) << code;
+      config::SetAttributeValue(a, value);
+      config::RunGenerationLoop();
+    }
+    for (int e = 1; e < T().counts.elementCount; ++e)
+      config::EvaluateElementEnabling(e);
+    config::TElementGroupList groups;
+    config::BuildElementGroupList(groups);
+    T().Header().transform = geometry::IdentityMatrix4;
+    photometry::InstPreparePrimaryWorkInstance();
+    photometry::InstPrepareSecondaryWorkInstance();
+    window.body = window.line = body;
+    window.box = {-600, -40, -30, 600, 40, 0};
+    return true;
+  }
+
+  // The "C GAMMA VALUE" answers of the IES checker at every 10 degrees of four planes: the
+  // light below and above the horizontal.
+  std::pair<double, double> IesLightBelowAndAbove(const fs::path &ies) {
+    std::vector<std::string> queries;
+    for (int c = 0; c < 360; c += 90)
+      for (int g = 0; g <= 180; g += 10)
+        queries.push_back(fmt::format("{}:{}", c, g));
+    double below = 0, above = 0;
+    for (const std::string &line : Check(ies.string(), queries)) {
+      std::istringstream in(line);
+      double c = 0, g = 0, v = 0;
+      if (!(in >> c >> g >> v)) continue;
+      (g < 90 ? below : g > 90 ? above : below) += v;
+    }
+    return {below, above};
+  }
+
+  // The row's "Rendimento" of a curve code as the writer finds it (the code, then "_I", "_E").
+  static double CurveRowEfficiency(const std::string &code) {
+    for (const std::string &c : {code, code + "_I", code + "_E"}) {
+      photometry::TSectionedCurveRef curve;
+      std::unique_ptr<photometry::PhotometricRecord> record;
+      core::ScopedLogCapture quiet;
+      if (photometry::LoadCurveByCode(c, true, true, true, false, false, 1, 0, 0, curve, record) ==
+          photometry::clrLoaded)
+        return curve->efficiency;
+    }
+    return -1;
+  }
+
+  static std::string Keyword(const std::vector<std::string> &lines, const std::string &key) {
+    for (const std::string &line : lines)
+      if (line.rfind("[" + key + "] ", 0) == 0) return line.substr(key.size() + 3);
+    return {};
+  }
+  static std::vector<std::string> Others(const std::vector<std::string> &lines) {
+    std::vector<std::string> others;
+    for (const std::string &line : lines)
+      if (line.rfind("[OTHER] ", 0) == 0) others.push_back(line.substr(8));
+    return others;
+  }
+  // The counts line and the ballast line after TILT=NONE, as numbers.
+  static std::vector<double> IesNumbers(const std::vector<std::string> &lines) {
+    std::vector<double> numbers;
+    for (std::size_t i = 0; i + 2 < lines.size(); ++i)
+      if (lines[i] == "TILT=NONE") {
+        for (const std::size_t k : {i + 1, i + 2}) {
+          std::istringstream in(lines[k]);
+          for (double v; in >> v;)
+            numbers.push_back(v);
+        }
+        break;
+      }
+    return numbers;
+  }
+};
+
+TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
+  const struct {
+    const char *aggregate, *body;
+    std::vector<std::pair<std::string, std::string>> values;
+    const char *lamp;   // every source's lamp
+    const char *marker; // what each source's product name says of it
+    double coefficient; // the product's photometric coefficient on the curve row's ratio
+    bool upward;        // the first source shines upward
+    // The first source's (the body's) lamps, lumens and watts.
+    int lamps;
+    double lumens, watts;
+  } variants[] = {
+      {"FEN24RB", "FN24", {}, "L840", "840", 1.0, false, 1, 3200, 26.5},
+      {"FEN24RB", "FN24", {{"SORG", "L830"}}, "L830", "830", 1.0, false, 1, 3000, 26.5},
+      {"FEN24RB", "FN24", {{"SORG", "L940"}}, "L940", "940", 0.98, false, 1, 3100, 26.5},
+      {"FEN24RB", "FN24", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, "T528", "T5", 1.0, false, 2, 5200, 60},
+      {"FEN24RB",
+       "FN24",
+       {{"MONTAGGIO", "SOSP"}, {"KITSOSP", "KS24"}},
+       "L840",
+       "840",
+       1.0,
+       false,
+       1,
+       3200,
+       26.5},
+      {"FEN24ST", "FN24", {}, "L840", "840", 1.0, false, 1, 3200, 26.5},
+      {"FEN24ST", "FN24", {{"SORG", "L830"}}, "L830", "830", 1.0, false, 1, 3000, 26.5},
+      {"FEN24ST", "FN24", {{"SORG", "L940"}}, "L940", "940", 0.98, false, 1, 3100, 26.5},
+      {"FEN24ST", "FN24", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, "T528", "T5", 1.0, false, 2, 5200, 60},
+      {"FEN24EX", "FE24", {}, "L840", "840", 1.0, true, 1, 3200, 26.5},
+      {"FEN24EX", "FE24", {{"SORG", "L830"}}, "L830", "830", 1.0, true, 1, 3000, 26.5},
+  };
+  std::map<std::string, std::string> setNames; // [TEST] -> the variant that wrote it
+  int index = 0;
+  for (const auto &v : variants) {
+    const std::string what = fmt::format("{} #{} {}", v.aggregate, ++index, v.lamp);
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(Configure(v.aggregate, v.body, v.values));
+    const fs::path out = dir / fmt::format("variant-{}", index);
+    fs::create_directories(out);
+    TPhotometricFilesRequest request;
+    request.folder = out.string();
+    request.issueDate = "2026-12-14";
+    TPhotometricFilesResult result;
+    {
+      core::ScopedLogCapture quiet;
+      result = SavePhotometricFiles(request);
+    }
+    ASSERT_EQ(result.status, TPhotometricFilesStatus::Saved) << result.fileName << ": " << result.reason;
+    ASSERT_GE(result.files.size(), 2u);
+    ASSERT_TRUE(result.skipped.empty());
+
+    // The code the part list orders the configuration by (its first lit article), when an
+    // element carries one.
+    config::TPartList list;
+    config::BuildPartList(list, true);
+    std::string ordered;
+    double lampLine = 0;
+    for (const auto &item : list) {
+      if (ordered.empty() && !item->productCode.empty() && !item->lampCode.empty())
+        ordered = item->productCode + (item->colorCode.empty() ? "" : "." + item->colorCode);
+      if (item->productCode.empty() && item->lampCode == v.lamp) lampLine += item->quantity;
+    }
+
+    std::string setName;
+    for (std::size_t f = 0; f + 1 < result.files.size(); f += 2) {
+      const int n = static_cast<int>(f / 2) + 1;
+      const fs::path ldt = out / result.files[f], ies = out / result.files[f + 1];
+      SCOPED_TRACE(result.files[f]);
+      ASSERT_EQ(Check(ldt.string()).front(), "ok");
+      ASSERT_EQ(Check(ies.string()).front(), "ok");
+      const std::vector<std::string> l = Lines(ldt.string()), i = Lines(ies.string());
+      ASSERT_GT(l.size(), 32u);
+
+      // The length along C0: EULUMDAT length and luminous length not below the widths, IES
+      // length (after the width) not below the width.
+      EXPECT_GE(std::stod(l[12]), std::stod(l[13]));
+      EXPECT_GE(std::stod(l[15]), std::stod(l[16]));
+      const std::vector<double> counts = IesNumbers(i);
+      ASSERT_EQ(counts.size(), 13u);
+      EXPECT_GE(counts[8], counts[7]);
+
+      // The light where the luminaire shines.
+      const bool upward = v.upward && n == 1;
+      const auto [below, above] = IesLightBelowAndAbove(ies);
+      EXPECT_GT(upward ? above : below, 0);
+      EXPECT_EQ(upward ? below : above, 0);
+      EXPECT_EQ(l[21], upward ? "0" : "100") << "DFF";
+
+      // The light output ratio of the curve row.
+      const std::vector<std::string> others = Others(i);
+      std::string curve;
+      for (const std::string &other : others)
+        if (const std::size_t at = other.find("the catalogue curve "); at != std::string::npos)
+          curve = other.substr(at + 20, other.find(',', at) - at - 20);
+      ASSERT_FALSE(curve.empty());
+      const double efficiency = CurveRowEfficiency(curve);
+      ASSERT_GT(efficiency, 0) << curve;
+      EXPECT_NEAR(std::stod(l[22]), efficiency * v.coefficient, 1.0) << curve;
+
+      // The header names the source's own product and lamp; the IES file's lamps, lumens and
+      // watts are the EULUMDAT file's, and with several sources it says whose they are.
+      EXPECT_NE(l[8].find(v.marker), std::string::npos) << l[8];
+      EXPECT_EQ(Keyword(i, "LAMPCAT"), v.lamp);
+      EXPECT_EQ(counts[0], std::stod(l[26]));
+      EXPECT_NEAR(counts[0] * counts[1], std::stod(l[28]), 0.01);
+      EXPECT_NEAR(counts[12], std::stod(l[31]), 0.01);
+      if (result.files.size() > 2) {
+        EXPECT_NE(Keyword(i, "LUMINAIRE").find(fmt::format("light source {} of", n)), std::string::npos);
+        EXPECT_TRUE(std::any_of(others.begin(), others.end(), [](const std::string &o) {
+          return o.find("light sources together") != std::string::npos;
+        }));
+      }
+      if (n == 1) {
+        EXPECT_EQ(std::stoi(l[26]), v.lamps);
+        EXPECT_EQ(std::stod(l[28]), v.lumens);
+        EXPECT_EQ(std::stod(l[31]), v.watts);
+        // A traditional lamp's article in the part list counts the body source's lamps.
+        if (lampLine > 0) {
+          EXPECT_EQ(lampLine, v.lamps);
+        }
+      }
+
+      // Named after the ordered code and the source; [LUMCAT] and [TEST] carry it.
+      const std::string test = Keyword(i, "TEST"), catalogue = Keyword(i, "LUMCAT");
+      if (setName.empty()) setName = test;
+      EXPECT_EQ(test, setName);
+      if (!ordered.empty()) {
+        EXPECT_EQ(catalogue, ordered);
+      }
+      std::string base = test + "_" + std::to_string(n);
+      SanitizeLdtFileName(base);
+      EXPECT_EQ(result.files[f], base + ".ldt");
+      EXPECT_EQ(test.rfind(catalogue + "_", 0), 0u) << test;
+    }
+    const auto [other, added] = setNames.emplace(setName, what);
+    EXPECT_TRUE(added) << setName << " also names " << other->second;
+  }
+}
+
+} // namespace
+} // namespace fendrel::dlx::test
