@@ -12,6 +12,7 @@
 #include "export/ExportContext.h"
 #include "export/ExportWindow.h"
 #include "export/LdtWriter.h"
+#include "export/SourceLdtFiles.h"
 #include "photometry/CurveLoading.h"
 #include "photometry/DMFoto.h"
 #include "platform/Folders.h"
@@ -104,7 +105,7 @@ protected:
   TWrite Write(std::vector<std::string> candidates, const std::string &curve, const std::string &lamp,
                const std::string &name = "SOURCE_1.LDT", double c = 1.0, double k = 1.0, double tilt = 0) {
     TWrite w;
-    w.path = (folder / "SOURCE_1.LDT").string();
+    w.path = ExportTempFolder() + "SOURCE_1.LDT"; // where the export's own step writes it
     core::ScopedLogCapture quiet;
     w.result = WriteLdtFile(candidates, curve, name, w.path, lamp, c, k, 0, tilt, w.power, w.flux, w.count,
                             w.product);
