@@ -58,6 +58,20 @@ std::map<std::string, std::string> FolderFiles(const fs::path &folder) {
   return files;
 }
 
+// Whether two folders' files are the same, naming the first name that differs (the files are
+// too long to print whole).
+::testing::AssertionResult SameFiles(const std::map<std::string, std::string> &actual,
+                                     const std::map<std::string, std::string> &expected) {
+  for (const auto &[name, bytes] : actual) {
+    const auto other = expected.find(name);
+    if (other == expected.end()) return ::testing::AssertionFailure() << name << " should not be there";
+    if (other->second != bytes) return ::testing::AssertionFailure() << name << " holds other bytes";
+  }
+  for (const auto &[name, bytes] : expected)
+    if (!actual.count(name)) return ::testing::AssertionFailure() << name << " is missing";
+  return ::testing::AssertionSuccess();
+}
+
 // A small tmpfs mounted on a folder while the guard lives (root with mount rights only).
 class TScopedTmpfs {
 public:
@@ -373,7 +387,7 @@ TEST_F(PhotometricFilesTest, EveryNameHoldsItsOldOrNewFileWhateverInterruptsTheS
     rename = nullptr;
     EXPECT_EQ(result.status, TPhotometricFilesStatus::WriteFailed);
     EXPECT_EQ(result.reason, std::generic_category().message(EIO));
-    EXPECT_EQ(FolderFiles(folder), earlier);
+    EXPECT_TRUE(SameFiles(FolderFiles(folder), earlier));
     fs::remove_all(folder);
   }
 
@@ -399,9 +413,8 @@ TEST_F(PhotometricFilesTest, EveryNameHoldsItsOldOrNewFileWhateverInterruptsTheS
       continue;
     }
     ASSERT_EQ(fresh.count(name), 1u) << name;
-    if (bytes != fresh.at(name)) {
-      EXPECT_EQ(bytes, earlier.count(name) ? earlier.at(name) : "") << name;
-    }
+    EXPECT_TRUE(bytes == fresh.at(name) || (earlier.count(name) && bytes == earlier.at(name)))
+        << name << " holds neither its old nor its new file";
   }
   EXPECT_GT(hidden, 0u) << "the save was not killed midway";
   for (const auto &[name, bytes] : earlier)
@@ -415,7 +428,7 @@ TEST_F(PhotometricFilesTest, EveryNameHoldsItsOldOrNewFileWhateverInterruptsTheS
   after = FolderFiles(killed);
   EXPECT_EQ(after.at(running), "another save's");
   after.erase(running);
-  EXPECT_EQ(after, fresh);
+  EXPECT_TRUE(SameFiles(after, fresh));
   fs::remove_all(killed);
 
   // A folder at a name of the set.
@@ -429,7 +442,7 @@ TEST_F(PhotometricFilesTest, EveryNameHoldsItsOldOrNewFileWhateverInterruptsTheS
   EXPECT_EQ(refused.fileName, names.files.back());
   EXPECT_EQ(refused.reason, std::generic_category().message(EISDIR));
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(FolderFiles(taken), before);
+  EXPECT_TRUE(SameFiles(FolderFiles(taken), before));
   EXPECT_TRUE(fs::is_directory(taken / names.files.back() / "inside"));
   fs::remove_all(taken);
 }
