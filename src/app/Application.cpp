@@ -1,10 +1,13 @@
 #include "app/Application.h"
 
+#include "config/CompiledComposition.h"
 #include "core/CommandLineFile.h"
-#include "core/StartingFolder.h"
+#include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/MessageTextHook.h"
 #include "core/ProgramSettings.h"
+#include "core/StartingFolder.h"
+#include "export/ExportDriver.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/StatusMessages.h"
 #include "photometry/InstancePhotometry.h"
@@ -120,15 +123,28 @@ bool CheckSingleInstance(const std::string& title) {
   return false;
 }
 
+namespace {
+
+void RemoveStaleTemporariesIn(const fs::path& folder) {
+  if (folder.empty()) return;
+  for (const std::string& name : platform::RemoveStaleTemporaries(folder))
+    core::LogLine("Removed " + (folder / name).string() + ", left by an interrupted write");
+}
+
+} // namespace
+
 void RemoveStaleWriteTemporaries() {
-  const fs::path folders[] = {platform::DataHome(),
-                              platform::RegistryFile(platform::RegistryRoot::CurrentUser).parent_path(),
-                              platform::OwnTempFolder()};
-  for (const fs::path& folder : folders) {
-    if (folder.empty()) continue;
-    for (const std::string& name : platform::RemoveStaleTemporaries(folder))
-      core::LogLine("Removed " + (folder / name).string() + ", left by an interrupted write");
-  }
+  RemoveStaleTemporariesIn(platform::DataHome());
+  RemoveStaleTemporariesIn(platform::RegistryFile(platform::RegistryRoot::CurrentUser).parent_path());
+  RemoveStaleTemporariesIn(platform::OwnTempFolder());
+  for (const std::string& folder : dlx::RemoveStaleExportWorkFolders())
+    core::LogLine("Removed " + folder + ", the work folder of an interrupted run");
+}
+
+void RemoveStaleCatalogueWriteTemporaries() {
+  const std::string& compositions = core::ProgramSettings().DefaultComposizioni;
+  if (!compositions.empty()) RemoveStaleTemporariesIn(core::ResolveSettingPath(compositions));
+  RemoveStaleTemporariesIn(config::LocalCompositionFolder());
 }
 
 bool InitApplication(const std::string& title, bool checkSingleInstance, bool openLog) {

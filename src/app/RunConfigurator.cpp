@@ -125,6 +125,7 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   services.syncConfigurationRecord = [] {
     bool ok = db::SyncConfigurationRecord();
     core::RegisterCatalogueFileRoots();
+    RemoveStaleCatalogueWriteTemporaries();
     return ok;
   };
   // The log-in splash, calling the version service through the data module's client.

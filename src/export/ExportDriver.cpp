@@ -15,9 +15,12 @@
 #include "export/ExportLog.h"
 #include "export/ExportWindow.h"
 #include "export/GeometryPass.h"
+#include "export/PhotometricFiles.h"
 #include "export/ProductExport.h"
 #include "export/SourceLdtFiles.h"
 #include "photometry/DMFoto.h"
+#include "platform/Folders.h"
+#include "platform/Leftovers.h"
 #include "platform/Prompt.h"
 #include "platform/WinPath.h"
 #include "platform/dialux/ULDCreator.h"
@@ -28,6 +31,7 @@
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace fendrel::dlx {
 
@@ -211,6 +215,20 @@ void DeleteExportWorkFiles() {
     if (name.find_first_of("*?[") == std::string::npos) core::DeleteFiles(path.parent_path().string(), name);
   }
   ExportWorkFiles().clear();
+  // This run's own work folder goes too once nothing else is left in it.
+  const std::filesystem::path temp = platform::OwnTempFolder();
+  if (!temp.empty()) ::rmdir((temp / (kExportWorkFolderPrefix + std::to_string(::getpid()))).c_str());
+}
+
+std::vector<std::string> RemoveStaleExportWorkFolders() {
+  const std::filesystem::path temp = platform::OwnTempFolder();
+  if (temp.empty()) return {};
+  std::vector<std::string> removed = platform::RemoveStaleWorkFolders(temp, kExportWorkFolderPrefix);
+  for (std::string &name : platform::RemoveStaleWorkFolders(temp, kPhotometricWorkFolderPrefix))
+    removed.push_back(std::move(name));
+  for (std::string &name : removed)
+    name = (temp / name).string();
+  return removed;
 }
 
 bool ExportToDialux(std::string &exportName) {

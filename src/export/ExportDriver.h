@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace fendrel::dlx {
 
@@ -34,5 +35,10 @@ const std::string &WrittenLuminaireFile();
 // files of the light sources and the luminaire's side copy), under the deletion guard of
 // DeleteFiles: regular files only, in a folder inside the data home or our temporary folder.
 void DeleteExportWorkFiles();
+
+// Removes the work folders of runs that were killed (their process is gone): the export's
+// folders and those of the photometric-files command, with the work files in them. Returns
+// their full paths. The start calls it.
+std::vector<std::string> RemoveStaleExportWorkFolders();
 
 } // namespace fendrel::dlx

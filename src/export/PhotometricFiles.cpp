@@ -24,10 +24,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -97,7 +100,7 @@ public:
   TWorkFolder() {
     const fs::path base = platform::OwnTempFolder();
     std::error_code ec;
-    path_ = base / ("photometric-" + Serial());
+    path_ = base / (kPhotometricWorkFolderPrefix + Serial());
     fs::create_directories(path_, ec);
     if (ec) path_.clear();
   }
@@ -113,7 +116,9 @@ private:
   fs::path path_;
 };
 
-// One file of the set on its way into the folder.
+// One file of the set on its way into the folder. The old file, when there is one, stays
+// reachable through a second name (backup, a hard link) until the set is in place, so that a
+// failure can put it back; the target name itself always holds the old or the new file.
 struct TPendingFile {
   std::string name, bytes;
   fs::path target, temp, backup;
@@ -124,30 +129,93 @@ std::string OrFallback(const std::string &text, const std::string &fallback) {
   return text.empty() ? fallback : text;
 }
 
-// Writes every file under its temporary name, then moves the existing files aside, gives each
-// new file its name and drops the old ones; any failure puts the folder back as it was.
+bool AllDigits(std::string_view text) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The writing process of one of our hidden leftovers (".<name>.part-<pid>-<n>" or
+// ".<name>.old-<pid>-<n>"), 0 when the name is not one.
+pid_t WriterOfLeftover(std::string_view entry) {
+  if (entry.size() < 2 || entry[0] != '.') return 0;
+  for (const std::string_view kind : {std::string_view(".part-"), std::string_view(".old-")}) {
+    const std::size_t at = entry.rfind(kind);
+    if (at == std::string_view::npos || at < 2) continue;
+    const std::string_view rest = entry.substr(at + kind.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) ||
+        !AllDigits(rest.substr(dash + 1)))
+      continue;
+    return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+  }
+  return 0;
+}
+
+// Removes what a save killed in that folder left behind: our hidden temporaries and the links
+// that kept the old files, regular files of this account whose process is gone. The visible
+// names already hold an old or a new file each.
+void RemoveLeftoversOfKilledSaves(const fs::path &folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const pid_t pid = WriterOfLeftover(it->path().filename().string());
+    if (pid <= 0 || pid == ::getpid()) continue;
+    // A process that still runs (or one we may not ask about) may still be saving.
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
+    ::unlink(it->path().c_str());
+  }
+}
+
+// A second name for the old file: a hard link, or a copy where the folder's file system has
+// no links.
+bool KeepOldFile(const TPendingFile &file, int &error) {
+  if (::link(file.target.c_str(), file.backup.c_str()) == 0) return true;
+  error = errno;
+  if (error != EPERM && error != EOPNOTSUPP && error != EMLINK && error != EXDEV) return false;
+  std::error_code ec;
+  if (fs::copy_file(file.target, file.backup, ec)) return true;
+  error = ec.value();
+  return false;
+}
+
+// Writes every file under its temporary name, keeps a second name for each existing file,
+// then renames each new file over its name and drops the second names; any failure puts the
+// old files back. Killed at any point, every name still holds its old or its new file; the
+// hidden names left are removed by the next save into the folder.
 bool WriteFileSet(std::vector<TPendingFile> &files, const TPhotometricFilesRequest &request,
                   TPhotometricFilesResult &result) {
   const auto write = request.write ? request.write : [](int fd, const void *data, std::size_t size) {
     return ::write(fd, data, size);
   };
+  const auto rename =
+      request.rename ? request.rename : [](const char *from, const char *to) { return ::rename(from, to); };
   const auto fail = [&](const TPendingFile &file, int error) {
     result.status = TPhotometricFilesStatus::WriteFailed;
     result.fileName = file.name;
     result.reason = SystemMessage(error);
     for (TPendingFile &f : files) {
       std::error_code ec;
-      if (f.placed) fs::remove(f.target, ec);
-      if (f.backedUp) fs::rename(f.backup, f.target, ec);
+      if (f.placed && f.backedUp)
+        fs::rename(f.backup, f.target, ec);
+      else if (f.placed)
+        fs::remove(f.target, ec);
+      else if (f.backedUp)
+        fs::remove(f.backup, ec);
       if (f.written && !f.placed) fs::remove(f.temp, ec);
     }
     return false;
   };
 
   for (TPendingFile &file : files) {
-    const int fd = ::open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return fail(file, errno);
     file.written = true;
+    // A replaced file keeps its mode; a new one gets the user's (0666 less the umask).
+    struct stat old {};
+    if (::stat(file.target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
     const char *data = file.bytes.data();
     std::size_t left = file.bytes.size();
     int error = 0;
@@ -168,14 +236,12 @@ bool WriteFileSet(std::vector<TPendingFile> &files, const TPhotometricFilesReque
   for (TPendingFile &file : files) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file.target, ec))) continue;
-    fs::rename(file.target, file.backup, ec);
-    if (ec) return fail(file, ec.value());
+    int error = 0;
+    if (!KeepOldFile(file, error)) return fail(file, error);
     file.backedUp = true;
   }
   for (TPendingFile &file : files) {
-    std::error_code ec;
-    fs::rename(file.temp, file.target, ec);
-    if (ec) return fail(file, ec.value());
+    if (rename(file.temp.c_str(), file.target.c_str()) != 0) return fail(file, errno);
     file.placed = true;
   }
   for (TPendingFile &file : files) {
@@ -367,6 +433,17 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     }
   }
 
+  // A folder at a name of the set is the user's: it is never moved aside or replaced.
+  for (const TPendingFile &file : files) {
+    struct stat st {};
+    if (::lstat(file.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      result.status = TPhotometricFilesStatus::WriteFailed;
+      result.fileName = file.name;
+      result.reason = SystemMessage(EISDIR);
+      result.skipped.clear();
+      return result;
+    }
+  }
   std::vector<std::string> existing;
   for (const TPendingFile &file : files)
     if (fs::exists(fs::symlink_status(file.target, ec))) existing.push_back(file.name);
@@ -375,6 +452,7 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     result.skipped.clear();
     return result;
   }
+  RemoveLeftoversOfKilledSaves(folder);
   if (!WriteFileSet(files, request, result)) {
     result.skipped.clear();
     return result;

@@ -9,7 +9,9 @@
 // window's body code and line value, the target setting and the export's temporary files are
 // as before when the call returns. The files of the set go to temporary names in the folder
 // and take their names only when every one is written, so a failure leaves the folder's
-// earlier files as they were.
+// earlier files as they were. Each name always holds its old or its new file, even when the
+// process is killed midway; the hidden names such a kill leaves are removed by the next save
+// into the folder. A folder at a name of the set is refused, never moved.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,10 @@
 
 namespace fendrel::dlx {
 
+// The per-source step's work folder in our temporary folder: this prefix, the process id and
+// a serial number.
+inline constexpr const char *kPhotometricWorkFolderPrefix = "photometric-";
+
 struct TPhotometricFilesRequest {
   std::string folder;
   std::string issueDate; // the IES files' [ISSUEDATE]
@@ -29,6 +35,9 @@ struct TPhotometricFilesRequest {
   // Writes to an open file as ::write does (bytes written, or -1 with errno set); unset: ::write.
   // Tests make it fail as a full disk does.
   std::function<ssize_t(int fd, const void *data, std::size_t size)> write;
+  // Renames as ::rename does (0, or -1 with errno set); unset: ::rename. Tests make it fail, or
+  // end the process, between two files of the set.
+  std::function<int(const char *from, const char *to)> rename;
 };
 
 enum class TPhotometricFilesStatus {

@@ -22,9 +22,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fendrel::dlx {
 
@@ -274,9 +278,15 @@ std::set<std::string> &ExportWorkFiles() {
 
 std::string ExportTempFolder() {
   if (!g_sourceFileFolder.empty()) return g_sourceFileFolder;
-  std::string folder = platform::OwnTempFolder().string();
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
+  const std::filesystem::path temp = platform::OwnTempFolder();
+  if (temp.empty()) return {};
+  // A folder of this process's own: a run that is killed leaves its work files there, and
+  // the next start knows them by the process that is gone (RemoveStaleExportWorkFolders).
+  const std::filesystem::path folder = temp / (kExportWorkFolderPrefix + std::to_string(::getpid()));
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+  return folder.string() + "/";
 }
 
 void SetSourceExportFlags() {

@@ -15,10 +15,12 @@
 
 namespace fendrel::dlx {
 
-// The export's temporary folder, with a trailing "/".
+// The export's temporary folder, with a trailing "/": "export-<pid>" in our temporary folder,
+// this process's own, created when first asked for; empty when there is no private folder.
+inline constexpr const char *kExportWorkFolderPrefix = "export-";
 std::string ExportTempFolder();
-// The work files this run's exports wrote into that folder (full paths), which the close
-// deletes (DeleteExportWorkFiles, ExportDriver.h): the folder is the user's, not this run's.
+// The work files this run's exports wrote (full paths), which the close deletes one by one
+// (DeleteExportWorkFiles, ExportDriver.h).
 std::set<std::string> &ExportWorkFiles();
 
 // While it lives, the per-source step writes its files into folder instead of the temporary

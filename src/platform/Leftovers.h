@@ -6,14 +6,23 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fendrel::platform {
 
 // Removes from folder (not below it) the temporaries "<name>.tmp<pid>_<number>" that our
 // atomic writes leave behind when their process is killed: regular files of this account
-// whose writing process no longer runs. Anything else stays. Returns the names removed.
+// whose writing process no longer runs. Anything else stays. Returns the names removed. The
+// start calls it for the program's own folders; every atomic write calls it for the folder it
+// wrote into, so a user's folder is cleared by the next save there.
 std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& folder);
+
+// Removes from folder the work folders "<prefix><pid>" and "<prefix><pid>-<number>" that a
+// process made for itself and could not remove because it was killed: real folders (not
+// links) of this account whose process no longer runs, with the regular files directly in
+// them. A folder that holds anything else stays. Returns the names removed.
+std::vector<std::string> RemoveStaleWorkFolders(const std::filesystem::path& folder, std::string_view prefix);
 
 // Removes the fresh private folders OwnTempFolder made in this process: the regular files
 // directly in each, then the folder itself. A folder that is no longer private, or that still

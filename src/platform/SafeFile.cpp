@@ -1,6 +1,7 @@
 #include "platform/SafeFile.h"
 
 #include "platform/Leftovers.h"
+#include "platform/Notices.h"
 
 #include <cerrno>
 #include <csignal>
@@ -15,13 +16,15 @@ namespace fendrel::platform {
 
 namespace {
 
-bool WriteWithMode(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+// exact: the file gets mode whatever the umask (a kept mode, a private file); otherwise the
+// umask applies, as it does to every file the user's programs create.
+bool WriteWithMode(const std::filesystem::path& path, std::string_view bytes, mode_t mode, bool exact) {
   static std::mt19937 rng{std::random_device{}()};
   std::filesystem::path tmp = path;
   tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(rng() % 100000);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return false;
-  ::fchmod(fd, mode);
+  if (exact) ::fchmod(fd, mode);
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   bool ok = true;
@@ -37,8 +40,22 @@ bool WriteWithMode(const std::filesystem::path& path, std::string_view bytes, mo
   }
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // What a killed save left beside it goes with the next save there, also in the user's own
+  // folders, which no start sweeps.
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  for (const std::string& name : RemoveStaleTemporaries(folder))
+    Notice("Removed " + (folder / name).string() + ", left by an interrupted write");
+  return true;
+}
+
+bool Digits(std::string_view t) {
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  return true;
 }
 
 // The writer's process id of a temporary name of ours ("<name>.tmp<pid>_<number>"), 0 when
@@ -49,14 +66,26 @@ pid_t WriterOfTemporary(std::string_view entry) {
   const std::string_view rest = entry.substr(at + 4);
   const std::size_t sep = rest.find('_');
   if (sep == 0 || sep == std::string_view::npos || sep > 9 || sep + 1 == rest.size()) return 0;
-  const auto digits = [](std::string_view t) {
-    for (char c : t)
-      if (c < '0' || c > '9') return false;
-    return true;
-  };
-  if (!digits(rest.substr(0, sep)) || !digits(rest.substr(sep + 1))) return 0;
+  if (!Digits(rest.substr(0, sep)) || !Digits(rest.substr(sep + 1))) return 0;
   return static_cast<pid_t>(std::stol(std::string(rest.substr(0, sep))));
 }
+
+// The process id of a work folder "<prefix><pid>" or "<prefix><pid>-<number>", 0 when the
+// name is not one.
+pid_t OwnerOfWorkFolder(std::string_view entry, std::string_view prefix) {
+  if (prefix.empty() || entry.substr(0, prefix.size()) != prefix) return 0;
+  std::string_view rest = entry.substr(prefix.size());
+  const std::size_t dash = rest.find('-');
+  if (dash != std::string_view::npos) {
+    if (dash + 1 == rest.size() || !Digits(rest.substr(dash + 1))) return 0;
+    rest = rest.substr(0, dash);
+  }
+  if (rest.empty() || rest.size() > 9 || !Digits(rest)) return 0;
+  return static_cast<pid_t>(std::stol(std::string(rest)));
+}
+
+// True when the process has ended; one that runs, or one we may not ask about, has not.
+bool ProcessGone(pid_t pid) { return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 } // namespace
 
@@ -65,10 +94,8 @@ std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& fol
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const pid_t pid = WriterOfTemporary(name);
-    if (pid <= 0 || pid == ::getpid()) continue;
     // A process that still runs (or one we may not ask about) may still be writing.
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (!ProcessGone(WriterOfTemporary(name))) continue;
     struct stat st {};
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
     if (::unlink(it->path().c_str()) == 0) removed.push_back(name);
@@ -76,18 +103,38 @@ std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& fol
   return removed;
 }
 
+std::vector<std::string> RemoveStaleWorkFolders(const std::filesystem::path& folder,
+                                                std::string_view prefix) {
+  std::vector<std::string> removed;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!ProcessGone(OwnerOfWorkFolder(name, prefix))) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    std::error_code inner;
+    for (std::filesystem::directory_iterator file(it->path(), inner), last; !inner && file != last;
+         file.increment(inner)) {
+      struct stat fst {};
+      if (::lstat(file->path().c_str(), &fst) == 0 && S_ISREG(fst.st_mode) && fst.st_uid == ::getuid())
+        ::unlink(file->path().c_str());
+    }
+    if (::rmdir(it->path().c_str()) == 0) removed.push_back(name);
+  }
+  return removed;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
-  mode_t mode = newFileMode;
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  return WriteWithMode(path, bytes, mode);
+  if (::stat(path.c_str(), &st) == 0) return WriteWithMode(path, bytes, st.st_mode & 07777, true);
+  return WriteWithMode(path, bytes, newFileMode, false);
 }
 
 bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 bool& widerBefore) {
   struct stat st {};
   widerBefore = ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
-  return WriteWithMode(path, bytes, S_IRUSR | S_IWUSR);
+  return WriteWithMode(path, bytes, S_IRUSR | S_IWUSR, true);
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {

@@ -9,10 +9,11 @@
 
 namespace fendrel::platform {
 
-// Writes bytes to path atomically. A new file gets newFileMode; an existing file keeps its
-// mode. Returns false (and leaves the old file) on any failure.
+// Writes bytes to path atomically. A new file gets newFileMode less the process's umask, as
+// any file the user's programs create; an existing file keeps its mode. Returns false (and
+// leaves the old file) on any failure.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         mode_t newFileMode = 0644);
+                         mode_t newFileMode = 0666);
 
 // Writes bytes atomically into a file only its owner can read and write (0600), whatever mode
 // an existing file had: for files that hold a password. widerBefore tells whether the old

@@ -171,6 +171,87 @@ TEST_F(ApplicationTest, TheStartRemovesTemporariesOfInterruptedWritesAndNothingE
     EXPECT_NE(log.find("Removed " + file.string() + ", left by an interrupted write"), std::string::npos) << log;
 }
 
+// A run killed during an export leaves its work folder; the next start removes it with its
+// files, and leaves a running process's folder alone. The catalogue's folders of compiled
+// aggregates are swept once the settings name them.
+TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTemporaries) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const fs::path temp = platform::OwnTempFolder();
+  ASSERT_FALSE(temp.empty());
+  const fs::path killed[] = {temp / ("export-" + std::to_string(gone)),
+                             temp / ("photometric-" + std::to_string(gone) + "-2")};
+  const fs::path running = temp / ("export-" + std::to_string(::getppid()));
+  for (const fs::path& folder : {killed[0], killed[1], running}) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "SOURCE_1.LDT") << "work";
+  }
+  test::TempDir config;
+  test::ScopedEnv registry{"FENDREL_REGISTRY_USER", (config / "registry-user.ini").string()};
+  ASSERT_TRUE(app::InitApplication("Title", false, true));
+  for (const fs::path& folder : killed)
+    EXPECT_FALSE(fs::exists(folder)) << folder;
+  EXPECT_TRUE(fs::exists(running / "SOURCE_1.LDT"));
+  fs::remove_all(running);
+  std::string log;
+  platform::ReadWholeFile(graphics::GrCurrentState()->logFileName, log);
+  for (const fs::path& folder : killed)
+    EXPECT_NE(log.find("Removed " + folder.string() + ", the work folder of an interrupted run"),
+              std::string::npos)
+        << log;
+
+  const core::TProgramSettings saved = core::ProgramSettings();
+  core::ProgramSettings().DefaultComposizioni = (home / "Catalogue" / "Lds").string() + "/";
+  core::ProgramSettings().TempDir = (home / "Work" / "Temp").string() + "/";
+  const std::string dead = ".tmp" + std::to_string(gone) + "_9";
+  const fs::path stale[] = {home / "Catalogue" / "Lds" / ("FEN24RB.cd" + dead),
+                            home / "Work" / "Lds" / ("FEN24RB.cd" + dead)};
+  for (const fs::path& file : stale) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "half";
+  }
+  std::ofstream(home / "Catalogue" / "Lds" / "FEN24RB.cd") << "whole";
+  {
+    core::ScopedLogCapture lines;
+    app::RemoveStaleCatalogueWriteTemporaries();
+    for (const fs::path& file : stale) {
+      EXPECT_FALSE(fs::exists(file)) << file;
+      EXPECT_TRUE(lines.Contains("Removed " + file.string() + ", left by an interrupted write")) << file;
+    }
+  }
+  EXPECT_TRUE(fs::exists(home / "Catalogue" / "Lds" / "FEN24RB.cd"));
+  core::ProgramSettings() = saved;
+}
+
+// The socket goes into the runtime folder only when that folder is private to the user; one
+// that other accounts can enter, or a link, gives way to the private temporary folder.
+TEST(SingleInstanceSocket, TheRuntimeFolderCountsOnlyWhenPrivate) {
+  test::TempDir runtime;
+  const fs::path temp = platform::OwnTempFolder();
+  ASSERT_FALSE(temp.empty());
+  fs::create_directory(runtime / "private");
+  fs::create_directory(runtime / "shared");
+  fs::create_directory_symlink(runtime / "private", runtime / "link");
+  const struct {
+    const char* folder;
+    unsigned mode;
+    bool used;
+  } cases[] = {{"private", 0700, true},  {"private", 0750, false}, {"private", 0707, false},
+               {"shared", 01777, false}, {"link", 0, false},       {"missing", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.mode));
+    const fs::path folder = runtime / c.folder;
+    if (c.mode != 0) {
+      ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    }
+    test::ScopedEnv env{"XDG_RUNTIME_DIR", folder.string()};
+    const fs::path socket = platform::SingleInstance::SocketName("Fendrel probe").toStdString();
+    EXPECT_EQ(socket.parent_path(), c.used ? folder : temp);
+  }
+}
+
 TEST_F(ApplicationTest, SeparatorsComeFromTheRegionalSettings) {
   platform::RegionalSettings rs;
   ASSERT_TRUE(platform::ReadRegionalSettingsOf("it_IT.UTF-8", rs)) << "it_IT.UTF-8 must be installed";
@@ -192,6 +273,9 @@ protected:
   test::TempDir homeA;
   test::TempDir homeB;
   const QString title = QStringLiteral("Fendrel probe %1").arg(::getpid());
+
+  // A runtime folder as the system makes it: private to the user.
+  void SetUp() override { fs::permissions(runtime.Path(), fs::perms::owner_all, fs::perm_options::replace); }
 
   std::unique_ptr<QProcess> Start(const test::TempDir &home, const QString &t, QStringList extra = {},
                                   const fs::path &folder = {}, bool busy = false) {

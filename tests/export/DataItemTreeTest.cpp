@@ -57,7 +57,7 @@ protected:
     const TWrite w = Write({"FN24"}, "FN24O840", "L840");
     ASSERT_EQ(w.result, ldtWritten);
     const std::string name = "SOURCE_" + std::to_string(n) + ".LDT";
-    if (n != 1) fs::rename(w.path, folder / name);
+    if (n != 1) fs::rename(w.path, fs::path(ExportTempFolder()) / name);
     SourceExportRecord &slot = ExportContext().SourceExports[static_cast<std::size_t>(n)];
     slot.photometricFileName = name;
     slot.lampCount = 2;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace fendrel;
 using fendrel::test::ScopedEnv;
@@ -79,7 +80,8 @@ TEST_F(DialuxFoldersTest, TheComponentsMayEmbedFromSymbolTemporaryAndPrintFolder
   EXPECT_EQ(settings.ProjectFolder, dir / "DIALux" / "Project");
   ASSERT_EQ(settings.EmbedRoots.size(), 3u);
   EXPECT_EQ(settings.EmbedRoots[0], dir / "Symbols");
-  EXPECT_EQ(settings.EmbedRoots[1], dir / "tmp");
+  // The export's own work folder in the temporary folder.
+  EXPECT_EQ(settings.EmbedRoots[1], dir / "tmp" / ("export-" + std::to_string(::getpid())));
   EXPECT_EQ(settings.EmbedRoots[2], dir / "Out");
   EXPECT_EQ(settings.Clock(), std::chrono::system_clock::time_point{});
 

@@ -12,6 +12,7 @@
 #include "export/ExportContext.h"
 #include "export/ExportWindow.h"
 #include "export/LdtWriter.h"
+#include "export/SourceLdtFiles.h"
 #include "photometry/CurveLoading.h"
 #include "photometry/DMFoto.h"
 #include "platform/Folders.h"
@@ -105,7 +106,7 @@ protected:
                const std::string &name = "SOURCE_1.LDT", double c = 1.0, double k = 1.0, double tilt = 0,
                const TLdtLayout &layout = {}) {
     TWrite w;
-    w.path = (folder / "SOURCE_1.LDT").string();
+    w.path = ExportTempFolder() + "SOURCE_1.LDT"; // where the export's own step writes it
     core::ScopedLogCapture quiet;
     w.result = WriteLdtFile(candidates, curve, name, w.path, lamp, c, k, 0, tilt, w.power, w.flux, w.count,
                             w.product, layout);

@@ -20,8 +20,11 @@
 #include <QXmlStreamReader>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fendrel::dlx::test {
@@ -54,6 +57,20 @@ std::map<std::string, std::string> FolderFiles(const fs::path &folder) {
     files[entry.path().filename().string()] = bytes;
   }
   return files;
+}
+
+// Whether two folders' files are the same, naming the first name that differs (the files are
+// too long to print whole).
+::testing::AssertionResult SameFiles(const std::map<std::string, std::string> &actual,
+                                     const std::map<std::string, std::string> &expected) {
+  for (const auto &[name, bytes] : actual) {
+    const auto other = expected.find(name);
+    if (other == expected.end()) return ::testing::AssertionFailure() << name << " should not be there";
+    if (other->second != bytes) return ::testing::AssertionFailure() << name << " holds other bytes";
+  }
+  for (const auto &[name, bytes] : expected)
+    if (!actual.count(name)) return ::testing::AssertionFailure() << name << " is missing";
+  return ::testing::AssertionSuccess();
 }
 
 // A small tmpfs mounted on a folder while the guard lives (root with mount rights only).
@@ -113,6 +130,7 @@ protected:
       return replace;
     };
     request.write = write;
+    request.rename = rename;
     core::ScopedLogCapture quiet;
     return SavePhotometricFiles(request);
   }
@@ -176,6 +194,7 @@ protected:
   fs::path out;
   std::vector<std::vector<std::string>> asked;
   std::function<ssize_t(int, const void *, std::size_t)> write;
+  std::function<int(const char *, const char *)> rename;
 };
 
 const struct {
@@ -378,6 +397,101 @@ TEST_F(PhotometricFilesTest, FailuresLeaveTheEarlierSet) {
   EXPECT_EQ(none.status, TPhotometricFilesStatus::NoPhotometry);
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(FolderFiles(out), earlier);
+}
+
+// Interrupted between two renames, by a failure or by a kill, every name holds its old or its
+// new file; a failure puts the old set back, and the next save removes what a killed one left.
+// A folder at a name of the set is refused and stays where it is.
+TEST_F(PhotometricFilesTest, EveryNameHoldsItsOldOrNewFileWhateverInterruptsTheSave) {
+  ASSERT_TRUE(Prepare("FEN24RB", "FN24"));
+  const TPhotometricFilesResult names = Save(out);
+  ASSERT_EQ(names.status, TPhotometricFilesStatus::Saved) << names.reason;
+  ASSERT_GE(names.files.size(), 4u);
+  const std::map<std::string, std::string> fresh = FolderFiles(out);
+  // The earlier set: the first half of the names, so that the save replaces some and adds some.
+  const auto earlierSet = [&](const fs::path &folder) {
+    fs::create_directories(folder);
+    for (std::size_t i = 0; i < names.files.size() / 2; ++i)
+      EXPECT_TRUE(platform::WriteFileAtomically(folder / names.files[i], "earlier " + names.files[i]));
+    return FolderFiles(folder);
+  };
+  // The rename hook: the nth rename of a save does what act says instead.
+  const auto failing = [](int nth, std::function<int()> act) {
+    return [nth, act, calls = 0](const char *from, const char *to) mutable {
+      return ++calls == nth ? act() : ::rename(from, to);
+    };
+  };
+
+  for (int nth = 1; nth <= static_cast<int>(names.files.size()); ++nth) {
+    SCOPED_TRACE("rename " + std::to_string(nth) + " fails");
+    const fs::path folder = dir / ("failed-" + std::to_string(nth));
+    const std::map<std::string, std::string> earlier = earlierSet(folder);
+    rename = failing(nth, [] {
+      errno = EIO;
+      return -1;
+    });
+    const TPhotometricFilesResult result = Save(folder);
+    rename = nullptr;
+    EXPECT_EQ(result.status, TPhotometricFilesStatus::WriteFailed);
+    EXPECT_EQ(result.reason, std::generic_category().message(EIO));
+    EXPECT_TRUE(SameFiles(FolderFiles(folder), earlier));
+    fs::remove_all(folder);
+  }
+
+  // Killed after the first new file took its name: the child saves, the test looks.
+  const fs::path killed = dir / "killed";
+  const std::map<std::string, std::string> earlier = earlierSet(killed);
+  rename = failing(2, [] { return ::raise(SIGKILL); });
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Save(killed);
+    ::_exit(3); // the kill never came
+  }
+  rename = nullptr;
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  std::map<std::string, std::string> after = FolderFiles(killed);
+  std::size_t hidden = 0;
+  for (const auto &[name, bytes] : after) {
+    if (name.front() == '.') {
+      ++hidden;
+      continue;
+    }
+    ASSERT_EQ(fresh.count(name), 1u) << name;
+    EXPECT_TRUE(bytes == fresh.at(name) || (earlier.count(name) && bytes == earlier.at(name)))
+        << name << " holds neither its old nor its new file";
+  }
+  EXPECT_GT(hidden, 0u) << "the save was not killed midway";
+  for (const auto &[name, bytes] : earlier)
+    EXPECT_EQ(after.count(name), 1u) << name << " lost its file";
+  // The next save into the folder takes the killed one's hidden names along; another
+  // process's that still runs stay.
+  const std::string running = "." + names.files[0] + ".part-" + std::to_string(::getppid()) + "-1";
+  std::ofstream(killed / running) << "another save's";
+  const TPhotometricFilesResult next = Save(killed);
+  ASSERT_EQ(next.status, TPhotometricFilesStatus::Saved) << next.reason;
+  after = FolderFiles(killed);
+  EXPECT_EQ(after.at(running), "another save's");
+  after.erase(running);
+  EXPECT_TRUE(SameFiles(after, fresh));
+  fs::remove_all(killed);
+
+  // A folder at a name of the set.
+  const fs::path taken = dir / "taken";
+  earlierSet(taken);
+  fs::create_directories(taken / names.files.back() / "inside");
+  const std::map<std::string, std::string> before = FolderFiles(taken);
+  asked.clear();
+  const TPhotometricFilesResult refused = Save(taken);
+  EXPECT_EQ(refused.status, TPhotometricFilesStatus::WriteFailed);
+  EXPECT_EQ(refused.fileName, names.files.back());
+  EXPECT_EQ(refused.reason, std::generic_category().message(EISDIR));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(SameFiles(FolderFiles(taken), before));
+  EXPECT_TRUE(fs::is_directory(taken / names.files.back() / "inside"));
+  fs::remove_all(taken);
 }
 
 } // namespace

@@ -256,7 +256,7 @@ TEST_F(ProductExportTest, PicturesAndTheirCopies) {
   ASSERT_TRUE(platform::WriteFileAtomically(temp / "FN24.jpg", "photo"));
   for (const char *old : {"old.LDT", "old.m3d", "old.jpg", "keep.txt"})
     ASSERT_TRUE(platform::WriteFileAtomically(print / old, "old"));
-  ASSERT_TRUE(platform::WriteFileAtomically(temp / "Bri123.log", "log"));
+  ASSERT_TRUE(platform::WriteFileAtomically(platform::OwnTempFolder() / "Bri123.log", "log"));
   CopyPictureFiles();
   EXPECT_EQ(C().PictureFile, (print / "FN24.jpg").string());
   std::string bytes;
@@ -265,7 +265,7 @@ TEST_F(ProductExportTest, PicturesAndTheirCopies) {
   for (const char *old : {"old.LDT", "old.m3d", "old.jpg"})
     EXPECT_FALSE(fs::exists(print / old)) << old;
   EXPECT_TRUE(fs::exists(print / "keep.txt"));
-  EXPECT_FALSE(fs::exists(temp / "Bri123.log"));
+  EXPECT_FALSE(fs::exists(platform::OwnTempFolder() / "Bri123.log"));
   EXPECT_FALSE(fs::exists(print / "FN24_dim.jpg")); // not in the temporary folder: ignored
 
   // A body without dictionary pictures: nothing to copy.

@@ -41,6 +41,10 @@ struct TCannedAnswer {
   int delayMs = 0;    // answer this late
   bool never = false; // keep the connection open without answering
   int missing = 0;    // bytes declared in Content-Length but never sent (an answer cut short)
+  // When not empty: the whole answer as sent, status line and headers included, in place of
+  // the fields above (a framing of the test's own: chunks, a compressed body, a cut); the
+  // connection closes after it.
+  QByteArray raw;
 };
 
 inline QByteArray ReadFixture(const std::string &path) {
@@ -130,6 +134,11 @@ private:
     QPointer<QTcpSocket> socket = c.socket;
     auto send = [socket, answer] {
       if (!socket) return;
+      if (!answer.raw.isEmpty()) {
+        socket->write(answer.raw);
+        socket->disconnectFromHost();
+        return;
+      }
       QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " " + answer.reason + "\r\n";
       for (const auto &[name, value] : answer.headers)
         out += name + ": " + value + "\r\n";

@@ -433,8 +433,11 @@ TEST_F(DialuxCommandsOnDemo, EachCommandNamesItsFileInTheStatusLineAndTheCloseDe
   Window().Action("muSalvafileDIALux")->trigger();
   EXPECT_EQ(status(), written + file.string());
 
+  // The work files are in this run's own work folder there.
+  const fs::path own = dlx::ExportTempFolder();
+  EXPECT_EQ(own.parent_path().parent_path(), temp);
   std::vector<std::string> work;
-  for (const auto &entry : fs::directory_iterator(temp))
+  for (const auto &entry : fs::directory_iterator(own))
     work.push_back(entry.path().filename().string());
   EXPECT_NE(std::find(work.begin(), work.end(), "SOURCE_1.LDT"), work.end());
   EXPECT_NE(std::find(work.begin(), work.end(), sideCopy), work.end());

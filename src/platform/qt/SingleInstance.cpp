@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 #include "platform/HandOverRequest.h"
+#include "platform/Notices.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -22,12 +23,17 @@ SingleInstance::SingleInstance(const QString& title, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::SocketName(const QString& title) {
-  // The runtime folder is private to the user by the system's own rule; without one the
-  // socket goes into our checked private temporary folder, never into a folder another
-  // account could have made first.
+  // The runtime folder counts only when it passes the temporary folder's privacy check: in a
+  // folder another account can write, that account could hold our socket's name and keep
+  // the program from starting. Otherwise the socket goes into our checked private temporary
+  // folder.
   QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (runtime.isEmpty() || !QDir(runtime).exists())
+  if (runtime.isEmpty() || !IsPrivateFolder(runtime.toStdString())) {
+    if (!runtime.isEmpty())
+      Notice("The runtime folder " + runtime.toStdString() +
+             " is not private to this account; the single-instance socket goes into the temporary folder");
     runtime = QString::fromStdString(OwnTempFolder().string());
+  }
   // The title may hold any character; its hash keeps the name a plain, case-sensitive file
   // name of bounded length.
   QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);

@@ -1,5 +1,6 @@
 // One running instance per user and window title. A per-user local socket under
-// $XDG_RUNTIME_DIR (else in our checked private temporary folder), named after the exact
+// $XDG_RUNTIME_DIR when that folder is private to the user (else in our checked private
+// temporary folder), named after the exact
 // (case-sensitive) title, stands in for finding the running instance's window by its caption:
 // an instance counts as running only when a connection to its socket succeeds; a socket left
 // behind by a crash is removed before the new instance listens. The running instance brings

@@ -1,15 +1,13 @@
 #include "platform/qt/SoapClient.h"
 
-#include <QEventLoop>
+#include "platform/qt/HttpExchange.h"
+
 #include <QHostAddress>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QSslError>
-#include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -77,12 +75,18 @@ std::string IssuerText(const QSslCertificate &certificate) {
 
 } // namespace
 
+std::string DescribeSslErrors(const QList<QSslError> &list) {
+  std::string text;
+  for (const QSslError &e : list) {
+    text += (text.empty() ? "" : "; ") + e.errorString().toStdString();
+    if (!e.certificate().isNull()) text += " (issuer " + IssuerText(e.certificate()) + ")";
+  }
+  return text;
+}
+
 void CollectSslErrors(QNetworkReply *reply, QObject *context, std::string &errors) {
   QObject::connect(reply, &QNetworkReply::sslErrors, context, [&errors](const QList<QSslError> &list) {
-    for (const QSslError &e : list) {
-      errors += (errors.empty() ? "" : "; ") + e.errorString().toStdString();
-      if (!e.certificate().isNull()) errors += " (issuer " + IssuerText(e.certificate()) + ")";
-    }
+    errors += (errors.empty() ? "" : "; ") + DescribeSslErrors(list);
   });
 }
 
@@ -97,10 +101,8 @@ std::string TSoapElement::ChildText(std::string_view childName) const {
   return c ? c->text : std::string();
 }
 
-TSoapClient::TSoapClient() : manager_(std::make_unique<QNetworkAccessManager>()) {
-  // A moved service is configured anew; it is never followed.
-  manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+// A moved service is configured anew: a redirect is an answer like any other, never followed.
+TSoapClient::TSoapClient() = default;
 
 TSoapClient::~TSoapClient() = default;
 
@@ -231,71 +233,24 @@ TSoapResult TSoapClient::CallElements(const std::string &nameSpace, const std::s
     return result;
   }
 
-  QNetworkRequest request(url);
-  request.setHeader(QNetworkRequest::ContentTypeHeader, "text/xml; charset=utf-8");
-  request.setRawHeader("SOAPAction", "\"" + QByteArray::fromStdString(nameSpace + operation) + "\"");
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  request.setTransferTimeout(transferTimeoutMs_);
-  if (scheme == "https") request.setSslConfiguration(VerifiedSslConfiguration(extraCaCertificates_));
-  manager_->setProxy(SystemProxyFor(url));
-
-  QNetworkReply *reply = manager_->post(request, BuildElementEnvelope(nameSpace, operation, parameters));
-  std::unique_ptr<QNetworkReply> owner(reply);
-  QEventLoop loop;
-  QTimer overall;
-  overall.setSingleShot(true);
-  bool timedOut = false, tooLarge = false, aborted = false;
-  std::string sslErrors;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  QObject::connect(&overall, &QTimer::timeout, &loop, [&] {
-    timedOut = aborted = true;
-    reply->abort();
-  });
-  QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-    if (received > kMaxAnswerBytes || total > kMaxAnswerBytes) {
-      tooLarge = aborted = true;
-      reply->abort();
-    }
-  });
-  CollectSslErrors(reply, &loop, sslErrors); // the handshake fails and the call with it
-  if (overallTimeoutMs_ > 0) overall.start(overallTimeoutMs_);
-  if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  overall.stop();
-
-  if (timedOut) {
-    result.error = "no answer within " + std::to_string(overallTimeoutMs_) + " ms";
+  THttpPost post;
+  post.url = url;
+  post.headers = {{"Content-Type", "text/xml; charset=utf-8"},
+                  {"SOAPAction", "\"" + QByteArray::fromStdString(nameSpace + operation) + "\""}};
+  post.body = BuildElementEnvelope(nameSpace, operation, parameters);
+  post.transferTimeoutMs = transferTimeoutMs_;
+  post.overallTimeoutMs = overallTimeoutMs_;
+  post.maxAnswerBytes = kMaxAnswerBytes;
+  post.extraCaCertificates = extraCaCertificates_;
+  // Only an answer whose transfer ended as it declared counts: a server that closes the
+  // connection early leaves a beginning that may itself be a complete envelope.
+  THttpAnswer answer = PostHttp(post);
+  result.httpStatus = answer.status;
+  if (!answer.error.empty()) {
+    result.error = answer.error;
     return result;
   }
-  if (tooLarge) {
-    result.error = "the answer is larger than " + std::to_string(kMaxAnswerBytes) + " bytes";
-    return result;
-  }
-  result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (result.httpStatus == 0) {
-    if (!sslErrors.empty())
-      result.error = "TLS handshake failed: " + sslErrors;
-    else if (reply->error() == QNetworkReply::OperationCanceledError && !aborted)
-      result.error = "no data within " + std::to_string(transferTimeoutMs_) + " ms";
-    else
-      result.error = reply->errorString().toStdString();
-    return result;
-  }
-  QByteArray body = reply->readAll();
-  // A server that closes the connection early leaves a shorter answer than it declared (or
-  // an unfinished chunked one); its beginning may even be a complete envelope. A compressed
-  // answer declares the length of its compressed form, which the body no longer has.
-  const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-  const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-  if (declared.isValid() && (encoding.isEmpty() || encoding == "identity") &&
-      body.size() < declared.toLongLong()) {
-    result.error = "the answer was cut short: " + std::to_string(body.size()) + " of " +
-                   std::to_string(declared.toLongLong()) + " bytes";
-    return result;
-  }
-  if (reply->error() == QNetworkReply::RemoteHostClosedError) {
-    result.error = "the answer was cut short: the server closed the connection";
-    return result;
-  }
+  const QByteArray &body = answer.body;
   std::string parseError;
   bool parsed = !body.isEmpty() && ParseEnvelope(body, result.response, parseError);
   if (!parsed && parseError.rfind("SOAP Fault", 0) == 0) {
@@ -303,9 +258,8 @@ TSoapResult TSoapClient::CallElements(const std::string &nameSpace, const std::s
     return result;
   }
   if (result.httpStatus != 200) {
-    std::string reason =
-        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
-    result.error = "HTTP status " + std::to_string(result.httpStatus) + (reason.empty() ? "" : " " + reason);
+    result.error = "HTTP status " + std::to_string(result.httpStatus) +
+                   (answer.reason.empty() ? "" : " " + answer.reason);
     return result;
   }
   if (!parsed) {

@@ -1,12 +1,15 @@
-// A small SOAP 1.1 client, document/literal style, over QNetworkAccessManager: the stand-in
-// for the platform's SOAP component. The version check at log-in (app/CheckVersionApplication)
-// and the configurator web service call it. One call posts one envelope and reads one answer;
-// the call waits on a local event loop, so windows keep painting meanwhile.
+// A small SOAP 1.1 client, document/literal style, over an HTTP exchange of our own
+// (HttpExchange.h): the stand-in for the platform's SOAP component. The version check at
+// log-in (app/CheckVersionApplication) and the configurator web service call it. One call
+// posts one envelope and reads one answer; the call waits on a local event loop, so windows
+// keep painting meanwhile.
 //
 // Safety: the answer is read without DTDs (a DTD ends the read as an error, so no entity is
 // ever expanded and no external file is ever read); redirects are not followed; TLS
 // certificates are verified against the system's CAs plus the ones the owner adds, and no
-// certificate error is ever ignored; the answer's size and nesting are limited.
+// certificate error is ever ignored; the answer's size and nesting are limited; an answer
+// whose transfer did not end as it declared (cut short, a chunked body without its final
+// chunk, a compressed body without its end and checksum) is refused.
 #pragma once
 
 #include <QList>
@@ -17,11 +20,11 @@
 #include <utility>
 #include <vector>
 
-class QNetworkAccessManager;
 class QNetworkProxy;
 class QNetworkReply;
 class QObject;
 class QSslConfiguration;
+class QSslError;
 class QUrl;
 
 namespace fendrel::platform {
@@ -55,6 +58,8 @@ QNetworkProxy SystemProxyFor(const QUrl &url);
 // TLS as the program's requests make it: the peer verified against the system's certificate
 // authorities and the extra ones given (tests add theirs).
 QSslConfiguration VerifiedSslConfiguration(const QList<QSslCertificate> &extraCaCertificates);
+// The TLS errors of a handshake as one text ("; "-separated), each with its certificate's issuer.
+std::string DescribeSslErrors(const QList<QSslError> &list);
 // Collects the reply's TLS errors into errors ("; "-separated) while context lives. They are
 // never ignored: the handshake fails with them, and the caller reports the collected text.
 void CollectSslErrors(QNetworkReply *reply, QObject *context, std::string &errors);
@@ -105,7 +110,6 @@ private:
   int transferTimeoutMs_ = kDefaultTransferTimeoutMs;
   int overallTimeoutMs_ = kDefaultOverallTimeoutMs;
   QList<QSslCertificate> extraCaCertificates_;
-  std::unique_ptr<QNetworkAccessManager> manager_;
 };
 
 } // namespace fendrel::platform

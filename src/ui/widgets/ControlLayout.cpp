@@ -52,12 +52,14 @@ int ReadKey(const platform::TIniFile &ini, const std::string &key, int def, bool
   return *number;
 }
 
-// The largest size a control can take: the screen's available area for a form, the whole
-// desktop for a control inside one.
-QSize ScreenRoom(const QWidget *control) {
+// The largest size a control can take: the screen's available area for a form, its parent's
+// area for a control inside one (a larger one would only be cut off, and its drawing buffers
+// made at that size).
+QSize Room(const QWidget *control) {
+  if (!control->isWindow() && control->parentWidget()) return control->parentWidget()->size();
   QScreen *screen = control->screen() ? control->screen() : QGuiApplication::primaryScreen();
   if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-  return control->isWindow() ? screen->availableGeometry().size() : screen->virtualGeometry().size();
+  return screen->availableGeometry().size();
 }
 
 } // namespace
@@ -138,9 +140,9 @@ void LoadControlLayout(const std::string &iniFileName, QWidget *form,
     if (bad) {
       damaged = true;
     } else {
-      // A size or position no screen can show is cut to the screen: a huge value would make a
-      // window (and its drawing buffers) of that size.
-      const QSize room = ScreenRoom(control);
+      // A size or position no screen can show is cut to the screen (a form) or to the parent
+      // (a control): a huge value would make a window (and its drawing buffers) of that size.
+      const QSize room = Room(control);
       const int width = w > 0 ? std::min(w, room.width()) : control->width();
       const int height = h > 0 ? std::min(h, room.height()) : control->height();
       if (w > 0 || h > 0) control->resize(width, height);
@@ -185,8 +187,7 @@ void LoadSplitterSizes(const std::string &iniFileName, QWidget *form,
         std::find_if(splitters.begin(), splitters.end(), [&](const auto &s) { return s.first == splitter; });
     if (found == splitters.end()) found = splitters.insert(splitters.end(), {splitter, splitter->sizes()});
     if (index < found->second.size())
-      found->second[index] =
-          std::min(extent, horizontal ? ScreenRoom(control).width() : ScreenRoom(control).height());
+      found->second[index] = std::min(extent, horizontal ? Room(control).width() : Room(control).height());
   }
   // Children without a stored extent keep theirs; the splitter fits the whole to its own extent.
   for (auto &[splitter, sizes] : splitters)

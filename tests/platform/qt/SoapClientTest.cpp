@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace fendrel;
 using platform::TSoapClient;
@@ -36,6 +37,45 @@ TCannedAnswer Answer(const QByteArray &body, int status = 200, const QByteArray 
   a.status = status;
   a.reason = reason;
   return a;
+}
+
+// bytes compressed by zlib: windowBits 16 + 15 a gzip member, 15 a zlib stream, -15 bare.
+QByteArray Compressed(const QByteArray &bytes, int windowBits) {
+  z_stream stream{};
+  if (deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+  QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))), '\0');
+  stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef *>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  out.resize(static_cast<qsizetype>(stream.total_out));
+  deflateEnd(&stream);
+  return result == Z_STREAM_END ? out : QByteArray();
+}
+
+// A chunked body: the bytes in chunks of the sizes given (the rest in one more), then the
+// final chunk unless it is left out.
+QByteArray Chunked(const QByteArray &bytes, std::initializer_list<int> sizes, bool finalChunk = true) {
+  QByteArray out;
+  qsizetype at = 0;
+  const auto chunk = [&](qsizetype n) {
+    out += QByteArray::number(n, 16) + (n % 2 ? ";ext=1" : "") + "\r\n" + bytes.mid(at, n) + "\r\n";
+    at += n;
+  };
+  for (int size : sizes)
+    chunk(std::min<qsizetype>(size, bytes.size() - at));
+  if (at < bytes.size()) chunk(bytes.size() - at);
+  if (finalChunk) out += "0\r\nX-Trailer: t\r\n\r\n";
+  return out;
+}
+
+QByteArray Raw(const QByteArray &headers, const QByteArray &body) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n" + headers + "\r\n" + body;
+}
+
+QByteArray Length(const QByteArray &body) {
+  return "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
 }
 
 } // namespace
@@ -148,6 +188,68 @@ TEST_F(SoapClientTest, FaultsHttpErrorsAndRedirectsAreErrors) {
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
   }
+}
+
+// An answer counts only when its transfer ended as it declared; a connection closed before
+// that is a cut answer even when what arrived is a complete envelope. Each answer is tried a
+// few times: the verdict depends on the bytes alone, never on when the close is noticed.
+TEST_F(SoapClientTest, OnlyAnAnswerWhoseTransferEndedAsDeclaredIsAccepted) {
+  const QByteArray envelope = Fixture("current.xml");
+  const QByteArray gzip = Compressed(envelope, 16 + MAX_WBITS);
+  ASSERT_GT(gzip.size(), 8);
+  QByteArray badCheck = gzip;
+  badCheck[badCheck.size() - 6] = static_cast<char>(badCheck[badCheck.size() - 6] ^ 0x55); // the CRC-32
+  const QByteArray noTrailer = gzip.left(gzip.size() - 8);
+  const QByteArray bomb = Compressed(QByteArray(TSoapClient::kMaxAnswerBytes + 1, ' '), 16 + MAX_WBITS);
+  struct Case {
+    const char *what;
+    QByteArray raw;
+    const char *error; // null: accepted
+  } cases[] = {
+      {"chunked", Raw("Transfer-Encoding: chunked\r\n", Chunked(envelope, {1, 100, 7})), nullptr},
+      {"chunked without its final chunk",
+       Raw("Transfer-Encoding: chunked\r\n", Chunked(envelope, {100}, false)), "cut short"},
+      {"chunked, cut inside a chunk",
+       Raw("Transfer-Encoding: chunked\r\n", Chunked(envelope, {100}, false).chopped(5)), "cut short"},
+      {"gzip", Raw("Content-Encoding: gzip\r\n" + Length(gzip), gzip), nullptr},
+      {"gzip in chunks", Raw("Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", Chunked(gzip, {10})),
+       nullptr},
+      {"gzip without its trailer", Raw("Content-Encoding: gzip\r\n" + Length(noTrailer), noTrailer),
+       "cut short"},
+      {"gzip without its trailer, to the close", Raw("Content-Encoding: gzip\r\n", noTrailer), "cut short"},
+      {"gzip in chunks without its trailer",
+       Raw("Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", Chunked(noTrailer, {})), "cut short"},
+      {"gzip failing its checksum", Raw("Content-Encoding: gzip\r\n" + Length(badCheck), badCheck),
+       "damaged"},
+      {"gzip with bytes after its end", Raw("Content-Encoding: gzip\r\n", gzip + "<x/>"), "after its end"},
+      {"gzip larger than the limit once decoded", Raw("Content-Encoding: gzip\r\n", bomb), "larger than"},
+      {"deflate", Raw("Content-Encoding: deflate\r\n", Compressed(envelope, MAX_WBITS)), nullptr},
+      {"bare deflate", Raw("Content-Encoding: deflate\r\n", Compressed(envelope, -MAX_WBITS)), nullptr},
+      {"a coding not asked for", Raw("Content-Encoding: br\r\n", envelope), "not supported"},
+      {"no length: to the close", Raw("", envelope), nullptr},
+      {"shorter than its length", Raw(Length(envelope + "<!-- more -->"), envelope), "cut short"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int run = 0; run < 3; ++run) {
+      TCannedAnswer answer;
+      answer.raw = c.raw;
+      server.answers = {answer};
+      const platform::TSoapResult r = client.Call(kNs, "CheckUserVersionApplication", {});
+      if (!c.error) {
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.response.name, "CheckUserVersionApplicationResponse");
+      } else {
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        EXPECT_TRUE(r.response.name.empty());
+      }
+    }
+  }
+  // The request says what it accepts and that the connection ends with the answer.
+  ASSERT_FALSE(server.requests.empty());
+  EXPECT_EQ(server.requests.back().headers.value("accept-encoding"), "gzip, deflate");
+  EXPECT_EQ(server.requests.back().headers.value("connection"), "close");
 }
 
 TEST_F(SoapClientTest, ARedirectIsNotFollowed) {

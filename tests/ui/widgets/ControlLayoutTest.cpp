@@ -182,6 +182,28 @@ TEST_F(LayoutTest, HugeSizesAndPositionsAreCutToTheScreen) {
   EXPECT_EQ(panel->y(), 2);
 }
 
+// A control's stored size is cut to its parent's, which the form restored first: a control
+// larger than its form would only be cut off.
+TEST_F(LayoutTest, AControlsSizeIsCutToItsParent) {
+  WriteIni("[User]\nSchedaCatalogo_SchedaCatalogo_W=300\nSchedaCatalogo_SchedaCatalogo_H=200\n"
+           "SchedaCatalogo_Panel1_W=5000\nSchedaCatalogo_Panel1_H=150\n"
+           "SchedaCatalogo_Panel2_W=120\nSchedaCatalogo_Panel2_H=4000\n"
+           "SchedaCatalogo_Panel3_W=90\nSchedaCatalogo_Panel3_H=80\n");
+  QWidget form;
+  form.setObjectName("SchedaCatalogo");
+  QWidget *panel1 = new QWidget(&form);
+  panel1->setObjectName("Panel1");
+  QWidget *panel2 = new QWidget(panel1);
+  panel2->setObjectName("Panel2");
+  QWidget *panel3 = new QWidget(&form);
+  panel3->setObjectName("Panel3");
+  LoadControlLayout(ini, &form, {&form, panel1, panel2, panel3});
+  EXPECT_EQ(form.size(), QSize(300, 200));
+  EXPECT_EQ(panel1->size(), QSize(300, 150));
+  EXPECT_EQ(panel2->size(), QSize(120, 150));
+  EXPECT_EQ(panel3->size(), QSize(90, 80));
+}
+
 TEST(K9Lb00, FoldAndUnfold) {
   for (bool withSplitter : {false, true}) {
     FoldingPanel p(120);

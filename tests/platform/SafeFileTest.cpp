@@ -1,0 +1,151 @@
+// Atomic writes: the modes their files get, and the leftovers of killed writes and killed
+// runs that the next save, or the start, removes (only ours, only of processes that are gone).
+#include "platform/SafeFile.h"
+#include "platform/Leftovers.h"
+#include "platform/Notices.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace fendrel::platform;
+using fendrel::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets the process's umask while it lives.
+class ScopedUmask {
+public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+  ScopedUmask(const ScopedUmask &) = delete;
+  ScopedUmask &operator=(const ScopedUmask &) = delete;
+
+private:
+  mode_t old_;
+};
+
+unsigned ModeOf(const fs::path &path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The id of a process that has ended.
+pid_t DeadPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+} // namespace
+
+// A new file gets the user's mode (0666 less the umask, or the mode asked for less the umask);
+// a replaced file keeps its own; a private write is 0600 whatever the umask.
+TEST(SafeFile, ModesFollowTheUmaskAndAReplacedFileKeepsItsOwn) {
+  const struct {
+    mode_t umask;
+    mode_t asked; // 0: the default
+    unsigned created;
+  } cases[] = {{022, 0, 0644}, {077, 0, 0600},    {002, 0, 0664},
+               {027, 0, 0640}, {022, 0600, 0600}, {0, 0, 0666}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE("umask " + std::to_string(c.umask) + " asked " + std::to_string(c.asked));
+    TempDir dir;
+    const fs::path file = dir / "Lamp.zvu";
+    {
+      const ScopedUmask mask(c.umask);
+      ASSERT_TRUE(c.asked ? WriteFileAtomically(file, "first", c.asked) : WriteFileAtomically(file, "first"));
+    }
+    EXPECT_EQ(ModeOf(file), c.created);
+    ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
+    {
+      const ScopedUmask mask(077);
+      ASSERT_TRUE(WriteFileAtomically(file, "second"));
+    }
+    EXPECT_EQ(ModeOf(file), 0604u);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(file, bytes));
+    EXPECT_EQ(bytes, "second");
+  }
+  TempDir dir;
+  const ScopedUmask mask(0);
+  bool wider = false;
+  ASSERT_TRUE(WritePrivateFileAtomically(dir / "secret.ini", "x", wider));
+  EXPECT_EQ(ModeOf(dir / "secret.ini"), 0600u);
+}
+
+// A save into a folder removes what killed saves of ours left there, and nothing else.
+TEST(SafeFile, TheNextSaveInAFolderRemovesTheTemporariesOfKilledWrites) {
+  TempDir dir;
+  const std::string dead = std::to_string(DeadPid());
+  const std::string alive = std::to_string(::getppid());
+  const fs::path stale[] = {dir / ("Lamp.zvu.tmp" + dead + "_4711"), dir / ("Other.uld.tmp" + dead + "_3")};
+  const fs::path kept[] = {dir / ("Lamp.zvu.tmp" + alive + "_12"), dir / "notes.tmp", dir / "plan.tmp12_",
+                           dir / ("a.tmpx" + dead + "_1"), dir / ("Lamp.zvu.tmp" + dead + "_")};
+  for (const auto &file : stale)
+    std::ofstream(file) << "half";
+  for (const auto &file : kept)
+    std::ofstream(file) << "x";
+  fs::create_directory(dir / ("Folder.tmp" + dead + "_1"));
+  fs::create_symlink(dir / "notes.tmp", dir / ("Link.tmp" + dead + "_2"));
+
+  std::vector<std::string> notices;
+  const TNoticeSink previous = SetNoticeSink([&](const std::string &line) { notices.push_back(line); });
+  ASSERT_TRUE(WriteFileAtomically(dir / "Lamp.zvu", "whole"));
+  SetNoticeSink(previous);
+
+  for (const auto &file : stale)
+    EXPECT_FALSE(fs::exists(file)) << file;
+  for (const auto &file : kept)
+    EXPECT_TRUE(fs::exists(file)) << file;
+  EXPECT_TRUE(fs::is_directory(dir / ("Folder.tmp" + dead + "_1")));
+  EXPECT_TRUE(fs::is_symlink(dir / ("Link.tmp" + dead + "_2")));
+  ASSERT_EQ(notices.size(), 2u);
+  for (const auto &file : stale)
+    EXPECT_NE(std::find(notices.begin(), notices.end(),
+                        "Removed " + file.string() + ", left by an interrupted write"),
+              notices.end());
+}
+
+// The work folders of killed runs go with the files directly in them; a running process's, a
+// folder that holds more than files, a link and other names stay.
+TEST(SafeFile, WorkFoldersOfKilledRunsAreRemoved) {
+  TempDir dir;
+  const std::string dead = std::to_string(DeadPid());
+  const std::string alive = std::to_string(::getppid());
+  const auto folderWithFile = [&](const std::string &name) {
+    fs::create_directory(dir / name);
+    std::ofstream(dir / name / "SOURCE_1.LDT") << "work";
+    return name;
+  };
+  const std::string removed[] = {folderWithFile("export-" + dead),
+                                 folderWithFile("photometric-" + dead + "-7")};
+  const std::string kept[] = {folderWithFile("export-" + alive), folderWithFile("export-" + dead + "x"),
+                              folderWithFile("exports-" + dead), folderWithFile("photometric-" + dead + "-"),
+                              folderWithFile("export-" + std::to_string(::getpid()))};
+  const std::string nested = folderWithFile("photometric-" + dead + "-8");
+  fs::create_directory(dir / nested / "inside");
+  fs::create_directory(dir / "target");
+  fs::create_directory_symlink(dir / "target", dir / ("export-" + dead + "-1"));
+  std::ofstream(dir / "target" / "kept") << "x";
+
+  std::vector<std::string> gone = RemoveStaleWorkFolders(dir.Path(), "export-");
+  for (const std::string &name : RemoveStaleWorkFolders(dir.Path(), "photometric-"))
+    gone.push_back(name);
+  EXPECT_EQ(gone, std::vector<std::string>(std::begin(removed), std::end(removed)));
+  for (const std::string &name : removed)
+    EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const std::string &name : kept)
+    EXPECT_TRUE(fs::exists(dir / name / "SOURCE_1.LDT")) << name;
+  EXPECT_TRUE(fs::is_directory(dir / nested / "inside"));
+  EXPECT_TRUE(fs::exists(dir / "target" / "kept"));
+  EXPECT_TRUE(fs::is_symlink(dir / ("export-" + dead + "-1")));
+}
