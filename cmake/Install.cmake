@@ -8,16 +8,12 @@ include(GNUInstallDirs)
 install(TARGETS fendrel-configurator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The data-home template, built by scripts/build-demo, the script that prepares the data home
-# of ./scripts/run, so the two cannot drift. The stage keeps the demo databases between
-# installs (the script rebuilds them when their sources change); everything else is copied
-# anew, so a file dropped from the demo sources or a changed ini template reaches the package.
+# of ./scripts/run, so the two cannot drift. It is built anew at every install (a few seconds),
+# so a file dropped from the demo sources or a changed ini template reaches the package, and
+# the databases' time stamps are those of SOURCE_DATE_EPOCH when scripts/package sets it.
 set(FENDREL_TEMPLATE_STAGE ${PROJECT_BINARY_DIR}/data-home-template)
 install(CODE "
-  file(GLOB stale LIST_DIRECTORIES true \"${FENDREL_TEMPLATE_STAGE}/*\")
-  list(FILTER stale EXCLUDE REGEX \"\\\\.sqlite$\")
-  if(stale)
-    file(REMOVE_RECURSE \${stale})
-  endif()
+  file(REMOVE_RECURSE \"${FENDREL_TEMPLATE_STAGE}\")
   message(STATUS \"Building the data-home template: ${FENDREL_TEMPLATE_STAGE}\")
   execute_process(COMMAND \"${PROJECT_SOURCE_DIR}/scripts/build-demo\" \"${FENDREL_TEMPLATE_STAGE}\"
                   RESULT_VARIABLE status OUTPUT_QUIET)
