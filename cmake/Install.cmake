@@ -8,16 +8,12 @@ include(GNUInstallDirs)
 install(TARGETS fendrel-configurator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The data-home template, built by scripts/build-demo, the script that prepares the data home
-# of ./scripts/run, so the two cannot drift. The stage keeps the demo databases between
-# installs (the script rebuilds them when their sources change); everything else is copied
-# anew, so a file dropped from the demo sources or a changed ini template reaches the package.
+# of ./scripts/run, so the two cannot drift. It is built anew at every install (a few seconds),
+# so a file dropped from the demo sources or a changed ini template reaches the package, and
+# the databases' time stamps are those of SOURCE_DATE_EPOCH when scripts/package sets it.
 set(FENDREL_TEMPLATE_STAGE ${PROJECT_BINARY_DIR}/data-home-template)
 install(CODE "
-  file(GLOB stale LIST_DIRECTORIES true \"${FENDREL_TEMPLATE_STAGE}/*\")
-  list(FILTER stale EXCLUDE REGEX \"\\\\.sqlite$\")
-  if(stale)
-    file(REMOVE_RECURSE \${stale})
-  endif()
+  file(REMOVE_RECURSE \"${FENDREL_TEMPLATE_STAGE}\")
   message(STATUS \"Building the data-home template: ${FENDREL_TEMPLATE_STAGE}\")
   execute_process(COMMAND \"${PROJECT_SOURCE_DIR}/scripts/build-demo\" \"${FENDREL_TEMPLATE_STAGE}\"
                   RESULT_VARIABLE status OUTPUT_QUIET)
@@ -40,5 +36,31 @@ foreach(size 48 256)
   install(FILES ${icons}/fendrel-configurator-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME fendrel-configurator.png)
 endforeach()
-install(FILES ${package_files}/fendrel-configurator.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The software centres' entry (AppStream), named after its component id.
+install(FILES ${package_files}/example.zelvoro.fendrel_configurator.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+
+# The manual page names the program's version and the date of the changelog's newest entry
+# (the changelog is written by hand, one entry per version: scripts/package checks they agree).
+set(FENDREL_VERSION_TEXT
+  "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${FENDREL_BUILD_NUMBER}")
+file(STRINGS ${package_files}/changelog changelog_dates REGEX "^ -- .*>  " LIMIT_COUNT 1)
+if(NOT changelog_dates MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "data/package/changelog: the newest entry has no date line")
+endif()
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months "${CMAKE_MATCH_2}" month)
+math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+string(LENGTH "${month}" digits)
+if(digits EQUAL 1)
+  set(month "0${month}")
+endif()
+set(day "${CMAKE_MATCH_1}")
+string(LENGTH "${day}" digits)
+if(digits EQUAL 1)
+  set(day "0${day}")
+endif()
+set(FENDREL_MAN_DATE "${CMAKE_MATCH_3}-${month}-${day}")
+configure_file(${package_files}/fendrel-configurator.1 ${PROJECT_BINARY_DIR}/package/fendrel-configurator.1 @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/package/fendrel-configurator.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${package_files}/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/fendrel-configurator)

@@ -40,9 +40,14 @@ std::string PrepareDialuxHome(const fs::path &home) {
 
 } // namespace
 
-bool PrepareFirstStart(const fs::path &home, const fs::path &templ) {
+bool PrepareFirstStart(const fs::path &home, const fs::path &templ, const TFirstStartCopyRunner &runCopy) {
   if (templ.empty()) return true;
-  const platform::TDataHomePreparation result = platform::PrepareDataHome(home, templ);
+  platform::TDataHomePreparation result;
+  const auto copy = [&] { result = platform::PrepareDataHome(home, templ); };
+  if (runCopy && platform::DataHomeWantsTemplate(home))
+    runCopy(copy);
+  else
+    copy();
   switch (result.state) {
   case platform::DataHomeState::Existing:
     return true;

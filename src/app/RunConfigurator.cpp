@@ -4,6 +4,7 @@
 #include "app/ApplicationTerminate.h"
 #include "app/DataModules.h"
 #include "app/FirstStart.h"
+#include "app/FirstStartSplash.h"
 #include "app/PresentForm.h"
 #include "app/ProgramVersion.h"
 #include "config/AggregateTables.h"
@@ -91,10 +92,21 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   // Wayland shells find the menu entry, and with it the icon, by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("fendrel-configurator"));
 
-  // An installed program's first start prepares the data home from the package's template.
-  // Ending the session while the failure is shown ends the program with the failure's code.
-  terminationSignals.SetOnTerminate([](int) { QApplication::exit(1); });
-  if (!PrepareFirstStart(platform::DataHome(), platform::InstalledDataHomeTemplate())) {
+  // An installed program's first start prepares the data home from the package's template,
+  // behind a splash. Ending the session while the failure is shown ends the program with the
+  // failure's code; ending it during the copy ends the start once the copy is whole.
+  bool endedDuringFirstStart = false;
+  terminationSignals.SetOnTerminate([&endedDuringFirstStart](int) {
+    endedDuringFirstStart = true;
+    QApplication::exit(1);
+  });
+  const std::filesystem::path home = platform::DataHome();
+  const auto behindSplash = [&home](const std::function<void()> &copy) {
+    RunBehindSplash(QStringLiteral("Preparing the data home %1…").arg(QString::fromStdString(home.string())),
+                    copy);
+  };
+  if (!PrepareFirstStart(home, platform::InstalledDataHomeTemplate(), behindSplash) ||
+      endedDuringFirstStart) {
     platform::SetPrompt(nullptr);
     return 1;
   }

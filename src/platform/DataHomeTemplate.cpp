@@ -54,6 +54,8 @@ bool WriteAll(int fd, const char *data, std::size_t size) {
 
 // One regular file into a new file readable by its owner only, with the source's time: the
 // program compares the times of descriptions and drawings with those of their compiled caches.
+// Not synced here: a sync per file costs a journal commit each, seconds for the template's
+// thousands of files; the whole staging folder is made durable at once before it is published.
 bool CopyPrivateFile(const fs::path &from, const fs::path &to, std::string &error) {
   TFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.Get() < 0) return error = Why(from, errno), false;
@@ -73,8 +75,7 @@ bool CopyPrivateFile(const fs::path &from, const fs::path &to, std::string &erro
     ::futimens(out.Get(), times);
   }
   // The mode asked for at creation is narrowed by the umask, never widened: set it exactly.
-  if (::fchmod(out.Get(), 0600) != 0 || ::fsync(out.Get()) != 0 || out.Close() != 0)
-    return error = Why(to, errno), false;
+  if (::fchmod(out.Get(), 0600) != 0 || out.Close() != 0) return error = Why(to, errno), false;
   return true;
 }
 
@@ -108,6 +109,24 @@ bool CopyTree(const fs::path &from, const fs::path &to, int depth, std::size_t &
   return true;
 }
 
+// Everything written into the staging folder (file contents, the folders' entries) reaches the
+// disk in one flush of its file system, so the rename that publishes the home can never show a
+// home whose files a crash would leave empty or missing. syncfs also reports a write that failed
+// in the background since the copy began.
+bool MakeDurable(const fs::path &staging, std::string &error) {
+  TFd folder(::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() < 0 || ::syncfs(folder.Get()) != 0 || folder.Close() != 0)
+    return error = Why(staging, errno), false;
+  return true;
+}
+
+// The rename itself is made durable by syncing the folder that holds it; a crash before that
+// leaves either no home or the whole one, so a failure here costs nothing and is not reported.
+void SyncFolder(const fs::path &folder) {
+  TFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() >= 0) ::fsync(fd.Get());
+}
+
 TDataHomePreparation Failure(std::string error) {
   TDataHomePreparation result;
   result.state = DataHomeState::Failed;
@@ -122,6 +141,12 @@ fs::path InstalledDataHomeTemplate() {
       (ExecutableFolder() / ".." / "share" / "zelvoro-fendrel" / "home").lexically_normal();
   std::error_code ec;
   return fs::is_directory(folder, ec) ? folder : fs::path();
+}
+
+bool DataHomeWantsTemplate(const fs::path &home) {
+  std::error_code ec;
+  if (!fs::exists(home, ec)) return !ec && !fs::exists(fs::symlink_status(home, ec));
+  return fs::is_directory(home, ec) && fs::is_empty(home, ec) && !ec;
 }
 
 TDataHomePreparation PrepareDataHome(const fs::path &homeGiven, const fs::path &templ) {
@@ -149,7 +174,7 @@ TDataHomePreparation PrepareDataHome(const fs::path &homeGiven, const fs::path &
 
   TDataHomePreparation result;
   result.state = DataHomeState::Prepared;
-  if (!CopyTree(templ, staging, 0, result.files, result.error)) {
+  if (!CopyTree(templ, staging, 0, result.files, result.error) || !MakeDurable(staging, result.error)) {
     fs::remove_all(staging, ec);
     return Failure(std::move(result.error));
   }
@@ -161,6 +186,7 @@ TDataHomePreparation PrepareDataHome(const fs::path &homeGiven, const fs::path &
     if (error == ENOTEMPTY || error == EEXIST) return {};
     return Failure(Why(home, error));
   }
+  SyncFolder(parent);
   return result;
 }
 

@@ -108,3 +108,23 @@ TEST_F(FirstStartTest, AFailedCopyIsShownWithTheFolderAndTheReason) {
   EXPECT_FALSE(fs::exists(tmp / "registry-user.ini")) << "no stand-in home without a data home";
   EXPECT_TRUE(notices.empty());
 }
+
+TEST_F(FirstStartTest, OnlyACopyRunsThroughTheRunnerThatShowsTheSplash) {
+  int runs = 0;
+  const app::TFirstStartCopyRunner runner = [&runs](const std::function<void()> &copy) {
+    ++runs;
+    copy();
+  };
+  // A new home: the copy runs through the runner and is whole when it returns.
+  ASSERT_TRUE(app::PrepareFirstStart(home, templ, runner));
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(fs::is_regular_file(home / "Lds" / "CORPI"));
+  // A home with something in it, a development build, a home that is a file: nothing to copy,
+  // so no splash (the last one still shows its failure).
+  std::ofstream(tmp / "file") << "not a folder";
+  ASSERT_TRUE(app::PrepareFirstStart(home, templ, runner));
+  ASSERT_TRUE(app::PrepareFirstStart(tmp / "other-home", fs::path(), runner));
+  EXPECT_FALSE(app::PrepareFirstStart(tmp / "file", templ, runner));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(prompt.shown.size(), 1u);
+}

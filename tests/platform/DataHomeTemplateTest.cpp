@@ -122,3 +122,27 @@ TEST_F(DataHomeTemplateTest, AFailedCopyLeavesNoHalfPreparedHome) {
     EXPECT_EQ(Entries(tmp.Path()), before);
   }
 }
+
+TEST_F(DataHomeTemplateTest, OnlyAMissingOrEmptyHomeWantsTheTemplate) {
+  fs::create_directories(tmp / "empty");
+  fs::create_directories(tmp / "empty-behind-link");
+  fs::create_directories(tmp / "filled" / "Lds");
+  std::ofstream(tmp / "file") << "not a folder";
+  fs::create_directory_symlink(tmp / "empty-behind-link", tmp / "link-to-empty");
+  fs::create_directory_symlink(tmp / "filled", tmp / "link-to-filled");
+  fs::create_directory_symlink(tmp / "nowhere", tmp / "dangling");
+  const struct {
+    const char *home;
+    bool wanted;
+  } cases[] = {
+      {"missing", true},       {"empty", true},           {"filled", false},   {"file", false},
+      {"link-to-empty", true}, {"link-to-filled", false}, {"dangling", false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(DataHomeWantsTemplate(tmp / c.home), c.wanted) << c.home;
+  // A home it wants is what PrepareDataHome fills; the others it leaves or refuses.
+  for (const auto &c : cases) {
+    const TDataHomePreparation result = PrepareDataHome(tmp / c.home, templ);
+    EXPECT_EQ(result.state == DataHomeState::Prepared, c.wanted) << c.home << ": " << result.error;
+  }
+}

@@ -31,7 +31,7 @@ F_NONE', 'Initialisation formulas of FEN24RB'),
          (BVLQ_Locate 20 "Lampada" "L840"))
   (setq FEN_LAMP_FLUX$ (BVLQ_Field 20 "Flusso")))
 (BVLQ_CloseQuery 20)
-(BV_FileExists "Files\demo.txt")', 'LED lamps of the catalogue read through a query slot'),
+(BV_FileExists "Files\demo.dat")', 'LED lamps of the catalogue read through a query slot'),
   ('*', 'BV_FORMULA', 'F_WRITE', '', '', '(if (and (BVLQ_OpenQuery 21 "NELOLOC" 1 "SELECT Chiave, Valore, Contatore FROM DEMO_FORMULE")
          (BVLQ_Locate 21 "Chiave" "CARICAMENTI")
          (BVLQ_Edit 21))
