@@ -338,7 +338,8 @@ TEST_F(ReportExportOnDemo, AFailedPrintIsShownOffersTheDialogAndThePrinterRecove
   // Yes: the print dialog, where the user chooses the PDF-file printer; then it prints.
   const fs::path file = home.Path() / "recovered.pdf";
   prompt.shown.clear();
-  prompt.answers = {platform::PromptResult::Yes};
+  // A second failure would be answered No, so a printer that did not recover ends the print.
+  prompt.answers = {platform::PromptResult::Yes, platform::PromptResult::No};
   bool chosen = false;
   WhenModal([&](QWidget *w) {
     auto *dialog = qobject_cast<QPrintDialog *>(w);
@@ -358,13 +359,14 @@ TEST_F(ReportExportOnDemo, AFailedPrintIsShownOffersTheDialogAndThePrinterRecove
   });
   window->sbAvviaClick();
   ASSERT_TRUE(chosen);
-  ASSERT_EQ(prompt.shown.size(), 1u);
+  ASSERT_EQ(prompt.shown.size(), 1u) << prompt.shown.back().text;
   ASSERT_TRUE(fs::is_regular_file(file));
   EXPECT_NE(Output("pdftotext -layout " + Quoted(file) + " -").find("Riepilogo configurazione"),
             std::string::npos);
   // The same printer prints again, asking nothing.
   fs::remove(file);
   prompt.shown.clear();
+  prompt.answers = {platform::PromptResult::No};
   window->sbAvviaClick();
   EXPECT_TRUE(prompt.shown.empty());
   EXPECT_TRUE(fs::is_regular_file(file));
