@@ -332,7 +332,7 @@ struct TLdsFotomAttiva {
 struct TCatLato {
   bool present = false;
   std::string name;
-  double length = -1;
+  double length = -1; // in the user's unit: millimetres, or feet in imperial units
 };
 
 } // namespace fendrel::config

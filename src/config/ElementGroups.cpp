@@ -2,7 +2,9 @@
 
 #include "config/AggregateTables.h"
 #include "config/EnablingRules.h"
+#include "core/ProgramSettings.h"
 #include "core/TextHelpers.h"
+#include "core/UnitConversions.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -76,6 +78,7 @@ void BuildElementGroupList(TElementGroupList &list) {
   FreeRecordList(list);
 
   bool sidesMode = false, groupsMode = false;
+  const bool imperial = core::ProgramSettings().UnitaMisura == 1;
   std::shared_ptr<ElementGroup> current;
   for (int i = 1; i < t.counts.attributeCount; ++i) {
     if (!EvaluateAttributeEnabling(i)) continue;
@@ -100,8 +103,11 @@ void BuildElementGroupList(TElementGroupList &list) {
       if (c == "GRAMO" + std::to_string(n)) {
         std::string length;
         CurrentValueOf(i + 2, length);
+        // The attribute holds millimetres whatever the unit; the side carries the length in the
+        // user's unit, as its label shows it.
+        const double mm = ParseLeadingNumber(length);
         t.CAT_Lati[static_cast<std::size_t>(n - 1)] = {true, "LATO" + std::to_string(n),
-                                                       ParseLeadingNumber(length)};
+                                                       imperial ? core::MmToFeet(mm) : mm};
       }
 
     if (!groupsMode) continue;

@@ -1,5 +1,8 @@
 #include "platform/ShellOpen.h"
 
+#include <map>
+#include <utility>
+
 namespace fendrel::platform {
 
 namespace {
@@ -7,11 +10,35 @@ TShellOpenHandler &Handler() {
   static TShellOpenHandler handler;
   return handler;
 }
+
+// What to call should the launcher of a target fail after its handler accepted it; the last
+// request per target counts.
+std::map<std::string, std::function<void()>> &PendingFailures() {
+  static std::map<std::string, std::function<void()>> pending;
+  return pending;
+}
+
 } // namespace
 
 bool ShellOpen(const std::string &target) {
   const TShellOpenHandler &handler = Handler();
   return handler ? handler(target) : false;
+}
+
+bool ShellOpen(const std::string &target, std::function<void()> onFailedLater) {
+  PendingFailures()[target] = std::move(onFailedLater);
+  const bool accepted = ShellOpen(target);
+  if (!accepted) PendingFailures().erase(target);
+  return accepted;
+}
+
+void ShellOpenEnded(const std::string &target, bool opened) {
+  auto &pending = PendingFailures();
+  const auto found = pending.find(target);
+  if (found == pending.end()) return;
+  std::function<void()> onFailed = std::move(found->second);
+  pending.erase(found);
+  if (!opened && onFailed) onFailed();
 }
 
 void SetShellOpenHandler(TShellOpenHandler handler) { Handler() = std::move(handler); }

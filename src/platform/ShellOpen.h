@@ -14,6 +14,12 @@ using TShellOpenHandler = std::function<bool(const std::string &target)>;
 
 // Opens the target; false when no handler is installed or the handler failed.
 bool ShellOpen(const std::string &target);
+// The same; and when the handler accepted the target but its launcher later finds no program
+// to take it (a launcher present, nothing behind it), onFailedLater is called then, on the
+// thread that runs the handlers' event loop. Not called after a false result.
+bool ShellOpen(const std::string &target, std::function<void()> onFailedLater);
+// Called by a handler when the launcher it started for the target has ended: opened or not.
+void ShellOpenEnded(const std::string &target, bool opened);
 // Installs the handler; an empty one removes it.
 void SetShellOpenHandler(TShellOpenHandler handler);
 

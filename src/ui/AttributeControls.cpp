@@ -737,19 +737,11 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
     const std::string &v = r.currentValue;
     const bool na = v == "N_A";
     edit->setEnabled(!na);
+    edit->setText(Q(MeasureEditText(v, Imperial())));
     if (!Imperial()) {
-      edit->setText(na ? QString() : Q(v));
       if (record.MinLabel) record.MinLabel->setText("min:" + Q(core::FormatFloat("####0", r.minValue)));
       if (record.MaxLabel) record.MaxLabel->setText("max:" + Q(core::FormatFloat("####0", r.maxValue)));
     } else {
-      QString text;
-      if (!na && !v.empty()) {
-        double mm = 0;
-        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), mm);
-        if (ec == std::errc() && end == v.data() + v.size())
-          text = Q(core::FormatFloat("####0.0#", core::MmToFeet(mm)));
-      }
-      edit->setText(text);
       if (record.MinLabel)
         record.MinLabel->setText("min:" + Q(core::FormatFloat("####0.0#", core::MmToFeet(r.minValue))));
       if (record.MaxLabel)

@@ -1,19 +1,21 @@
 #include "ui/ReportExport.h"
 
-#include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/ProgramFrame.h"
 #include "core/TextHelpers.h"
-#include "db/TextTables.h"
 #include "db/Users.h"
 #include "graphics/kernel/GraphicEnvironment.h"
+#include "graphics/kernel/StatusMessages.h"
 #include "platform/Prompt.h"
 #include "platform/ShellOpen.h"
+#include "ui/OverwriteQuestion.h"
+#include "ui/SchedaCatalogo.h"
 #include "ui/report/Report.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -42,14 +44,6 @@ std::string ReportAuthor(const std::string &secondText) {
 }
 
 namespace {
-
-std::string TextOrEmpty(int id) {
-  try {
-    return db::TradText(id);
-  } catch (const std::exception &) {
-    return {};
-  }
-}
 
 // A PDF text string: UTF-16BE with its byte-order mark, written in hex, so no character of the
 // text can end the string or the dictionary.
@@ -169,15 +163,11 @@ void SaveReportAsPdf(TSchedaCatalogo *window, report::TReport &report, const std
   const auto chosen = prompt.SaveFileName("(*.pdf)|*.pdf", "pdf", title + ".pdf");
   if (!chosen || chosen->empty()) return;
   const std::string file = *chosen;
-  if (core::FileExistsNoDir(file) &&
-      prompt.MessageBox(TextOrEmpty(204015) + " \"" + file + " ?", core::kApplicationTitle,
-                        platform::PromptButtons::YesNo,
-                        platform::PromptIcon::Information) != platform::PromptResult::Yes)
-    return;
+  if (!ConfirmReplaceFile(file)) return;
   ExportReport(window, flags, file);
 }
 
-bool ExportReport(TSchedaCatalogo * /*window*/, std::uint16_t flags, const std::string &fileName) {
+bool ExportReport(TSchedaCatalogo *window, std::uint16_t flags, const std::string &fileName) {
   const std::string author = ReportAuthor(db::CurrentUser().secondText);
   if (!(flags & kExportWritePdf)) return false;
   report::TReport *report = CurrentExportReport();
@@ -193,16 +183,23 @@ bool ExportReport(TSchedaCatalogo * /*window*/, std::uint16_t flags, const std::
                       platform::PromptIcon::Error);
     return false;
   }
-  // The PDF is written: a desktop without a PDF program only changes how the user learns
-  // where it lies, so that is told, never reported as a failed export.
-  const std::string announcement = "File salvato nella cartella \"" + fileName + "\".";
-  try {
-    if (!(flags & kExportOpenFile)) {
-      prompt.ShowMessage(announcement);
-    } else if (!platform::ShellOpen(fileName)) {
-      core::LogLine("Report export: no program opened " + fileName + "; the file is saved");
-      prompt.ShowMessage(announcement);
+  // The PDF is written, and the user always learns where: a desktop may accept the open and
+  // still show nothing (a launcher present, no PDF program behind it). A viewer that could not
+  // be started is a note in the status bar, never a failed export.
+  // The launcher may learn only later that no program takes the file, when the window may be
+  // gone.
+  const auto noViewer = [fileName, shown = QPointer<TSchedaCatalogo>(window)] {
+    try {
+      const std::string note = "No program could open " + fileName;
+      core::LogLine("Report export: " + note + "; the file is saved");
+      if (TSchedaCatalogo *w = shown.data())
+        graphics::ShowTimedStatusMessage(w, note, [w](QTimer *timer) { w->StatusTimerElapsed(timer); });
+    } catch (const std::exception &) {
     }
+  };
+  try {
+    if ((flags & kExportOpenFile) && !platform::ShellOpen(fileName, noViewer)) noViewer();
+    prompt.ShowMessage("File salvato nella cartella \"" + fileName + "\".");
   } catch (const std::exception &error) {
     core::LogLine("Report export: " + fileName + " saved, but not announced: " + error.what());
   }

@@ -37,8 +37,9 @@ std::string ReportAuthor(const std::string &secondText);
 // The save dialog, the overwrite question and the export with flags 72.
 void SaveReportAsPdf(TSchedaCatalogo *window, report::TReport &report, const std::string &title);
 
-// Writes the current export report (flag 8) and opens the file (flag 64) or says where it was
-// saved; when no program opens it, it says where it was saved as well, with a log line.
+// Writes the current export report (flag 8), opens the file (flag 64) and says where it was
+// saved; a program that could not be started for it is named in the window's status bar and
+// the log.
 // False without flag 8, or when the pages or the file could not be made: then no file is
 // written (an older one stays), the failure is logged and "Errore nel report" shown.
 bool ExportReport(TSchedaCatalogo *window, std::uint16_t flags, const std::string &fileName);

@@ -6,6 +6,7 @@
 // No exception leaves a handler: an error escaping the driver ends the command with one line
 // in the export log.
 #include "ui/GuardedHandler.h"
+#include "ui/OverwriteQuestion.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/SchedaCatalogoExport.h"
 #include "ui/WaitCursor.h"
@@ -95,7 +96,7 @@ void TSchedaCatalogo::muSalvafileDIALuxClick() {
       return;
     }
     const std::optional<std::string> name = platform::Prompt().SaveFileName(kUldFilter, kUldExtension, "");
-    if (!name) return;
+    if (!name || !ConfirmReplaceFile(*name)) return;
     core::ProgramSettings().TargetUldPath = *name;
     btOkClick();
     if (LogLst->count() == 0) paLog->hide();

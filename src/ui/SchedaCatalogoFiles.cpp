@@ -7,6 +7,7 @@
 #include "ui/ConfigurationFile.h"
 #include "ui/GuardedHandler.h"
 #include "ui/MakerWebLinks.h"
+#include "ui/OverwriteQuestion.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/WaitCursor.h"
 
@@ -93,7 +94,7 @@ void TSchedaCatalogo::muSaveClick() {
   Guarded("muSaveClick", [this] {
     const std::optional<std::string> name =
         platform::Prompt().SaveFileName(kConfigurationFilter, kConfigurationExtension, "");
-    if (!name) return;
+    if (!name || !ConfirmReplaceFile(*name)) return;
     TWaitCursor hourglass;
     WriteConfigurationFile(*name);
   });
@@ -219,7 +220,7 @@ void TSchedaCatalogo::ExportCodeListCommand() {
   config::BuildPartList(*PartList, false);
   const std::optional<std::string> name =
       platform::Prompt().SaveFileName(kCodeListFilter, kCodeListExtension, "");
-  if (!name) return;
+  if (!name || !ConfirmReplaceFile(*name)) return;
   try {
     config::ExportCodeList(*PartList, std::filesystem::path(*name));
   } catch (const std::filesystem::filesystem_error &e) {

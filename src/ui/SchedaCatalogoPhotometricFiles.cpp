@@ -1,8 +1,9 @@
 // The main window's command "Save photometric files…": after the user picks a folder, the
 // luminaire is prepared as the export button prepares it and every light source's EULUMDAT
 // and IES LM-63 file is written there (export/PhotometricFiles.h). Files of the same names are
-// replaced only after one confirmation; the end is a timed status message, a failure a message
-// naming the file and the reason, also written to the program's log.
+// replaced only after one confirmation; the end is a timed status message naming the unit of
+// the IES dimensions, a failure a message naming the file and the reason, also written to the
+// program's log.
 #include "ui/GuardedHandler.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/WaitCursor.h"
@@ -37,6 +38,8 @@ constexpr int kWriteErrorText = 961108;
 constexpr int kIesSkippedText = 961109;
 constexpr int kGammaRangeText = 961110;
 constexpr int kPlaneRangeText = 961111;
+constexpr int kIesFeetText = 961112;
+constexpr int kIesMetresText = 961113;
 // The confirmation names at most this many of the files it would replace.
 constexpr std::size_t kNamesShown = 12;
 
@@ -120,7 +123,10 @@ void TSchedaCatalogo::muSalvafileFotometriciClick() {
       return;
     }
 
-    const std::string saved = Filled(Text(kSavedText), std::to_string(result.files.size()), *folder);
+    // The unit is read when the command runs, while the window may still show the one it
+    // started with: the message says which unit the IES files were written in.
+    const std::string saved = Filled(Text(kSavedText), std::to_string(result.files.size()), *folder) + "; " +
+                              Text(request.feet ? kIesFeetText : kIesMetresText);
     core::LogLine("muSalvafileFotometrici: " + saved);
     graphics::ShowTimedStatusMessage(this, saved, [this](QTimer *timer) { StatusTimerElapsed(timer); });
     if (!result.skipped.empty()) {

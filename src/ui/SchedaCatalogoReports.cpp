@@ -13,6 +13,7 @@
 #include "core/TextHelpers.h"
 #include "db/TextTables.h"
 #include "platform/Folders.h"
+#include "platform/Prompt.h"
 #include "platform/WinPath.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/ReportPicture.h"
@@ -531,8 +532,29 @@ void TSchedaCatalogo::sbVisPag2Click() {
   seVisZoom2->setValue(PanAnteprima2->ZoomPercent());
 }
 
-void TSchedaCatalogo::sbAvviaClick() { PanAnteprima->PrintReport(); }
-void TSchedaCatalogo::sbAvvia2Click() { PanAnteprima2->PrintReport(); }
+namespace {
+
+// Prints the preview's report; a print that fails names the printer and the reason and offers
+// the print dialog, from which the user can print elsewhere, as often as it fails.
+void PrintPreviewReport(QWidget *window, report::TReportPreview *preview) {
+  for (;;) {
+    std::string reason;
+    if (preview->PrintReport(reason)) return;
+    const std::string text = "The report was not printed on " + preview->PrinterDescription() + ": " +
+                             reason + ".\nChoose a printer or a file in the print dialog?";
+    core::LogLine("Print: " + text);
+    if (platform::Prompt().MessageBox(text, "", platform::PromptButtons::YesNo,
+                                      platform::PromptIcon::Warning) != platform::PromptResult::Yes)
+      return;
+    QPrintDialog dialog(&preview->Printer(), window);
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
+}
+
+} // namespace
+
+void TSchedaCatalogo::sbAvviaClick() { PrintPreviewReport(this, PanAnteprima); }
+void TSchedaCatalogo::sbAvvia2Click() { PrintPreviewReport(this, PanAnteprima2); }
 
 // The printer setup: the print dialog, where the user chooses the printer (or a file) and its
 // settings; the preview's print button then prints there. Nothing is printed from here.

@@ -104,6 +104,15 @@ std::optional<long long> ReadWholeText(const std::string &text) {
   return v;
 }
 
+std::string MeasureEditText(const std::string &storedMm, bool imperial) {
+  if (storedMm == "N_A") return {};
+  if (!imperial) return storedMm;
+  double mm = 0;
+  const auto [end, ec] = std::from_chars(storedMm.data(), storedMm.data() + storedMm.size(), mm);
+  if (storedMm.empty() || ec != std::errc() || end != storedMm.data() + storedMm.size()) return {};
+  return core::FormatFloat("####0.0#", core::MmToFeet(mm));
+}
+
 std::string ComboPictureFolder(const std::string &code) {
   static const char *const named[] = {"TOPOLOGIA", "ALIMENT", "LINEA",    "MONTAGGIO",
                                       "PROFILO",   "SCHERMO", "TIPOLAMP", "TSORGE"};
@@ -272,9 +281,11 @@ void TAttributeControls::ValueEditExit(QLineEdit *edit) {
     SetAttributeFromControl(ref->value, text, a);
     return;
   }
+  // The stored value goes back in the unit the edit is read in: millimetres put back into a
+  // feet edit would be read as feet when the edit is left again.
   const auto refuse = [&](const std::string &message) {
     ShowValueMessage(message);
-    edit->setText(QString::fromStdString(r.currentValue));
+    edit->setText(QString::fromStdString(MeasureEditText(r.currentValue, Imperial())));
   };
   if (!Imperial()) {
     // Millimetres are whole numbers: a decimal is refused like any other non-number.
@@ -290,6 +301,9 @@ void TAttributeControls::ValueEditExit(QLineEdit *edit) {
     SetAttributeFromControl(ref->value, text, a);
     return;
   }
+  // The edit shows feet rounded to two decimals: left as shown, it keeps the stored
+  // millimetres rather than their rounded image.
+  if (text == MeasureEditText(r.currentValue, true)) return;
   const std::optional<double> feet = ReadDecimalText(text);
   if (!feet) return refuse(WindowText(12851) + ": " + text + " " + WindowText(70010));
   const std::int64_t m = core::FeetToMm(*feet);

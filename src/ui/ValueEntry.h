@@ -26,6 +26,11 @@ std::optional<double> ReadDecimalText(const std::string &text);
 // A whole number (optional sign and digits), blanks around it allowed; nullopt otherwise.
 std::optional<long long> ReadWholeText(const std::string &text);
 
+// What a measure edit shows for a stored value in millimetres: the value as stored in metric
+// units; in imperial ones the feet with up to two decimals, empty for a value that is no
+// number. "N_A" shows as empty in both.
+std::string MeasureEditText(const std::string &storedMm, bool imperial);
+
 // The picture folder of a picture combo named code ("DISPO..." shares "DISPO"); empty for a
 // name without pictures.
 std::string ComboPictureFolder(const std::string &code);

@@ -4,6 +4,8 @@
 
 #include "config/ElementGroups.h"
 #include "config/ModelOperations.h"
+#include "core/ProgramSettings.h"
+#include "core/UnitConversions.h"
 
 #include <memory>
 
@@ -59,6 +61,19 @@ TEST_F(ElementGroupsTest, SideLengthTwoPlacesAfterItsGRAMO) {
   EXPECT_DOUBLE_EQ(side.length, 1200);
   EXPECT_FALSE(T().CAT_Lati[0].present);
   EXPECT_DOUBLE_EQ(T().CAT_Lati[0].length, -1);
+}
+
+// The attribute holds millimetres whatever the unit; the side carries the user's unit, feet in
+// imperial units, as its label shows it.
+TEST_F(ElementGroupsTest, InImperialUnitsTheSideLengthIsInFeet) {
+  core::ProgramSettings().UnitaMisura = 1;
+  Markers();
+  Build();
+  EXPECT_DOUBLE_EQ(T().CAT_Lati[1].length, core::MmToFeet(1200));
+  EXPECT_DOUBLE_EQ(T().CAT_Lati[0].length, -1);
+  core::ProgramSettings().UnitaMisura = 0;
+  Build();
+  EXPECT_DOUBLE_EQ(T().CAT_Lati[1].length, 1200);
 }
 
 TEST_F(ElementGroupsTest, GroupsCollectTheirAttributesOnlyAfterTheSidesMarker) {

@@ -396,6 +396,46 @@ TEST_F(DialuxCommandsOnDemo, SaveDialuxFileWritesTheUldAndTheButtonSavesItAgain)
   EXPECT_TRUE(fs::exists(file));
 }
 
+// Every save that can replace a file asks once (the dialog asks nothing itself): No leaves the
+// file byte for byte as it was, Yes replaces it; a new name is not asked about.
+TEST_F(DialuxCommandsOnDemo, EverySaveOntoAnExistingFileAsksOnceAndNoKeepsItsBytes) {
+  const struct {
+    const char *action, *name;
+  } cases[] = {{"muSave", "kept.zvu"},
+               {"muExportlistcodesforSorbecsv", "kept.csv"},
+               {"muSalvafileDIALux", "kept.uld"}};
+  const std::string older = "an older file\r\n\xff";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.action);
+    const fs::path file = home / c.name;
+    std::ofstream(file, std::ios::binary) << older;
+    for (const platform::PromptResult answer : {platform::PromptResult::No, platform::PromptResult::Yes}) {
+      demo.prompt.shown.clear();
+      demo.prompt.paths = {file.string()};
+      demo.prompt.answers = {answer};
+      Window().SetExportCommandsEnabled(true);
+      Window().Action(c.action)->trigger();
+      const auto questions = ShownOf("messagebox");
+      ASSERT_EQ(questions.size(), 1u);
+      EXPECT_EQ(questions[0].buttons, platform::PromptButtons::YesNo);
+      EXPECT_EQ(questions[0].text, db::TradText(204015) + " \"" + file.string() + " ?");
+      if (answer == platform::PromptResult::No) {
+        EXPECT_EQ(test::TConfigurationFileDemo::FileBytes(file), older);
+        EXPECT_EQ(demo.prompt.shown.size(), 2u); // the dialog and the question, nothing after
+      } else {
+        EXPECT_NE(test::TConfigurationFileDemo::FileBytes(file), older);
+      }
+    }
+    const fs::path fresh = home / (std::string("fresh-") + c.name);
+    demo.prompt.shown.clear();
+    demo.prompt.paths = {fresh.string()};
+    Window().SetExportCommandsEnabled(true);
+    Window().Action(c.action)->trigger();
+    EXPECT_TRUE(ShownOf("messagebox").empty());
+    EXPECT_TRUE(fs::is_regular_file(fresh));
+  }
+}
+
 TEST_F(DialuxCommandsOnDemo, EachCommandNamesItsFileInTheStatusLineAndTheCloseDeletesTheWorkFiles) {
   // A temporary folder of this test's own, private as the program's is.
   const fs::path temp = home / "own-temp";

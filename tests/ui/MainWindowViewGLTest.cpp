@@ -4,22 +4,29 @@
 // the window shows must hold the luminaire, also after the navigation panel's fit and a view
 // preset.
 #include "config/AggregateTables.h"
+#include "config/ElementGroups.h"
 #include "config/ModelOperations.h"
+#include "core/FormatFloat.h"
 #include "core/ProgramSettings.h"
+#include "core/UnitConversions.h"
 #include "db/Cmdb.h"
 #include "db/DatabaseStart.h"
 #include "db/TextTables.h"
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/OglPanel.h"
 #include "platform/IniFile.h"
+#include "platform/RegionalSettings.h"
 #include "scene3d/DrivePanel.h"
+#include "scene3d/ReportPicture.h"
 #include "scene3d/model/OJO.h"
+#include "scene3d/model/SideLabelPlacement.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/SchedaCatalogo.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -38,6 +45,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The rectangle of the pixels that differ between two pictures; empty when none does.
+QRect Changed(const QImage &before, const QImage &after) {
+  QRect r;
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y)) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
 class MainWindowViewGLTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -48,6 +64,7 @@ protected:
   }
   void TearDown() override {
     window.reset();
+    core::ProgramSettings().UnitaMisura = 0;
     demo.Close();
   }
 
@@ -250,6 +267,71 @@ TEST_F(MainWindowViewGLTest, ZoomAllOnTheLAt45DegreesFitsWithWholeLabels) {
   for (int y = 0; y < frame.height(); ++y)
     touching += (frame.pixel(0, y) != back) + (frame.pixel(frame.width() - 1, y) != back);
   EXPECT_EQ(touching, 0);
+}
+
+// In imperial units the side's length label reads feet and stands beside the middle of its
+// side, in the view and on the drawing report's picture, not pushed against an edge.
+TEST_F(MainWindowViewGLTest, InImperialUnitsTheLengthLabelReadsFeetBesideItsSidesMiddle) {
+  core::ProgramSettings().UnitaMisura = 1;
+  StartAndWaitForTheTimedRebuild();
+  const double length =
+      std::stod(config::Aggregate().Attribute(config::FindAttribute("LUNGH1")).currentValue); // mm
+  const std::vector<scene3d::TSideLengthLabel> labels = scene3d::SideLengthLabelPlacement();
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_NEAR(labels[0].x, length / 2, 1);
+  EXPECT_EQ(labels[0].text,
+            platform::ApplyDecimalSeparator(core::FormatFloat("0.#", core::MmToFeet(length)),
+                                            platform::CurrentRegionalSettings().decimalSeparator));
+  scene->SetWireframeMode();
+
+  // What the labels add to a picture, and where the label's world point falls in it.
+  const auto expectBesideTheMiddle = [&](const QImage &with, const QImage &without, QPointF at,
+                                         const char *where) {
+    const QRect r = Changed(without, with);
+    ASSERT_FALSE(r.isEmpty()) << where;
+    EXPECT_NEAR(r.left(), at.x(), 30) << where;
+    EXPECT_NEAR(r.bottom(), at.y(), 30) << where;
+    EXPECT_GT(r.left(), 1) << where;
+    EXPECT_LT(r.right(), with.width() - 2) << where;
+    EXPECT_GT(r.top(), 1) << where;
+  };
+  const auto project = [&] {
+    double x = 0, y = 0, depth = 0;
+    EXPECT_TRUE(scene->WorldToScreen(labels[0].x, labels[0].y, 0, x, y, depth));
+    return QPointF(x, y);
+  };
+  const auto screen = [&] {
+    scene->SetRedrawNeeded(true);
+    gl->grabFramebuffer();
+    scene->SetRedrawNeeded(true);
+    return gl->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  };
+  const QSize size(300, 200);
+  QPointF onPicture;
+  const auto picture = [&] {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    scene3d::TSymbolViewForm form{window->SymbolDrivePanel(), window->SymbolDrawPanel()};
+    scene3d::RenderSymbolViewToCanvas(
+        form, &painter, {0, 0, size.width(), size.height()},
+        [&](QPainter *canvas, const graphics::TGrRect &rect, scene3d::TSymbolViewForm &f) {
+          scene3d::ReportViewCallback(canvas, rect, f);
+          onPicture = project();
+        },
+        size);
+    return image;
+  };
+  // The view's projection holds until the picture takes the scene over.
+  const QImage viewWith = screen();
+  const QPointF onScreen = project();
+  const QImage pictureWith = picture();
+  auto groups = std::move(config::ElementGroupList());
+  const QImage viewWithout = screen(), pictureWithout = picture();
+  config::ElementGroupList() = std::move(groups);
+  expectBesideTheMiddle(viewWith, viewWithout, onScreen, "view");
+  expectBesideTheMiddle(pictureWith, pictureWithout, onPicture, "drawing sheet");
+  core::ProgramSettings().UnitaMisura = 0;
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <map>
+#include <sstream>
 #include <unistd.h>
 
 using namespace fendrel;
@@ -130,7 +131,8 @@ TEST_F(PhotometricFilesCommand, TheFilesOfEverySourceGoIntoTheChosenFolder) {
     ASSERT_FALSE(checked.empty()) << name;
     EXPECT_EQ(checked.front(), "ok") << name << ::testing::PrintToString(checked);
   }
-  EXPECT_EQ(Status(), Replaced(db::TradText(961102), std::to_string(files.size()), out.string()));
+  EXPECT_EQ(Status(), Replaced(db::TradText(961102), std::to_string(files.size()), out.string()) + "; " +
+                          db::TradText(961113));
 
   EXPECT_EQ(Window().BodyCode, body);
   EXPECT_EQ(Window().LineValue, line);
@@ -154,6 +156,44 @@ TEST_F(PhotometricFilesCommand, TheFilesOfEverySourceGoIntoTheChosenFolder) {
     const std::map<std::string, std::string> now = FolderFiles(out);
     EXPECT_EQ(now, answer == platform::PromptResult::No ? earlier : files);
   }
+}
+
+// The unit is read when the command runs, while the window may still show the one it started
+// with: the status names the unit the IES files were written in, and the files carry it.
+TEST_F(PhotometricFilesCommand, TheStatusSaysWhichUnitTheIesFilesUse) {
+  const int unit = core::ProgramSettings().UnitaMisura;
+  const struct {
+    int unit;
+    int text;
+    const char *unitsType;
+  } cases[] = {{0, 961113, "2"}, {1, 961112, "1"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.unit);
+    core::ProgramSettings().UnitaMisura = c.unit;
+    fs::remove_all(out);
+    fs::create_directories(out);
+    demo.prompt.paths = {out.string()};
+    Command()->trigger();
+    const std::string status = Status();
+    const std::string tail = "; " + db::TradText(c.text);
+    ASSERT_GE(status.size(), tail.size());
+    EXPECT_EQ(status.substr(status.size() - tail.size()), tail) << status;
+    int ies = 0;
+    for (const auto &[name, bytes] : FolderFiles(out)) {
+      if (name.size() < 4 || name.substr(name.size() - 4) != ".ies") continue;
+      ++ies;
+      // The line after TILT=NONE: lamps, lumens, multiplier, angles, type, then the units type.
+      const std::size_t tilt = bytes.find("TILT=NONE");
+      ASSERT_NE(tilt, std::string::npos) << name;
+      std::istringstream line(bytes.substr(bytes.find('\n', tilt) + 1));
+      std::string field;
+      for (int k = 0; k < 7; ++k)
+        line >> field;
+      EXPECT_EQ(field, c.unitsType) << name;
+    }
+    EXPECT_GT(ies, 0);
+  }
+  core::ProgramSettings().UnitaMisura = unit;
 }
 
 // A failure: the message names the file and the reason, the log has it, the folder keeps its

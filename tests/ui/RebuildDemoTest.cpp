@@ -13,6 +13,7 @@
 #include "db/Cmdb.h"
 #include "db/DatabaseStart.h"
 #include "db/TextTables.h"
+#include "platform/RegionalSettings.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
@@ -247,6 +248,26 @@ TEST_F(RebuildOnDemo, TheSidesCapsAndJointFollowTheTopologyAndTheLengths) {
       EXPECT_LE(std::hypot(labels[1].x - c.l1, labels[1].y + c.l2 / 2), 50.0) << what;
     }
   }
+}
+
+// The lengths are stored in millimetres; in imperial units each label reads its side's length in
+// feet and still stands beside the middle of its side.
+TEST_F(RebuildOnDemo, InImperialUnitsTheLabelsReadFeetBesideTheMiddleOfTheirSides) {
+  Create();
+  core::ProgramSettings().UnitaMisura = 1;
+  config::SetAttributeValue(config::FindAttribute("TOPOLOGIA"), "L");
+  config::SetAttributeValue(config::FindAttribute("LUNGH1"), "1981"); // 6.4993 ft
+  config::SetAttributeValue(config::FindAttribute("LUNGH2"), "914");  // 2.9987 ft
+  config::Aggregate().InvalidateIndexes();
+  Rebuild();
+  const std::vector<scene3d::TSideLengthLabel> labels = scene3d::SideLengthLabelPlacement();
+  core::ProgramSettings().UnitaMisura = 0;
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_LE(std::hypot(labels[0].x - 1981.0 / 2, labels[0].y), 50.0);
+  EXPECT_LE(std::hypot(labels[1].x - 1981.0, labels[1].y + 914.0 / 2), 50.0);
+  const std::string &point = platform::CurrentRegionalSettings().decimalSeparator;
+  EXPECT_EQ(labels[0].text, "6" + point + "5");
+  EXPECT_EQ(labels[1].text, "3");
 }
 
 TEST_F(RebuildOnDemo, MarkersAndHooksLinkToTheFirstSymbolFoundAndTheElementFlagsCombine) {

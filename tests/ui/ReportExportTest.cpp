@@ -14,11 +14,14 @@
 #include "ui/ReportExport.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/report/Report.h"
+#include "ui/report/ReportPreview.h"
+#include "ui/widgets/StatusBar.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -132,10 +135,14 @@ TEST_F(ReportExportOnDemo, EachReportIsWrittenWithTitleAuthorAndTextsThenOpened)
     fs::create_directories(file.parent_path());
     prompt.paths.push_back(file.string());
     (window.get()->*c.button)();
-    ASSERT_FALSE(prompt.shown.empty());
-    EXPECT_EQ(prompt.shown.back().kind, "save");
-    EXPECT_EQ(prompt.shown.back().text, "(*.pdf)|*.pdf");
-    EXPECT_EQ(prompt.shown.back().proposed, title + ".pdf");
+    // The save dialog, then where the file was saved, although a program opened it.
+    ASSERT_GE(prompt.shown.size(), 2u);
+    const auto &dialog = prompt.shown[prompt.shown.size() - 2];
+    EXPECT_EQ(dialog.kind, "save");
+    EXPECT_EQ(dialog.text, "(*.pdf)|*.pdf");
+    EXPECT_EQ(dialog.proposed, title + ".pdf");
+    EXPECT_EQ(prompt.shown.back().kind, "message");
+    EXPECT_EQ(prompt.shown.back().text, "File salvato nella cartella \"" + file.string() + "\".");
     ASSERT_TRUE(fs::is_regular_file(file));
     ASSERT_FALSE(opened.opened.empty());
     EXPECT_EQ(opened.opened.back(), file.string());
@@ -276,6 +283,93 @@ TEST_F(ReportExportOnDemo, AWrittenPdfThatNoProgramOpensIsAnnouncedNotReportedAs
       std::count_if(lines.begin(), lines.end(),
                     [&](const std::string &line) { return line.find(file.string()) != std::string::npos; }),
       1);
+}
+
+// The file is written, so the user always learns where it lies, whether a viewer started or
+// not; one that could not be started is named in the status bar, also when the launcher learns
+// it only after the announcement.
+TEST_F(ReportExportOnDemo, AWrittenPdfIsAlwaysAnnouncedAndAViewerThatDidNotStartIsInTheStatusBar) {
+  ShowPage("cfReport");
+  auto *bar = window->findChild<ui::TStatusBar *>("StatusBar");
+  ASSERT_NE(bar, nullptr);
+  enum class Viewer { Starts, Refused, FailsLater };
+  for (const Viewer viewer : {Viewer::Starts, Viewer::Refused, Viewer::FailsLater}) {
+    SCOPED_TRACE(static_cast<int>(viewer));
+    std::vector<std::string> tried;
+    platform::SetShellOpenHandler([&tried, viewer](const std::string &target) {
+      tried.push_back(target);
+      return viewer != Viewer::Refused;
+    });
+    bar->SetPanelText(3, "");
+    prompt.shown.clear();
+    const fs::path file = home.Path() / ("viewer" + std::to_string(static_cast<int>(viewer)) + ".pdf");
+    prompt.paths.push_back(file.string());
+    window->btPrintPDFClick();
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(tried, std::vector<std::string>{file.string()});
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_EQ(prompt.shown[1].kind, "message");
+    EXPECT_EQ(prompt.shown[1].text, "File salvato nella cartella \"" + file.string() + "\".");
+    const std::string note = "No program could open " + file.string();
+    EXPECT_EQ(bar->PanelText(3), viewer == Viewer::Refused ? note : "");
+    platform::ShellOpenEnded(file.string(), viewer == Viewer::Starts);
+    EXPECT_EQ(bar->PanelText(3), viewer == Viewer::Starts ? "" : note);
+    platform::SetShellOpenHandler(nullptr);
+  }
+}
+
+// Without a printer the print names the printer and the reason and offers the print dialog;
+// the PDF-file printer chosen there prints, and the printer serves the next print as well.
+TEST_F(ReportExportOnDemo, AFailedPrintIsShownOffersTheDialogAndThePrinterRecovers) {
+  ShowPage("cfReport");
+  QPrinter &printer = window->ReportPreview()->Printer();
+  printer.setPrinterName("NoSuchPrinter");
+  ASSERT_TRUE(printer.outputFileName().isEmpty());
+  // No: nothing printed, one message.
+  prompt.answers = {platform::PromptResult::No};
+  window->sbAvviaClick();
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].kind, "messagebox");
+  EXPECT_EQ(prompt.shown[0].buttons, platform::PromptButtons::YesNo);
+  EXPECT_NE(prompt.shown[0].text.find("the default printer"), std::string::npos) << prompt.shown[0].text;
+  EXPECT_NE(prompt.shown[0].text.find("no printer is installed"), std::string::npos) << prompt.shown[0].text;
+  EXPECT_EQ(printer.printerState(), QPrinter::Idle);
+
+  // Yes: the print dialog, where the user chooses the PDF-file printer; then it prints.
+  const fs::path file = home.Path() / "recovered.pdf";
+  prompt.shown.clear();
+  // A second failure would be answered No, so a printer that did not recover ends the print.
+  prompt.answers = {platform::PromptResult::Yes, platform::PromptResult::No};
+  bool chosen = false;
+  WhenModal([&](QWidget *w) {
+    auto *dialog = qobject_cast<QPrintDialog *>(w);
+    if (!dialog) {
+      static_cast<QDialog *>(w)->reject();
+      return;
+    }
+    auto *printers = dialog->findChild<QComboBox *>("printers");
+    auto *fileName = dialog->findChild<QLineEdit *>("filename");
+    if (printers && fileName) {
+      for (int i = 0; i < printers->count(); ++i)
+        if (printers->itemText(i).contains("PDF")) printers->setCurrentIndex(i);
+      fileName->setText(QString::fromStdString(file.string()));
+      chosen = printers->currentText().contains("PDF");
+    }
+    dialog->accept();
+  });
+  window->sbAvviaClick();
+  ASSERT_TRUE(chosen);
+  ASSERT_EQ(prompt.shown.size(), 1u) << prompt.shown.back().text;
+  ASSERT_TRUE(fs::is_regular_file(file));
+  EXPECT_NE(Output("pdftotext -layout " + Quoted(file) + " -").find("Riepilogo configurazione"),
+            std::string::npos);
+  // The same printer prints again, asking nothing.
+  fs::remove(file);
+  prompt.shown.clear();
+  prompt.answers = {platform::PromptResult::No};
+  window->sbAvviaClick();
+  EXPECT_TRUE(prompt.shown.empty());
+  EXPECT_TRUE(fs::is_regular_file(file));
 }
 
 TEST_F(ReportExportOnDemo, ThePrinterChosenInTheSetupGetsThePagesOfThePrintButton) {

@@ -206,9 +206,41 @@ TEST_F(MeasureEntry, NonNumbersInFeetAndDecimalsInMillimetresAreRefused) {
     // Heading, the entered text and the "not a number" text.
     EXPECT_NE(shown[0].text.find(": " + c.text + " "), std::string::npos);
     EXPECT_EQ(T().Attribute(length).currentValue, "1200");
-    EXPECT_EQ(edit->text(), "1200");
+    // The stored length goes back in the unit the edit is read in: 1200 mm is 3.94 ft.
+    EXPECT_EQ(edit->text(), c.unit == 1 ? "3.94" : "1200");
   }
   EXPECT_TRUE(messages.Take().empty());
+}
+
+// A refused entry in feet puts the stored length back in feet, so leaving the edit again reads
+// the same length: one message, the stored millimetres unchanged. An edit left as it shows a
+// length keeps the millimetres its rounded feet stand for.
+TEST_F(MeasureEntry, ARefusedEntryInFeetPutsFeetBackWithOneMessage) {
+  core::ProgramSettings().UnitaMisura = 1;
+  config::SetAttributeValue(length, "1981"); // 6.4993 ft
+  const auto leaveAgain = [this] {
+    platform::ScriptedPrompt prompt;
+    platform::ScopedPrompt guard(prompt);
+    controls->ValueEditExit(edit);
+    return prompt.shown;
+  };
+  for (const char *entry : {"99", "1", "abc"}) {
+    SCOPED_TRACE(entry);
+    ASSERT_EQ(Enter(entry).size(), 1u);
+    EXPECT_EQ(edit->text(), "6.5");
+    EXPECT_TRUE(leaveAgain().empty());
+    EXPECT_EQ(T().Attribute(length).currentValue, "1981");
+  }
+  // 601 mm shows as 1.97 ft, which read back would be 600 mm.
+  config::SetAttributeValue(length, "601");
+  EXPECT_EQ(ui::MeasureEditText("601", true), "1.97");
+  edit->setText("1.97");
+  EXPECT_TRUE(leaveAgain().empty());
+  EXPECT_EQ(T().Attribute(length).currentValue, "601");
+  EXPECT_TRUE(messages.Take().empty());
+  // Typed as another length, it is read as feet.
+  EXPECT_TRUE(Enter("1.98").empty());
+  EXPECT_EQ(T().Attribute(length).currentValue, "604");
 }
 
 TEST_F(MeasureEntry, EnterAppliesTheEntryAtOnce) {

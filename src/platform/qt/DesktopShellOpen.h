@@ -1,4 +1,6 @@
-// The desktop's handler for ShellOpen (QDesktopServices): main() installs it.
+// The desktop's handler for ShellOpen: main() installs it. A local file goes to the desktop's
+// launcher (xdg-open), watched until it ends so that a file no program took is reported through
+// ShellOpenEnded; anything else, or a desktop without that launcher, goes to QDesktopServices.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include <exception>
+#include <string>
 
 namespace fendrel::ui::report {
 
@@ -45,15 +46,40 @@ void TReportPreview::ZoomToPage() { fitInView(); }
 
 void TReportPreview::ZoomToWidth() { fitToWidth(); }
 
-bool TReportPreview::PrintReport() {
-  if (!report_) return false;
+bool TReportPreview::PrintReport(std::string &reason) {
+  reason.clear();
+  if (!report_) {
+    reason = "no report is attached";
+    return false;
+  }
+  // A PDF-format printer without a file is what Qt leaves when no printer is installed. It
+  // cannot be painted on, and a painter that tried would leave it marked active for good,
+  // refusing every later setting (the print dialog's choice of a file included).
+  if (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty()) {
+    reason = "no printer is installed and no output file is chosen";
+    return false;
+  }
   try {
     report_->Print(*printer_);
     return true;
   } catch (const std::exception &error) {
-    if (OnError) OnError(error.what());
+    reason = error.what();
+    if (OnError) OnError(reason);
     return false;
   }
+}
+
+bool TReportPreview::PrintReport() {
+  std::string reason;
+  return PrintReport(reason);
+}
+
+std::string TReportPreview::PrinterDescription() const {
+  if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
+    return "\"" + printer_->printerName().toStdString() + "\"";
+  if (!printer_->outputFileName().isEmpty())
+    return "the PDF file " + printer_->outputFileName().toStdString();
+  return "the default printer";
 }
 
 } // namespace fendrel::ui::report

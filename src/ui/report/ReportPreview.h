@@ -38,8 +38,13 @@ public:
   bool SetZoomPercent(int percent);
   void ZoomToPage();
   void ZoomToWidth();
-  // Prints the attached report on the preview's printer; false without a report or on failure.
+  // Prints the attached report on the preview's printer; false without a report or on failure,
+  // and then reason says why. A print that could not start leaves the printer as it was, so the
+  // user can choose another one (or a file) and print again.
+  bool PrintReport(std::string &reason);
   bool PrintReport();
+  // The printer as the user knows it: its name, the PDF file it writes, or that none is set.
+  std::string PrinterDescription() const;
 
   // A page generation that failed: the error's text (the preview then shows what was made).
   std::function<void(const std::string &message)> OnError;

@@ -6,7 +6,9 @@
 #include "ui/report/Report.h"
 #include "ui/report/ReportPreview.h"
 
+#include <QFileInfo>
 #include <QPdfWriter>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -210,4 +212,36 @@ TEST(ReportPreview, ShowsThePagesOfTheAttachedReport) {
   preview.Stop();
   EXPECT_FALSE(preview.HasReport());
   EXPECT_FALSE(preview.PrintReport());
+}
+
+// A printer that cannot be painted on (no printer installed, no file chosen) fails with a
+// reason and is left as it was: the PDF file chosen next is accepted and printed, in the same
+// session, on the same printer.
+TEST(ReportPreview, APrintThatCannotStartLeavesThePrinterUsable) {
+  fendrel::test::TempDir dir;
+  TSample sample(25, 20);
+  TReportPreview preview;
+  preview.SetReport(&sample.report);
+  QPrinter &printer = preview.Printer();
+  printer.setPrinterName("NoSuchPrinter");
+  std::string reason;
+  EXPECT_FALSE(preview.PrintReport(reason));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(preview.PrinterDescription(), "the default printer");
+  EXPECT_FALSE(preview.PrintReport());
+  EXPECT_NE(printer.printerState(), QPrinter::Active);
+
+  const QString file = QString::fromStdString((dir / "chosen.pdf").string());
+  printer.setOutputFileName(file);
+  ASSERT_EQ(printer.outputFileName(), file);
+  EXPECT_EQ(preview.PrinterDescription(), "the PDF file " + file.toStdString());
+  EXPECT_TRUE(preview.PrintReport(reason)) << reason;
+  EXPECT_TRUE(reason.empty());
+  EXPECT_GT(QFileInfo(file).size(), 1000);
+  // A file that cannot be written: a reason, and the next file prints again.
+  printer.setOutputFileName(QString::fromStdString((dir / "missing" / "x.pdf").string()));
+  EXPECT_FALSE(preview.PrintReport(reason));
+  EXPECT_FALSE(reason.empty());
+  printer.setOutputFileName(QString::fromStdString((dir / "again.pdf").string()));
+  EXPECT_TRUE(preview.PrintReport(reason)) << reason;
 }

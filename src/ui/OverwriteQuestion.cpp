@@ -1,0 +1,33 @@
+#include "ui/OverwriteQuestion.h"
+
+#include "core/FileHelpers.h"
+#include "core/ProgramFrame.h"
+#include "db/TextTables.h"
+#include "platform/Prompt.h"
+
+#include <exception>
+
+namespace fendrel::ui {
+
+namespace {
+
+constexpr int kReplaceQuestionText = 204015;
+
+std::string QuestionText() {
+  try {
+    return db::TradText(kReplaceQuestionText);
+  } catch (const std::exception &) {
+    return {};
+  }
+}
+
+} // namespace
+
+bool ConfirmReplaceFile(const std::string &fileName) {
+  if (!core::FileExistsNoDir(fileName)) return true;
+  return platform::Prompt().MessageBox(QuestionText() + " \"" + fileName + " ?", core::kApplicationTitle,
+                                       platform::PromptButtons::YesNo,
+                                       platform::PromptIcon::Information) == platform::PromptResult::Yes;
+}
+
+} // namespace fendrel::ui
