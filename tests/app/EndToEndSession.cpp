@@ -12,6 +12,7 @@
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
+#include "export/SourceLdtFiles.h"
 #include "graphics/panels/DrawPanel.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
@@ -538,8 +539,8 @@ class Dialux : public InTheProgram {};
 TEST_F(Dialux, SaveWritesTheFileAndUseSendsItToTheProject) {
   ShowPage("pgMainConf");
   const fs::path uld = DialuxFile(S().work);
-  // The export writes its EULUMDAT files into the program's own temporary folder.
-  const fs::path temp = platform::OwnTempFolder();
+  // The export writes its EULUMDAT files into its work folder in the program's own temporary folder.
+  const fs::path temp = dlx::ExportTempFolder();
   S().prompt.paths.push_back(uld.string());
   Trigger("muSalvafileDIALux");
   ASSERT_TRUE(WaitFor([&uld] { return fs::is_regular_file(uld); }, 60000));
