@@ -122,6 +122,7 @@ void TAggregateTables::ResetCounts() {
 
 void TAggregateTables::InvalidateIndexes() {
   ++generation_;
+  declaredLimits.clear();
   attributeNames_ = {};
   elementNames_ = {};
   photometryNames_ = {};
