@@ -16,6 +16,7 @@
 #include "db/DatabaseStart.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
+#include "db/Odbc.h"
 #include "export/DataItemTree.h"
 #include "graphics/kernel/StatusMessages.h"
 #include "graphics/panels/GLSurfaceFormat.h"
@@ -50,6 +51,9 @@ static void RegisterIconResources() { Q_INIT_RESOURCE(fendrel_icon); }
 namespace fendrel::app {
 
 int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown) {
+  // Sets the locale and the environment, which no thread may read meanwhile: before the
+  // application object and its threads.
+  db::PrepareOdbcCharacterType();
   // The 3-D scene draws with the fixed-function pipeline; its panels share display lists and
   // textures. Both must be set before the application object.
   graphics::SetDefaultGLSurfaceFormat();
