@@ -162,7 +162,7 @@ void ResetAggregateTables();
 bool AllocateAggregateTables();
 // Starts making a set of cleared tables on a thread of its own (some 13 MB the start would
 // otherwise clear on its own thread), for the next AllocateAggregateTables to take; nothing
-// when a set is already on its way.
+// when a set is already on its way. Without a thread to spare, that allocation makes them.
 void PrepareAggregateTables();
 // Frees every table and block; a table not allocated is skipped. Always true.
 bool FreeAggregateTables();
