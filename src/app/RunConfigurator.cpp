@@ -18,6 +18,7 @@
 #include "db/DatabaseStart.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
+#include "db/Odbc.h"
 #include "export/DataItemTree.h"
 #include "graphics/kernel/StatusMessages.h"
 #include "graphics/panels/GLSurfaceFormat.h"
@@ -57,6 +58,9 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   // Before anything makes the program folder current: a file named on the command line is
   // taken against the folder it was typed in.
   core::RememberStartingFolder();
+  // Sets the locale and the environment, which no thread may read meanwhile: before the
+  // application object and its threads.
+  db::PrepareOdbcCharacterType();
   // The 3-D scene draws with the fixed-function pipeline; its panels share display lists and
   // textures. Both must be set before the application object.
   graphics::SetDefaultGLSurfaceFormat();

@@ -1,5 +1,6 @@
 #include "config/AggregateTables.h"
 
+#include "core/BackgroundWork.h"
 #include "core/Log.h"
 #include "platform/TextCodec.h"
 
@@ -122,6 +123,7 @@ void TAggregateTables::ResetCounts() {
 
 void TAggregateTables::InvalidateIndexes() {
   ++generation_;
+  declaredLimits.clear();
   attributeNames_ = {};
   elementNames_ = {};
   photometryNames_ = {};
@@ -218,7 +220,7 @@ const std::vector<TAngleAction> &TAggregateTables::AngleActionsOf(int e) {
 
 void PrepareAggregateTables() {
   const std::lock_guard lock(g_preparedMutex);
-  if (!g_prepared.valid()) g_prepared = std::async(std::launch::async, NewTableSet);
+  if (!g_prepared.valid()) g_prepared = core::StartBackgroundWork(NewTableSet);
 }
 
 bool AllocateAggregateTables() {

@@ -86,12 +86,21 @@ public:
   std::string partListLampTypeValue;
   int partListGroupAngle = 0;
 
+  // The limits a measure attribute was loaded with, noted when its constraints formula first
+  // runs: each run starts from them, so a limit the formula leaves unset is the declared one,
+  // not one an earlier configuration set (the event formulas keep it, by attribute number).
+  struct TMeasureLimits {
+    double minValue = 0, maxValue = 0;
+  };
+  std::unordered_map<int, TMeasureLimits> declaredLimits;
+
   // --- load support ---
   // The counts of a new load (each table count 1, the SYMBOL and blocks-used counts and the
   // header's drawing count 0); the name indexes start again.
   void ResetCounts();
   // After records were filled without the counts moving through them one by one (a `.cd`
-  // read): the name, value and angle indexes are built again on their next use.
+  // read): the name, value and angle indexes are built again on their next use, and the
+  // declared limits are noted again.
   void InvalidateIndexes();
 
   // --- indexes of the finders (kept in step with the counts) ---
@@ -153,7 +162,7 @@ void ResetAggregateTables();
 bool AllocateAggregateTables();
 // Starts making a set of cleared tables on a thread of its own (some 13 MB the start would
 // otherwise clear on its own thread), for the next AllocateAggregateTables to take; nothing
-// when a set is already on its way.
+// when a set is already on its way. Without a thread to spare, that allocation makes them.
 void PrepareAggregateTables();
 // Frees every table and block; a table not allocated is skipped. Always true.
 bool FreeAggregateTables();

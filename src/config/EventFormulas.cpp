@@ -183,6 +183,17 @@ bool RunAttribConstraintsEvent(int attribute, std::string_view candidate, int &v
   if (!run.Ready()) return false;
   for (const char *reply : {"ON$", "OFF$", "DESCRIPTION$", "DEFAULT$", "MIN$", "MAX$"})
     SetLispVariable(kLispNil, reply, "nil");
+  // The limits hold for the configuration this run sees: one the formula leaves unset is the
+  // declared one, never one it set for an earlier configuration (a length refused by a maximum
+  // no rule of this configuration set).
+  if (record.kind == akMisura) {
+    const TAggregateTables::TMeasureLimits &declared =
+        t.declaredLimits
+            .try_emplace(attribute, TAggregateTables::TMeasureLimits{record.minValue, record.maxValue})
+            .first->second;
+    record.minValue = declared.minValue;
+    record.maxValue = declared.maxValue;
+  }
   const std::string code = record.code;
   const std::string value(candidate);
   BindString("ATTRIB$", code);

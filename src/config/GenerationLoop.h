@@ -43,7 +43,8 @@ long LastGenerationFormulaRuns();
 bool CheckAttributeValue(int attribute);
 // Why a text cannot be the value of a measure attribute: empty when it is a whole number of
 // millimetres within the attribute's current limits, else the message the value entry shows
-// (texts 12851 and 70010, 204010 or 204011). The rules' MIN$ and MAX$ only move the limits,
+// (texts 12851 and 70010, 204010 or 204011). The rules' MIN$ and MAX$ only move the limits
+// (for the configuration their formula last ran on; one it leaves unset is the declared one),
 // so the generation and an opened file check against them here.
 std::string MeasureValueRefusal(int attribute, std::string_view text);
 // The same test for a candidate value; a value not in the list writes a line to the log.

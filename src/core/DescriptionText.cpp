@@ -50,10 +50,22 @@ constexpr TReplacement kPlaceholdersToPlain[] = {
     {"$$$APICE$$$", "'"},       {"$$$BLANK$$$", " "},    {"$$$AMP$$$", " & "},
 };
 
+// Whether a match of part may start at a byte of the text: the case mapping takes an ASCII
+// character only to an ASCII one, so a part that starts with one matches only where the text
+// has the same character in either case. Spares the full comparison at nearly every byte.
+bool MayStartMatch(char textByte, char partByte) {
+  const auto x = static_cast<unsigned char>(textByte), y = static_cast<unsigned char>(partByte);
+  if (y >= 0x80) return true;
+  if (x >= 0x80) return false;
+  const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+  return upper(x) == upper(y);
+}
+
 bool ContainsNoCase(std::string_view text, std::string_view part) {
   if (part.empty() || part.size() > text.size()) return false;
   for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
-    if (platform::EqualsNoCase(text.substr(i, part.size()), part)) return true;
+    if (MayStartMatch(text[i], part[0]) && platform::EqualsNoCase(text.substr(i, part.size()), part))
+      return true;
   return false;
 }
 
@@ -64,12 +76,32 @@ constexpr std::uint64_t kUserAddressSpace = std::uint64_t{1} << 47;
 
 void ReplaceAllNoCase(std::string &text, std::string_view from, std::string_view to) {
   if (from.empty() || from.size() > text.size()) return;
+  // The case mapping takes an ASCII character only to an ASCII one: a part that starts with one
+  // can match only where the text has that character in either case. The bytes between such
+  // places are copied as they are, and a text without one stays as it is.
+  const auto first = static_cast<unsigned char>(from[0]);
+  const bool ascii = first < 0x80;
+  const char lower = static_cast<char>(first >= 'A' && first <= 'Z' ? first + 32 : first);
+  const char upper = static_cast<char>(first >= 'a' && first <= 'z' ? first - 32 : first);
+  const auto candidate = [&](std::size_t at) {
+    if (!ascii) return at;
+    for (; at < text.size(); ++at)
+      if (text[at] == lower || text[at] == upper) return at;
+    return std::string::npos;
+  };
+  if (candidate(0) == std::string::npos) return;
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    if (i + from.size() <= text.size() &&
-        platform::EqualsNoCase(std::string_view(text).substr(i, from.size()), from)) {
+    const std::size_t next = candidate(i);
+    if (next == std::string::npos || next + from.size() > text.size()) {
+      out.append(text, i, std::string::npos);
+      break;
+    }
+    out.append(text, i, next - i);
+    i = next;
+    if (platform::EqualsNoCase(std::string_view(text).substr(i, from.size()), from)) {
       out += to;
       i += from.size();
     } else {

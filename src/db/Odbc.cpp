@@ -1,5 +1,6 @@
 #include "db/Odbc.h"
 
+#include "core/Log.h"
 #include "platform/TextCodec.h"
 
 #include <sqlucode.h>
@@ -7,6 +8,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <langinfo.h>
 #include <locale.h>
 #include <mutex>
@@ -92,23 +94,59 @@ bool IsUtf8Codeset(const char *codeset) {
 // UTF-8 ("C", "POSIX", or none set at all, as for a service or a bare session) a letter outside
 // ASCII fails the statement or is lost on its way. Both then get the UTF-8 character type of
 // the C locale, as later Qt versions do for the whole program; a UTF-8 locale stays as it is.
-void UseUtf8CharacterTypeForOdbc() {
-  if (!IsUtf8Codeset(::nl_langinfo(CODESET))) std::setlocale(LC_CTYPE, "C.UTF-8");
+bool EnvironmentNamesUtf8() {
   bool named = false;
   if (locale_t environment = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
     named = IsUtf8Codeset(::nl_langinfo_l(CODESET, environment));
     ::freelocale(environment);
   }
-  if (named) return;
+  return named;
+}
+
+bool CharacterTypeIsUtf8() { return IsUtf8Codeset(::nl_langinfo(CODESET)) && EnvironmentNamesUtf8(); }
+
+void UseUtf8CharacterTypeForOdbc() {
+  if (!IsUtf8Codeset(::nl_langinfo(CODESET))) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (EnvironmentNamesUtf8()) return;
   const char *all = std::getenv("LC_ALL");
   ::setenv(all && *all ? "LC_ALL" : "LC_CTYPE", "C.UTF-8", 1);
+}
+
+// Threads of this process, counted on its task list; 0 when the list cannot be read.
+int ThreadCount() {
+  std::error_code ec;
+  int count = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec))
+    ++count;
+  return ec ? 0 : count;
+}
+
+std::once_flag g_characterTypePrepared;
+
+} // namespace
+
+void PrepareOdbcCharacterType() { std::call_once(g_characterTypePrepared, UseUtf8CharacterTypeForOdbc); }
+
+namespace {
+
+// setlocale and setenv race with every other thread that reads the locale or the environment
+// (glibc): once a second thread runs, a character type that is not UTF-8 is left as it is,
+// with a log line.
+void PrepareOdbcCharacterTypeWhileAlone() {
+  std::call_once(g_characterTypePrepared, [] {
+    if (CharacterTypeIsUtf8()) return;
+    if (ThreadCount() == 1)
+      UseUtf8CharacterTypeForOdbc();
+    else
+      core::LogLine("ODBC: the character type is not UTF-8 and other threads run already: left as it is");
+  });
 }
 
 } // namespace
 
 SQLHENV OdbcEnvironment() {
   static SQLHENV env = []() -> SQLHENV {
-    UseUtf8CharacterTypeForOdbc();
+    PrepareOdbcCharacterTypeWhileAlone();
     SQLHENV h = SQL_NULL_HENV;
     if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h) != SQL_SUCCESS) return SQL_NULL_HENV;
     SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);

@@ -55,7 +55,14 @@ struct TSqlTraceEntry {
 };
 using TSqlTraceHook = std::function<void(const TSqlTraceEntry &)>;
 
-// The process's ODBC environment (ODBC 3 behaviour), created on first use.
+// Gives the process and the environment's locale the UTF-8 character type of the C locale
+// when they have another, as the PostgreSQL driver converts text by both. It sets the locale
+// and an environment variable, which no other thread may read meanwhile: the entry point calls
+// it before any thread starts. Once per process.
+void PrepareOdbcCharacterType();
+
+// The process's ODBC environment (ODBC 3 behaviour), created on first use. When nobody
+// prepared the character type, this does while the process has one thread only.
 SQLHENV OdbcEnvironment();
 
 // A value pasted into SQL, bound as a parameter. type is the type of the field the value is

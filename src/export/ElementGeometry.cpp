@@ -154,14 +154,19 @@ void ElementDisplayName(int e, std::string &name) {
   name = BareDrawingName(config::Aggregate().Element(e).file);
 }
 
+int ElementLevel(const std::string &number) {
+  int e = 0;
+  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), e);
+  if (ec != std::errc() || ptr != number.data() + number.size() || !ValidElement(e) ||
+      e > config::kMaxElements)
+    return 0;
+  return config::Aggregate().Element(e).level;
+}
+
 int CompareElementLevels(const std::vector<std::string> &list, int i, int j) {
   const auto level = [&](int index) -> int {
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return 0;
-    const std::string &text = list[static_cast<std::size_t>(index)];
-    int e = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), e);
-    if (ec != std::errc() || ptr != text.data() + text.size() || !ValidElement(e)) return 0;
-    return config::Aggregate().Element(e).level;
+    return ElementLevel(list[static_cast<std::size_t>(index)]);
   };
   return level(i) - level(j);
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <set>
 
 namespace fendrel::dlx {
@@ -527,12 +528,21 @@ void ExportStandaloneElements() {
 
   NestFlag() = AggregateNestsStandalone() || tree.PairDominant;
 
-  const auto levelOf = [](const TListEntry &entry) {
-    const int e = EntryElement(entry.text);
-    return e >= 1 && e < ElementEnd() ? static_cast<int>(T().Element(e).level) : 0;
-  };
-  std::stable_sort(c.StandaloneElements.begin(), c.StandaloneElements.end(),
-                   [&](const TListEntry &a, const TListEntry &b) { return levelOf(a) < levelOf(b); });
+  // Ascending by level, equal levels in list order.
+  {
+    std::vector<std::string> numbers;
+    for (const TListEntry &entry : c.StandaloneElements)
+      numbers.push_back(entry.text);
+    std::vector<int> order(numbers.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&numbers](int a, int b) { return CompareElementLevels(numbers, a, b) < 0; });
+    TEntryList sorted;
+    sorted.reserve(order.size());
+    for (const int i : order)
+      sorted.push_back(c.StandaloneElements[static_cast<std::size_t>(i)]);
+    c.StandaloneElements = std::move(sorted);
+  }
 
   const bool ruleBased = config::IsRuleBased();
   int maxLevel = 1;
@@ -540,7 +550,7 @@ void ExportStandaloneElements() {
     const int element = EntryElement(entry.text);
     int entryIndex = -1, source = -1;
     LookUpSource(element, entryIndex, source);
-    int level = levelOf(entry);
+    int level = ElementLevel(entry.text);
     if (level == 0 || level > kTreeLevels) level = 1;
     maxLevel = std::max(maxLevel, level);
     if (!(ruleBased && IsDummyElement(element))) Export(9, -1, element, entryIndex, source, level, {}, false);

@@ -79,6 +79,20 @@ std::map<std::string, TCachedRecord> &RecordCache() {
   return cache;
 }
 
+std::uint64_t &CurvesGeneration() {
+  static std::uint64_t generation = 0;
+  return generation;
+}
+
+// A full cache starts again. What is read after it comes from the rows as they are now, which
+// may have been edited since the forgotten entries were read: a picture painted from those
+// must not count as current, so the generation moves as when the curves are forgotten.
+template <class TCache> void MakeRoom(TCache &cache) {
+  if (cache.size() < kCacheLimit) return;
+  cache.clear();
+  ++CurvesGeneration();
+}
+
 std::string CacheKey(const TCurveTables &t, const std::string &code, bool applyFilters, bool rawValues,
                      double multiplier, double rotation, double tilt) {
   return fmt::format("{}|{}|{}|{:d}{:d}|{}|{}|{}", static_cast<const void *>(t.curve),
@@ -610,7 +624,7 @@ int LoadCurveByCode(const std::string &code, bool fromNet, bool applyFilters, bo
         BuildCurve(t, applyFilters, rawValues, writeBack, multiplier, rotation, tilt, curve, record, wrote);
   if (result != clrLoaded) FreeSectionedCurve(curve);
   if (wrote) ForgetLoadedCurves();
-  if (CurveCache().size() >= kCacheLimit) CurveCache().clear();
+  MakeRoom(CurveCache());
   CurveCache()[key] = {result, CopySectionedCurve(curve.get()), CopyRecord(record.get())};
   return result;
 }
@@ -636,7 +650,7 @@ bool LoadPhotometricRecord(const std::string &code, bool fromNet, bool applyFilt
     result = false;
   }
   if (wrote) ForgetLoadedCurves();
-  if (RecordCache().size() >= kCacheLimit) RecordCache().clear();
+  MakeRoom(RecordCache());
   RecordCache()[key] = {result, CopyRecord(&record)};
   return result;
 }
@@ -683,13 +697,6 @@ bool LookupCatalogueField(const std::string &alias, const std::string &tableName
   db::Cmdb_CloseTable(table);
   return found;
 }
-
-namespace {
-std::uint64_t &CurvesGeneration() {
-  static std::uint64_t generation = 0;
-  return generation;
-}
-} // namespace
 
 void ForgetLoadedCurves() {
   CurveCache().clear();

@@ -78,8 +78,8 @@ bool LookupCatalogueField(const std::string &alias, const std::string &tableName
 void ResetCurveLoadCaches();
 // Forgets the loaded curves only (a section row was written back).
 void ForgetLoadedCurves();
-// Counts the times the loaded curves were forgotten: a picture painted from curves loaded at
-// one count is still right at the same count.
+// Counts the times the loaded curves were forgotten, wholly or by a full cache starting again: a
+// picture painted from curves loaded at one count is still right at the same count.
 std::uint64_t LoadedCurvesGeneration();
 
 // A deep copy of a curve (null for null).

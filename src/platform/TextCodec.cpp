@@ -297,7 +297,12 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     }
     if (ascii) return true;
   }
-  return Utf8Upper(a) == Utf8Upper(b);
+  // Character by character, as their upper-case texts would compare: each character maps to
+  // one, so the first that differs decides without either text mapped whole.
+  std::size_t pa = 0, pb = 0;
+  while (pa < a.size() && pb < b.size())
+    if (CaseMap(NextCodePoint(a, pa), true) != CaseMap(NextCodePoint(b, pb), true)) return false;
+  return pa == a.size() && pb == b.size();
 }
 
 std::string Utf8Upper(std::string_view text) { return MapCase(text, true); }

@@ -1,6 +1,7 @@
 #include "scene3d/SceneRenderer.h"
 
 #include "config/AggregateRecords.h"
+#include "core/BackgroundWork.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "graphics/dxf/DxfPalette.h"
@@ -437,7 +438,7 @@ void TSceneRenderer::DrawPendingText() {
 void TSceneRenderer::PrepareOutlineFont(const QFont &qfont) {
   if (font_.created || preparedFont_.valid()) return;
   // The thread makes its own font from the description: a QFont is not to be shared.
-  preparedFont_ = std::async(std::launch::async, OutlineGlyphs, qfont.toString());
+  preparedFont_ = core::StartBackgroundWork(OutlineGlyphs, qfont.toString());
 }
 
 bool TSceneRenderer::CreateOutlineFont(graphics::TBvOglPanel *panel) {

@@ -64,7 +64,8 @@ public:
   int PickCycle(int x, int y, bool &changed, int position);
 
   // Starts working out the outline font's glyphs for the font on a thread of its own, so
-  // that the first paint only compiles them; a later paint with another font works its own.
+  // that the first paint only compiles them (without a thread to spare, it works them out);
+  // a later paint with another font works its own.
   void PrepareOutlineFont(const QFont &qfont);
   // Builds the outline font's lists from the panel's font, once; false when it exists or the
   // font has no outline data.

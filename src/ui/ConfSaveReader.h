@@ -15,9 +15,28 @@
 
 namespace fendrel::ui {
 
-// A configuration file is a few kilobytes and holds at most one pair per attribute of its
-// model: anything beyond is refused before it is read or split whole.
-inline constexpr std::uintmax_t kMaxConfigurationFileBytes = 1024 * 1024;
+// The longest entries the configuration writer makes, in characters, with every text at the
+// limit of its field (codes 20 characters; values, folder settings and the catalogue's text
+// columns 255; a number written out in full 320; the long description, a memo without a
+// width, counted at four columns):
+// - an attribute: its element (code, property name, type, five descriptions, default, current
+//   value, minimum, maximum, status, markup: 2,756) and its pair in the configuration string
+//   (code, value: 277);
+// - a value: its element (code, value, picture path, flags, five descriptions, markup: 2,020)
+//   and what a price-list value adds (colour, picture, drawing, long description: 1,717).
+inline constexpr std::uintmax_t kLongestAttributeEntryChars = 2756 + 277;
+inline constexpr std::uintmax_t kLongestValueEntryChars = 2020 + 1717;
+// The document around the entries: its header, the group elements and the module lists of
+// MODINI and MODINT (a 255-character value names 64 modules at most, 1,536 characters each).
+inline constexpr std::uintmax_t kConfigurationFrameChars = 16 * 1024 + 2 * 64 * 1536;
+// A file holds what the writer makes of the largest model (350 attributes, 5,000 values):
+// two bytes a character in UTF-16, doubled for the escaping of quotes and ampersands and for
+// characters beyond the basic plane; some 76 MB. A larger file, or one that is no regular
+// file, is refused before a byte of it is read; one pair per attribute of the model at most.
+inline constexpr std::uintmax_t kMaxConfigurationFileBytes =
+    2 * 2 *
+    (kConfigurationFrameChars + config::kMaxAttributes * kLongestAttributeEntryChars +
+     config::kMaxAttributeValues * kLongestValueEntryChars);
 inline constexpr std::size_t kMaxConfigurationPairs = config::kMaxAttributes;
 
 // Why the file cannot be a configuration file before a byte of it is read (not a regular file,

@@ -1,5 +1,8 @@
 #include "ui/PhotometryPage.h"
 
+#include "core/TextHelpers.h"
+#include "graphics/geometry/Vectors.h"
+
 #include <cmath>
 
 namespace fendrel::ui {
@@ -13,11 +16,12 @@ bool ExportCommandsEnabled(const TExportGate &gate) {
 }
 
 void NormalizeDiagramAngles(double &rotation, double &tilt) {
-  // An infinite or undefined sum (a broken tuple record) would never leave the loop.
+  // An infinite or undefined sum (a broken tuple record) is drawn unturned.
   if (!std::isfinite(rotation)) rotation = 0.0;
   if (!std::isfinite(tilt)) tilt = 0.0;
-  while (rotation < 0.0)
-    rotation += 360.0;
+  // Whole turns are added to a negative sum; the geometry's reduction takes a huge one at once,
+  // where adding 360 at a time would change nothing.
+  if (rotation < 0.0) geometry::MATH_AngleIntoRange(rotation, 0.0, 360.0);
   if (rotation >= 360.0) rotation -= 360.0;
   if (tilt >= 360.0) tilt -= 360.0;
   if (std::fabs(tilt) < 20.0) tilt = 0.0;
@@ -30,9 +34,8 @@ std::vector<TCurveAttempt> PhotometryCurveAttempts(const QString &code, bool ext
 }
 
 QString PhotometryItemCode(const QString &itemText) {
-  const QString trimmed = itemText.trimmed();
-  const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
-  return blank < 0 ? trimmed : trimmed.left(blank);
+  std::string rest = itemText.toStdString();
+  return QString::fromStdString(core::CutFirstWord(rest));
 }
 
 } // namespace fendrel::ui

@@ -42,7 +42,8 @@ struct TCurveAttempt {
 // with the suffix of the aggregate's environment and with the other one, from the catalogue.
 std::vector<TCurveAttempt> PhotometryCurveAttempts(const QString &code, bool exterior);
 
-// The code of a photometry list item: its first blank-separated word, trimmed.
+// The code of a photometry list item, as the page paints and the export gate reads it: the
+// first blank-separated word of the trimmed text (core::CutFirstWord).
 QString PhotometryItemCode(const QString &itemText);
 
 } // namespace fendrel::ui

@@ -255,8 +255,7 @@ void TSchedaCatalogo::PaintPhotometryPage() {
   }
   const QString itemText = cbFotometriche->currentText();
   PaintFotometrica->setToolTip(platform::PlainToolTip(itemText));
-  std::string rest = core::TrimText(itemText.toStdString());
-  const std::string code = core::CutFirstWord(rest);
+  const std::string code = PhotometryItemCode(itemText).toStdString();
   double multiplier = 1.0, rotation = 0.0, tilt = 0.0;
   CurrentPhotometryCode = code;
   if (!T().Allocated()) {

@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 
 #include "config/ValueConstraints.h"
+#include "support/ThreadlessProcess.h"
 
 namespace fendrel::config {
 namespace {
@@ -67,6 +68,25 @@ TEST(AggregateAllocation, TablesPreparedAheadAreClearedAndTakenOnce) {
   ASSERT_TRUE(AllocateAggregateTables());
   EXPECT_TRUE(Aggregate().Attribute(350).code.empty());
   EXPECT_EQ(Aggregate().ConstraintBlock(350).entries[299].value, 0);
+  ResetAggregateTables();
+}
+
+// A machine that cannot make another thread still starts: the tables are made on the thread
+// that allocates them.
+TEST(AggregateAllocation, WithoutAThreadTheTablesAreMadeWhenAllocated) {
+  if (!fendrel::test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "AddressSanitizer maps memory of its own";
+  ResetAggregateTables();
+  const int result = fendrel::test::RunWithoutRoomForAThread(
+      [] {
+        PrepareAggregateTables();
+        return 0;
+      },
+      [] {
+        core::ScopedLogCapture quiet;
+        if (!AllocateAggregateTables() || !Aggregate().Allocated()) return 1;
+        return Aggregate().Attribute(350).code.empty() ? 0 : 2;
+      });
+  EXPECT_EQ(result, 0) << "103: the start would end; 101/102: no child without room for a thread";
   ResetAggregateTables();
 }
 

@@ -55,6 +55,8 @@ std::vector<std::string> Schema() {
       Set("ON_ATTRIB_CONSTRAINTS", "MISMIN", "F_MIN"),
       Formula("F_MIN", "(setq MIN$ 100) T"),
       Set("ON_ATTRIB_CONSTRAINTS", "MISNONE", "F_T"),
+      Set("ON_ATTRIB_CONSTRAINTS", "LUNGLIM", "F_LINE_LIMITS"),
+      Formula("F_LINE_LIMITS", "(if (equal LINEALIM \"FE24\") (setq MIN$ 900 MAX$ 3600) (setq MIN$ 600)) T"),
       Set("ON_INSERT_DRAW", "PLAIN", "F_DRAW_PLAIN"),
       Formula("F_DRAW_PLAIN", "(list (list \"LAMP\" \"L1\"))"),
       Set("ON_INSERT_DRAW", "ROT", "F_ROT"),
@@ -184,6 +186,48 @@ TEST_F(EventFormulasTest, OnlyIfEventAndItsGroups) {
   Aggregate().Attribute(optics).formulaFlag = 1;
   EXPECT_FALSE(RunAttribOnlyIfEvent(optics, "A", enabled));
   EXPECT_TRUE(EvaluateAttributeEnabling(optics));
+}
+
+// A formula that sets the maximum for one line only: on the other line the declared maximum
+// holds, not the one the formula set while the first line was chosen.
+TEST_F(EventFormulasTest, ALimitTheFormulaLeavesUnsetIsTheDeclaredOne) {
+  const int line = Attribute("LINEALIM", akNormal, {"FE24", "FN24"}, "FE24");
+  const int length = Attribute("LUNGLIM", akMisura, {}, "3000");
+  AttributeRecord &r = Aggregate().Attribute(length);
+  r.minValue = 300;
+  r.maxValue = 6000;
+  BindCompositionVariables();
+  ASSERT_EQ(r.constraintsFlag, 1);
+  const struct {
+    const char *line, *length;
+    bool error;
+    double minValue, maxValue;
+  } steps[] = {
+      {"FE24", "3000", false, 900, 3600},
+      {"FN24", "4000", false, 600, 6000}, // MAX$ unset: the declared maximum
+      {"FE24", "4000", true, 900, 3600},
+      {"FN24", "200", true, 600, 6000},
+      {"FN24", "6000", false, 600, 6000},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(std::string(step.line) + " " + step.length);
+    SetAttributeValue(line, step.line);
+    SetAttributeValue(length, step.length);
+    GenerationMessage.clear();
+    RunGenerationLoop();
+    EXPECT_EQ(GenerationError, step.error) << GenerationMessage;
+    EXPECT_EQ(r.currentValue, step.length);
+    EXPECT_EQ(r.minValue, step.minValue);
+    EXPECT_EQ(r.maxValue, step.maxValue);
+  }
+  // A new load notes the limits it was loaded with.
+  Aggregate().InvalidateIndexes();
+  r.maxValue = 5000;
+  SetAttributeValue(line, "FN24");
+  SetAttributeValue(length, "5500");
+  RunGenerationLoop();
+  EXPECT_TRUE(GenerationError);
+  EXPECT_EQ(r.maxValue, 5000);
 }
 
 TEST_F(EventFormulasTest, ConstraintsEventVerdicts) {

@@ -38,6 +38,22 @@ TEST(DescriptionText, CleansRichTextForPlainAndXml) {
   }
 }
 
+TEST(DescriptionText, ReplacementsIgnoreCaseAroundLettersOfEveryKind) {
+  struct Case {
+    std::string text, from, to, result;
+  } cases[] = {
+      {"perch\u00E8 <br> \u00C8<BR>", "<br>", "_", "perch\u00E8 _ \u00C8_"},
+      {"\u00E8A\u00C8a", "\u00E8a", "x", "xx"},
+      {"zlvZLV\u00E8zLv", "ZLV", "", "\u00E8"},
+      {"a&amp;\u00E0&AMP;", "&amp;", "&", "a&\u00E0&"},
+      {"abc", "abcd", "x", "abc"},
+  };
+  for (Case &c : cases) {
+    ReplaceAllNoCase(c.text, c.from, c.to);
+    EXPECT_EQ(c.text, c.result) << c.from;
+  }
+}
+
 TEST(DescriptionText, BooleansAndBackslashes) {
   EXPECT_EQ(BoolToText(true), "1");
   EXPECT_EQ(BoolToText(false), "0");

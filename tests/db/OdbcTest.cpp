@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <future>
+#include <langinfo.h>
+#include <thread>
+
 namespace fendrel::db {
 namespace {
 
@@ -162,6 +168,39 @@ TEST_F(OdbcTest, ConnectsThroughUserDataSource) {
   st.Execute("SELECT Testi0 FROM O7_TRAD");
   ASSERT_TRUE(st.Fetch());
   EXPECT_EQ(st.Get(0).ToText(), "Perché");
+}
+
+// The character type under a locale that is not UTF-8, as a fresh process (the test program
+// run again) that makes its first ODBC call sees it. Exit code 0: as expected.
+int CharacterTypeOfAFreshProcess(bool prepareFirst) {
+  const auto utf8 = [] {
+    const char *type = std::getenv("LC_CTYPE");
+    return type && std::string(type) == "C.UTF-8" && std::string(::nl_langinfo(CODESET)) == "UTF-8";
+  };
+  if (prepareFirst) {
+    // The entry point, before any thread starts: the environment and the process both change.
+    PrepareOdbcCharacterType();
+    if (!utf8()) return 1;
+    OdbcEnvironment();
+    return utf8() ? 0 : 2;
+  }
+  // Another thread runs (it could be reading the environment): neither is touched.
+  std::promise<void> release;
+  std::thread other([ended = release.get_future()]() mutable { ended.wait(); });
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  OdbcEnvironment();
+  const char *type = std::getenv("LC_CTYPE");
+  const bool untouched = type && std::string(type).empty() && before == std::setlocale(LC_CTYPE, nullptr);
+  release.set_value();
+  other.join();
+  return untouched ? 0 : 3;
+}
+
+TEST(OdbcCharacterType, IsSetBeforeAnyThreadStartsAndNeverBesideOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  fendrel::test::ScopedEnv all("LC_ALL", ""), type("LC_CTYPE", ""), lang("LANG", "C");
+  EXPECT_EXIT(std::_Exit(CharacterTypeOfAFreshProcess(true)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(CharacterTypeOfAFreshProcess(false)), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

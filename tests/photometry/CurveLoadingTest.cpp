@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace fendrel;
 using namespace fendrel::photometry;
@@ -239,6 +240,49 @@ TEST_F(CurveLoadingTest, CachedAnswersEqualColdOnes) {
   TSectionedCurveRef third;
   ASSERT_EQ(Load("C1", third, warmRecord), clrLoaded);
   EXPECT_EQ(third->Section(1)->values[0].intensity, cold->Section(1)->values[0].intensity);
+}
+
+// A picture painted from a curve stays on screen while the generation stays. A cache that
+// overflows forgets what it held, so a curve edited since is read afresh: the generation
+// moves with it, for the curves and for the records alike.
+TEST_F(CurveLoadingTest, ACacheThatOverflowsMovesTheGenerationBeforeAnEditedCurveIsRead) {
+  const auto curveAt = [](double multiplier) {
+    TSectionedCurveRef curve;
+    std::unique_ptr<PhotometricRecord> record;
+    EXPECT_EQ(LoadCurveByCode("C1", true, true, false, false, false, multiplier, 0, 0, curve, record),
+              clrLoaded);
+    return curve ? curve->Section(2)->values[10].intensity : -1.0;
+  };
+  const auto recordAt = [](double multiplier) {
+    auto record = NewPhotometricRecord();
+    EXPECT_TRUE(LoadPhotometricRecord("C1", true, true, false, false, multiplier, 0, 0, *record));
+    return record->catalogueFlux;
+  };
+  const struct {
+    const char *cache;
+    std::function<double(double)> readAt;
+  } caches[] = {{"curves", curveAt}, {"records", recordAt}};
+  double flux = 2000;
+  for (const auto &c : caches) {
+    SCOPED_TRACE(c.cache);
+    const double painted = c.readAt(1.0);
+    const std::uint64_t paintedAt = LoadedCurvesGeneration();
+    // The rows are edited and the tables read again, the loaded curves not forgotten.
+    flux *= 2;
+    RunNet({fmt::format("UPDATE FOTOMETR SET \"Flusso catalogo\" = {}", flux)});
+    module->dbFoto.Close();
+    module->dbSezi.Close();
+    db::Cmdb_ActivateTable(module->dbFoto);
+    db::Cmdb_ActivateTable(module->dbSezi);
+    EXPECT_EQ(c.readAt(1.0), painted) << "still the curve remembered";
+    EXPECT_EQ(LoadedCurvesGeneration(), paintedAt);
+    // Other load arguments until the cache overflows.
+    for (int k = 1; k <= 64; ++k)
+      c.readAt(1.0 + k);
+    const double now = c.readAt(1.0);
+    EXPECT_NE(now, painted) << "the edited curve";
+    EXPECT_NE(LoadedCurvesGeneration(), paintedAt) << "a picture of the old curve is not current";
+  }
 }
 
 // A curve stored over half the circle (symmetry to C0-C180) and one with a gamma step of 2

@@ -31,4 +31,14 @@ TEST(TextCodec, CaseMapping) {
   EXPECT_TRUE(EqualsNoCase("Descrizione", "DESCRIZIONE"));
   EXPECT_TRUE(EqualsNoCase("\u00E8a", "\u00C8A"));
   EXPECT_FALSE(EqualsNoCase("abc", "abd"));
+  // Compared character by character, the answer is the one of the upper-case texts, also for
+  // lengths that differ in bytes only, bytes that are no UTF-8 and Windows-1252 letters.
+  const char *const texts[] = {"",         "a",        "A",       "\u00E8",       "\u00C8",
+                               "\u00E8a",  "\u00C8A",  "\u00E8b", "\xE8",         "\xC8",
+                               "\xE8\x61", "\u0161x",  "\u0160X", "\x9Ax",        "\x8AX",
+                               "ab\u00E8", "AB\u00C8", "ab",      "\u03B1\u03B2", "\u0391\u0392",
+                               "\xC3",     "\xC3\x28", "\u00FF",  "\u0178"};
+  for (const char *a : texts)
+    for (const char *b : texts)
+      EXPECT_EQ(EqualsNoCase(a, b), Utf8Upper(a) == Utf8Upper(b)) << "[" << a << "] [" << b << "]";
 }

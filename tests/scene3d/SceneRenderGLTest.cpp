@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <future>
+#include <latch>
 
 using namespace fendrel;
 using namespace fendrel::scene3d;
@@ -565,15 +566,22 @@ bool SamePrimitives(const std::vector<TOutlineGlyphs::TPrimitive> &a,
 }
 
 // The glyphs worked out on a thread of their own, as the renderer prepares them while the
-// program starts, are the ones worked out on the main thread, for every style.
+// program starts, are the ones worked out on the main thread at the same time, for every
+// style: both start together from a latch and use the fonts side by side.
 TEST(OutlineGlyphsTest, AnotherThreadWorksOutTheSameGlyphs) {
   for (const auto &[bold, italic] : {std::pair{false, false}, {true, false}, {false, true}}) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(bold);
     font.setItalic(italic);
     const QString description = font.toString();
+    std::latch start(2);
+    auto thereWork = std::async(std::launch::async, [&start, description] {
+      start.arrive_and_wait();
+      return OutlineGlyphs(description);
+    });
+    start.arrive_and_wait();
     const TOutlineGlyphs here = OutlineGlyphs(description);
-    const TOutlineGlyphs there = std::async(std::launch::async, OutlineGlyphs, description).get();
+    const TOutlineGlyphs there = thereWork.get();
     ASSERT_TRUE(here.outline);
     ASSERT_TRUE(there.outline);
     EXPECT_EQ(here.fontKey, font.key());

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,12 @@ namespace {
 
 constexpr const char *kConfigurationFilter =
     "Fendrel Orlan 24 Recessed Configuration (*.zvu *.zvl)|*.zvu;*.zvl";
+
+// The refusal of a file of that size, beyond the cap.
+std::string LargerThanTheCap(std::uintmax_t size) {
+  return "it is larger than " + std::to_string(ui::kMaxConfigurationFileBytes / 1024) + " KB (" +
+         std::to_string(size) + " bytes)";
+}
 
 // ---- the pieces
 
@@ -193,11 +201,12 @@ TEST(ConfigurationFileReader, LimitsAreCheckedBeforeReadingOrSplitting) {
   struct Case {
     const char *what;
     std::uintmax_t size;
-    const char *refusal;
+    std::string refusal;
   } cases[] = {
       {"at the cap", ui::kMaxConfigurationFileBytes, ""},
-      {"one byte beyond", ui::kMaxConfigurationFileBytes + 1, "it is larger than 1024 KB (1048577 bytes)"},
-      {"a hundred megabytes", 100u << 20, "it is larger than 1024 KB (104857600 bytes)"},
+      {"one byte beyond", ui::kMaxConfigurationFileBytes + 1,
+       LargerThanTheCap(ui::kMaxConfigurationFileBytes + 1)},
+      {"a hundred megabytes", 100u << 20, LargerThanTheCap(100u << 20)},
   };
   for (const Case &c : cases) {
     const fs::path file = dir / "sized.zvu";
@@ -241,6 +250,110 @@ TEST(ConfigurationFileReader, AModuleCheckListHoldsAtMostOneEntryPerModuleOfItsV
   EXPECT_EQ(ui::ConfigurationStringRefusal("AGG[L[MODINI[" + value + "%" + list + "["), "");
   EXPECT_EQ(ui::ConfigurationStringRefusal("AGG[L[MODINI[" + value + "%" + list + "-9999W1["),
             "its MODINI check list holds " + more + "500 modules of its value");
+}
+
+// ---- the largest model
+
+// The writer's largest model: 350 attributes (a group around 348 texts with pictures) and
+// 5,000 values, every text at the limit of its field, with accents, quotes, ampersands and
+// angle brackets to escape.
+class ConfigurationFileOfTheLargestModel : public ::testing::Test {
+protected:
+  void SetUp() override {
+    config::ResetAggregateTables();
+    {
+      core::ScopedLogCapture quiet;
+      config::AllocateAggregateTables();
+    }
+    config::TAggregateTables &t = config::Aggregate();
+    t.ResetCounts();
+    t.Header().name = Text("AGG", 20);
+    const int texts = config::kMaxAttributes - 2;
+    int value = 1;
+    const auto add = [&](const std::string &code, std::uint8_t kind, int values) {
+      const int a = t.counts.attributeCount++;
+      config::AttributeRecord &r = t.Attribute(a);
+      r.number = a;
+      r.code = code;
+      r.kind = kind;
+      r.flags = kind == config::akTesto ? ui::kFlagPictures : 0;
+      const bool group = kind != config::akTesto;
+      r.description = Text("Descrizione " + std::to_string(a), 80);
+      // A group's one value is its code, as the aggregate compiler gives it.
+      r.currentValue = r.defaultValue = group ? code : Text("Valore " + std::to_string(a), 255);
+      r.firstValue = value;
+      r.valueCount = values;
+      for (int v = 1; v <= values; ++v, ++value) {
+        config::AttributeValueRecord &record = t.AttributeValue(value);
+        record.value = group ? code : Text(std::to_string(value), 20);
+        record.description = Text("Descrizione " + std::to_string(value), 255);
+        record.selectable = 1;
+        t.ValueState(a).available[static_cast<std::size_t>(v - 1)] = 1;
+      }
+    };
+    add("G01", config::akGroupStart, 1);
+    // The other values spread over the texts: the first ones take one more.
+    const int spread = config::kMaxAttributeValues - 2;
+    for (int k = 0; k < texts; ++k)
+      add(fmt::format("ATTR_{:015d}", k), config::akTesto, spread / texts + (k < spread % texts ? 1 : 0));
+    add("G01_END", config::akGroupEnd, 1);
+    t.counts.valueCount = value;
+    ASSERT_EQ(t.counts.attributeCount, config::kMaxAttributes + 1);
+    ASSERT_EQ(value, config::kMaxAttributeValues + 1);
+  }
+  void TearDown() override { config::ResetAggregateTables(); }
+
+  // n characters (not bytes) of a text that starts with the seed and ends with a letter.
+  static std::string Text(const std::string &seed, std::size_t n) {
+    static const char *const kPieces[] = {"è", " ", "\"", "&", "<", "x", ">", "'", "à", "Z"};
+    std::string text = seed.substr(0, n);
+    std::size_t characters = text.size();
+    for (std::size_t k = 0; characters + 1 < n; ++k, ++characters)
+      text += kPieces[k % std::size(kPieces)];
+    if (characters < n) text += "Z";
+    return text;
+  }
+
+  static std::vector<std::string> CurrentValues() {
+    std::vector<std::string> values;
+    const config::TAggregateTables &t = config::Aggregate();
+    for (int i = 1; i < t.counts.attributeCount; ++i)
+      values.push_back(config::Aggregate().Attribute(i).currentValue);
+    return values;
+  }
+
+  test::TempDir dir;
+};
+
+TEST_F(ConfigurationFileOfTheLargestModel, IsSavedWithinTheBoundAndReopensEqual) {
+  ui::TConfigurationWriteContext context;
+  context.listenerConfigFolder = ".\\" + Text("Listener", 250) + "\\";
+  context.when = test::TConfigurationFileDemo::PinnedTime();
+  const std::string document = ui::BuildConfigurationDocument(context);
+  const fs::path file = dir / "largest.zvu";
+  ASSERT_TRUE(ui::SaveConfigurationFile(file.string(), document));
+  const std::uintmax_t size = fs::file_size(file);
+  EXPECT_GT(size, 16u << 20) << "the model's every value is in the file";
+  EXPECT_LE(size, ui::kMaxConfigurationFileBytes);
+
+  // Opened as the open command opens it: checked, read, decoded, its string checked and
+  // restored into a configuration whose every value changed.
+  ASSERT_EQ(ui::ConfigurationFileRefusal(file), "");
+  const std::string text = ui::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(file));
+  EXPECT_TRUE(text == document + "\r\n");
+  std::string confSave, error;
+  ASSERT_TRUE(ui::ReadConfSaveText(text, confSave, error)) << error;
+  ASSERT_EQ(ui::ConfigurationStringRefusal(confSave), "");
+  const std::vector<std::string> saved = CurrentValues();
+  for (int i = 1; i < config::Aggregate().counts.attributeCount; ++i)
+    config::Aggregate().Attribute(i).currentValue = "other";
+  std::string lineValue;
+  ASSERT_TRUE(ui::ApplyConfigurationText(confSave, lineValue, nullptr));
+  EXPECT_TRUE(CurrentValues() == saved) << "every value restored";
+
+  // The same file one byte beyond the bound is refused before it is read.
+  fs::resize_file(file, ui::kMaxConfigurationFileBytes + 1);
+  EXPECT_EQ(ui::ConfigurationFileRefusal(file), LargerThanTheCap(ui::kMaxConfigurationFileBytes + 1));
 }
 
 // ---- the demo configuration
@@ -705,7 +818,7 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
          fs::resize_file(file, 100u << 20);
          return file;
        },
-       "it is larger than 1024 KB (104857600 bytes)"},
+       LargerThanTheCap(100u << 20)},
       {"more pairs than the model has attributes",
        [&] {
          const fs::path file = home / "pairs.zvu";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace fendrel::ui;
@@ -57,12 +58,41 @@ TEST(PhotometryPageTest, DiagramAnglesAreBroughtIntoRange) {
   }
 }
 
+// Sums from broken or hostile tuple records: a huge negative rotation, to which adding 360
+// changes nothing, is brought into range at once; one that is not finite is drawn unturned.
 TEST(PhotometryPageTest, BrokenAnglesDoNotHangTheDiagram) {
-  double rotation = -std::numeric_limits<double>::infinity();
-  double tilt = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    const char *Name;
+    double Rotation, Tilt;
+    double WantRotation; // NaN: any angle in [0, 360)
+    double WantTilt;
+  };
+  const TCase cases[] = {
+      {"-1e20", -1e20, -1e20, nan, -1e20},
+      {"+1e20 loses 360 once, which it cannot show", 1e20, 1e20, 1e20, 1e20},
+      {"-1e300", -1e300, 0.0, nan, 0.0},
+      {"the least negative", -std::numeric_limits<double>::denorm_min(), 0.0, 0.0, 0.0},
+      {"NaN", nan, nan, 0.0, 0.0},
+      {"+inf", inf, inf, 0.0, 0.0},
+      {"-inf", -inf, -inf, 0.0, 0.0},
+  };
+  for (const TCase &c : cases) {
+    double rotation = c.Rotation, tilt = c.Tilt;
+    NormalizeDiagramAngles(rotation, tilt);
+    if (std::isnan(c.WantRotation)) {
+      EXPECT_GE(rotation, 0.0) << c.Name;
+      EXPECT_LT(rotation, 360.0) << c.Name;
+    } else {
+      EXPECT_EQ(rotation, c.WantRotation) << c.Name;
+    }
+    EXPECT_EQ(tilt, c.WantTilt) << c.Name;
+  }
+  // The reduction is whole turns: the rotation keeps its direction.
+  double rotation = -1e20, tilt = 0.0;
   NormalizeDiagramAngles(rotation, tilt);
-  EXPECT_EQ(rotation, 0.0);
-  EXPECT_EQ(tilt, 0.0);
+  EXPECT_NEAR(std::remainder(rotation - std::fmod(-1e20, 360.0), 360.0), 0.0, 1e-9);
 }
 
 TEST(PhotometryPageTest, CurveAttemptsTryTheEnvironmentsSuffixFirst) {
@@ -84,4 +114,8 @@ TEST(PhotometryPageTest, ItemCodeIsTheFirstWord) {
   EXPECT_EQ(PhotometryItemCode(QStringLiteral("  FX24 3000K 40W")), "FX24");
   EXPECT_EQ(PhotometryItemCode(QStringLiteral("NONE")), "NONE");
   EXPECT_EQ(PhotometryItemCode(QString()), "");
+  // Trimmed as the catalogue's texts are: every control character and blank goes.
+  EXPECT_EQ(PhotometryItemCode(QStringLiteral("\t\x01"
+                                              "FX24\x02 3000K")),
+            "FX24\x02");
 }

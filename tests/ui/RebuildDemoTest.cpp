@@ -546,12 +546,32 @@ TEST_F(RebuildOnDemo, ARebuildKeepsWhatItWouldShowTheSameAndRenewsWhatChanged) {
 TEST_F(RebuildOnDemo, ARebuildPaintsThePhotometryPageOnceAfterItsScene) {
   Create();
   Rebuild();
-  std::vector<ui::TRoadStage> entered;
-  window->RoadStages.hook = [&](ui::TRoadStage stage) { entered.push_back(stage); };
+  // The light sources get a place no scene gives them: the scene of the next rebuild replaces
+  // it when it places them, and the page must be painted after that.
+  config::TAggregateTables &tables = config::Aggregate();
+  const geometry::TVector3 unplaced{1e9, -1e9, 1e9};
+  std::vector<int> sources;
+  for (int s = 1; s < tables.counts.sourceCount; ++s)
+    if (tables.Source(s).active) {
+      sources.push_back(s);
+      tables.Source(s).worldPosition = unplaced;
+    }
+  ASSERT_FALSE(sources.empty()) << "the demo's product has light sources";
+  const auto placed = [&] {
+    return std::none_of(sources.begin(), sources.end(), [&](int s) {
+      const geometry::TVector3 &p = tables.Source(s).worldPosition;
+      return p.x == unplaced.x && p.y == unplaced.y && p.z == unplaced.z;
+    });
+  };
+  std::vector<bool> paintedPlaced; // per painting: were the sources placed when it began
+  window->RoadStages.hook = [&](ui::TRoadStage stage) {
+    if (stage == ui::TRoadStage::PicturesAndDiagram) paintedPlaced.push_back(placed());
+  };
   Rebuild();
   window->RoadStages.hook = nullptr;
-  const auto paintings = std::count(entered.begin(), entered.end(), ui::TRoadStage::PicturesAndDiagram);
-  EXPECT_EQ(paintings, 2) << "the page, then the pictures";
+  ASSERT_EQ(paintedPlaced.size(), 2u) << "the page, then the pictures";
+  EXPECT_TRUE(paintedPlaced[0]) << "the page was painted before the scene placed the light sources";
+  EXPECT_TRUE(placed());
   // The page shows the list's current photometry.
   auto *photometries = window->findChild<QComboBox *>("cbFotometriche");
   ASSERT_GE(photometries->currentIndex(), 0);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <exception>
 #include <map>
+#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -84,21 +85,29 @@ bool ResolvePicturePath(const std::string &winPath, fs::path &path) {
 
 namespace {
 
-// What a file's entry says of it: whether it is there, its size and its last write (a folder's
-// changes when a file in it comes, goes or is renamed).
+// What a file's entry says of it: whether it is there, which file it is (device and inode: a
+// file renamed over it is another), its size, its last write (a folder's changes when a file
+// in it comes, goes or is renamed) and its last change. A replacement that keeps the size and
+// the write time (cp -p, rsync -t, an unpacked update) still changes the change time, which no
+// program can set back.
 struct TFileStamp {
   bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
   std::uintmax_t size = 0;
   fs::file_time_type written{};
+  std::int64_t changedSeconds = 0;
+  std::int64_t changedNanoseconds = 0;
   bool operator==(const TFileStamp &) const = default;
 };
 
 TFileStamp StampOf(const fs::path &path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
   std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (ec || !fs::exists(status)) return {};
-  TFileStamp stamp{true, 0, fs::last_write_time(path, ec)};
-  if (fs::is_regular_file(status)) stamp.size = fs::file_size(path, ec);
+  TFileStamp stamp{
+      true, st.st_dev, st.st_ino, 0, fs::last_write_time(path, ec), st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  if (S_ISREG(st.st_mode)) stamp.size = static_cast<std::uintmax_t>(st.st_size);
   return stamp;
 }
 

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 using namespace fendrel;
 using namespace fendrel::photometry;
@@ -99,6 +101,69 @@ TEST_F(ProductPictures, APictureReadBeforeIsReadAgainOnlyWhenItsFilesChanged) {
   Picture(dir / "second" / "img" / "FN25.bmp", 7, 7, "BMP");
   ASSERT_TRUE(LoadPictureFile("img\\FN25.png", missing));
   EXPECT_EQ(missing.width(), 7);
+}
+
+// A picture replaced by a file of the same size whose write time was kept (cp -p, rsync -t, an
+// unpacked update) is read again, whether it was written over the old file or renamed over it
+// (the folder's time then kept as well, as rsync -t keeps it).
+TEST_F(ProductPictures, AReplacementThatKeepsTheWriteTimeIsReadAgain) {
+  const fs::path folder = dir / "work" / "img";
+  const fs::path bmp = folder / "FN26.bmp";
+  const auto kept = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto write = [](const fs::path &file, const QColor &colour) {
+    QImage image(6, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
+  };
+  const auto keepTimes = [&] {
+    fs::last_write_time(bmp, kept);
+    fs::last_write_time(folder, kept);
+  };
+  // Waits until the file clock has moved past the picture's last change, so that a change made
+  // now gives another change time (the clock moves by ticks of a few milliseconds).
+  const auto afterTheNextTick = [&] {
+    struct stat picture {};
+    ASSERT_EQ(::stat(bmp.c_str(), &picture), 0);
+    const fs::path probe = dir / "tmp" / "tick";
+    for (;;) {
+      { std::ofstream(probe) << "x"; }
+      struct stat now {};
+      ASSERT_EQ(::stat(probe.c_str(), &now), 0);
+      if (now.st_ctim.tv_sec > picture.st_ctim.tv_sec ||
+          (now.st_ctim.tv_sec == picture.st_ctim.tv_sec && now.st_ctim.tv_nsec > picture.st_ctim.tv_nsec))
+        break;
+    }
+  };
+  write(bmp, Qt::red);
+  keepTimes();
+  QImage shown;
+  ASSERT_TRUE(LoadPictureFile("img\\FN26.bmp", shown));
+  const qint64 firstKey = shown.cacheKey();
+  ASSERT_TRUE(LoadPictureFile("img\\FN26.bmp", shown)); // remembered
+  EXPECT_EQ(shown.cacheKey(), firstKey) << "remembered";
+  const struct {
+    const char *how;
+    bool renamed;
+    QColor colour;
+  } cases[] = {{"written over", false, Qt::blue}, {"renamed over", true, Qt::green}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::uintmax_t size = fs::file_size(bmp);
+    afterTheNextTick();
+    if (c.renamed) {
+      const fs::path partial = dir / "work" / "img" / "FN26.part";
+      write(partial, c.colour);
+      fs::rename(partial, bmp);
+    } else {
+      const fs::path other = dir / "tmp" / "other.bmp";
+      write(other, c.colour);
+      fs::copy_file(other, bmp, fs::copy_options::overwrite_existing);
+    }
+    keepTimes();
+    ASSERT_EQ(fs::file_size(bmp), size);
+    ASSERT_TRUE(LoadPictureFile("img\\FN26.bmp", shown));
+    EXPECT_EQ(shown.pixelColor(0, 0), c.colour);
+  }
 }
 
 TEST_F(ProductPictures, BeforeTheFirstCloseTheWorkingFolderIsTheProgramFolder) {

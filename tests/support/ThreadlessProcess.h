@@ -1,0 +1,71 @@
+// A child process that cannot make another thread: its address space is limited to what it
+// maps already and a little more, far less than a thread's stack. The tests of the work the
+// start hands to a thread of its own run that start in it. Under AddressSanitizer, which maps
+// memory of its own for every thread and allocation, the limit cannot be set this way.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace fendrel::test {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSpaceCanBeLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSpaceCanBeLimited = false;
+#else
+inline constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+#else
+inline constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+
+// Exit codes of the set-up, beside what the steps return.
+inline constexpr int kNoRoomNotMade = 101; // the limit could not be set or given back
+inline constexpr int kThreadWasMade = 102; // a thread could still be made: the test proves nothing
+inline constexpr int kStepThrew = 103;     // a step let an exception out (the start would end)
+
+// Runs starved in a child that cannot make a thread, then after with the limit taken off; the
+// child's exit code is the first non-zero result (or 0), kStepThrew when a step threw, -1 when
+// the child did not exit (a crash).
+inline int RunWithoutRoomForAThread(const std::function<int()> &starved, const std::function<int()> &after) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    long pages = 0;
+    if (std::FILE *statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    rlimit own{};
+    if (pages <= 0 || ::getrlimit(RLIMIT_AS, &own) != 0) ::_exit(kNoRoomNotMade);
+    const rlimit unlimited = own;
+    own.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (512u << 10);
+    if (::setrlimit(RLIMIT_AS, &own) != 0) ::_exit(kNoRoomNotMade);
+    try {
+      std::thread probe([] {});
+      probe.join();
+      ::_exit(kThreadWasMade);
+    } catch (const std::system_error &) {
+    }
+    try {
+      if (const int result = starved(); result != 0) ::_exit(result);
+      if (::setrlimit(RLIMIT_AS, &unlimited) != 0) ::_exit(kNoRoomNotMade);
+      ::_exit(after());
+    } catch (...) {
+      ::_exit(kStepThrew);
+    }
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+} // namespace fendrel::test
