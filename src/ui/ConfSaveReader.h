@@ -43,8 +43,9 @@ inline constexpr std::size_t kMaxConfigurationPairs = config::kMaxAttributes;
 // larger than the cap); empty when it may be read. A file that cannot be examined gives
 // empty: reading it then fails as before.
 std::string ConfigurationFileRefusal(const std::filesystem::path &file);
-// Why a configuration string cannot be one: more pairs than a model has attributes; empty
-// when it may be split. Counts separators only, and stops at the first beyond the limit.
+// Why a configuration string cannot be one: more pairs than a model has attributes, or a module
+// check list (MODINI, MODINT) of more entries than its value has modules; empty when it may be
+// split. One linear pass that stops at the first excess.
 std::string ConfigurationStringRefusal(std::string_view configuration);
 
 // The text of a file's bytes: the byte-order mark decides (UTF-16LE, UTF-16BE, UTF-8);

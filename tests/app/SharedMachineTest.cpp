@@ -286,7 +286,7 @@ TEST(TerminationTest, SigtermClosesTheProgramAsFileExitDoes) {
     ::chmod((base / "run").c_str(), 0700);
     const fs::path huge = base / "huge.zvu";
     { std::ofstream(huge) << "<att_attrib>"; }
-    fs::resize_file(huge, 2u << 20);
+    fs::resize_file(huge, 100u << 20); // beyond the size cap: refused before it is read
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"ODBCINI", "FENDREL_REGISTRY_USER", "FENDREL_REGISTRY_MACHINE", "QT_QPA_PLATFORM"})

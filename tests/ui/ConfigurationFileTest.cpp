@@ -827,14 +827,14 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
        },
        "it holds more than " + std::to_string(ui::kMaxConfigurationPairs) + " attribute values"},
       {"not a file", [] { return fs::path("/dev/zero"); }, "it is not a regular file"},
-      // A check list of half the size cap: each entry would become an item of the list on the
-      // screen (209,676 of them cost 13 s before the window showed).
+      // A check list of a megabyte: each entry would become an item of the list on the screen
+      // (209,676 of them cost 13 s before the window showed).
       {"a check list of more entries than its value has modules",
        [&] {
          const fs::path file = home / "modules.zvu";
          std::ofstream out(file);
          out << "<att_attrib><conf_save>FEN24RB[FN24[COLORE[016[MODINI[12W-600 18W-900 24W-1200%";
-         for (std::uintmax_t i = 0; i < ui::kMaxConfigurationFileBytes / 2 / 5; ++i)
+         for (std::uintmax_t i = 0; i < (1u << 20) / 5; ++i)
            out << "12W1-";
          out << "18W1[</conf_save></att_attrib>";
          return file;
