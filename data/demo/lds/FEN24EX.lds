@@ -1,4 +1,6 @@
-/ Fendrel Orlan 24 Outdoor: the ground-recessed exterior variant with its pole.
+/ Fendrel Orlan 24 Outdoor: the ground-recessed exterior variant with its pole. Rule-based:
+/ the formulas give the body its code, lamp and length and light it by one or two equal
+/ modules (sources 1 and 3); the pole gets its code and stands beside the end of the body.
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
 
@@ -10,6 +12,7 @@ DESCRIPTION Fendrel Orlan 24 da esterno
 DESCR_ING Fendrel Orlan 24 outdoor
 DESCR_SPA Fendrel Orlan 24 exterior
 TYPE ESTERNI
+RULE_BASED
  INSPOINT_TYPE GROUND
  STOCKTYPE SPECIAL
  RELUX_TRANSFORM ROT 0 0 1 0
@@ -17,6 +20,7 @@ CENTER 0 0 0
 VISUALIZE -700 -200 -100 700 200 3600
 SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
 SOURCE POLE 0 0 3500 0 0 -1 PH_POLE
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXM
 HOOK BODYEX 0 0 0
 END
 
@@ -97,6 +101,17 @@ NAME PH_EXT
 TDESCRIPTION 520305
 DESCRIPTION Fotometria esterna
 DESCR_ING Exterior photometry
+ ATTRIB SORG
+VALUES 2
+ L840 FN24EXT
+ * FN24E840 0.95
+END
+
+FOTOM
+NAME PH_EXM
+TDESCRIPTION 520308
+DESCRIPTION Fotometria esterna dei moduli
+DESCR_ING Exterior module photometry
  ATTRIB SORG
 VALUES 2
  L840 FN24EXT

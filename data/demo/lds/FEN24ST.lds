@@ -1,8 +1,10 @@
-/ Fendrel Orlan 24 with its rules written in the description itself: no formulas.
-/ Enabling rules (ONLYIF) in simple, OR and AND form, value constraints with ranges and
-/ "\OR\"/"\AND\" lists, element conditions and photometry tuples. Measures are written
-/ without leading zeros, so a range over lengths names their unpadded texts (a range compares
-/ texts).
+/ Fendrel Orlan 24 with its attribute rules written in the description itself: enabling rules
+/ (ONLYIF) in simple, OR and AND form, value constraints with ranges and "\OR\"/"\AND\" lists,
+/ element conditions and photometry tuples. Measures are written without leading zeros, so a
+/ range over lengths names their unpadded texts (a range compares texts).
+/ It is rule-based only for its elements: their formulas give them their codes, lamps and the
+/ configured lengths (side 1 from the origin along x, side 2 from its end along -y); the
+/ element conditions below stay what the elements are drawn by where no formula runs.
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
 / The general group holds a sub-group (the mounting), so the window shows its tree and the
@@ -16,6 +18,7 @@ DESCRIPTION Fendrel Orlan 24 standard
 DESCR_ING Fendrel Orlan 24 standard
 DESCR_FRA Fendrel Orlan 24 standard
 TYPE INTERNI
+RULE_BASED
 CENTER 0 0 0
 VISUALIZE -700 -700 -200 700 700 100
 SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
@@ -212,6 +215,42 @@ ATTRIB
 NAME GRAMO1_END
 TYPE GERARCHIA_END
 VALUES GRAMO1_END
+END
+
+ATTRIB
+NAME GRAMO2
+TYPE GERARCHIA_START
+TDESCRIPTION 520219
+DESCRIPTION Lato 2
+VALUES GRAMO2
+ONLYIF TOPOLOGIA L
+END
+
+ATTRIB
+NAME TESTA2
+TYPE STRUTTURA
+TDESCRIPTION 520220
+DESCRIPTION Testata lato 2
+VALUES TAPPO APERTA
+DEFAULT TAPPO
+ONLYIF TOPOLOGIA L
+END
+
+ATTRIB
+NAME LUNGH2
+TYPE MISURA 600 4800
+TDESCRIPTION 520221
+DESCRIPTION Lunghezza lato 2 (mm)
+DESCR_ING Length of side 2 (mm)
+VALUES 600
+DEFAULT 600
+ONLYIF TOPOLOGIA L
+END
+
+ATTRIB
+NAME GRAMO2_END
+TYPE GERARCHIA_END
+VALUES GRAMO2_END
 END
 
 ATTRIB

@@ -263,3 +263,109 @@ INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descri
   ('NO', 'No', 'No', 'Nein', 'Non', 'No', 'No', 'Нет', ''),
   ('FL', 'Fluorescente', 'Fluorescent', 'Leuchtstofflampe', 'Fluorescent', 'Fluorescente',
    'Fluorescent', 'Люминесцентная', '');
+
+-- Light modules of standard lengths. A body of any length is lit by equal modules of 600, 900
+-- or 1200 mm, each its own light source; the rules give the body the module's lamp (a 1200 mm
+-- module carries the source chosen in the window, the shorter ones the board of that source
+-- cut to 600 or 900 mm, or the T5 tube of that length), and the product search finds the
+-- module's product through that lamp. The 1200 mm modules are the products FN24, FN24+L940,
+-- FN24T5 and FE24 above.
+INSERT INTO LAMPADE (Id, Lampada, Potenza, Flusso, Efficienza, "Temperatura colore", IRC, Durata,
+  Attacco, Tipo, Dummy1, Dummy2, Dummy3, Dummy4, LAM_A001, LAM_A002, LAM_A003,
+  "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco", "Descrizione francese",
+  "Descrizione spagnolo", "Descrizione russo", Cromaticita) VALUES
+  (7, 'L8306', 12, 1500, 125, 3000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED 600 mm 12 W 3000 K', 'LED module 600 mm 12 W 3000 K', 'LED-Modul 600 mm 12 W 3000 K',
+   'Module LED 600 mm 12 W 3000 K', 'Módulo LED 600 mm 12 W 3000 K', 'Светодиодный модуль 600 мм 12 Вт 3000 K', ''),
+  (8, 'L8406', 12, 1600, 133, 4000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED 600 mm 12 W 4000 K', 'LED module 600 mm 12 W 4000 K', 'LED-Modul 600 mm 12 W 4000 K',
+   'Module LED 600 mm 12 W 4000 K', 'Módulo LED 600 mm 12 W 4000 K', 'Светодиодный модуль 600 мм 12 Вт 4000 K', ''),
+  (9, 'L9406', 12, 1550, 129, 4000, 92, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED 600 mm 12 W 4000 K alta resa cromatica', 'LED module 600 mm 12 W 4000 K high colour rendering',
+   'LED-Modul 600 mm 12 W 4000 K hohe Farbwiedergabe', 'Module LED 600 mm 12 W 4000 K haut rendu des couleurs',
+   'Módulo LED 600 mm 12 W 4000 K alta reproducción cromática', 'Светодиодный модуль 600 мм 12 Вт 4000 K высокая цветопередача', ''),
+  (10, 'L8309', 18, 2250, 125, 3000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED 900 mm 18 W 3000 K', 'LED module 900 mm 18 W 3000 K', 'LED-Modul 900 mm 18 W 3000 K',
+   'Module LED 900 mm 18 W 3000 K', 'Módulo LED 900 mm 18 W 3000 K', 'Светодиодный модуль 900 мм 18 Вт 3000 K', ''),
+  (11, 'L8409', 18, 2400, 133, 4000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED 900 mm 18 W 4000 K', 'LED module 900 mm 18 W 4000 K', 'LED-Modul 900 mm 18 W 4000 K',
+   'Module LED 900 mm 18 W 4000 K', 'Módulo LED 900 mm 18 W 4000 K', 'Светодиодный модуль 900 мм 18 Вт 4000 K', ''),
+  (12, 'L9409', 18, 2325, 129, 4000, 92, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED 900 mm 18 W 4000 K alta resa cromatica', 'LED module 900 mm 18 W 4000 K high colour rendering',
+   'LED-Modul 900 mm 18 W 4000 K hohe Farbwiedergabe', 'Module LED 900 mm 18 W 4000 K haut rendu des couleurs',
+   'Módulo LED 900 mm 18 W 4000 K alta reproducción cromática', 'Светодиодный модуль 900 мм 18 Вт 4000 K высокая цветопередача', ''),
+  (13, 'T514', 14, 1350, 96, 4000, 85, 20000, 'G5', 2, 'FL', '', '', '', '', '', '',
+   'Fluorescente T5 14 W', 'Fluorescent T5 14 W', 'Leuchtstofflampe T5 14 W',
+   'Fluorescente T5 14 W', 'Fluorescente T5 14 W', 'Люминесцентная T5 14 Вт', ''),
+  (14, 'T521', 21, 2100, 100, 4000, 85, 20000, 'G5', 2, 'FL', '', '', '', '', '', '',
+   'Fluorescente T5 21 W', 'Fluorescent T5 21 W', 'Leuchtstofflampe T5 21 W',
+   'Fluorescente T5 21 W', 'Fluorescente T5 21 W', 'Люминесцентная T5 21 Вт', '');
+
+-- The 600 and 900 mm modules: the same curves as their 1200 mm module, the luminous length
+-- 20 mm short of the module's.
+INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famiglia, "Banca dati",
+  Versione, Formato, "Protocollo misurazione", "Nome apparecchio", "Numero apparecchio",
+  "Nome file", "Codice foto", Fotometrica, "Data misura", Responsabile, Lunghezza_diametro,
+  Larghezza, Altezza, "Lunghezza s_ emittente", "Larghezza s_ emittente",
+  "Altezza emittente C0", "Altezza emittente C90", "Altezza emittente C180",
+  "Altezza emittente C270", "Fattore di scala", Inclinazione, Lampade,
+  "Coefficiente fotometrica") VALUES
+  (20, 'FN24.0600.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/071', 'Fendrel Orlan 24 modulo 600 opale 830',
+   'FN24.0600.830', 'FN24O830', 1, 2, '2024-06-03 10:00:00', 'Laboratorio Zelvoro', 600, 35, 70,
+   580, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (21, 'FN24.0600.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/072', 'Fendrel Orlan 24 modulo 600 opale 840',
+   'FN24.0600.840', 'FN24O840', 1, 1, '2024-06-03 10:30:00', 'Laboratorio Zelvoro', 600, 35, 70,
+   580, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (22, 'FN24.0600.940', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/073', 'Fendrel Orlan 24 modulo 600 opale 940',
+   'FN24.0600.940', 'FN24O840', 1, 1, '2024-06-03 11:00:00', 'Laboratorio Zelvoro', 600, 35, 70,
+   580, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 0.98),
+  (23, 'FN24.0600.T5', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/074', 'Fendrel Orlan 24 modulo 600 T5 2x14 W',
+   'FN24.0600.T5', 'FN24T514', 1, 5, '2024-06-03 11:30:00', 'Laboratorio Zelvoro', 600, 35, 70,
+   580, 24, 0, 0, 0, 0, 1.0, 0.0, 2, 1.0),
+  (24, 'FN24.0900.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/075', 'Fendrel Orlan 24 modulo 900 opale 830',
+   'FN24.0900.830', 'FN24O830', 1, 2, '2024-06-04 10:00:00', 'Laboratorio Zelvoro', 900, 35, 70,
+   880, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (25, 'FN24.0900.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/076', 'Fendrel Orlan 24 modulo 900 opale 840',
+   'FN24.0900.840', 'FN24O840', 1, 1, '2024-06-04 10:30:00', 'Laboratorio Zelvoro', 900, 35, 70,
+   880, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (26, 'FN24.0900.940', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/077', 'Fendrel Orlan 24 modulo 900 opale 940',
+   'FN24.0900.940', 'FN24O840', 1, 1, '2024-06-04 11:00:00', 'Laboratorio Zelvoro', 900, 35, 70,
+   880, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 0.98),
+  (27, 'FN24.0900.T5', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/078', 'Fendrel Orlan 24 modulo 900 T5 2x21 W',
+   'FN24.0900.T5', 'FN24T521', 1, 5, '2024-06-04 11:30:00', 'Laboratorio Zelvoro', 900, 35, 70,
+   880, 24, 0, 0, 0, 0, 1.0, 0.0, 2, 1.0),
+  (28, 'FE24.0600.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/081', 'Fendrel Orlan 24 esterno modulo 600 830',
+   'FE24.0600.830', 'FE24E830', 2, 2, '2024-06-05 10:00:00', 'Laboratorio Zelvoro', 600, 40, 75,
+   580, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (29, 'FE24.0600.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/082', 'Fendrel Orlan 24 esterno modulo 600 840',
+   'FE24.0600.840', 'FE24E840', 2, 1, '2024-06-05 10:30:00', 'Laboratorio Zelvoro', 600, 40, 75,
+   580, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (30, 'FE24.0900.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/083', 'Fendrel Orlan 24 esterno modulo 900 830',
+   'FE24.0900.830', 'FE24E830', 2, 2, '2024-06-05 11:00:00', 'Laboratorio Zelvoro', 900, 40, 75,
+   880, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (31, 'FE24.0900.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/084', 'Fendrel Orlan 24 esterno modulo 900 840',
+   'FE24.0900.840', 'FE24E840', 2, 1, '2024-06-05 11:30:00', 'Laboratorio Zelvoro', 900, 40, 75,
+   880, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0);
+
+INSERT INTO PRODLAMP ("Prodotto id", "Lampada id", "Numero lampade", Perdite) VALUES
+  (20, 7, 1, 1.5),
+  (21, 8, 1, 1.5),
+  (22, 9, 1, 1.5),
+  (23, 13, 2, 3.0),
+  (24, 10, 1, 2.0),
+  (25, 11, 1, 2.0),
+  (26, 12, 1, 2.0),
+  (27, 14, 2, 3.5),
+  (28, 7, 1, 1.5),
+  (29, 8, 1, 1.5),
+  (30, 10, 1, 2.0),
+  (31, 11, 1, 2.0);
+
+-- The suffix a body code takes from its light source ("FN24.2450" + ".840"); a source
+-- without a row (DUMMY) adds none.
+INSERT INTO O7_GCOD (Tiporecord, progressivo, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  codice, disegno, strmemo) VALUES
+  ('SUFFISSO', 1, 'L830', '', '', '', '', '', '', '', '', '', '', '', '.830', '', ''),
+  ('SUFFISSO', 2, 'L840', '', '', '', '', '', '', '', '', '', '', '', '.840', '', ''),
+  ('SUFFISSO', 3, 'L940', '', '', '', '', '', '', '', '', '', '', '', '.940', '', ''),
+  ('SUFFISSO', 4, 'T528', '', '', '', '', '', '', '', '', '', '', '', '.T5', '', '');

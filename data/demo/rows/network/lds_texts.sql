@@ -40,6 +40,8 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (520304, 'Emissione indiretta', 'Indirect emission', 'Indirekte Abstrahlung', 'Émission indirecte', 'Emisión indirecta', ''),
   (520305, 'Fotometria esterna', 'Exterior photometry', 'Außenlichtverteilung', 'Photométrie extérieure', 'Fotometría exterior', ''),
   (520306, 'Fotometria del palo', 'Pole photometry', 'Lichtverteilung des Masts', 'Photométrie du mât', 'Fotometría del poste', ''),
+  (520307, 'Fotometria dei moduli', 'Module photometry', 'Lichtverteilung der Module', 'Photométrie des modules', 'Fotometría de los módulos', ''),
+  (520308, 'Fotometria esterna dei moduli', 'Exterior module photometry', 'Außenlichtverteilung der Module', 'Photométrie extérieure des modules', 'Fotometría exterior de los módulos', ''),
   (520401, 'Corpo', 'Body', 'Gehäuse', 'Corps', 'Cuerpo', ''),
   (520402, 'Testata', 'End cap', 'Endkappe', 'Embout', 'Tapa', ''),
   (520403, 'Kit di sospensione', 'Suspension kit', 'Pendelset', 'Kit de suspension', 'Kit de suspensión', ''),
