@@ -20,7 +20,8 @@ INSERT INTO FAMIGLIE (Famiglia, Descrizione) VALUES
 
 -- Catalogue products. FN24+L940 is found as a combination of body and lamp; FN24X is
 -- withdrawn (Stato 4) and never read; KS24 (an accessory) and the exterior body have none.
--- Fotometrica names the curve Id of FOTOMETR.
+-- Fotometrica names the curve Id of FOTOMETR: FN24T5 is measured with the T5 curve FN24IR840,
+-- which the search for the product of a T5 tube compares.
 INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famiglia, "Banca dati",
   Versione, Formato, "Protocollo misurazione", "Nome apparecchio", "Numero apparecchio",
   "Nome file", "Codice foto", Fotometrica, "Data misura", Responsabile, Lunghezza_diametro,
@@ -38,7 +39,7 @@ INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famig
    'FE24.1200.840', 'FE24E840', 2, 6, '2024-04-02 09:30:00', 'Laboratorio Zelvoro', 1200, 40, 75,
    1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
   (4, 'FN24T5', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/050', 'Fendrel Orlan 24 T5 2x28 W',
-   'FN24.1200.T5', 'FN24T528', 1, 1, '2024-04-10 14:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
+   'FN24.1200.T5', 'FN24T528', 1, 5, '2024-04-10 14:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
    1180, 24, 0, 0, 0, 0, 1.0, 0.0, 2, 1.0),
   (5, 'FN24+UP', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/060', 'Fendrel Orlan 24 up 840',
    'FN24.1200.UP', 'FN24UD84', 1, 4, '2024-05-06 10:00:00', 'Laboratorio Zelvoro', 1200, 35, 70,
