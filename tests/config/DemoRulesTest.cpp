@@ -211,6 +211,15 @@ TEST_F(DemoRulesTest, ALengthTheNewLineDoesNotAdmitIsAnError) {
   EXPECT_FALSE(GenerationError) << GenerationMessage;
 }
 
+// The window shows a measure as stored: the demo's side-2 length and corner offset are stored
+// without leading zeros.
+TEST_F(DemoRulesTest, TheSecondSidesMeasuresHaveNoLeadingZeros) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  Set("TOPOLOGIA", "L");
+  EXPECT_EQ(Value("LUNGH2"), "600");
+  EXPECT_EQ(Value("ANGOLO"), "0");
+}
+
 TEST_F(DemoRulesTest, FEN24STTakesEveryLengthOfItsRange) {
   ASSERT_TRUE(Load("FEN24ST"));
   RunGenerationLoop();

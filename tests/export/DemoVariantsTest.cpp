@@ -1,9 +1,9 @@
 // The three demo luminaires as a lighting designer orders and exports them, variant by variant:
 // the part list, the code list's lines and the .uld's light-emitting objects and EULUMDAT files
 // agree with the configuration. Every body code carries its side's length and light source,
-// side 2 of an L is ordered and lit, the body's 3-D model follows its length, and where a side
-// is lit by modules of the catalogue (FEN24RB, FEN24EX) their files add up to the side's length
-// and to its light source's flux and watts per metre.
+// side 2 of an L is ordered and lit, the body's 3-D model follows its length, and each side's
+// files (its modules' for FEN24RB and FEN24EX, its length factor's for FEN24ST) add up to the
+// side's length and to its light source's flux and watts per metre.
 #include "ProductExportFixture.h"
 
 #include "config/ElementGroups.h"
@@ -37,7 +37,6 @@ struct TVariant {
   std::vector<TSide> sides;
   std::vector<std::string> codeList; // the code list's lines, in order
   int litItems;                      // data items of the .uld with light-emitting objects
-  bool modules;                      // the sides' files add up to their lengths
   // The 1200 mm module of the variant's source: its flux and watts, against which a side of
   // length L is checked as L / 1200 of them.
   double moduleFlux, moduleWatts;
@@ -45,57 +44,57 @@ struct TVariant {
 
 const TVariant kVariants[] = {
     {"FEN24RB default", "FEN24RB", {}, {{"BODY", "LUNGH1", "FN24.1200.840"}},
-     {"\"FN24.1200.840\";;1"}, 2, true, 3200, 26.5},
+     {"\"FN24.1200.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 2400", "FEN24RB", {{"LUNGH1", "2400"}}, {{"BODY", "LUNGH1", "FN24.2400.840"}},
-     {"\"FN24.2400.840\";;1"}, 3, true, 3200, 26.5},
+     {"\"FN24.2400.840\";;1"}, 3, 3200, 26.5},
     {"FEN24RB 2450, not a catalogue length", "FEN24RB", {{"LUNGH1", "2450"}},
-     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1"}, 3, true, 3200, 26.5},
+     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1"}, 3, 3200, 26.5},
     {"FEN24RB 1800", "FEN24RB", {{"LUNGH1", "1800"}}, {{"BODY", "LUNGH1", "FN24.1800.840"}},
-     {"\"FN24.1800.840\";;1"}, 3, true, 3200, 26.5},
+     {"\"FN24.1800.840\";;1"}, 3, 3200, 26.5},
     {"FEN24RB L830", "FEN24RB", {{"SORG", "L830"}}, {{"BODY", "LUNGH1", "FN24.1200.830"}},
-     {"\"FN24.1200.830\";;1"}, 2, true, 3000, 26.5},
+     {"\"FN24.1200.830\";;1"}, 2, 3000, 26.5},
     {"FEN24RB L940", "FEN24RB", {{"SORG", "L940"}}, {{"BODY", "LUNGH1", "FN24.1200.940"}},
-     {"\"FN24.1200.940\";;1"}, 2, true, 3100, 26.5},
+     {"\"FN24.1200.940\";;1"}, 2, 3100, 26.5},
     {"FEN24RB T5", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, {{"BODY", "LUNGH1", "FN24.1200.T5"}},
-     {"\"FN24.1200.T5\";;1", "\"T528\";;2"}, 2, true, 5200, 60},
+     {"\"FN24.1200.T5\";;1", "\"T528\";;2"}, 2, 5200, 60},
     {"FEN24RB T5 1800", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}, {"LUNGH1", "1800"}},
-     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"T521\";;4"}, 3, true, 5200, 60},
+     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"T521\";;4"}, 3, 5200, 60},
     {"FEN24RB L 2400 + 900", "FEN24RB", {{"TOPOLOGIA", "L"}, {"LUNGH1", "2400"}, {"LUNGH2", "900"}},
      {{"BODY", "LUNGH1", "FN24.2400.840"}, {"SIDE2", "LUNGH2", "FN24.0900.840"}},
-     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1"}, 4, true, 3200, 26.5},
+     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1"}, 4, 3200, 26.5},
     {"FEN24RB suspended with its kit", "FEN24RB", {{"MONTAGGIO", "SOSP"}, {"KITSOSP", "KS24"}},
-     {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1", "\"KS24\";;1"}, 2, true, 3200, 26.5},
+     {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1", "\"KS24\";;1"}, 2, 3200, 26.5},
 
     {"FEN24ST default", "FEN24ST", {}, {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1"}, 1,
-     false, 0, 0},
+     3200, 26.5},
     {"FEN24ST 3000", "FEN24ST", {{"LUNGH1", "3000"}}, {{"BODY", "LUNGH1", "FN24.3000.840"}},
-     {"\"FN24.3000.840\";;1"}, 1, false, 0, 0},
+     {"\"FN24.3000.840\";;1"}, 1, 3200, 26.5},
     {"FEN24ST 2450, not a catalogue length", "FEN24ST", {{"LUNGH1", "2450"}},
-     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1"}, 1, false, 0, 0},
+     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1"}, 1, 3200, 26.5},
     {"FEN24ST L830", "FEN24ST", {{"SORG", "L830"}}, {{"BODY", "LUNGH1", "FN24.1200.830"}},
-     {"\"FN24.1200.830\";;1"}, 1, false, 0, 0},
+     {"\"FN24.1200.830\";;1"}, 1, 3000, 26.5},
     {"FEN24ST L940", "FEN24ST", {{"SORG", "L940"}}, {{"BODY", "LUNGH1", "FN24.1200.940"}},
-     {"\"FN24.1200.940\";;1"}, 1, false, 0, 0},
+     {"\"FN24.1200.940\";;1"}, 1, 3100, 26.5},
     {"FEN24ST T5", "FEN24ST", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, {{"BODY", "LUNGH1", "FN24.1200.T5"}},
-     {"\"FN24.1200.T5\";;1", "\"T528\";;2"}, 1, false, 0, 0},
+     {"\"FN24.1200.T5\";;1", "\"T528\";;2"}, 1, 5200, 60},
     {"FEN24ST L 2400 + 900", "FEN24ST", {{"TOPOLOGIA", "L"}, {"LUNGH1", "2400"}, {"LUNGH2", "900"}},
      {{"BODY", "LUNGH1", "FN24.2400.840"}, {"SIDE2", "LUNGH2", "FN24.0900.840"}},
-     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1"}, 2, false, 0, 0},
+     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1"}, 2, 3200, 26.5},
     {"FEN24ST suspended with its kit", "FEN24ST", {{"MONTAGGIO", "SOSP"}, {"KITSOSP", "KS24"}},
-     {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1", "\"KS24\";;1"}, 1, false, 0, 0},
+     {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1", "\"KS24\";;1"}, 1, 3200, 26.5},
 
     {"FEN24EX default", "FEN24EX", {}, {{"BODYEX", "LUNGH1", "FN24X.1200.840"}}, {"\"FN24X.1200.840\";;1"},
-     1, true, 3200, 26.5},
+     1, 3200, 26.5},
     {"FEN24EX 2400", "FEN24EX", {{"LUNGH1", "2400"}}, {{"BODYEX", "LUNGH1", "FN24X.2400.840"}},
-     {"\"FN24X.2400.840\";;1"}, 2, true, 3200, 26.5},
+     {"\"FN24X.2400.840\";;1"}, 2, 3200, 26.5},
     {"FEN24EX 1850, not a catalogue length", "FEN24EX", {{"LUNGH1", "1850"}},
-     {{"BODYEX", "LUNGH1", "FN24X.1850.840"}}, {"\"FN24X.1850.840\";;1"}, 2, true, 3200, 26.5},
+     {{"BODYEX", "LUNGH1", "FN24X.1850.840"}}, {"\"FN24X.1850.840\";;1"}, 2, 3200, 26.5},
     {"FEN24EX L830", "FEN24EX", {{"SORG", "L830"}}, {{"BODYEX", "LUNGH1", "FN24X.1200.830"}},
-     {"\"FN24X.1200.830\";;1"}, 1, true, 3000, 26.5},
+     {"\"FN24X.1200.830\";;1"}, 1, 3000, 26.5},
     {"FEN24EX with its pole", "FEN24EX", {{"PALO", "PL35"}}, {{"BODYEX", "LUNGH1", "FN24X.1200.840"}},
-     {"\"FN24X.1200.840\";;1", "\"PL35\";;1"}, 2, true, 3200, 26.5},
+     {"\"FN24X.1200.840\";;1", "\"PL35\";;1"}, 2, 3200, 26.5},
     {"FEN24EX 2400 with its pole", "FEN24EX", {{"PALO", "PL35"}, {"LUNGH1", "2400"}},
-     {{"BODYEX", "LUNGH1", "FN24X.2400.840"}}, {"\"FN24X.2400.840\";;1", "\"PL35\";;1"}, 3, true, 3200, 26.5},
+     {{"BODYEX", "LUNGH1", "FN24X.2400.840"}}, {"\"FN24X.2400.840\";;1", "\"PL35\";;1"}, 3, 3200, 26.5},
 };
 
 // An EULUMDAT file's numbers: luminous length (line 16), lamp flux (29) and watts (32).
@@ -235,10 +234,18 @@ TEST_F(DemoVariantsTest, OrderAndLuminaireFileDescribeTheConfiguredLuminaire) {
       EXPECT_NE(model.find(fmt::format("_{:04d}_1000_1000", static_cast<int>(std::lround(L / 1.2)))),
                 std::string::npos)
           << model;
+      // Side 1 runs from the origin along x and side 2 from its end along -y, where the side
+      // labels stand; the outdoor body is centred on its insertion point.
+      const config::ElementRecord &body = T().Element(e);
+      const double L1 = std::stod(T().Attribute(config::FindAttribute("LUNGH1")).currentValue);
+      const std::string name = side.element;
+      const double x = name == "BODY" ? L1 / 2 : name == "SIDE2" ? L1 : 0;
+      const double y = name == "SIDE2" ? -L / 2 : 0;
+      EXPECT_NEAR(body.position.x, x, 1e-6) << name;
+      EXPECT_NEAR(body.position.y, y, 1e-6) << name;
       int files = 0;
       const TLdtFigures f = SideFigures(e, files);
       EXPECT_GE(files, 1) << side.element << " is dark";
-      if (!v.modules) continue;
       EXPECT_NEAR(f.luminousLength, L, 0.05 * L) << side.element << ": " << files << " files";
       EXPECT_NEAR(f.flux, v.moduleFlux * L / 1200, 0.1 * v.moduleFlux * L / 1200) << side.element;
       EXPECT_NEAR(f.watts, v.moduleWatts * L / 1200, 0.1 * v.moduleWatts * L / 1200) << side.element;

@@ -82,6 +82,7 @@ TEST_F(SourceLdtFilesTest, LamplessSourceAndReRun) {
   FlagBoth();
   config::PhotometricTupleRecord &ph = T().Photometry(p);
   ph.formulaFlag = 1; // the element's LAMP decides
+  T().Source(2).photometry = p; // for the second side's source too
   T().Attribute(Attribute("SORG")).currentValue = "NESSUNA";
   T().Element(T().Source(1).element).lamp = "";
   const int side = T().Source(2).element;

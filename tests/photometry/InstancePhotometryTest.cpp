@@ -136,8 +136,8 @@ TEST_F(InstancePhotometryTest, TupleFormulaStopsAtTheLastEntry) {
   config::TAggregateTables &t = config::Aggregate();
   const int p = Photometry("PH_MAIN");
   ASSERT_TRUE(t.Photometry(p).formulaFlag);
-  int main = 0;
-  for (int s = 1; s < t.counts.sourceCount; ++s)
+  int main = 0; // the body's first module
+  for (int s = 1; s < t.counts.sourceCount && main == 0; ++s)
     if (t.Source(s).photometry == p) main = s;
   ASSERT_GT(main, 0);
   const int first = t.counts.sourceCount;
@@ -370,8 +370,8 @@ TEST_F(InstancePhotometryTest, SourceCalculationOnTheDemoAggregate) {
   ASSERT_TRUE(Load("FEN24RB"));
   config::TAggregateTables &t = config::Aggregate();
   const int p = Photometry("PH_MAIN");
-  int main = 0;
-  for (int s = 1; s < t.counts.sourceCount; ++s)
+  int main = 0; // the body's first module
+  for (int s = 1; s < t.counts.sourceCount && main == 0; ++s)
     if (t.Source(s).photometry == p) main = s;
   TLuminaireInstance &instance = InstanceWithSource(main);
   core::ScopedLogCapture log;

@@ -2,7 +2,8 @@
 -- shared functions of F_SHARED only). FEN24RB keeps all its rules here; OTTICA is bound to
 -- F_MISSING, which has no formula row, so its ONLYIF of the aggregate description decides.
 -- FEN24ST and FEN24EX keep their attribute rules and (FEN24ST) its photometry tuples in their
--- descriptions: their formulas give their elements codes, lamps and the configured lengths.
+-- descriptions: their formulas give their elements codes, lamps and the configured lengths, and
+-- FEN24ST's length factors follow its sides.
 INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chiave3, STS_SETTING,
                      STS_DESCRIZIONE) VALUES
   ('FEN24RB', 'ON_ATTRIB_ONLYIF', 'KITSOSP', '', '', 'F_KIT_ON', 'Suspension kit only for suspended mounting'),
@@ -30,7 +31,8 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24RB', 'ON_SOURCE_CALC', 'SIDE2', '', '', 'F_SRC2', 'The modules of side 2; off without a lamp'),
   ('FEN24RB', 'ON_SOURCE_CALC', 'ARM', '', '', 'F_SRC_ARM', 'The arm source moves and takes PH_ARM'),
   ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_MAIN', '', '', 'F_TUPLE', 'Photometry of the main source'),
-  ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_MOD', '', '', 'F_TUPLE', 'Photometry of the further modules'),
+  ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 1'),
+  ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF2', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 2'),
   ('FEN24ST', 'ON_INSERT_ONLYIF', 'BODY', '', '', 'F_BODY_ON', 'The body is always drawn'),
   ('FEN24ST', 'ON_INSERT_DRAW', 'BODY', '', '', 'F_ST_BODY', 'Code, lamp, colour and length of side 1'),
   ('FEN24ST', 'ON_INSERT_ONLYIF', 'SIDE2', '', '', 'F_ST_SIDE2_ON', 'Second side with the L topology'),
@@ -47,7 +49,6 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24EX', 'ON_INSERT_DRAW', 'POLE', '', '', 'F_EX_POLE', 'Code of the pole, beside the end of the body'),
   ('FEN24EX', 'ON_SOURCE_CALC', 'BODYEX', '', '', 'F_EX_SRC', 'The modules of the body'),
   ('FEN24EX', 'ON_FOTOM_TUPLE', 'PH_EXT', '', '', 'F_EX_TUPLE', 'Exterior photometry by light source'),
-  ('FEN24EX', 'ON_FOTOM_TUPLE', 'PH_EXM', '', '', 'F_EX_TUPLE', 'Exterior photometry of the further modules'),
   ('*', 'BV_FORMULA', 'F_KIT_ON', '', '', '(BV_EF "F_LOOP")
 (not (FEN_IS MONTAGGIO "INC"))', 'KITSOSP off with recessed mounting; a second pass after a change'),
   ('*', 'BV_FORMULA', 'F_LOOP', '', '', '(if (and (boundp (quote OLD_KITSOSP))
@@ -111,10 +112,13 @@ T', 'The mounting of group 1, described by the name of its picture'),
   ('*', 'BV_FORMULA', 'F_JOINTDRAW', '', '', '(list (list "POSITION" (list (atof LUNGH1) 0 0)))', 'Joint at the corner'),
   ('*', 'BV_FORMULA', 'F_KIT', '', '', '(FEN_IS KITSOSP "KS24")', 'On with the KS24 kit'),
   ('*', 'BV_FORMULA', 'F_KIT_DRAW', '', '', '(list (list "CODE" "KS24") (list "QTY" 1))', 'Kit code'),
-  ('*', 'BV_FORMULA', 'F_SRC', '', '', '(if (= SOURCEN$ 1)
-  (FEN_MODULE_SOURCE "BODY" LUNGH1 1 "PH_MAIN" -30 -1)
-  (FEN_MODULE_SOURCE "BODY" LUNGH1 (- SOURCEN$ 1) "PH_MOD" -30 -1))', 'Module k of side 1 at its place along the body (source 1, then sources 3 to 9); off without a lamp'),
-  ('*', 'BV_FORMULA', 'F_SRC2', '', '', '(FEN_MODULE_SOURCE "SIDE2" LUNGH2 (- SOURCEN$ 9) "PH_MOD" -30 -1)', 'Module k of side 2 (sources 10 to 17); off without a lamp'),
+  ('*', 'BV_FORMULA', 'F_SRC', '', '', '(FEN_MODULE_SOURCE "BODY" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_MAIN" -30 -1)', 'Module k of side 1 at its place along the body (source 1, then sources 3 to 9); off without a lamp'),
+  ('*', 'BV_FORMULA', 'F_SRC2', '', '', '(FEN_MODULE_SOURCE "SIDE2" LUNGH2 (- SOURCEN$ 9) "PH_MAIN" -30 -1)', 'Module k of side 2 (sources 10 to 17); off without a lamp'),
+  ('*', 'BV_FORMULA', 'F_ST_LUNGHF', '', '', '(setq DEFAULT$
+  (strcat "K" (FEN_PAD (* 50 (fix (+ (/ (max 600 (min 4800 (FEN_MM (if (equal ATTRIB$ "LUNGHF") LUNGH1 LUNGH2))))
+                                     50.0) 0.5))))))
+(setq ON$ (list DEFAULT$))
+T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
   ('*', 'BV_FORMULA', 'F_ST_BODY', '', '', '(list (list "CODE" (FEN_BODY_CODE))
       (list "LAMP" SORG)
       (list "COLOR" COLORE)
@@ -142,9 +146,7 @@ T', 'The mounting of group 1, described by the name of its picture'),
   ('*', 'BV_FORMULA', 'F_EX_POLE_ON', '', '', '(FEN_IS PALO "PL35")', 'On with the PL35 pole'),
   ('*', 'BV_FORMULA', 'F_EX_POLE', '', '', '(list (list "CODE" PALO) (list "QTY" 1)
       (list "POSITION" (list (+ (/ (atof LUNGH1) 2.0) 150) 0 0)))', 'The pole 150 mm beyond the end of the body'),
-  ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(if (= SOURCEN$ 1)
-  (FEN_MODULE_SOURCE "BODYEX" LUNGH1 1 "PH_EXT" 10 1)
-  (FEN_MODULE_SOURCE "BODYEX" LUNGH1 (- SOURCEN$ 1) "PH_EXM" 10 1))', 'Module k of the body (source 1, then source 3), shining upwards'),
+  ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(FEN_MODULE_SOURCE "BODYEX" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_EXT" 10 1)', 'Module k of the body (source 1, then source 3), shining upwards'),
   ('*', 'BV_FORMULA', 'F_EX_TUPLE', '', '', '(if (FEN_IS SORG "L840")
   (list 1 "FN24EXT" 1.0 0.0 0.0)
   (list 2 "FN24E840" 0.95 0.0 0.0))', 'The PH_EXT row of the light source: index, file and factors'),
