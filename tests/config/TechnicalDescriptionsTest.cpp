@@ -183,12 +183,12 @@ TEST_F(TechnicalDescriptionsTest, DemoWithTraditionalLamps) {
   EXPECT_EQ(lines[4], "Tipo di lampada: Fluorescente");
   EXPECT_EQ(lines[5], "T528 - Lampada Fluorescente T5 28 W");
   EXPECT_EQ(lines[6], "Temperatura di colore: 4000");
-  EXPECT_EQ(
-      std::vector<std::string>(lines.end() - 3, lines.end()),
-      (std::vector<std::string>{"Ramo1  ----------------",
-                                "FN24.1200.T5.015 - Corpo Fendrel Orlan 24 da 1200 mm, fluorescente T5 - IP40 - "
-                                "Classe II (n° 1)  - Grigio alluminio",
-                                "T528 - Fluorescente T5 28 W (n° 1) "}));
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{
+                "Ramo1  ----------------",
+                "FN24.1200.T5.015 - Corpo Fendrel Orlan 24 da 1200 mm, fluorescente T5 - IP40 - "
+                "Classe II (n° 1)  - Grigio alluminio",
+                "T528 - Fluorescente T5 28 W (n° 1) "}));
 }
 
 TEST_F(TechnicalDescriptionsTest, EveryPartListCodeOfTheDemoRulesHasADescription) {

@@ -42,6 +42,8 @@ struct TVariant {
   double moduleFlux, moduleWatts;
 };
 
+// One variant per entry of two lines, kept so for reading.
+// clang-format off
 const TVariant kVariants[] = {
     {"FEN24RB default", "FEN24RB", {}, {{"BODY", "LUNGH1", "FN24.1200.840"}},
      {"\"FN24.1200.840\";;1"}, 2, 3200, 26.5},
@@ -96,6 +98,7 @@ const TVariant kVariants[] = {
     {"FEN24EX 2400 with its pole", "FEN24EX", {{"PALO", "PL35"}, {"LUNGH1", "2400"}},
      {{"BODYEX", "LUNGH1", "FN24X.2400.840"}}, {"\"FN24X.2400.840\";;1", "\"PL35\";;1"}, 3, 3200, 26.5},
 };
+// clang-format on
 
 // An EULUMDAT file's numbers: luminous length (line 16), lamp flux (29) and watts (32).
 struct TLdtFigures {
