@@ -3,7 +3,7 @@
 
 The rules give every body a code that carries its length and light source, line + "." + the
 length in four digits + the source's suffix ("FN24.2400.840"; the outdoor aggregate writes its
-line with an "X": "FN24X.1800.830"). A length the catalogue lists (a multiple of 600 mm) has a
+line with an "X": "FN24X.1800.830"). A length the catalogue lists (a multiple of 300 mm) has a
 row of the body table with its description in every language; any other length keeps its code
 and shows no description. Rows that catalogue.sql writes by hand are left out here.
 
@@ -62,11 +62,11 @@ LAMPS = {
 
 # line: catalogue lengths and the sources its rules offer
 CATALOGUE = {
-    "FN24": (range(600, 4801, 600), (".830", ".840", ".940", ".T5", "")),
-    "FE24": (range(600, 4801, 600), (".830", ".840", ".940", ".T5", "")),
-    "FO24": (range(600, 4801, 600), (".830", ".840", ".940", ".T5", "")),
-    "FN24X": (range(600, 2401, 600), (".830", ".840", "")),
-    "FE24X": (range(600, 2401, 600), (".830", ".840", "")),
+    "FN24": (range(600, 4801, 300), (".830", ".840", ".940", ".T5", "")),
+    "FE24": (range(600, 4801, 300), (".830", ".840", ".940", ".T5", "")),
+    "FO24": (range(600, 4801, 300), (".830", ".840", ".940", ".T5", "")),
+    "FN24X": (range(600, 2401, 300), (".830", ".840", "")),
+    "FE24X": (range(600, 2401, 300), (".830", ".840", "")),
 }
 
 WRITTEN_BY_HAND = {"FN24.1200.840", "FE24.1200"}

@@ -6,6 +6,7 @@
 // side's length and to its light source's flux and watts per metre.
 #include "ProductExportFixture.h"
 
+#include "config/CatalogueDescriptions.h"
 #include "config/ElementGroups.h"
 #include "config/EnablingRules.h"
 #include "config/GenerationLoop.h"
@@ -130,7 +131,8 @@ protected:
     ASSERT_FALSE(config::GenerationError) << config::GenerationMessage;
     for (int e = 1; e < T().counts.elementCount; ++e)
       config::EvaluateElementEnabling(e);
-    config::TElementGroupList groups; // and with them the lamp type the part list reads
+    T().partListLampTypeValue.clear(); // the lamp type the part list reads comes from here
+    config::TElementGroupList groups;
     config::BuildElementGroupList(groups);
     T().Header().transform = geometry::IdentityMatrix4;
     photometry::InstPreparePrimaryWorkInstance();
@@ -216,6 +218,11 @@ TEST_F(DemoVariantsTest, OrderAndLuminaireFileDescribeTheConfiguredLuminaire) {
       ASSERT_GE(e, 1) << side.element;
       EXPECT_TRUE(T().Element(e).enabled) << side.element;
       EXPECT_EQ(T().Element(e).code, side.code);
+      // A catalogue length (a multiple of 300 mm) has its description; any other keeps its code.
+      const double L = std::stod(T().Attribute(config::FindAttribute(side.length)).currentValue);
+      if (std::lround(L) % 300 == 0) {
+        EXPECT_FALSE(config::BodyDescription(side.code, 2).empty()) << side.code;
+      }
       const bool listed = std::any_of(list.begin(), list.end(), [&](const auto &item) {
         return item->productCode == side.code && item->holder2 == static_cast<int>(k) + 1;
       });

@@ -1,6 +1,7 @@
 / Fendrel Orlan 24 Outdoor: the ground-recessed exterior variant with its pole. Rule-based:
 / the formulas give the body its code, lamp and length and light it by one or two equal
-/ modules (sources 1 and 3); the pole gets its code and stands beside the end of the body.
+/ modules (sources 1 and 3); the pole gets its code. Its light sources are LEDs (the hidden
+/ lamp type), so the part list orders no lamp of its own.
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
 
@@ -66,6 +67,17 @@ DESCRIPTION Sorgente
 DESCR_ING Light source
 VALUES L830 L840
 DEFAULT L840
+END
+
+ATTRIB
+NAME TIPOLAMP
+TYPE STRUTTURA
+TDESCRIPTION 520205
+DESCRIPTION Tipo di lampada
+DESCR_ING Lamp type
+ FLAGS 4
+VALUES LED
+DEFAULT LED
 END
 
 ATTRIB

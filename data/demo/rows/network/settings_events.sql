@@ -46,7 +46,7 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24EX', 'ON_INSERT_ONLYIF', 'BODYEX', '', '', 'F_BODY_ON', 'The body is always drawn'),
   ('FEN24EX', 'ON_INSERT_DRAW', 'BODYEX', '', '', 'F_EX_BODY', 'Code, lamp, colour and length of the body'),
   ('FEN24EX', 'ON_INSERT_ONLYIF', 'POLE', '', '', 'F_EX_POLE_ON', 'The pole when chosen'),
-  ('FEN24EX', 'ON_INSERT_DRAW', 'POLE', '', '', 'F_EX_POLE', 'Code of the pole, beside the end of the body'),
+  ('FEN24EX', 'ON_INSERT_DRAW', 'POLE', '', '', 'F_EX_POLE', 'Code of the pole'),
   ('FEN24EX', 'ON_SOURCE_CALC', 'BODYEX', '', '', 'F_EX_SRC', 'The modules of the body'),
   ('FEN24EX', 'ON_FOTOM_TUPLE', 'PH_EXT', '', '', 'F_EX_TUPLE', 'Exterior photometry by light source'),
   ('*', 'BV_FORMULA', 'F_KIT_ON', '', '', '(BV_EF "F_LOOP")
@@ -144,8 +144,7 @@ T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
       (list "HOLDER2" 1)
       (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1)))', 'The in-ground body centred on the insertion point'),
   ('*', 'BV_FORMULA', 'F_EX_POLE_ON', '', '', '(FEN_IS PALO "PL35")', 'On with the PL35 pole'),
-  ('*', 'BV_FORMULA', 'F_EX_POLE', '', '', '(list (list "CODE" PALO) (list "QTY" 1)
-      (list "POSITION" (list (+ (/ (atof LUNGH1) 2.0) 150) 0 0)))', 'The pole 150 mm beyond the end of the body'),
+  ('*', 'BV_FORMULA', 'F_EX_POLE', '', '', '(list (list "CODE" PALO) (list "QTY" 1))', 'Code of the pole'),
   ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(FEN_MODULE_SOURCE "BODYEX" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_EXT" 10 1)', 'Module k of the body (source 1, then source 3), shining upwards'),
   ('*', 'BV_FORMULA', 'F_EX_TUPLE', '', '', '(if (FEN_IS SORG "L840")
   (list 1 "FN24EXT" 1.0 0.0 0.0)
