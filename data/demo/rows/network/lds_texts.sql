@@ -34,6 +34,8 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (520234, 'Palo', 'Pole', 'Mast', 'Mât', 'Poste', ''),
   (520235, 'Diffusore', 'Diffuser', 'Diffusor', 'Diffuseur', 'Difusor', ''),
   (520236, 'Fissaggio', 'Fixing', 'Befestigung', 'Fixation', 'Fijación', ''),
+  (520237, 'Lunghezza fotometrica lato 1', 'Photometric length of side 1', 'Photometrische Länge Seite 1', 'Longueur photométrique du côté 1', 'Longitud fotométrica del lado 1', ''),
+  (520238, 'Lunghezza fotometrica lato 2', 'Photometric length of side 2', 'Photometrische Länge Seite 2', 'Longueur photométrique du côté 2', 'Longitud fotométrica del lado 2', ''),
   (520301, 'Fotometria principale', 'Main photometry', 'Hauptlichtverteilung', 'Photométrie principale', 'Fotometría principal', ''),
   (520302, 'Fotometria del braccio', 'Arm photometry', 'Lichtverteilung des Arms', 'Photométrie du bras', 'Fotometría del brazo', ''),
   (520303, 'Emissione diretta', 'Direct emission', 'Direkte Abstrahlung', 'Émission directe', 'Emisión directa', ''),
