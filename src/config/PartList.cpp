@@ -142,6 +142,12 @@ void ExportCodeList(const TPartList &list, const std::filesystem::path &fileName
                                             std::make_error_code(std::errc::io_error));
 }
 
+bool CodeListHasLines(const TPartList &list) {
+  return std::any_of(list.begin(), list.end(), [](const auto &item) {
+    return item && (!item->productCode.empty() || !item->lampCode.empty());
+  });
+}
+
 bool ProductCodeParts(const TValueIndexes &indexes, std::string &body, std::string &second,
                       std::string &lamp) {
   body.clear();

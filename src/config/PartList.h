@@ -46,6 +46,11 @@ void FreePartList(std::unique_ptr<TPartList> &list, bool freeList);
 // is raised.
 void ExportCodeList(const TPartList &list, const std::filesystem::path &fileName);
 
+// Whether ExportCodeList would write at least one line: an item with a product or a lamp code.
+// The command writes no file for a list without one (an empty file would be an order of
+// nothing).
+bool CodeListHasLines(const TPartList &list);
+
 // Body, second and lamp codes of the configuration, four characters each.
 bool ProductCodeParts(const TValueIndexes &indexes, std::string &body, std::string &second,
                       std::string &lamp);

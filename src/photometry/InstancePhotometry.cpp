@@ -738,7 +738,7 @@ int InstCalcoloFoto(bool lampFromInstance, TLuminaireInstance &instance, int slo
       continue;
     if (r->planeCount == 0) {
       const auto &status = InstanceStatusHook();
-      if (status) status(core::TradText(kNoPlanesText1) + code + core::TradText(kNoPlanesText2));
+      if (status) status(core::TradText(kNoPlanesText1) + " " + code + " " + core::TradText(kNoPlanesText2));
     }
     entry.photometryEntry = static_cast<std::int32_t>(i);
     return static_cast<int>(i);

@@ -19,6 +19,7 @@
 #include "core/Log.h"
 #include "core/PowerModules.h"
 #include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
 #include "db/TextTables.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
@@ -48,6 +49,8 @@ constexpr const char *kConfigurationFilter =
 constexpr const char *kConfigurationExtension = ".zvu";
 constexpr const char *kCodeListFilter = "Zelvoro code list for Sorbe(*.csv)|*.csv";
 constexpr const char *kCodeListExtension = ".csv";
+// "The code list is empty: no file was written."
+constexpr int kEmptyCodeListText = 961200;
 // The words "line" and "column" of the reason a configuration file could not be read.
 constexpr int kLineWordText = 961050;
 constexpr int kColumnWordText = 961051;
@@ -218,6 +221,10 @@ void TSchedaCatalogo::ExportCodeListCommand() {
   config::FreePartList(PartList, false);
   PartListTexts->clear();
   config::BuildPartList(*PartList, false);
+  if (!config::CodeListHasLines(*PartList)) {
+    platform::Prompt().ShowMessage(core::TradText(kEmptyCodeListText));
+    return;
+  }
   const std::optional<std::string> name =
       platform::Prompt().SaveFileName(kCodeListFilter, kCodeListExtension, "");
   if (!name || !ConfirmReplaceFile(*name)) return;

@@ -47,10 +47,16 @@ TEST_F(CatalogueDescriptionsTest, TechnicalDataFollowUnlessTheDescriptionNamesTh
 }
 
 TEST_F(CatalogueDescriptionsTest, TheInstallationsOwnDescriptionsComeFirst) {
-  // PL35 has only an Italian text of its own: every language falls back to it.
-  EXPECT_EQ(UserBodyDescription("PL35", 2), "Palo zincato 3,5 m (fornitura locale)");
-  EXPECT_EQ(BodyDescription("PL35", 4), "Palo zincato 3,5 m (fornitura locale)");
-  EXPECT_EQ(BodyDescriptionWithData("PL35", 2), "Palo zincato 3,5 m (fornitura locale)");
+  // PL50 has only an Italian text of its own: every language falls back to it.
+  EXPECT_EQ(UserBodyDescription("PL50", 2), "Palo zincato 5 m (fornitura locale)");
+  EXPECT_EQ(BodyDescription("PL50", 4), "Palo zincato 5 m (fornitura locale)");
+  EXPECT_EQ(BodyDescriptionWithData("PL50", 2), "Palo zincato 5 m (fornitura locale)");
+  // PL35, the pole a window shows, has its own text in each of the five languages.
+  const char *pole[] = {"Palo zincato 3,5 m (fornitura locale)", "Galvanised pole 3.5 m (supplied locally)",
+                        "Verzinkter Mast 3,5 m (bauseits)", "Mât galvanisé 3,5 m (fourniture locale)",
+                        "Poste galvanizado 3,5 m (suministro local)"};
+  for (int language = 1; language <= 5; ++language)
+    EXPECT_EQ(BodyDescription("PL35", language), pole[language - 1]) << language;
   std::string data, text;
   BodyDescriptionAndData("PL35", 2, data, text); // the catalogue only
   EXPECT_EQ(text, "Steel pole 3.5 m");

@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -103,6 +104,21 @@ protected:
   static void Sql(const std::vector<std::string> &statements) {
     for (const std::string &statement : statements)
       db::ExecuteSql(db::DbConnections().BvHdbcNet, statement);
+  }
+
+  // Rewrites a demo aggregate's description in the aggregate folder without its RULE_BASED
+  // line: FEN24ST and FEN24EX as aggregates whose rules all live in their descriptions, for
+  // the tests of what such an aggregate does (both are rule-based for their elements).
+  void WithoutFormulas(const std::string &name) {
+    const std::filesystem::path file = dir / "Lds" / (name + ".lds");
+    if (!std::filesystem::exists(file)) std::filesystem::copy_file(Demo() / "lds" / (name + ".lds"), file);
+    std::string text;
+    {
+      std::ifstream in(file);
+      for (std::string line; std::getline(in, line);)
+        if (line != "RULE_BASED") text += line + "\n";
+    }
+    std::ofstream(file, std::ios::trunc) << text;
   }
 
   // Loads a demo aggregate from the aggregate folder.

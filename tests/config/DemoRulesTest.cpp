@@ -1,5 +1,5 @@
 // The rule engine on the demo aggregates from the demo data: FEN24RB with its event bindings
-// and formulas of the demo settings rows, FEN24ST without formulas.
+// and formulas of the demo settings rows, FEN24ST with formulas for its elements only.
 #include "config/AggregateCompiler.h"
 #include "config/AggregateTables.h"
 #include "config/DMConf.h"
@@ -107,8 +107,19 @@ protected:
   std::vector<std::string> warnings;
 };
 
-TEST_F(DemoRulesTest, FEN24STRunsOnePassWithoutFormulaVariables) {
+// FEN24ST's description without its RULE_BASED line: an aggregate whose rules all live in its
+// description.
+TEST_F(DemoRulesTest, AnAggregateWithoutFormulasRunsOnePassWithoutFormulaVariables) {
+  const fs::path file = home.Path() / "Lds" / "FEN24ST.lds";
+  std::string text;
+  {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+      if (line != "RULE_BASED") text += line + "\n";
+  }
+  std::ofstream(file) << text;
   ASSERT_TRUE(Load("FEN24ST"));
+  ASSERT_FALSE(IsRuleBased());
   RunGenerationLoop();
   EXPECT_EQ(LastGenerationPasses(), 1);
   EXPECT_EQ(LastGenerationFormulaRuns(), 0);
@@ -198,6 +209,15 @@ TEST_F(DemoRulesTest, ALengthTheNewLineDoesNotAdmitIsAnError) {
   EXPECT_TRUE(GenerationError);
   Set("LUNGH1", "3600");
   EXPECT_FALSE(GenerationError) << GenerationMessage;
+}
+
+// The window shows a measure as stored: the demo's side-2 length and corner offset are stored
+// without leading zeros.
+TEST_F(DemoRulesTest, TheSecondSidesMeasuresHaveNoLeadingZeros) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  Set("TOPOLOGIA", "L");
+  EXPECT_EQ(Value("LUNGH2"), "600");
+  EXPECT_EQ(Value("ANGOLO"), "0");
 }
 
 TEST_F(DemoRulesTest, FEN24STTakesEveryLengthOfItsRange) {

@@ -183,12 +183,12 @@ TEST_F(TechnicalDescriptionsTest, DemoWithTraditionalLamps) {
   EXPECT_EQ(lines[4], "Tipo di lampada: Fluorescente");
   EXPECT_EQ(lines[5], "T528 - Lampada Fluorescente T5 28 W");
   EXPECT_EQ(lines[6], "Temperatura di colore: 4000");
-  EXPECT_EQ(
-      std::vector<std::string>(lines.end() - 3, lines.end()),
-      (std::vector<std::string>{"Ramo1  ----------------",
-                                "FN24.GEN.015 - Corpo lineare Fendrel Orlan 24 su misura - IP40 - Classe II "
-                                "(n° 1)  - Grigio alluminio",
-                                "T528 - Fluorescente T5 28 W (n° 1) "}));
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{
+                "Ramo1  ----------------",
+                "FN24.1200.T5.015 - Corpo Fendrel Orlan 24 da 1200 mm, fluorescente T5 - IP40 - "
+                "Classe II (n° 1)  - Grigio alluminio",
+                "T528 - Fluorescente T5 28 W (n° 1) "}));
 }
 
 TEST_F(TechnicalDescriptionsTest, EveryPartListCodeOfTheDemoRulesHasADescription) {
@@ -222,7 +222,10 @@ TEST_F(TechnicalDescriptionsTest, EveryPartListCodeOfTheDemoRulesHasADescription
       }
     }
   }
-  EXPECT_EQ(codes, (std::set<std::string>{"FE24.1200", "FE24.GEN", "FN24.1200.840", "FN24.GEN", "FO24.GEN"}));
+  // Each code carries the body's length and its light source.
+  EXPECT_EQ(codes, (std::set<std::string>{"FE24.1200.840", "FE24.2400.830", "FE24.3600.840", "FN24.0600.T5",
+                                          "FN24.1200.830", "FN24.1200.840", "FN24.2400.940", "FN24.4800.840",
+                                          "FO24.1800.840"}));
 }
 
 TEST_F(TechnicalDescriptionsTest, PriceListLineWithColourAndCountAndMeasuresInFeet) {

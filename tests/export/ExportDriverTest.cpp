@@ -1,4 +1,5 @@
-// The export driver on the real luminaire-data components and the demo catalogue: the
+// The export driver on the real luminaire-data components and the demo catalogue (FEN24ST
+// without its formulas): the
 // catalogue's identifier table, a failing start, the target .uld and the copy in the
 // temporary folder, names that are no plain file name, an error escaping a step; and the
 // hand-over (SendOrSaveLuminaire) on a tree with one data item: the project's answers, the
@@ -28,6 +29,7 @@ protected:
   void SetUp() override {
     ProductExportFixture::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
+    WithoutFormulas("FEN24ST");
     ASSERT_TRUE(Load("FEN24ST"));
     core::ProgramSettings().ConfCode = "DEFAULT";
   }

@@ -564,6 +564,7 @@ TEST_F(GeometryPassDemoTest, OneSourceOnOneElement) {
 
 // The pole of the exterior variant is a second light-source element without angle.
 TEST_F(GeometryPassDemoTest, PoleWithoutAngle) {
+  WithoutFormulas("FEN24EX");
   ASSERT_TRUE(Load("FEN24EX"));
   Set("PALO", "PL35");
   const int body = Element("BODYEX"), pole = Element("POLE");

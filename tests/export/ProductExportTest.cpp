@@ -24,6 +24,7 @@ protected:
   void SetUp() override {
     ProductExportFixture::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
+    WithoutFormulas("FEN24ST");
     ASSERT_TRUE(Load("FEN24ST"));
     ASSERT_TRUE(InitLuminaireExport());
   }

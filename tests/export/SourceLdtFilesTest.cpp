@@ -1,4 +1,4 @@
-// The per-source photometric files on the demo aggregate FEN24ST: the export flags, the
+// The per-source photometric files on the demo aggregate FEN24ST without its formulas: the export flags, the
 // gapless slots of a full run and the slot of the re-run for one source, the 100-slot limit,
 // the candidate codes a descriptor's name and colour attributes add, and the emergency
 // coefficients.
@@ -17,6 +17,7 @@ protected:
   void SetUp() override {
     ExportFixture::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
+    WithoutFormulas("FEN24ST");
     ASSERT_TRUE(Load("FEN24ST"));
     p = config::Aggregate().FindPhotometryIndexed("PH_MAIN");
     ASSERT_GE(p, 1);
@@ -81,6 +82,7 @@ TEST_F(SourceLdtFilesTest, LamplessSourceAndReRun) {
   FlagBoth();
   config::PhotometricTupleRecord &ph = T().Photometry(p);
   ph.formulaFlag = 1; // the element's LAMP decides
+  T().Source(2).photometry = p; // for the second side's source too
   T().Attribute(Attribute("SORG")).currentValue = "NESSUNA";
   T().Element(T().Source(1).element).lamp = "";
   const int side = T().Source(2).element;

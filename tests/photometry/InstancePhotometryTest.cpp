@@ -5,7 +5,9 @@
 
 #include "config/DMConf.h"
 #include "config/EnablingRules.h"
+#include "config/TechnicalDescriptions.h"
 #include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
 #include "photometry/CatalogueRecords.h"
 #include "photometry/DMFoto.h"
 #include "photometry/InstancePhotometry.h"
@@ -134,13 +136,17 @@ TEST_F(InstancePhotometryTest, TupleFormulaStopsAtTheLastEntry) {
   config::TAggregateTables &t = config::Aggregate();
   const int p = Photometry("PH_MAIN");
   ASSERT_TRUE(t.Photometry(p).formulaFlag);
-  int main = 0;
-  for (int s = 1; s < t.counts.sourceCount; ++s)
+  int main = 0; // the body's first module
+  for (int s = 1; s < t.counts.sourceCount && main == 0; ++s)
     if (t.Source(s).photometry == p) main = s;
   ASSERT_GT(main, 0);
   const int first = t.counts.sourceCount;
-  for (int s = first; s < 131; ++s)
+  // Plain copies of the body's source, without its source formula (which places the modules
+  // by source number): each is active with the body.
+  for (int s = first; s < 131; ++s) {
     t.Source(s) = t.Source(main);
+    t.Source(s).formulaFlag = 0;
+  }
   t.counts.sourceCount = 131;
 
   std::array<config::TLdsFotomAttiva, 101> entries;
@@ -160,6 +166,27 @@ TEST_F(InstancePhotometryTest, TupleFormulaStopsAtTheLastEntry) {
   // The shared array of the configuration arrays is filled the same way.
   MatchPhotometricTuple(p, count, t.Lds_fotom_attiva);
   EXPECT_EQ(count, 101);
+}
+
+// A photometry entry without planes is reported with the curve's code standing apart from
+// the two texts around it.
+TEST_F(InstancePhotometryTest, AnEntryWithoutPlanesIsReportedInWords) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  core::SetTextProvider([](int id) { return config::TextById(id, 2); });
+  std::vector<std::string> shown;
+  InstanceStatusHook() = [&](const std::string &text) { shown.push_back(text); };
+  int index = -1;
+  ASSERT_TRUE(InstNewPhotometryEntry(index));
+  PhotometryEntryRecord *record = nullptr;
+  ASSERT_TRUE(InstGetPhotometryEntry(index, record));
+  record->curveCode = "FN24EXT";
+  record->fluxCoefficient = 1.0;
+  record->lampName = "L840";
+  record->planeCount = 0;
+  TLuminaireInstance &instance = InstanceWithSource(1);
+  EXPECT_EQ(InstCalcoloFoto(true, instance, 1, 1.0, 0, 0, "L840", "FN24EXT", 0), index);
+  core::SetTextProvider(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Photometry FN24EXT has no planes."}));
 }
 
 TEST_F(InstancePhotometryTest, CatalogueProductSearch) {
@@ -343,8 +370,8 @@ TEST_F(InstancePhotometryTest, SourceCalculationOnTheDemoAggregate) {
   ASSERT_TRUE(Load("FEN24RB"));
   config::TAggregateTables &t = config::Aggregate();
   const int p = Photometry("PH_MAIN");
-  int main = 0;
-  for (int s = 1; s < t.counts.sourceCount; ++s)
+  int main = 0; // the body's first module
+  for (int s = 1; s < t.counts.sourceCount && main == 0; ++s)
     if (t.Source(s).photometry == p) main = s;
   TLuminaireInstance &instance = InstanceWithSource(main);
   core::ScopedLogCapture log;

@@ -1,4 +1,5 @@
-// The main window's code-list export (menu item and report button) and the maker's web links
+// The main window's code-list export (menu item and report button; an empty list writes no
+// file) and the maker's web links
 // (contact item, logo, product-line picture): the dialogs, the messages, the files and the
 // addresses opened.
 #include "ui/ConfigurationFileDemo.h"
@@ -6,6 +7,7 @@
 #include "config/AggregateTables.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
 #include "platform/ShellOpen.h"
 #include "ui/AttributeControls.h"
 #include "ui/MakerWebLinks.h"
@@ -97,6 +99,21 @@ TEST_F(FileCommandsOnDemo, TheMenuItemAndTheReportButtonWriteTheSameCodeList) {
   demo.prompt.shown.clear();
   Window().Action("muExportlistcodesforSorbecsv")->trigger();
   EXPECT_EQ(demo.prompt.shown.size(), 1u);
+}
+
+// A configuration that orders nothing asks for no file, writes none and says so.
+TEST_F(FileCommandsOnDemo, AnEmptyCodeListWritesNoFileAndSaysSo) {
+  config::TAggregateTables &t = config::Aggregate();
+  for (int e = 1; e < t.counts.elementCount; ++e)
+    t.Element(e).enabled = 0;
+  const std::string file = (home / "empty.csv").string();
+  demo.prompt.paths = {file};
+  Window().btExportSorbeCSVClick();
+  ASSERT_EQ(demo.prompt.shown.size(), 1u);
+  EXPECT_EQ(demo.prompt.shown[0].kind, "message");
+  EXPECT_FALSE(core::TradText(961200).empty());
+  EXPECT_EQ(demo.prompt.shown[0].text, core::TradText(961200));
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(FileCommandsOnDemo, AFileErrorIsShownAndNothingIsComplete) {

@@ -1,4 +1,7 @@
-/ Fendrel Orlan 24 Outdoor: the ground-recessed exterior variant with its pole.
+/ Fendrel Orlan 24 Outdoor: the ground-recessed exterior variant with its pole. Rule-based:
+/ the formulas give the body its code, lamp and length and light it by one or two equal
+/ modules (sources 1 and 3); the pole gets its code. Its light sources are LEDs (the hidden
+/ lamp type), so the part list orders no lamp of its own.
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
 
@@ -10,6 +13,7 @@ DESCRIPTION Fendrel Orlan 24 da esterno
 DESCR_ING Fendrel Orlan 24 outdoor
 DESCR_SPA Fendrel Orlan 24 exterior
 TYPE ESTERNI
+RULE_BASED
  INSPOINT_TYPE GROUND
  STOCKTYPE SPECIAL
  RELUX_TRANSFORM ROT 0 0 1 0
@@ -17,6 +21,7 @@ CENTER 0 0 0
 VISUALIZE -700 -200 -100 700 200 3600
 SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
 SOURCE POLE 0 0 3500 0 0 -1 PH_POLE
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
 HOOK BODYEX 0 0 0
 END
 
@@ -62,6 +67,17 @@ DESCRIPTION Sorgente
 DESCR_ING Light source
 VALUES L830 L840
 DEFAULT L840
+END
+
+ATTRIB
+NAME TIPOLAMP
+TYPE STRUTTURA
+TDESCRIPTION 520205
+DESCRIPTION Tipo di lampada
+DESCR_ING Lamp type
+ FLAGS 4
+VALUES LED
+DEFAULT LED
 END
 
 ATTRIB

@@ -1,6 +1,9 @@
 / Fendrel Orlan 24 Recessed: the main demo aggregate. Its rules live in the formulas of the
 / settings table (the aggregate is RULE_BASED); the ONLYIF of OTTICA is the fallback that
 / applies while its formula binding has no formula.
+/ Each side is lit by up to eight equal modules of 600, 900 or 1200 mm, one light source each:
+/ side 1 by sources 1 and 3 to 9, side 2 by sources 10 to 17; the source formulas place them
+/ along the side and switch off those the length does not need.
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
 
@@ -18,6 +21,21 @@ CENTER 0 0 0
 VISUALIZE -700 -200 -300 700 200 100
 SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
 SOURCE ARM 0 0 -20 0 0 -1 PH_ARM
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
 HOOK BODY -600 0 0 600 0 0
 HOOK BODY 0 0 30
 HOOK JOINT 0 0 0
@@ -278,8 +296,8 @@ TYPE MISURA 600 4800
 TDESCRIPTION 520221
 DESCRIPTION Lunghezza lato 2 (mm)
 DESCR_ING Length of side 2 (mm)
-VALUES 0600
-DEFAULT 0600
+VALUES 600
+DEFAULT 600
 END
 
 ATTRIB
@@ -384,8 +402,8 @@ NAME ANGOLO
 TYPE MISURA 0 500
 TDESCRIPTION 520230
 DESCRIPTION Scostamento d'angolo (mm)
-VALUES 0000
-DEFAULT 0000
+VALUES 0
+DEFAULT 0
 END
 
 ATTRIB

@@ -1,8 +1,10 @@
-/ Fendrel Orlan 24 with its rules written in the description itself: no formulas.
-/ Enabling rules (ONLYIF) in simple, OR and AND form, value constraints with ranges and
-/ "\OR\"/"\AND\" lists, element conditions and photometry tuples. Measures are written
-/ without leading zeros, so a range over lengths names their unpadded texts (a range compares
-/ texts).
+/ Fendrel Orlan 24 with its attribute rules written in the description itself: enabling rules
+/ (ONLYIF) in simple, OR and AND form, value constraints with ranges and "\OR\"/"\AND\" lists,
+/ element conditions and photometry tuples. Measures are written without leading zeros, so a
+/ range over lengths names their unpadded texts (a range compares texts).
+/ It is rule-based only for its elements: their formulas give them their codes, lamps and the
+/ configured lengths (side 1 from the origin along x, side 2 from its end along -y); the
+/ element conditions below stay what the elements are drawn by where no formula runs.
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
 / The general group holds a sub-group (the mounting), so the window shows its tree and the
@@ -16,10 +18,11 @@ DESCRIPTION Fendrel Orlan 24 standard
 DESCR_ING Fendrel Orlan 24 standard
 DESCR_FRA Fendrel Orlan 24 standard
 TYPE INTERNI
+RULE_BASED
 CENTER 0 0 0
 VISUALIZE -700 -700 -200 700 700 100
 SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
-SOURCE SIDE2 0 0 -30 0 0 -1 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 0 0 -1 PH_SIDE2
 HOOK BODY -600 0 0 600 0 0 1 0 0 0 0 1
 HOOK SIDE2 0 0 30
 END
@@ -215,6 +218,42 @@ VALUES GRAMO1_END
 END
 
 ATTRIB
+NAME GRAMO2
+TYPE GERARCHIA_START
+TDESCRIPTION 520219
+DESCRIPTION Lato 2
+VALUES GRAMO2
+ONLYIF TOPOLOGIA L
+END
+
+ATTRIB
+NAME TESTA2
+TYPE STRUTTURA
+TDESCRIPTION 520220
+DESCRIPTION Testata lato 2
+VALUES TAPPO APERTA
+DEFAULT TAPPO
+ONLYIF TOPOLOGIA L
+END
+
+ATTRIB
+NAME LUNGH2
+TYPE MISURA 600 4800
+TDESCRIPTION 520221
+DESCRIPTION Lunghezza lato 2 (mm)
+DESCR_ING Length of side 2 (mm)
+VALUES 600
+DEFAULT 600
+ONLYIF TOPOLOGIA L
+END
+
+ATTRIB
+NAME GRAMO2_END
+TYPE GERARCHIA_END
+VALUES GRAMO2_END
+END
+
+ATTRIB
 NAME G02_END
 TYPE GERARCHIA_END
 VALUES G02_END
@@ -245,6 +284,46 @@ CONSTRAINTS 2
  VITI LUNGH1 1200..4800 \OR\ 600
 END
 
+/ The length factors of the photometric files: each side's length in steps of 50 mm, which a
+/ formula keeps in step with LUNGH1 and LUNGH2; the list coefficient of the value scales the
+/ 1200 mm product's lengths, flux and watts to the side's (PH_MAIN on side 1, PH_SIDE2 on 2).
+ATTRIB
+NAME LUNGHF
+TYPE STRUTTURA
+TDESCRIPTION 520237
+DESCRIPTION Lunghezza fotometrica lato 1
+DESCR_ING Photometric length of side 1
+ FLAGS 4
+VALUES K0600 K0650 K0700 K0750 K0800 K0850 K0900 K0950 K1000 K1050 K1100 K1150 %
+ K1200 K1250 K1300 K1350 K1400 K1450 K1500 K1550 K1600 K1650 K1700 K1750 %
+ K1800 K1850 K1900 K1950 K2000 K2050 K2100 K2150 K2200 K2250 K2300 K2350 %
+ K2400 K2450 K2500 K2550 K2600 K2650 K2700 K2750 K2800 K2850 K2900 K2950 %
+ K3000 K3050 K3100 K3150 K3200 K3250 K3300 K3350 K3400 K3450 K3500 K3550 %
+ K3600 K3650 K3700 K3750 K3800 K3850 K3900 K3950 K4000 K4050 K4100 K4150 %
+ K4200 K4250 K4300 K4350 K4400 K4450 K4500 K4550 K4600 K4650 K4700 K4750 %
+ K4800
+DEFAULT K1200
+END
+
+ATTRIB
+NAME LUNGHF2
+TYPE STRUTTURA
+TDESCRIPTION 520238
+DESCRIPTION Lunghezza fotometrica lato 2
+DESCR_ING Photometric length of side 2
+ FLAGS 4
+VALUES K0600 K0650 K0700 K0750 K0800 K0850 K0900 K0950 K1000 K1050 K1100 K1150 %
+ K1200 K1250 K1300 K1350 K1400 K1450 K1500 K1550 K1600 K1650 K1700 K1750 %
+ K1800 K1850 K1900 K1950 K2000 K2050 K2100 K2150 K2200 K2250 K2300 K2350 %
+ K2400 K2450 K2500 K2550 K2600 K2650 K2700 K2750 K2800 K2850 K2900 K2950 %
+ K3000 K3050 K3100 K3150 K3200 K3250 K3300 K3350 K3400 K3450 K3500 K3550 %
+ K3600 K3650 K3700 K3750 K3800 K3850 K3900 K3950 K4000 K4050 K4100 K4150 %
+ K4200 K4250 K4300 K4350 K4400 K4450 K4500 K4550 K4600 K4650 K4700 K4750 %
+ K4800
+DEFAULT K0600
+ONLYIF TOPOLOGIA L
+END
+
 FOTOM
 NAME PH_MAIN
 TDESCRIPTION 520301
@@ -252,12 +331,29 @@ DESCRIPTION Fotometria principale
 DESCR_ING Main photometry
  ATTRIB OTTICA
  ATTRIB SORG
+ ATTRIB LUNGHF
 VALUES 5
- OPAL L840 FN24O840
- OPAL L830 FN24O830 1.0 0 0
- OPAL L940 FN24O840 0.98
- DARK * FN24D840 0.85
- N_A T528 FN24IR840
+ OPAL L840 * FN24O840
+ OPAL L830 * FN24O830 1.0 0 0
+ OPAL L940 * FN24O840 0.98
+ DARK * * FN24D840 0.85
+ N_A T528 * FN24IR840
+END
+
+FOTOM
+NAME PH_SIDE2
+TDESCRIPTION 520309
+DESCRIPTION Fotometria del lato 2
+DESCR_ING Photometry of side 2
+ ATTRIB OTTICA
+ ATTRIB SORG
+ ATTRIB LUNGHF2
+VALUES 5
+ OPAL L840 * FN24O840
+ OPAL L830 * FN24O830 1.0 0 0
+ OPAL L940 * FN24O840 0.98
+ DARK * * FN24D840 0.85
+ N_A T528 * FN24IR840
 END
 
 INSERT

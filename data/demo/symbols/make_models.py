@@ -6,19 +6,23 @@ demo formulas give an element, and DUMMY_1000_1000_1000.m3d, the placeholder mod
     python3 data/demo/symbols/make_models.py [--every-length] [FOLDER]
 
 The export only needs the files to exist (the luminaire file embeds them as they are). FEN24RB
-scales its body by LUNGH1 / 1200 along x; the lengths the power modules combine are the
-multiples of 300 mm from 600 to 4800, the models kept beside this script. The rules accept
-every whole millimetre from 600 to 4800 (LUNGH1 and LUNGH2 of FEN24RB, the widest range of
-F_LUNGH): with --every-length a model is written for each of them, which scripts/build-demo
-does into the data home's Symbols folder (and the tests into theirs), so that any accepted
-length exports its body. Every other element keeps scale 1. The output is deterministic.
+and FEN24ST scale their bodies by LUNGH1 / 1200 (LUNGH2 / 1200 on side 2) along x, FEN24EX its
+outdoor body (FN24EXB) by LUNGH1 / 1200; the lengths the power modules combine are the
+multiples of 300 mm, the models kept beside this script. The rules accept every whole
+millimetre from 600 to 4800 (2400 for the outdoor body): with --every-length a model is
+written for each of them, which scripts/build-demo does into the data home's Symbols folder
+(and the tests into theirs), so that any accepted length exports its body. Every other
+element keeps scale 1. The output is deterministic.
 """
 import pathlib
 import sys
 
 DRAWINGS = ["FN24BODY", "FN24CAP", "FN24KS", "FN24ARM", "FN24EXB", "DUMMY"]
-BODY_LENGTHS = range(600, 4801, 300)
-EVERY_BODY_LENGTH = range(600, 4801)
+# drawing: the lengths kept beside this script, every length the rules accept
+SCALED = {
+    "FN24BODY": (range(600, 4801, 300), range(600, 4801)),
+    "FN24EXB": (range(600, 2401, 300), range(600, 2401)),
+}
 
 
 def code(factor):
@@ -39,8 +43,9 @@ def main():
     folder.mkdir(parents=True, exist_ok=True)
     for drawing in DRAWINGS:
         write(folder, drawing, 1.0)
-    for length in EVERY_BODY_LENGTH if every else BODY_LENGTHS:
-        write(folder, "FN24BODY", length / 1200.0)
+    for drawing, (kept, accepted) in SCALED.items():
+        for length in accepted if every else kept:
+            write(folder, drawing, length / 1200.0)
 
 
 if __name__ == "__main__":

@@ -1,23 +1,52 @@
--- The rule engine's settings of the rule-based demo aggregate FEN24RB: its initialisation
--- list and the formula it runs first. F_INIT defines the functions the event formulas share
--- and sets a marker variable; F_NONE is listed without a formula row and is skipped.
+-- The rule engine's settings of the rule-based demo aggregates: their initialisation lists and
+-- the formulas they run first. F_SHARED defines the functions the event formulas of all three
+-- share; FEN24RB's F_INIT runs it and sets a marker variable; F_NONE is listed without a
+-- formula row and is skipped.
 INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chiave3, STS_SETTING,
                      STS_DESCRIZIONE) VALUES
   ('FEN24RB', 'BV_FORMULA_INIT_COMPO', '', '', '', 'F_INIT
 F_NONE', 'Initialisation formulas of FEN24RB'),
-  ('*', 'BV_FORMULA', 'F_INIT', '', '', '(defun FEN_IS (attribute value) (equal attribute value))
+  ('FEN24ST', 'BV_FORMULA_INIT_COMPO', '', '', '', 'F_SHARED', 'Initialisation formulas of FEN24ST'),
+  ('FEN24EX', 'BV_FORMULA_INIT_COMPO', '', '', '', 'F_SHARED', 'Initialisation formulas of FEN24EX'),
+  ('*', 'BV_FORMULA', 'F_SHARED', '', '', '(defun FEN_IS (attribute value) (equal attribute value))
 (defun FEN_IS_LED () (FEN_IS TIPOLAMP "LED"))
 (defun FEN_IS_FN24 () (FEN_IS LINEA "FN24"))
 (defun FEN_SIDE2_ON () (FEN_IS TOPOLOGIA "L"))
-(defun FEN_BODY_CODE (/ C)
-  (setq C (BV_GCode (list "ARTICOLO" LINEA LUNGH1 SORG) 1))
-  (if (not (and C (> (strlen C) 0)))
-    (setq C (BV_GCode03 (list "ARTICOLO" LINEA LUNGH1 SORG) 1)))
-  (if (and C (> (strlen C) 0)) C (strcat LINEA "." LUNGH1)))
+(defun FEN_MM (side) (fix (+ (atof side) 0.5)))
+(defun FEN_PAD (mm / text)
+  (setq text (itoa mm))
+  (while (< (strlen text) 4) (setq text (strcat "0" text)))
+  text)
+(defun FEN_SUFFIX (/ S)
+  (setq S (BV_GCode (list "SUFFISSO" SORG) 1))
+  (if S S ""))
+(defun FEN_CODE (line side / C)
+  (setq C (BV_GCode (list "ARTICOLO" line side SORG) 1))
+  (if (and C (> (strlen C) 0) (not (equal C "|")))
+    C
+    (strcat line "." (FEN_PAD (FEN_MM side)) (FEN_SUFFIX))))
+(defun FEN_BODY_CODE () (FEN_CODE LINEA LUNGH1))
+(defun FEN_MODULES (side / mm best lit n)
+  (setq mm (FEN_MM side) best (list 1 600) lit 0)
+  (foreach m (list 1200 900 600)
+    (setq n (fix (/ (float mm) m)))
+    (if (> (* n m) lit) (setq lit (* n m) best (list n m))))
+  best)
+(defun FEN_MODULE_LAMP (side / m)
+  (setq m (cadr (FEN_MODULES side)))
+  (cond ((= m 1200) SORG)
+        ((FEN_IS SORG "T528") (if (= m 900) "T521" "T514"))
+        ((member SORG (list "L830" "L840" "L940")) (strcat SORG (if (= m 900) "9" "6")))
+        (T SORG)))
+(defun FEN_MODULE_SOURCE (element side k photometry z dz / M n m)
+  (setq M (FEN_MODULES side) n (car M) m (cadr M))
+  (if (and (not (FEN_IS SORG "DUMMY")) (>= (FEN_MM side) 600) (<= k n))
+    (list element (/ (* (- k (/ (+ n 1) 2.0)) m 1200.0) (FEN_MM side)) 0 z 0 0 dz photometry)))', 'Functions shared by the event formulas of the demo aggregates: the body code that carries the length and the light source, and the equal modules of 600, 900 or 1200 mm that light a body'),
+  ('*', 'BV_FORMULA', 'F_INIT', '', '', '(BV_EF "F_SHARED")
 (BV_EF "F_QUERY")
 (BV_EF "F_WRITE")
 (setq FEN_USER_TEXT$ (BV_TradU 520001))
-(setq FEN_INIT_DONE$ T)', 'Shared functions of the FEN24RB event formulas'),
+(setq FEN_INIT_DONE$ T)', 'Initialisation of FEN24RB: the shared functions, the query slots and a marker'),
   ('*', 'BV_FORMULA', 'F_QUERY', '', '', '(setq FEN_LED_LAMPS$ nil)
 (if (BVLQ_OpenQuery 20 "NELONET" 3 "Sql\led_lamps.sql")
   (progn

@@ -1,6 +1,9 @@
--- The event bindings of the rule-based demo aggregate FEN24RB and their formulas (built-ins
--- and the shared functions of F_INIT only). OTTICA is bound to F_MISSING, which has no formula
--- row, so its ONLYIF of the aggregate description decides.
+-- The event bindings of the rule-based demo aggregates and their formulas (built-ins and the
+-- shared functions of F_SHARED only). FEN24RB keeps all its rules here; OTTICA is bound to
+-- F_MISSING, which has no formula row, so its ONLYIF of the aggregate description decides.
+-- FEN24ST and FEN24EX keep their attribute rules and (FEN24ST) its photometry tuples in their
+-- descriptions: their formulas give their elements codes, lamps and the configured lengths, and
+-- FEN24ST's length factors follow its sides.
 INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chiave3, STS_SETTING,
                      STS_DESCRIZIONE) VALUES
   ('FEN24RB', 'ON_ATTRIB_ONLYIF', 'KITSOSP', '', '', 'F_KIT_ON', 'Suspension kit only for suspended mounting'),
@@ -24,9 +27,28 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24RB', 'ON_INSERT_DRAW', 'JOINT', '', '', 'F_JOINTDRAW', 'Joint at the corner'),
   ('FEN24RB', 'ON_INSERT_ONLYIF', 'KIT', '', '', 'F_KIT', 'Suspension kit when chosen'),
   ('FEN24RB', 'ON_INSERT_DRAW', 'KIT', '', '', 'F_KIT_DRAW', 'Code of the suspension kit'),
-  ('FEN24RB', 'ON_SOURCE_CALC', 'BODY', '', '', 'F_SRC', 'The body source is off without a lamp'),
+  ('FEN24RB', 'ON_SOURCE_CALC', 'BODY', '', '', 'F_SRC', 'The modules of side 1; off without a lamp'),
+  ('FEN24RB', 'ON_SOURCE_CALC', 'SIDE2', '', '', 'F_SRC2', 'The modules of side 2; off without a lamp'),
   ('FEN24RB', 'ON_SOURCE_CALC', 'ARM', '', '', 'F_SRC_ARM', 'The arm source moves and takes PH_ARM'),
   ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_MAIN', '', '', 'F_TUPLE', 'Photometry of the main source'),
+  ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 1'),
+  ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF2', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 2'),
+  ('FEN24ST', 'ON_INSERT_ONLYIF', 'BODY', '', '', 'F_BODY_ON', 'The body is always drawn'),
+  ('FEN24ST', 'ON_INSERT_DRAW', 'BODY', '', '', 'F_ST_BODY', 'Code, lamp, colour and length of side 1'),
+  ('FEN24ST', 'ON_INSERT_ONLYIF', 'SIDE2', '', '', 'F_ST_SIDE2_ON', 'Second side with the L topology'),
+  ('FEN24ST', 'ON_INSERT_DRAW', 'SIDE2', '', '', 'F_ST_SIDE2', 'Code, lamp, colour and length of side 2'),
+  ('FEN24ST', 'ON_INSERT_ONLYIF', 'CAP1', '', '', 'F_ST_CAP_ON', 'End caps on closed ends'),
+  ('FEN24ST', 'ON_INSERT_DRAW', 'CAP1', '', '', 'F_ST_CAP1', 'End cap at the start of side 1'),
+  ('FEN24ST', 'ON_INSERT_ONLYIF', 'CAP2', '', '', 'F_ST_CAP_ON', 'End caps on closed ends'),
+  ('FEN24ST', 'ON_INSERT_DRAW', 'CAP2', '', '', 'F_CAP2DRAW', 'End cap at the free end'),
+  ('FEN24ST', 'ON_INSERT_ONLYIF', 'KIT', '', '', 'F_KIT', 'Suspension kit when chosen'),
+  ('FEN24ST', 'ON_INSERT_DRAW', 'KIT', '', '', 'F_KIT_DRAW', 'Code of the suspension kit'),
+  ('FEN24EX', 'ON_INSERT_ONLYIF', 'BODYEX', '', '', 'F_BODY_ON', 'The body is always drawn'),
+  ('FEN24EX', 'ON_INSERT_DRAW', 'BODYEX', '', '', 'F_EX_BODY', 'Code, lamp, colour and length of the body'),
+  ('FEN24EX', 'ON_INSERT_ONLYIF', 'POLE', '', '', 'F_EX_POLE_ON', 'The pole when chosen'),
+  ('FEN24EX', 'ON_INSERT_DRAW', 'POLE', '', '', 'F_EX_POLE', 'Code of the pole'),
+  ('FEN24EX', 'ON_SOURCE_CALC', 'BODYEX', '', '', 'F_EX_SRC', 'The modules of the body'),
+  ('FEN24EX', 'ON_FOTOM_TUPLE', 'PH_EXT', '', '', 'F_EX_TUPLE', 'Exterior photometry by light source'),
   ('*', 'BV_FORMULA', 'F_KIT_ON', '', '', '(BV_EF "F_LOOP")
 (not (FEN_IS MONTAGGIO "INC"))', 'KITSOSP off with recessed mounting; a second pass after a change'),
   ('*', 'BV_FORMULA', 'F_LOOP', '', '', '(if (and (boundp (quote OLD_KITSOSP))
@@ -66,16 +88,20 @@ T', 'Closing notes'),
   ('*', 'BV_FORMULA', 'F_BODY_ON', '', '', 'T', 'Always on'),
   ('*', 'BV_FORMULA', 'F_BODY', '', '', '(BV_EF "F_NESTED")
 (list (list "CODE" (FEN_BODY_CODE))
-      (list "LAMP" SORG)
+      (list "LAMP" (FEN_MODULE_LAMP LUNGH1))
       (list "COLOR" COLORE)
       (list "QTY" 1)
       (list "HOLDER2" 1)
       (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1))
       (list "POSITION" (list (/ (atof LUNGH1) 2.0) 0 0)))', 'Body code, lamp, colour, scale and position: side 1 from the origin along x'),
   ('*', 'BV_FORMULA', 'F_SIDE2_ON', '', '', '(FEN_SIDE2_ON)', 'On with the L topology'),
-  ('*', 'BV_FORMULA', 'F_SIDE2DRAW', '', '', '(list (list "HOLDER2" 2) (list "ROTATION" (list "Z" 90))
+  ('*', 'BV_FORMULA', 'F_SIDE2DRAW', '', '', '(list (list "CODE" (FEN_CODE LINEA LUNGH2))
+      (list "LAMP" (FEN_MODULE_LAMP LUNGH2))
+      (list "COLOR" COLORE)
+      (list "QTY" 1)
+      (list "HOLDER2" 2) (list "ROTATION" (list "Z" 90))
       (list "SCALE" (list (/ (atof LUNGH2) 1200.0) 1 1))
-      (list "POSITION" (list (atof LUNGH1) (/ (atof LUNGH2) -2.0) 0)))', 'Second side from the end of side 1 along -y'),
+      (list "POSITION" (list (atof LUNGH1) (/ (atof LUNGH2) -2.0) 0)))', 'Code, lamp and colour of the second side, from the end of side 1 along -y'),
   ('*', 'BV_FORMULA', 'F_CAP2DRAW', '', '', '(if (FEN_SIDE2_ON)
   (list (list "POSITION" (list (atof LUNGH1) (- 0 (atof LUNGH2)) 0)) (list "ROTATION" (list "Z" 90)))
   (list (list "POSITION" (list (atof LUNGH1) 0 0)) (list "ROTATION" (list "Z" 180))))', 'End cap at the free end of the last side'),
@@ -86,7 +112,43 @@ T', 'The mounting of group 1, described by the name of its picture'),
   ('*', 'BV_FORMULA', 'F_JOINTDRAW', '', '', '(list (list "POSITION" (list (atof LUNGH1) 0 0)))', 'Joint at the corner'),
   ('*', 'BV_FORMULA', 'F_KIT', '', '', '(FEN_IS KITSOSP "KS24")', 'On with the KS24 kit'),
   ('*', 'BV_FORMULA', 'F_KIT_DRAW', '', '', '(list (list "CODE" "KS24") (list "QTY" 1))', 'Kit code'),
-  ('*', 'BV_FORMULA', 'F_SRC', '', '', '(not (FEN_IS SORG "DUMMY"))', 'Off without a lamp'),
+  ('*', 'BV_FORMULA', 'F_SRC', '', '', '(FEN_MODULE_SOURCE "BODY" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_MAIN" -30 -1)', 'Module k of side 1 at its place along the body (source 1, then sources 3 to 9); off without a lamp'),
+  ('*', 'BV_FORMULA', 'F_SRC2', '', '', '(FEN_MODULE_SOURCE "SIDE2" LUNGH2 (- SOURCEN$ 9) "PH_MAIN" -30 -1)', 'Module k of side 2 (sources 10 to 17); off without a lamp'),
+  ('*', 'BV_FORMULA', 'F_ST_LUNGHF', '', '', '(setq DEFAULT$
+  (strcat "K" (FEN_PAD (* 50 (fix (+ (/ (max 600 (min 4800 (FEN_MM (if (equal ATTRIB$ "LUNGHF") LUNGH1 LUNGH2))))
+                                     50.0) 0.5))))))
+(setq ON$ (list DEFAULT$))
+T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
+  ('*', 'BV_FORMULA', 'F_ST_BODY', '', '', '(list (list "CODE" (FEN_BODY_CODE))
+      (list "LAMP" SORG)
+      (list "COLOR" COLORE)
+      (list "QTY" 1)
+      (list "HOLDER2" 1)
+      (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1))
+      (list "POSITION" (list (/ (atof LUNGH1) 2.0) 0 0)))', 'Side 1 from the origin along x'),
+  ('*', 'BV_FORMULA', 'F_ST_SIDE2_ON', '', '', '(and (FEN_SIDE2_ON) (member LINEA (list "FN24" "FE24")))', 'On with the L topology'),
+  ('*', 'BV_FORMULA', 'F_ST_SIDE2', '', '', '(list (list "CODE" (FEN_CODE LINEA LUNGH2))
+      (list "LAMP" SORG)
+      (list "COLOR" COLORE)
+      (list "QTY" 1)
+      (list "HOLDER2" 2) (list "ROTATION" (list "Z" 90))
+      (list "SCALE" (list (/ (atof LUNGH2) 1200.0) 1 1))
+      (list "POSITION" (list (atof LUNGH1) (/ (atof LUNGH2) -2.0) 0)))', 'Side 2 from the end of side 1 along -y'),
+  ('*', 'BV_FORMULA', 'F_ST_CAP_ON', '', '', '(or (FEN_IS TESTA1 "TAPPO") (FEN_IS LINEA "FE24") (FEN_IS TIPOLAMP "FL")
+    (FEN_IS OTTICA "DARK") (FEN_IS MONTAGGIO "PLAF"))', 'Caps on a closed end, on FE24, with fluorescent lamps, the dark light optic or ceiling mounting'),
+  ('*', 'BV_FORMULA', 'F_ST_CAP1', '', '', '(list (list "POSITION" (list 0 0 0)))', 'End cap at the start of side 1'),
+  ('*', 'BV_FORMULA', 'F_EX_BODY', '', '', '(list (list "CODE" (FEN_CODE (strcat LINEA "X") LUNGH1))
+      (list "LAMP" (FEN_MODULE_LAMP LUNGH1))
+      (list "COLOR" COLORE)
+      (list "QTY" 1)
+      (list "HOLDER2" 1)
+      (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1)))', 'The in-ground body centred on the insertion point'),
+  ('*', 'BV_FORMULA', 'F_EX_POLE_ON', '', '', '(FEN_IS PALO "PL35")', 'On with the PL35 pole'),
+  ('*', 'BV_FORMULA', 'F_EX_POLE', '', '', '(list (list "CODE" PALO) (list "QTY" 1))', 'Code of the pole'),
+  ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(FEN_MODULE_SOURCE "BODYEX" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_EXT" 10 1)', 'Module k of the body (source 1, then source 3), shining upwards'),
+  ('*', 'BV_FORMULA', 'F_EX_TUPLE', '', '', '(if (FEN_IS SORG "L840")
+  (list 1 "FN24EXT" 1.0 0.0 0.0)
+  (list 2 "FN24E840" 0.95 0.0 0.0))', 'The PH_EXT row of the light source: index, file and factors'),
   ('*', 'BV_FORMULA', 'F_SRC_ARM', '', '', '(list "ARM" 40 0 -25 0 0 -1 "PH_ARM")', 'Arm source moved, photometry PH_ARM'),
   ('*', 'BV_FORMULA', 'F_TUPLE', '', '', '(cond ((FEN_IS SORG "T528") (list 5 "FN24IR840" 1.0 0.0 0.0))
       ((FEN_IS OTTICA "DARK") (list 4 "FN24D840" 0.85 30.0 0.0))

@@ -310,6 +310,10 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (520808, 'File dimostrativo presente', 'Demo file present', 'Demodatei vorhanden', 'Fichier de démonstration présent', 'Archivo de demostración presente', ''),
   (520809, 'Errore di configurazione', 'Configuration error', 'Konfigurationsfehler', 'Erreur de configuration', 'Error de configuración', '');
 
+-- The code list for the Sorbe tool
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (961200, 'Il listino codici è vuoto: nessun file è stato scritto.', 'The code list is empty: no file was written.', 'Die Codeliste ist leer: Es wurde keine Datei geschrieben.', 'La liste des codes est vide : aucun fichier n''a été écrit.', 'La lista de códigos está vacía: no se ha escrito ningún archivo.', '');
+
 -- The photometric files of the light sources (EULUMDAT and IES LM-63), from the DIALux menu
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (961100, 'Salva file fotometrici…', 'Save photometric files…', 'Photometrische Dateien speichern…', 'Enregistrer les fichiers photométriques…', 'Guardar archivos fotométricos…', ''),

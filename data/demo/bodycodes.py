@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Writes the body table's rows for the body codes of the catalogue lengths.
+
+The rules give every body a code that carries its length and light source, line + "." + the
+length in four digits + the source's suffix ("FN24.2400.840"; the outdoor aggregate writes its
+line with an "X": "FN24X.1800.830"). A length the catalogue lists (a multiple of 300 mm) has a
+row of the body table with its description in every language; any other length keeps its code
+and shows no description. Rows that catalogue.sql writes by hand are left out here.
+
+Usage: bodycodes.py > rows/network/bodycodes.sql
+"""
+
+import sys
+
+# line: descriptions by language (it, en, de, fr, es, us, ru) with {mm}, {ft} and {lamp_*},
+# technical data
+LINES = {
+    "FN24": (("Corpo Fendrel Orlan 24 da {mm} mm{lamp_it}", "Fendrel Orlan 24 body, {mm} mm{lamp_en}",
+              "Gehäuse Fendrel Orlan 24, {mm} mm{lamp_de}", "Corps Fendrel Orlan 24, {mm} mm{lamp_fr}",
+              "Cuerpo Fendrel Orlan 24, {mm} mm{lamp_es}", "Fendrel Orlan 24 housing, {ft} ft{lamp_en}",
+              "Корпус Fendrel Orlan 24, {mm} мм{lamp_ru}"), "IP40 - Classe II"),
+    "FE24": (("Corpo per esterni Fendrel Orlan 24 da {mm} mm{lamp_it}",
+              "Fendrel Orlan 24 outdoor body, {mm} mm{lamp_en}", "Außengehäuse Fendrel Orlan 24, {mm} mm{lamp_de}",
+              "Corps extérieur Fendrel Orlan 24, {mm} mm{lamp_fr}",
+              "Cuerpo exterior Fendrel Orlan 24, {mm} mm{lamp_es}",
+              "Fendrel Orlan 24 outdoor housing, {ft} ft{lamp_en}",
+              "Уличный корпус Fendrel Orlan 24, {mm} мм{lamp_ru}"), "IP66 - Classe I"),
+    "FO24": (("Corpo Fendrel Orlan 24 fuori catalogo da {mm} mm{lamp_it}",
+              "Fendrel Orlan 24 body out of catalogue, {mm} mm{lamp_en}",
+              "Gehäuse Fendrel Orlan 24 außer Katalog, {mm} mm{lamp_de}",
+              "Corps Fendrel Orlan 24 hors catalogue, {mm} mm{lamp_fr}",
+              "Cuerpo Fendrel Orlan 24 fuera de catálogo, {mm} mm{lamp_es}",
+              "Fendrel Orlan 24 housing out of catalog, {ft} ft{lamp_en}",
+              "Корпус Fendrel Orlan 24 вне каталога, {mm} мм{lamp_ru}"), "IP40 - Classe II"),
+    "FN24X": (("Corpo da incasso a terra Fendrel Orlan 24 da {mm} mm{lamp_it}",
+               "Fendrel Orlan 24 in-ground body, {mm} mm{lamp_en}",
+               "Bodeneinbaugehäuse Fendrel Orlan 24, {mm} mm{lamp_de}",
+               "Corps encastré au sol Fendrel Orlan 24, {mm} mm{lamp_fr}",
+               "Cuerpo empotrado en suelo Fendrel Orlan 24, {mm} mm{lamp_es}",
+               "Fendrel Orlan 24 in-ground housing, {ft} ft{lamp_en}",
+               "Грунтовый корпус Fendrel Orlan 24, {mm} мм{lamp_ru}"), "IP67 - Classe I"),
+    "FE24X": (("Corpo per esterni da incasso a terra Fendrel Orlan 24 da {mm} mm{lamp_it}",
+               "Fendrel Orlan 24 outdoor in-ground body, {mm} mm{lamp_en}",
+               "Außen-Bodeneinbaugehäuse Fendrel Orlan 24, {mm} mm{lamp_de}",
+               "Corps extérieur encastré au sol Fendrel Orlan 24, {mm} mm{lamp_fr}",
+               "Cuerpo exterior empotrado en suelo Fendrel Orlan 24, {mm} mm{lamp_es}",
+               "Fendrel Orlan 24 outdoor in-ground housing, {ft} ft{lamp_en}",
+               "Уличный грунтовый корпус Fendrel Orlan 24, {mm} мм{lamp_ru}"), "IP67 - Classe I"),
+}
+
+# suffix: lamp words by language (it, en, de, fr, es, ru); the suffix "" is a body without source
+LAMPS = {
+    "": ("", "", "", "", "", ""),
+    ".830": ("LED 3000 K",) * 5 + ("LED 3000 K",),
+    ".840": ("LED 4000 K",) * 5 + ("LED 4000 K",),
+    ".940": ("LED 4000 K alta resa cromatica", "LED 4000 K high colour rendering",
+             "LED 4000 K hohe Farbwiedergabe", "LED 4000 K haut rendu des couleurs",
+             "LED 4000 K alta reproducción cromática", "LED 4000 K высокая цветопередача"),
+    ".T5": ("fluorescente T5", "fluorescent T5", "Leuchtstofflampe T5", "fluorescente T5",
+            "fluorescente T5", "люминесцентная T5"),
+}
+
+# line: catalogue lengths and the sources its rules offer
+CATALOGUE = {
+    "FN24": (range(600, 4801, 300), (".830", ".840", ".940", ".T5", "")),
+    "FE24": (range(600, 4801, 300), (".830", ".840", ".940", ".T5", "")),
+    "FO24": (range(600, 4801, 300), (".830", ".840", ".940", ".T5", "")),
+    "FN24X": (range(600, 2401, 300), (".830", ".840", "")),
+    "FE24X": (range(600, 2401, 300), (".830", ".840", "")),
+}
+
+WRITTEN_BY_HAND = {"FN24.1200.840", "FE24.1200"}
+
+
+def Quoted(text):
+    return "'" + text.replace("'", "''") + "'"
+
+
+def Rows():
+    for line, (lengths, suffixes) in CATALOGUE.items():
+        texts, data = LINES[line]
+        for mm in lengths:
+            for suffix in suffixes:
+                code = "%s.%04d%s" % (line, mm, suffix)
+                if code in WRITTEN_BY_HAND:
+                    continue
+                words = LAMPS[suffix]
+                lamp = {k: (", " + w if w else "") for k, w in zip(("it", "en", "de", "fr", "es", "ru"), words)}
+                fields = dict(mm=mm, ft=("%.2f" % (mm / 304.8)), **{"lamp_" + k: v for k, v in lamp.items()})
+                yield [code] + [t.format(**fields) for t in texts] + [data]
+
+
+def main():
+    out = sys.stdout
+    out.write("-- Written by bodycodes.py: the body codes of the catalogue lengths and their descriptions.\n")
+    out.write('INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco",\n')
+    out.write('  "Descrizione francese", "Descrizione spagnolo", "Descrizione americano", "Descrizione russo",\n')
+    out.write("  DatiTecnici) VALUES\n")
+    rows = list(Rows())
+    for i, row in enumerate(rows):
+        out.write("  (" + ", ".join(Quoted(v) for v in row) + (");\n" if i == len(rows) - 1 else "),\n"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,267 @@
+// The three demo luminaires as a lighting designer orders and exports them, variant by variant:
+// the part list, the code list's lines and the .uld's light-emitting objects and EULUMDAT files
+// agree with the configuration. Every body code carries its side's length and light source,
+// side 2 of an L is ordered and lit, the body's 3-D model follows its length, and each side's
+// files (its modules' for FEN24RB and FEN24EX, its length factor's for FEN24ST) add up to the
+// side's length and to its light source's flux and watts per metre.
+#include "ProductExportFixture.h"
+
+#include "config/CatalogueDescriptions.h"
+#include "config/ElementGroups.h"
+#include "config/EnablingRules.h"
+#include "config/GenerationLoop.h"
+#include "config/PartList.h"
+#include "export/ExportContext.h"
+#include "export/ExportDriver.h"
+#include "export/SourceLdtFiles.h"
+#include "graphics/geometry/Matrices.h"
+#include "photometry/InstanceStore.h"
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <utility>
+
+namespace fendrel::dlx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One lit body of a variant: its element, the attribute holding its length, its code.
+struct TSide {
+  const char *element, *length, *code;
+};
+
+struct TVariant {
+  const char *what, *aggregate;
+  std::vector<std::pair<const char *, const char *>> values;
+  std::vector<TSide> sides;
+  std::vector<std::string> codeList; // the code list's lines, in order
+  int litItems;                      // data items of the .uld with light-emitting objects
+  // The 1200 mm module of the variant's source: its flux and watts, against which a side of
+  // length L is checked as L / 1200 of them.
+  double moduleFlux, moduleWatts;
+};
+
+// One variant per entry of two lines, kept so for reading.
+// clang-format off
+const TVariant kVariants[] = {
+    {"FEN24RB default", "FEN24RB", {}, {{"BODY", "LUNGH1", "FN24.1200.840"}},
+     {"\"FN24.1200.840\";;1"}, 2, 3200, 26.5},
+    {"FEN24RB 2400", "FEN24RB", {{"LUNGH1", "2400"}}, {{"BODY", "LUNGH1", "FN24.2400.840"}},
+     {"\"FN24.2400.840\";;1"}, 3, 3200, 26.5},
+    {"FEN24RB 2450, not a catalogue length", "FEN24RB", {{"LUNGH1", "2450"}},
+     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1"}, 3, 3200, 26.5},
+    {"FEN24RB 1800", "FEN24RB", {{"LUNGH1", "1800"}}, {{"BODY", "LUNGH1", "FN24.1800.840"}},
+     {"\"FN24.1800.840\";;1"}, 3, 3200, 26.5},
+    {"FEN24RB L830", "FEN24RB", {{"SORG", "L830"}}, {{"BODY", "LUNGH1", "FN24.1200.830"}},
+     {"\"FN24.1200.830\";;1"}, 2, 3000, 26.5},
+    {"FEN24RB L940", "FEN24RB", {{"SORG", "L940"}}, {{"BODY", "LUNGH1", "FN24.1200.940"}},
+     {"\"FN24.1200.940\";;1"}, 2, 3100, 26.5},
+    {"FEN24RB T5", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, {{"BODY", "LUNGH1", "FN24.1200.T5"}},
+     {"\"FN24.1200.T5\";;1", "\"T528\";;2"}, 2, 5200, 60},
+    {"FEN24RB T5 1800", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}, {"LUNGH1", "1800"}},
+     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"T521\";;4"}, 3, 5200, 60},
+    {"FEN24RB L 2400 + 900", "FEN24RB", {{"TOPOLOGIA", "L"}, {"LUNGH1", "2400"}, {"LUNGH2", "900"}},
+     {{"BODY", "LUNGH1", "FN24.2400.840"}, {"SIDE2", "LUNGH2", "FN24.0900.840"}},
+     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1"}, 4, 3200, 26.5},
+    {"FEN24RB suspended with its kit", "FEN24RB", {{"MONTAGGIO", "SOSP"}, {"KITSOSP", "KS24"}},
+     {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1", "\"KS24\";;1"}, 2, 3200, 26.5},
+
+    {"FEN24ST default", "FEN24ST", {}, {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1"}, 1,
+     3200, 26.5},
+    {"FEN24ST 3000", "FEN24ST", {{"LUNGH1", "3000"}}, {{"BODY", "LUNGH1", "FN24.3000.840"}},
+     {"\"FN24.3000.840\";;1"}, 1, 3200, 26.5},
+    {"FEN24ST 2450, not a catalogue length", "FEN24ST", {{"LUNGH1", "2450"}},
+     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1"}, 1, 3200, 26.5},
+    {"FEN24ST L830", "FEN24ST", {{"SORG", "L830"}}, {{"BODY", "LUNGH1", "FN24.1200.830"}},
+     {"\"FN24.1200.830\";;1"}, 1, 3000, 26.5},
+    {"FEN24ST L940", "FEN24ST", {{"SORG", "L940"}}, {{"BODY", "LUNGH1", "FN24.1200.940"}},
+     {"\"FN24.1200.940\";;1"}, 1, 3100, 26.5},
+    {"FEN24ST T5", "FEN24ST", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, {{"BODY", "LUNGH1", "FN24.1200.T5"}},
+     {"\"FN24.1200.T5\";;1", "\"T528\";;2"}, 1, 5200, 60},
+    {"FEN24ST L 2400 + 900", "FEN24ST", {{"TOPOLOGIA", "L"}, {"LUNGH1", "2400"}, {"LUNGH2", "900"}},
+     {{"BODY", "LUNGH1", "FN24.2400.840"}, {"SIDE2", "LUNGH2", "FN24.0900.840"}},
+     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1"}, 2, 3200, 26.5},
+    {"FEN24ST suspended with its kit", "FEN24ST", {{"MONTAGGIO", "SOSP"}, {"KITSOSP", "KS24"}},
+     {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1", "\"KS24\";;1"}, 1, 3200, 26.5},
+
+    {"FEN24EX default", "FEN24EX", {}, {{"BODYEX", "LUNGH1", "FN24X.1200.840"}}, {"\"FN24X.1200.840\";;1"},
+     1, 3200, 26.5},
+    {"FEN24EX 2400", "FEN24EX", {{"LUNGH1", "2400"}}, {{"BODYEX", "LUNGH1", "FN24X.2400.840"}},
+     {"\"FN24X.2400.840\";;1"}, 2, 3200, 26.5},
+    {"FEN24EX 1850, not a catalogue length", "FEN24EX", {{"LUNGH1", "1850"}},
+     {{"BODYEX", "LUNGH1", "FN24X.1850.840"}}, {"\"FN24X.1850.840\";;1"}, 2, 3200, 26.5},
+    {"FEN24EX L830", "FEN24EX", {{"SORG", "L830"}}, {{"BODYEX", "LUNGH1", "FN24X.1200.830"}},
+     {"\"FN24X.1200.830\";;1"}, 1, 3000, 26.5},
+    {"FEN24EX with its pole", "FEN24EX", {{"PALO", "PL35"}}, {{"BODYEX", "LUNGH1", "FN24X.1200.840"}},
+     {"\"FN24X.1200.840\";;1", "\"PL35\";;1"}, 2, 3200, 26.5},
+    {"FEN24EX 2400 with its pole", "FEN24EX", {{"PALO", "PL35"}, {"LUNGH1", "2400"}},
+     {{"BODYEX", "LUNGH1", "FN24X.2400.840"}}, {"\"FN24X.2400.840\";;1", "\"PL35\";;1"}, 3, 3200, 26.5},
+};
+// clang-format on
+
+// An EULUMDAT file's numbers: luminous length (line 16), lamp flux (29) and watts (32).
+struct TLdtFigures {
+  double luminousLength = 0, flux = 0, watts = 0;
+};
+
+class DemoVariantsTest : public ProductExportFixture {
+protected:
+  void SetUp() override {
+    ProductExportFixture::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    core::ProgramSettings().ConfCode = "DEFAULT";
+    core::ProgramSettings().TargetUldPath.clear();
+  }
+
+  // The variant as the window leaves it: its values set one by one, each followed by the
+  // generation loop; then the luminaire prepared for an export.
+  void Configure(const TVariant &v) {
+    ASSERT_TRUE(Load(v.aggregate));
+    core::ScopedLogCapture quiet;
+    config::RunGenerationLoop();
+    for (const auto &[code, value] : v.values) {
+      const int a = config::FindAttribute(code);
+      ASSERT_GE(a, 1) << code;
+      config::SetAttributeValue(a, value);
+      config::RunGenerationLoop();
+      ASSERT_EQ(T().Attribute(a).currentValue, value) << code;
+    }
+    ASSERT_FALSE(config::GenerationError) << config::GenerationMessage;
+    for (int e = 1; e < T().counts.elementCount; ++e)
+      config::EvaluateElementEnabling(e);
+    T().partListLampTypeValue.clear(); // the lamp type the part list reads comes from here
+    config::TElementGroupList groups;
+    config::BuildElementGroupList(groups);
+    T().Header().transform = geometry::IdentityMatrix4;
+    photometry::InstPreparePrimaryWorkInstance();
+    photometry::InstPrepareSecondaryWorkInstance();
+    window.body = window.line = "FN24";
+  }
+
+  // The luminaire sent into the project; the .uld written there.
+  fs::path SendToProject() {
+    for (const auto &entry : fs::directory_iterator(home / "Project"))
+      fs::remove(entry.path());
+    std::string name;
+    core::ScopedLogCapture quiet;
+    EXPECT_TRUE(ExportToDialux(name)) << ::testing::PrintToString(window.log);
+    const std::vector<std::string> files = ProjectFiles();
+    return files.size() == 1 ? home / "Project" / files.front() : fs::path();
+  }
+
+  std::vector<std::string> CodeListLines() {
+    config::TPartList list;
+    config::BuildPartList(list, false);
+    const fs::path file = dir / "codes.csv";
+    config::ExportCodeList(list, file);
+    std::vector<std::string> lines = Lines(file.string());
+    fs::remove(file);
+    return lines;
+  }
+
+  // The number of the .uld's data items that emit light (one per light source; a lamp of two
+  // spectra gives its item two objects), read by the independent reader.
+  static int LitItems(const fs::path &uld) {
+    int items = 0;
+    for (const std::string &line : Run("/usr/bin/python3 " + std::string(FENDREL_SOURCE_DIR) +
+                                       "/tests/export/uld_structure.py '" + uld.string() + "'")) {
+      std::istringstream words(line);
+      std::string kind, depth, name;
+      int normal = 0;
+      if (words >> kind >> depth >> name >> normal && kind == "item" && normal > 0) ++items;
+    }
+    return items;
+  }
+
+  static TLdtFigures Figures(const std::string &path) {
+    const std::vector<std::string> lines = Lines(path);
+    TLdtFigures f;
+    if (lines.size() < static_cast<std::size_t>(kLineWatts)) return f;
+    f.luminousLength = std::stod(lines[15]);
+    f.flux = std::stod(lines[kLineFlux - 1]);
+    f.watts = std::stod(lines[kLineWatts - 1]);
+    return f;
+  }
+
+  // The figures of the export's files of the sources on element e, added up.
+  static TLdtFigures SideFigures(int e, int &files) {
+    TLdtFigures sum;
+    files = 0;
+    const TExportContext &c = ExportContext();
+    for (int s = 1; s < T().counts.sourceCount && s < static_cast<int>(c.SourceSlots.size()); ++s) {
+      const int n = c.SourceSlots[static_cast<std::size_t>(s)];
+      if (n < 1 || T().Source(s).element != e) continue;
+      const TLdtFigures f = Figures(ExportTempFolder() + "SOURCE_" + std::to_string(n) + ".LDT");
+      sum.luminousLength += f.luminousLength;
+      sum.flux += f.flux;
+      sum.watts += f.watts;
+      ++files;
+    }
+    return sum;
+  }
+};
+
+TEST_F(DemoVariantsTest, OrderAndLuminaireFileDescribeTheConfiguredLuminaire) {
+  for (const TVariant &v : kVariants) {
+    SCOPED_TRACE(v.what);
+    Configure(v);
+    if (HasFatalFailure()) return;
+
+    // The part list holds each side's body under its own side, with its code.
+    config::TPartList list;
+    ASSERT_TRUE(config::BuildPartList(list, true));
+    for (std::size_t k = 0; k < v.sides.size(); ++k) {
+      const TSide &side = v.sides[k];
+      const int e = T().FindElementIndexed(side.element);
+      ASSERT_GE(e, 1) << side.element;
+      EXPECT_TRUE(T().Element(e).enabled) << side.element;
+      EXPECT_EQ(T().Element(e).code, side.code);
+      // A catalogue length (a multiple of 300 mm) has its description; any other keeps its code.
+      const double L = std::stod(T().Attribute(config::FindAttribute(side.length)).currentValue);
+      if (std::lround(L) % 300 == 0) {
+        EXPECT_FALSE(config::BodyDescription(side.code, 2).empty()) << side.code;
+      }
+      const bool listed = std::any_of(list.begin(), list.end(), [&](const auto &item) {
+        return item->productCode == side.code && item->holder2 == static_cast<int>(k) + 1;
+      });
+      EXPECT_TRUE(listed) << side.code << " on side " << k + 1;
+    }
+    EXPECT_EQ(CodeListLines(), v.codeList);
+
+    // The export: its light-emitting objects and, per side, its files and its 3-D model.
+    SendToProject(); // the first export after loading brings the attribute values up to date
+    const fs::path uld = SendToProject();
+    ASSERT_FALSE(uld.empty());
+    EXPECT_EQ(LitItems(uld), v.litItems);
+    for (const TSide &side : v.sides) {
+      const int e = T().FindElementIndexed(side.element);
+      const double L = std::stod(T().Attribute(config::FindAttribute(side.length)).currentValue);
+      EXPECT_NEAR(T().Element(e).scale.x, L / 1200, 1e-9) << side.element;
+      std::string model;
+      ElementModelName(e, model);
+      EXPECT_NE(model.find(fmt::format("_{:04d}_1000_1000", static_cast<int>(std::lround(L / 1.2)))),
+                std::string::npos)
+          << model;
+      // Side 1 runs from the origin along x and side 2 from its end along -y, where the side
+      // labels stand; the outdoor body is centred on its insertion point.
+      const config::ElementRecord &body = T().Element(e);
+      const double L1 = std::stod(T().Attribute(config::FindAttribute("LUNGH1")).currentValue);
+      const std::string name = side.element;
+      const double x = name == "BODY" ? L1 / 2 : name == "SIDE2" ? L1 : 0;
+      const double y = name == "SIDE2" ? -L / 2 : 0;
+      EXPECT_NEAR(body.position.x, x, 1e-6) << name;
+      EXPECT_NEAR(body.position.y, y, 1e-6) << name;
+      int files = 0;
+      const TLdtFigures f = SideFigures(e, files);
+      EXPECT_GE(files, 1) << side.element << " is dark";
+      EXPECT_NEAR(f.luminousLength, L, 0.05 * L) << side.element << ": " << files << " files";
+      EXPECT_NEAR(f.flux, v.moduleFlux * L / 1200, 0.1 * v.moduleFlux * L / 1200) << side.element;
+      EXPECT_NEAR(f.watts, v.moduleWatts * L / 1200, 0.1 * v.moduleWatts * L / 1200) << side.element;
+    }
+  }
+}
+
+} // namespace
+} // namespace fendrel::dlx::test
