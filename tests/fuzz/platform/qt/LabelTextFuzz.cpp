@@ -6,6 +6,7 @@
 // show the input's characters and nothing else: no picture, no link, no table, and the
 // tool tip's own text must give the input back exactly.
 #include "FuzzSupport.h"
+#include "QtFuzzSupport.h"
 
 #include "platform/TextCodec.h"
 #include "platform/qt/PlainText.h"
@@ -25,22 +26,9 @@ using namespace fendrel::platform;
 
 namespace {
 
-// Qt's warnings of the offscreen platform would fill the run's log; its critical and fatal
-// messages go through.
-void QuietQtWarnings(QtMsgType type, const QMessageLogContext &, const QString &message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-}
-
 QApplication &Application() {
-  static QApplication *app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1); // never a real window
-    qInstallMessageHandler(QuietQtWarnings);
-    static int argc = 1;
-    static char name[] = "fuzz_label_text";
-    static char *argv[] = {name, nullptr};
-    return new QApplication(argc, argv); // kept to the end of the process
-  }();
-  return *app;
+  static char name[] = "fuzz_label_text";
+  return fuzz::OffscreenApplication(name);
 }
 
 [[noreturn]] void Fail(const char *what, const QString &shown, const QString &expected) {

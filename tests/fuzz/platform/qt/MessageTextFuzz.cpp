@@ -9,6 +9,7 @@
 // must fit the screen: no markup from a file is rendered, nothing it names is loaded, and no
 // text pushes the buttons off the screen.
 #include "FuzzSupport.h"
+#include "QtFuzzSupport.h"
 
 #include "platform/TextCodec.h"
 #include "platform/qt/QtPrompt.h"
@@ -31,24 +32,9 @@ using namespace fendrel::platform;
 
 namespace {
 
-// Qt's warnings of the offscreen platform ("does not support propagateSizeHints()", one for
-// every box shown) would fill the run's log; its critical and fatal messages go through.
-void QuietQtWarnings(QtMsgType type, const QMessageLogContext &, const QString &message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-}
-
 QApplication &Application() {
-  static QApplication *app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1); // never a real window
-    qInstallMessageHandler(QuietQtWarnings);
-    static int argc = 1;
-    static char name[] = "fuzz_message_text";
-    static char *argv[] = {name, nullptr};
-    auto *made = new QApplication(argc, argv); // kept to the end of the process
-    QApplication::setApplicationDisplayName(QStringLiteral("Fendrel"));
-    return made;
-  }();
-  return *app;
+  static char name[] = "fuzz_message_text";
+  return fuzz::OffscreenApplication(name);
 }
 
 [[noreturn]] void Fail(const char *what, const QString &shown, const std::string &expected) {
