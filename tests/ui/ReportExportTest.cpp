@@ -73,6 +73,27 @@ void WhenModal(std::function<void(QWidget *)> act) {
   poll->start(0);
 }
 
+// In the print dialog once it shows: the PDF-file printer with file; chosen tells whether the
+// dialog offered that printer. Any other modal dialog is rejected.
+void ChoosePdfFileInThePrintDialog(const fs::path &file, bool &chosen) {
+  WhenModal([&file, &chosen](QWidget *w) {
+    auto *dialog = qobject_cast<QPrintDialog *>(w);
+    if (!dialog) {
+      static_cast<QDialog *>(w)->reject();
+      return;
+    }
+    auto *printers = dialog->findChild<QComboBox *>("printers");
+    auto *fileName = dialog->findChild<QLineEdit *>("filename");
+    if (printers && fileName) {
+      for (int i = 0; i < printers->count(); ++i)
+        if (printers->itemText(i).contains("PDF")) printers->setCurrentIndex(i);
+      fileName->setText(QString::fromStdString(file.string()));
+      chosen = printers->currentText().contains("PDF");
+    }
+    dialog->accept();
+  });
+}
+
 class ReportExportOnDemo : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -341,22 +362,7 @@ TEST_F(ReportExportOnDemo, AFailedPrintIsShownOffersTheDialogAndThePrinterRecove
   // A second failure would be answered No, so a printer that did not recover ends the print.
   prompt.answers = {platform::PromptResult::Yes, platform::PromptResult::No};
   bool chosen = false;
-  WhenModal([&](QWidget *w) {
-    auto *dialog = qobject_cast<QPrintDialog *>(w);
-    if (!dialog) {
-      static_cast<QDialog *>(w)->reject();
-      return;
-    }
-    auto *printers = dialog->findChild<QComboBox *>("printers");
-    auto *fileName = dialog->findChild<QLineEdit *>("filename");
-    if (printers && fileName) {
-      for (int i = 0; i < printers->count(); ++i)
-        if (printers->itemText(i).contains("PDF")) printers->setCurrentIndex(i);
-      fileName->setText(QString::fromStdString(file.string()));
-      chosen = printers->currentText().contains("PDF");
-    }
-    dialog->accept();
-  });
+  ChoosePdfFileInThePrintDialog(file, chosen);
   window->sbAvviaClick();
   ASSERT_TRUE(chosen);
   ASSERT_EQ(prompt.shown.size(), 1u) << prompt.shown.back().text;
@@ -388,22 +394,7 @@ TEST_F(ReportExportOnDemo, ThePrinterChosenInTheSetupGetsThePagesOfThePrintButto
     const fs::path file = home.Path() / (std::string(c.page) + "-printed.pdf");
     // In the setup the user chooses the PDF-file printer and its file.
     bool chosen = false;
-    WhenModal([&](QWidget *w) {
-      auto *dialog = qobject_cast<QPrintDialog *>(w);
-      if (!dialog) {
-        static_cast<QDialog *>(w)->reject();
-        return;
-      }
-      auto *printers = dialog->findChild<QComboBox *>("printers");
-      auto *fileName = dialog->findChild<QLineEdit *>("filename");
-      if (printers && fileName) {
-        for (int i = 0; i < printers->count(); ++i)
-          if (printers->itemText(i).contains("PDF")) printers->setCurrentIndex(i);
-        fileName->setText(QString::fromStdString(file.string()));
-        chosen = printers->currentText().contains("PDF");
-      }
-      dialog->accept();
-    });
+    ChoosePdfFileInThePrintDialog(file, chosen);
     (window.get()->*c.setup)();
     ASSERT_TRUE(chosen);
     EXPECT_FALSE(fs::exists(file)); // the setup prints nothing
