@@ -8,6 +8,8 @@
 // running beside it) is flushed by the same sync and shows in the figure.
 #include "platform/DataHomeTemplate.h"
 
+#include "support/BenchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,21 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TBenchFolder {
-public:
-  TBenchFolder() {
-    path_ = fs::temp_directory_path() / ("fendrel-bench-home-" + std::to_string(::getpid()));
-    fs::create_directories(path_);
-  }
-  ~TBenchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path &Path() const { return path_; }
-
-private:
-  fs::path path_;
-};
+using bench::TBenchFolder;
 
 fs::path Template(const TBenchFolder &folder) {
   if (const char *given = std::getenv("FENDREL_BENCH_TEMPLATE")) return given;
@@ -47,7 +35,7 @@ fs::path Template(const TBenchFolder &folder) {
 }
 
 void BM_PrepareDataHomeFromTemplate(benchmark::State &state) {
-  const TBenchFolder folder;
+  const TBenchFolder folder("home");
   const fs::path templ = Template(folder);
   const fs::path home = folder.Path() / "account" / ".local" / "share" / "zelvoro-fendrel";
   std::size_t files = 0;

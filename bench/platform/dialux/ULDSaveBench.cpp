@@ -5,6 +5,8 @@
 // whole file (XML, digests done at load, base64) through the atomic save.
 #include "platform/dialux/ULDCreator.h"
 
+#include "support/BenchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,27 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TBenchFolder {
-public:
-  TBenchFolder() {
-    path_ = fs::temp_directory_path() / ("fendrel-bench-uld-" + std::to_string(::getpid()));
-    fs::create_directories(path_ / "Symbols");
-    fs::create_directories(path_ / "Temp");
-  }
-  ~TBenchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path &Path() const { return path_; }
-
-private:
-  fs::path path_;
-};
+using bench::TBenchFolder;
 
 void Write(const fs::path &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 void BM_SaveFen24RbUld(benchmark::State &state) {
-  TBenchFolder folder;
+  TBenchFolder folder("uld");
+  fs::create_directories(folder.Path() / "Symbols");
+  fs::create_directories(folder.Path() / "Temp");
   const fs::path goldens = fs::path(FENDREL_SOURCE_DIR) / "tests/export/golden";
   fs::copy_file(goldens / "FN24_L840.LDT", folder.Path() / "Temp" / "SOURCE_1.LDT");
   fs::copy_file(goldens / "FN24_L940_IR.LDT", folder.Path() / "Temp" / "SOURCE_2.LDT");
