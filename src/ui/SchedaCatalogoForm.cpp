@@ -108,6 +108,9 @@ QScrollArea *ScrollingBox(QWidget *parent, const QString &name, QWidget *box) {
   auto *scroll = Make<QScrollArea>(parent, name);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Its controls take the focus, and the column follows them; a stop of its own would hold
+  // a Tab without showing where.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidget(box);
   return scroll;
 }
@@ -158,6 +161,7 @@ void TSchedaCatalogo::BuildMainPage() {
   auto *scroll = Make<QScrollArea>(pgMainConf, "sbMainConf");
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);
   paMainConf = Make<QWidget>(nullptr, "paMainConf");
   scroll->setWidget(paMainConf);
   lbLoading = Make<QLabel>(pgMainConf, "lbLoading");
