@@ -508,9 +508,9 @@ void TAttributeControls::OrderTabChain() {
     if (!control) continue;
     // The page's box, made right after its page, holds the page's place in the chain.
     QWidget *box = control->parentWidget();
-    auto [last, first] = lastOfPage.try_emplace(box, box);
-    QWidget::setTabOrder(last->second, control);
-    last->second = control;
+    QWidget *&last = lastOfPage.try_emplace(box, box).first->second;
+    QWidget::setTabOrder(last, control);
+    last = control;
   }
 }
 
