@@ -229,6 +229,10 @@ void TSchedaCatalogo::BuildMainPage() {
   lbSorgenti->setBuddy(cbSorgenti);
   auto *label2 = Make<QLabel>(Panel20, "Label2");
   cbFotometriche = Make<QComboBox>(Panel20, "cbFotometriche");
+  // Its items come with each generation, often after it first shows (a start with a file): it
+  // follows them, never wider than the view column it sits under.
+  cbFotometriche->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  cbFotometriche->setMaximumWidth(kMinimumViewColumnWidth);
   sbPunta = Make<QToolButton>(Panel20, "sbPunta");
   sbPunta->hide();
   for (QWidget *w : {static_cast<QWidget *>(lbSorgenti), static_cast<QWidget *>(cbSorgenti),

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QEnterEvent>
 #include <QGroupBox>
@@ -569,4 +570,24 @@ TEST_F(MainWindowShown, TabFromThePagesWalksTheControlsWhereTheyShow) {
     EXPECT_GT(top, lastTop) << "Tab " << i + 1;
     lastTop = top;
   }
+}
+
+// The photometry list shows its item whole when its items come after it first showed (a start
+// with a configuration file shows the working area before the file's photometries are listed):
+// the combo follows its items.
+TEST_F(MainWindowShown, ThePhotometryListShowsItsItemWholeWhenItsItemsComeLater) {
+  Open();
+  ui::TSchedaCatalogo window;
+  auto *photometries = window.findChild<QComboBox *>("cbFotometriche");
+  photometries->clear();
+  window.resize(1018, 647);
+  window.show();
+  window.findChild<QWidget *>("paMainConf")->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(photometries->isVisible());
+  window.RefreshAnglesAndPhotometries(true);
+  QApplication::processEvents();
+  ASSERT_GT(photometries->count(), 0);
+  const int textWidth = photometries->fontMetrics().horizontalAdvance(photometries->currentText());
+  EXPECT_GE(photometries->width(), textWidth) << photometries->currentText().toStdString();
 }
