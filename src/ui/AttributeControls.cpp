@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <map>
 
 namespace fendrel::ui {
 
@@ -331,6 +332,7 @@ TAttributeControls::TAttributeControls(QWidget *host, TControlsWindow window)
     PP[i]->setObjectName("PP" + n);
     PP[i]->setFixedWidth(110);
     PP[i]->setWidgetResizable(true);
+    PP[i]->setFocusPolicy(Qt::NoFocus); // its tree takes the focus
     auto *treeBox = new QWidget;
     auto *treeLayout = new QVBoxLayout(treeBox);
     treeLayout->setContentsMargins(0, 0, 0, 0);
@@ -358,6 +360,7 @@ TAttributeControls::TAttributeControls(QWidget *host, TControlsWindow window)
       auto *page = new QScrollArea(PG[i]);
       page->setObjectName("T" + suffix);
       page->setFrameShape(QFrame::NoFrame);
+      page->setFocusPolicy(Qt::NoFocus); // its controls take the focus and it follows them
       auto *box = new QWidget;
       box->setObjectName("SC" + suffix);
       box->setFocusPolicy(Qt::ClickFocus); // Enter in an edit hands the focus here
@@ -483,12 +486,32 @@ void TAttributeControls::BuildControls(const std::string &aggregateCode) {
         r.kind != 5 && ControlKindOf(r.kind, r.flags) == TControlKind::None && (r.flags & kFlagHidden) != 0;
     if (r.code == "LINEA" && !hidden) ShowLinePicture(r.currentValue);
   }
-  if (rebuild)
+  if (rebuild) {
     for (QStackedWidget *pages : PG)
       pages->setCurrentIndex(0);
+    OrderTabChain();
+  }
   FitControlColumn();
   CheckInformationDialog();
   if (window_.ShowWorkingArea) window_.ShowWorkingArea();
+}
+
+// Tab follows the order in which widgets were made, and the controls are made after every other
+// part of the window: each page's controls go right after their page, in the order they are
+// placed, so the keyboard meets them where they show.
+void TAttributeControls::OrderTabChain() {
+  std::map<QWidget *, QWidget *> lastOfPage;
+  for (const TAttributeControlRecord &record : records_) {
+    QWidget *control = record.ValueCombo  ? static_cast<QWidget *>(record.ValueCombo)
+                       : record.ValueEdit ? static_cast<QWidget *>(record.ValueEdit)
+                                          : static_cast<QWidget *>(record.CheckList);
+    if (!control) continue;
+    // The page's box, made right after its page, holds the page's place in the chain.
+    QWidget *box = control->parentWidget();
+    QWidget *&last = lastOfPage.try_emplace(box, box).first->second;
+    QWidget::setTabOrder(last, control);
+    last = control;
+  }
 }
 
 void TAttributeControls::IntControlFree() {

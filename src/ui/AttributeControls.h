@@ -204,6 +204,7 @@ private:
   void FitPage(QScrollArea *page, int height);
   int TallestPage(int group) const;
   void FitControlColumn();
+  void OrderTabChain();
   void ScrollElementPanel();
   void CheckInformationDialog();
   std::string CaptionText(int attribute) const;

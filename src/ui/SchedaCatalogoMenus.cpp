@@ -160,6 +160,9 @@ const TCaptionRow kCaptionRows[] = {
     {800, false, "Panel2", C},
     {70139, false, "PannelloImmagine", C},
     {70140, false, "PannelloDisegno", C},
+    // The boxes that load each picture say which one in the panel's own words.
+    {70139, false, "CheckFotografia", C},
+    {70140, false, "CheckDisegno", C},
     {70141, false, "v", C},
     {70143, false, "Panel7", C},
     {3826, false, "spExpandAttr", H},
