@@ -67,10 +67,12 @@ protected:
     BuildTechnicalDescription(indexes, q);
     return DescriptionList();
   }
-  // FEN24RB at its defaults after the generation loop, with the element groups read.
-  void DemoAtDefaults(const std::map<std::string, std::string> &values = {}) {
+  // FEN24RB (or another demo aggregate) at its defaults after the generation loop, with the
+  // element groups read.
+  void DemoAtDefaults(const std::map<std::string, std::string> &values = {},
+                      const char *aggregate = "FEN24RB") {
     dmConf = std::make_unique<TDMConf>(nullptr);
-    ASSERT_TRUE(Load("FEN24RB"));
+    ASSERT_TRUE(Load(aggregate));
     RunGenerationLoop();
     for (const auto &[code, value] : values) {
       SetAttributeValue(FindAttribute(code), value);
@@ -189,6 +191,31 @@ TEST_F(TechnicalDescriptionsTest, DemoWithTraditionalLamps) {
                 "FN24.1200.T5.015 - Corpo Fendrel Orlan 24 da 1200 mm, fluorescente T5 - IP40 - "
                 "Classe II (n° 1)  - Grigio alluminio",
                 "T528 - Fluorescente T5 28 W (n° 1) "}));
+}
+
+// FEN24ST's photometric lengths are helpers the formulas keep in step with the sides: the
+// window hides them and the description shows the sides' lengths only.
+TEST_F(TechnicalDescriptionsTest, HiddenHelperAttributesStayOutOfTheDescription) {
+  for (const char *language : {"0", "2"}) {
+    SCOPED_TRACE(language);
+    core::ProgramSettings().Lingua = std::stoi(language);
+    DemoAtDefaults({{"LUNGH1", "2400"}, {"TOPOLOGIA", "L"}}, "FEN24ST");
+    ASSERT_EQ(Aggregate().Attribute(FindAttribute("LUNGHF")).currentValue, "K2400");
+    ASSERT_EQ(Aggregate().Attribute(FindAttribute("LUNGHF2")).currentValue, "K0600");
+    TAttributeQuantities q{};
+    BuildTechnicalDescription(indexes, q);
+    const std::vector<std::string> &lines = DescriptionList();
+    int sides = 0;
+    for (const std::string &line : lines) {
+      EXPECT_EQ(line.find("K2400"), std::string::npos) << line;
+      EXPECT_EQ(line.find("K0600"), std::string::npos) << line;
+      EXPECT_EQ(line.find("fotometrica"), std::string::npos) << line;
+      EXPECT_EQ(line.find("Photometric"), std::string::npos) << line;
+      sides += line.find("(mm): 2400") != std::string::npos || line.find("(mm): 600") != std::string::npos;
+    }
+    EXPECT_EQ(sides, 2);
+  }
+  core::ProgramSettings().Lingua = 0;
 }
 
 TEST_F(TechnicalDescriptionsTest, EveryPartListCodeOfTheDemoRulesHasADescription) {
