@@ -263,5 +263,71 @@ TEST_F(DemoVariantsTest, OrderAndLuminaireFileDescribeTheConfiguredLuminaire) {
   }
 }
 
+// Every length a side accepts, in steps of 150 mm and at a few odd values: after the rules the
+// side keeps it or has moved at most 150 mm to a length its modules light (a multiple of
+// 300 mm); its code carries that length, and its files' luminous lengths add up to it within
+// 5 %, their flux and watts to its share of the 1200 mm module's within 10 % (the modules
+// differ a little in efficacy; the 8 W tubes of the 300 mm T5 module and their ballast draw a
+// quarter more per metre than the 28 W ones).
+TEST_F(DemoVariantsTest, EveryAllowedLengthIsLitWithinFivePercent) {
+  const struct {
+    const char *what, *aggregate;
+    std::vector<std::pair<const char *, const char *>> values;
+    TSide side;
+    int lowest, highest;
+    double moduleFlux, moduleWatts, wattsTolerance;
+  } sweeps[] = {
+      {"FEN24RB side 1", "FEN24RB", {}, {"BODY", "LUNGH1", ""}, 600, 4800, 3200, 26.5, 0.1},
+      {"FEN24RB side 1, T5", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, {"BODY", "LUNGH1", ""}, 600, 4800,
+       5200, 60, 0.25},
+      {"FEN24RB side 2", "FEN24RB", {{"TOPOLOGIA", "L"}}, {"SIDE2", "LUNGH2", ""}, 600, 4800, 3200, 26.5, 0.1},
+      {"FEN24ST", "FEN24ST", {}, {"BODY", "LUNGH1", ""}, 600, 4800, 3200, 26.5, 0.1},
+      {"FEN24EX", "FEN24EX", {}, {"BODYEX", "LUNGH1", ""}, 600, 2400, 3200, 26.5, 0.1},
+  };
+  for (const auto &sweep : sweeps) {
+    TVariant v{sweep.what, sweep.aggregate, sweep.values, {}, {}, 0, 0, 0};
+    Configure(v);
+    if (HasFatalFailure()) return;
+    std::vector<int> lengths;
+    for (int L = sweep.lowest; L <= sweep.highest; L += 150)
+      lengths.push_back(L);
+    for (int L : {601, 649, 899, 1150, 1499, 1880, 2449, 2399, 4799})
+      if (L <= sweep.highest) lengths.push_back(L);
+    const int a = config::FindAttribute(sweep.side.length);
+    const int e = T().FindElementIndexed(sweep.side.element);
+    ASSERT_GE(a, 1);
+    ASSERT_GE(e, 1);
+    for (int L : lengths) {
+      SCOPED_TRACE(fmt::format("{} at {} mm", sweep.what, L));
+      {
+        core::ScopedLogCapture quiet;
+        config::SetAttributeValue(a, std::to_string(L));
+        config::RunGenerationLoop();
+        for (int k = 1; k < T().counts.elementCount; ++k)
+          config::EvaluateElementEnabling(k);
+        photometry::InstPreparePrimaryWorkInstance();
+        photometry::InstPrepareSecondaryWorkInstance();
+        SetSourceExportFlags();
+        ExportSourceLdtFiles(-1);
+      }
+      const double V = std::stod(T().Attribute(a).currentValue);
+      EXPECT_GE(V, sweep.lowest);
+      EXPECT_LE(V, sweep.highest);
+      EXPECT_LE(std::abs(V - L), 150);
+      if (std::abs(V - L) > 0.5) {
+        EXPECT_EQ(std::lround(V) % 300, 0) << V;
+      }
+      EXPECT_NE(T().Element(e).code.find(fmt::format(".{:04d}", std::lround(V))), std::string::npos)
+          << T().Element(e).code;
+      int files = 0;
+      const TLdtFigures f = SideFigures(e, files);
+      EXPECT_GE(files, 1);
+      EXPECT_NEAR(f.luminousLength, V, 0.05 * V) << files << " files";
+      EXPECT_NEAR(f.flux, sweep.moduleFlux * V / 1200, 0.1 * sweep.moduleFlux * V / 1200);
+      EXPECT_NEAR(f.watts, sweep.moduleWatts * V / 1200, sweep.wattsTolerance * sweep.moduleWatts * V / 1200);
+    }
+  }
+}
+
 } // namespace
 } // namespace fendrel::dlx::test

@@ -12,6 +12,8 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24RB', 'ON_ATTRIB_ONLYIF', 'OTTICA', '', '', 'F_MISSING', 'Binding without formula'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'SORG', '', '', 'F_SORG', 'Light sources by lamp type'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH1', '', '', 'F_LUNGH', 'Length range by line'),
+  ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH2', '', '', 'F_LUNGH2', 'Length range of side 2'),
+  ('FEN24EX', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH1', '', '', 'F_EX_LUNGH', 'Length range of the outdoor body'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'TSORGE', '', '', 'F_TSORGE', 'Colour temperature of the light source'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'MODINI', '', '', 'F_MODINI', 'Power modules by line'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'NOTEB', '', '', 'F_NOTEB', 'Default text of the installation notes'),
@@ -69,7 +71,12 @@ T', 'The colour temperature of the lamp (LAMPADE "Temperatura colore")'),
   ('*', 'BV_FORMULA', 'F_LUNGH', '', '', '(if (FEN_IS LINEA "FE24")
   (setq MIN$ 900 MAX$ 3600)
   (setq MIN$ 600 MAX$ 4800))
-T', 'Length range by line'),
+(setq DEFAULT$ (FEN_FIT VALUE$ MIN$ MAX$))
+T', 'Length range by line; a length the modules cannot light within 5 % goes to the nearest they can'),
+  ('*', 'BV_FORMULA', 'F_LUNGH2', '', '', '(setq MIN$ 600 MAX$ 4800 DEFAULT$ (FEN_FIT VALUE$ 600 4800))
+T', 'Length range of side 2; a length the modules cannot light within 5 % goes to the nearest they can'),
+  ('*', 'BV_FORMULA', 'F_EX_LUNGH', '', '', '(setq MIN$ 600 MAX$ 2400 DEFAULT$ (FEN_FIT VALUE$ 600 2400))
+T', 'Length range of the outdoor body; a length the modules cannot light within 5 % goes to the nearest they can'),
   ('*', 'BV_FORMULA', 'F_MODINI', '', '', '(setq DEFAULT$ (if (FEN_IS_FN24) "12W-600 18W-900 24W-1200" "14W-600 21W-900 28W-1200"))
 (BV_EF "F_COMBINE")
 T', 'Power modules by line'),
@@ -112,8 +119,8 @@ T', 'The mounting of group 1, described by the name of its picture'),
   ('*', 'BV_FORMULA', 'F_JOINTDRAW', '', '', '(list (list "POSITION" (list (atof LUNGH1) 0 0)))', 'Joint at the corner'),
   ('*', 'BV_FORMULA', 'F_KIT', '', '', '(FEN_IS KITSOSP "KS24")', 'On with the KS24 kit'),
   ('*', 'BV_FORMULA', 'F_KIT_DRAW', '', '', '(list (list "CODE" "KS24") (list "QTY" 1))', 'Kit code'),
-  ('*', 'BV_FORMULA', 'F_SRC', '', '', '(FEN_MODULE_SOURCE "BODY" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_MAIN" -30 -1)', 'Module k of side 1 at its place along the body (source 1, then sources 3 to 9); off without a lamp'),
-  ('*', 'BV_FORMULA', 'F_SRC2', '', '', '(FEN_MODULE_SOURCE "SIDE2" LUNGH2 (- SOURCEN$ 9) "PH_MAIN" -30 -1)', 'Module k of side 2 (sources 10 to 17); off without a lamp'),
+  ('*', 'BV_FORMULA', 'F_SRC', '', '', '(FEN_MODULE_SOURCE "BODY" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_MAIN" -30 -1)', 'Module k of side 1 at its place along the body (source 1, then sources 3 to 17); off without a lamp'),
+  ('*', 'BV_FORMULA', 'F_SRC2', '', '', '(FEN_MODULE_SOURCE "SIDE2" LUNGH2 (- SOURCEN$ 17) "PH_MAIN" -30 -1)', 'Module k of side 2 (sources 18 to 33); off without a lamp'),
   ('*', 'BV_FORMULA', 'F_ST_LUNGHF', '', '', '(setq DEFAULT$
   (strcat "K" (FEN_PAD (* 50 (fix (+ (/ (max 600 (min 4800 (FEN_MM (if (equal ATTRIB$ "LUNGHF") LUNGH1 LUNGH2))))
                                      50.0) 0.5))))))
@@ -145,7 +152,7 @@ T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
       (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1)))', 'The in-ground body centred on the insertion point'),
   ('*', 'BV_FORMULA', 'F_EX_POLE_ON', '', '', '(FEN_IS PALO "PL35")', 'On with the PL35 pole'),
   ('*', 'BV_FORMULA', 'F_EX_POLE', '', '', '(list (list "CODE" PALO) (list "QTY" 1))', 'Code of the pole'),
-  ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(FEN_MODULE_SOURCE "BODYEX" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_EXT" 10 1)', 'Module k of the body (source 1, then source 3), shining upwards'),
+  ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(FEN_MODULE_SOURCE "BODYEX" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_EXT" 10 1)', 'Module k of the body (source 1, then sources 3 to 9), shining upwards'),
   ('*', 'BV_FORMULA', 'F_EX_TUPLE', '', '', '(if (FEN_IS SORG "L840")
   (list 1 "FN24EXT" 1.0 0.0 0.0)
   (list 2 "FN24E840" 0.95 0.0 0.0))', 'The PH_EXT row of the light source: index, file and factors'),
