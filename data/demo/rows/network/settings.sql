@@ -37,7 +37,7 @@ F_NONE', 'Initialisation formulas of FEN24RB'),
   (* (car M) (- (cadr M) (if (= (cadr M) 300) 10 20))))
 (defun FEN_FIT (side lo hi / mm)
   (setq mm (FEN_MM side))
-  (if (< (FEN_LUMINOUS side) (* 0.95 mm))
+  (if (and (>= mm lo) (<= mm hi) (< (FEN_LUMINOUS side) (* 0.95 mm)))
     (itoa (fix (max lo (min hi (* 300 (fix (+ (/ mm 300.0) 0.5)))))))))
 (defun FEN_MODULE_LAMP (side / m)
   (setq m (cadr (FEN_MODULES side)))
@@ -49,7 +49,7 @@ F_NONE', 'Initialisation formulas of FEN24RB'),
 (defun FEN_MODULE_SOURCE (element side k photometry z dz / M n m)
   (setq M (FEN_MODULES side) n (car M) m (cadr M))
   (if (and (not (FEN_IS SORG "DUMMY")) (>= (FEN_MM side) 600) (<= k n))
-    (list element (/ (* (- k (/ (+ n 1) 2.0)) m 1200.0) (FEN_MM side)) 0 z 0 0 dz photometry)))', 'Functions shared by the event formulas of the demo aggregates: the body code that carries the length and the light source; the equal modules of 300, 600, 900 or 1200 mm (at most 16) that light a body, 20 mm of each dark (10 mm of a 300 mm one); a length whose modules would light less than 95 % of it goes to the nearest multiple of 300 mm, which they light whole'),
+    (list element (/ (* (- k (/ (+ n 1) 2.0)) m 1200.0) (FEN_MM side)) 0 z 0 0 dz photometry)))', 'Shared functions: the body code with length and source; the equal modules of 300 to 1200 mm (at most 16) lighting a body; a length they light under 95 % of goes to the nearest multiple of 300 mm'),
   ('*', 'BV_FORMULA', 'F_INIT', '', '', '(BV_EF "F_SHARED")
 (BV_EF "F_QUERY")
 (BV_EF "F_WRITE")
