@@ -121,6 +121,8 @@ const std::vector<std::string> kDemoLong = {
     "Ramo1  ----------------",
     "FN24.1200.840.015 - Corpo Fendrel Orlan 24 da 1200 mm, LED 4000 K - IP40 - Classe II (n° 1)  - Grigio "
     "alluminio",
+    "FN24.ARM.840.015 - Braccio orientabile Fendrel Orlan 24, LED 4000 K - IP40 - Classe II (n° 1)  - Grigio "
+    "alluminio",
 };
 
 TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
@@ -144,6 +146,8 @@ TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
   feet[20] = "Lunghezza lato 1 (ft): 3.94";
   feet[25] = "Montaggio: Recessed mounting";
   feet[28] = "FN24.1200.840.015 - Fendrel Orlan 24 housing, 3.94 ft, LED 4000 K - IP40 - Classe II (n° 1)  - "
+             "Grigio alluminio";
+  feet[29] = "FN24.ARM.840.015 - Fendrel Orlan 24 adjustable arm, LED 4000 K - IP40 - Classe II (n° 1)  - "
              "Grigio alluminio";
   EXPECT_EQ(DescriptionList(), feet);
 }
@@ -185,12 +189,16 @@ TEST_F(TechnicalDescriptionsTest, DemoWithTraditionalLamps) {
   EXPECT_EQ(lines[4], "Tipo di lampada: Fluorescente");
   EXPECT_EQ(lines[5], "T528 - Lampada Fluorescente T5 28 W");
   EXPECT_EQ(lines[6], "Temperatura di colore: 4000");
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()),
             (std::vector<std::string>{
                 "Ramo1  ----------------",
                 "FN24.1200.T5.015 - Corpo Fendrel Orlan 24 da 1200 mm, fluorescente T5 - IP40 - "
                 "Classe II (n° 1)  - Grigio alluminio",
-                "T528 - Fluorescente T5 28 W (n° 1) "}));
+                "FN24.ARM.T5.015 - Braccio orientabile Fendrel Orlan 24, fluorescente T5 - IP40 - Classe II "
+                "(n° 1)  "
+                "- Grigio alluminio",
+                "T508 - Fluorescente T5 8 W (n° 1) ", "T528 - Fluorescente T5 28 W (n° 1) "}));
 }
 
 // FEN24ST's photometric lengths are helpers the formulas keep in step with the sides: the
@@ -250,9 +258,10 @@ TEST_F(TechnicalDescriptionsTest, EveryPartListCodeOfTheDemoRulesHasADescription
     }
   }
   // Each code carries the body's length and its light source.
-  EXPECT_EQ(codes, (std::set<std::string>{"FE24.1200.840", "FE24.2400.830", "FE24.3600.840", "FN24.0600.T5",
-                                          "FN24.1200.830", "FN24.1200.840", "FN24.2400.940", "FN24.4800.840",
-                                          "FO24.1800.840"}));
+  EXPECT_EQ(codes, (std::set<std::string>{"FE24.1200.840", "FE24.2400.830", "FE24.3600.840", "FE24.ARM.830",
+                                          "FE24.ARM.840", "FN24.0600.T5", "FN24.1200.830", "FN24.1200.840",
+                                          "FN24.2400.940", "FN24.4800.840", "FN24.ARM.830", "FN24.ARM.840",
+                                          "FN24.ARM.940", "FN24.ARM.T5", "FO24.1800.840", "FO24.ARM.840"}));
 }
 
 TEST_F(TechnicalDescriptionsTest, PriceListLineWithColourAndCountAndMeasuresInFeet) {

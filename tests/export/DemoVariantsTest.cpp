@@ -1,6 +1,7 @@
 // The three demo luminaires as a lighting designer orders and exports them, variant by variant:
 // the part list, the code list's lines and the .uld's light-emitting objects and EULUMDAT files
 // agree with the configuration. Every body code carries its side's length and light source,
+// FEN24RB's lit arm is ordered with its own code and lamp,
 // side 2 of an L is ordered and lit, the body's 3-D model follows its length, and each side's
 // files (its modules' for FEN24RB and FEN24EX, its length factor's for FEN24ST) add up to the
 // side's length and to its light source's flux and watts per metre.
@@ -47,26 +48,26 @@ struct TVariant {
 // clang-format off
 const TVariant kVariants[] = {
     {"FEN24RB default", "FEN24RB", {}, {{"BODY", "LUNGH1", "FN24.1200.840"}},
-     {"\"FN24.1200.840\";;1"}, 2, 3200, 26.5},
+     {"\"FN24.1200.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 2400", "FEN24RB", {{"LUNGH1", "2400"}}, {{"BODY", "LUNGH1", "FN24.2400.840"}},
-     {"\"FN24.2400.840\";;1"}, 3, 3200, 26.5},
+     {"\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
     {"FEN24RB 2450, not a catalogue length", "FEN24RB", {{"LUNGH1", "2450"}},
-     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1"}, 3, 3200, 26.5},
+     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
     {"FEN24RB 1800", "FEN24RB", {{"LUNGH1", "1800"}}, {{"BODY", "LUNGH1", "FN24.1800.840"}},
-     {"\"FN24.1800.840\";;1"}, 3, 3200, 26.5},
+     {"\"FN24.1800.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
     {"FEN24RB L830", "FEN24RB", {{"SORG", "L830"}}, {{"BODY", "LUNGH1", "FN24.1200.830"}},
-     {"\"FN24.1200.830\";;1"}, 2, 3000, 26.5},
+     {"\"FN24.1200.830\";;1", "\"FN24.ARM.830\";;1"}, 2, 3000, 26.5},
     {"FEN24RB L940", "FEN24RB", {{"SORG", "L940"}}, {{"BODY", "LUNGH1", "FN24.1200.940"}},
-     {"\"FN24.1200.940\";;1"}, 2, 3100, 26.5},
+     {"\"FN24.1200.940\";;1", "\"FN24.ARM.940\";;1"}, 2, 3100, 26.5},
     {"FEN24RB T5", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, {{"BODY", "LUNGH1", "FN24.1200.T5"}},
-     {"\"FN24.1200.T5\";;1", "\"T528\";;2"}, 2, 5200, 60},
+     {"\"FN24.1200.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T528\";;2"}, 2, 5200, 60},
     {"FEN24RB T5 1800", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}, {"LUNGH1", "1800"}},
-     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"T521\";;4"}, 3, 5200, 60},
+     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T521\";;4"}, 3, 5200, 60},
     {"FEN24RB L 2400 + 900", "FEN24RB", {{"TOPOLOGIA", "L"}, {"LUNGH1", "2400"}, {"LUNGH2", "900"}},
      {{"BODY", "LUNGH1", "FN24.2400.840"}, {"SIDE2", "LUNGH2", "FN24.0900.840"}},
-     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1"}, 4, 3200, 26.5},
+     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 4, 3200, 26.5},
     {"FEN24RB suspended with its kit", "FEN24RB", {{"MONTAGGIO", "SOSP"}, {"KITSOSP", "KS24"}},
-     {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1", "\"KS24\";;1"}, 2, 3200, 26.5},
+     {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1", "\"FN24.ARM.840\";;1", "\"KS24\";;1"}, 2, 3200, 26.5},
 
     {"FEN24ST default", "FEN24ST", {}, {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1"}, 1,
      3200, 26.5},
@@ -278,9 +279,24 @@ TEST_F(DemoVariantsTest, EveryAllowedLengthIsLitWithinFivePercent) {
     double moduleFlux, moduleWatts, wattsTolerance;
   } sweeps[] = {
       {"FEN24RB side 1", "FEN24RB", {}, {"BODY", "LUNGH1", ""}, 600, 4800, 3200, 26.5, 0.1},
-      {"FEN24RB side 1, T5", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, {"BODY", "LUNGH1", ""}, 600, 4800,
-       5200, 60, 0.25},
-      {"FEN24RB side 2", "FEN24RB", {{"TOPOLOGIA", "L"}}, {"SIDE2", "LUNGH2", ""}, 600, 4800, 3200, 26.5, 0.1},
+      {"FEN24RB side 1, T5",
+       "FEN24RB",
+       {{"TIPOLAMP", "FL"}, {"SORG", "T528"}},
+       {"BODY", "LUNGH1", ""},
+       600,
+       4800,
+       5200,
+       60,
+       0.25},
+      {"FEN24RB side 2",
+       "FEN24RB",
+       {{"TOPOLOGIA", "L"}},
+       {"SIDE2", "LUNGH2", ""},
+       600,
+       4800,
+       3200,
+       26.5,
+       0.1},
       {"FEN24ST", "FEN24ST", {}, {"BODY", "LUNGH1", ""}, 600, 4800, 3200, 26.5, 0.1},
       {"FEN24EX", "FEN24EX", {}, {"BODYEX", "LUNGH1", ""}, 600, 2400, 3200, 26.5, 0.1},
   };

@@ -417,7 +417,9 @@ TEST_F(InstancePhotometryTest, PhotometryNamesAddDirectionCandidates) {
   for (int s = 1; s < t.counts.sourceCount; ++s)
     if (t.Source(s).photometry == p) source = s;
   ASSERT_GT(source, 0);
-  // The body attribute LINEA (FN24) in the descriptor gives the candidate code.
+  // The body attribute LINEA (FN24) in the descriptor gives the candidate code (the descriptor
+  // taken without its tuple formula, which would name the arm's own code).
+  t.Photometry(p).formulaFlag = 0;
   t.Photometry(p).attributes[0] = Attribute("LINEA");
   t.Photometry(p).attributeCount = 1;
   const struct {
@@ -444,6 +446,7 @@ TEST_F(InstancePhotometryTest, ElementCodeList) {
   for (int s = 1; s < t.counts.sourceCount; ++s)
     if (t.Source(s).photometry == p) source = s;
   const int element = t.Source(source).element;
+  t.Photometry(p).formulaFlag = 0; // the descriptor's attributes, not its tuple formula
   t.Photometry(p).attributes[0] = linea;
   t.Photometry(p).attributeCount = 1;
   std::vector<int> attributes;

@@ -431,6 +431,8 @@ INSERT INTO LAMPADE (Id, Lampada, Potenza, Flusso, Efficienza, "Temperatura colo
 
 -- The 300, 600 and 900 mm modules: the same curves as their 1200 mm module, the luminous length
 -- 20 mm short of the module's (10 mm for the 300 mm module, whose board has one end margin).
+-- The adjustable arm of FEN24RB carries one 300 mm board (or one T5 8 W tube) of the body's
+-- light source: its products FN24.ARM and FE24.ARM.
 INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famiglia, "Banca dati",
   Versione, Formato, "Protocollo misurazione", "Nome apparecchio", "Numero apparecchio",
   "Nome file", "Codice foto", Fotometrica, "Data misura", Responsabile, Lunghezza_diametro,
@@ -491,6 +493,24 @@ INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famig
    290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
   (118, 'FE24.0300.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/090', 'Fendrel Orlan 24 esterno modulo 300 840',
    'FE24.0300.840', 'FE24E840', 2, 1, '2024-06-06 12:30:00', 'Laboratorio Zelvoro', 300, 40, 75,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (119, 'FN24.ARM.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/091', 'Fendrel Orlan 24 braccio opale 830',
+   'FN24.ARM.830', 'FN24O830', 1, 2, '2024-06-07 10:00:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (120, 'FN24.ARM.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/092', 'Fendrel Orlan 24 braccio opale 840',
+   'FN24.ARM.840', 'FN24O840', 1, 1, '2024-06-07 10:30:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (121, 'FN24.ARM.940', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/093', 'Fendrel Orlan 24 braccio opale 940',
+   'FN24.ARM.940', 'FN24O840', 1, 1, '2024-06-07 11:00:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 0.98),
+  (122, 'FN24.ARM.T5', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/094', 'Fendrel Orlan 24 braccio T5 1x8 W',
+   'FN24.ARM.T5', 'FN24T508', 1, 5, '2024-06-07 11:30:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (123, 'FE24.ARM.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/095', 'Fendrel Orlan 24 esterno braccio 830',
+   'FE24.ARM.830', 'FE24E830', 2, 2, '2024-06-07 12:00:00', 'Laboratorio Zelvoro', 300, 40, 75,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (124, 'FE24.ARM.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/096', 'Fendrel Orlan 24 esterno braccio 840',
+   'FE24.ARM.840', 'FE24E840', 2, 1, '2024-06-07 12:30:00', 'Laboratorio Zelvoro', 300, 40, 75,
    290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0);
 
 INSERT INTO PRODLAMP ("Prodotto id", "Lampada id", "Numero lampade", Perdite) VALUES
@@ -511,7 +531,13 @@ INSERT INTO PRODLAMP ("Prodotto id", "Lampada id", "Numero lampade", Perdite) VA
   (115, 111, 1, 1.0),
   (116, 112, 2, 2.5),
   (117, 109, 1, 1.0),
-  (118, 110, 1, 1.0);
+  (118, 110, 1, 1.0),
+  (119, 109, 1, 1.0),
+  (120, 110, 1, 1.0),
+  (121, 111, 1, 1.0),
+  (122, 112, 1, 1.5),
+  (123, 109, 1, 1.0),
+  (124, 110, 1, 1.0);
 
 -- The suffix a body code takes from its light source ("FN24.2450" + ".840"); a source
 -- without a row (DUMMY) adds none.
@@ -521,3 +547,19 @@ INSERT INTO O7_GCOD (Tiporecord, progressivo, F1, F2, F3, F4, F5, F6, F7, F8, F9
   ('SUFFISSO', 2, 'L840', '', '', '', '', '', '', '', '', '', '', '', '.840', '', ''),
   ('SUFFISSO', 3, 'L940', '', '', '', '', '', '', '', '', '', '', '', '.940', '', ''),
   ('SUFFISSO', 4, 'T528', '', '', '', '', '', '', '', '', '', '', '', '.T5', '', '');
+
+-- The adjustable arm's codes, by line and light source.
+INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco",
+  "Descrizione francese", "Descrizione spagnolo", "Descrizione americano", "Descrizione russo",
+  DatiTecnici) VALUES
+  ('FN24.ARM.830', 'Braccio orientabile Fendrel Orlan 24, LED 3000 K', 'Fendrel Orlan 24 adjustable arm, LED 3000 K', 'Schwenkarm Fendrel Orlan 24, LED 3000 K', 'Bras orientable Fendrel Orlan 24, LED 3000 K', 'Brazo orientable Fendrel Orlan 24, LED 3000 K', 'Fendrel Orlan 24 adjustable arm, LED 3000 K', 'Поворотный кронштейн Fendrel Orlan 24, LED 3000 K', 'IP40 - Classe II'),
+  ('FN24.ARM.840', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K', 'Fendrel Orlan 24 adjustable arm, LED 4000 K', 'Schwenkarm Fendrel Orlan 24, LED 4000 K', 'Bras orientable Fendrel Orlan 24, LED 4000 K', 'Brazo orientable Fendrel Orlan 24, LED 4000 K', 'Fendrel Orlan 24 adjustable arm, LED 4000 K', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K', 'IP40 - Classe II'),
+  ('FN24.ARM.940', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K alta resa cromatica', 'Fendrel Orlan 24 adjustable arm, LED 4000 K high colour rendering', 'Schwenkarm Fendrel Orlan 24, LED 4000 K hohe Farbwiedergabe', 'Bras orientable Fendrel Orlan 24, LED 4000 K haut rendu des couleurs', 'Brazo orientable Fendrel Orlan 24, LED 4000 K alta reproducción cromática', 'Fendrel Orlan 24 adjustable arm, LED 4000 K high color rendering', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K высокая цветопередача', 'IP40 - Classe II'),
+  ('FN24.ARM.T5', 'Braccio orientabile Fendrel Orlan 24, fluorescente T5', 'Fendrel Orlan 24 adjustable arm, fluorescent T5', 'Schwenkarm Fendrel Orlan 24, Leuchtstofflampe T5', 'Bras orientable Fendrel Orlan 24, fluorescente T5', 'Brazo orientable Fendrel Orlan 24, fluorescente T5', 'Fendrel Orlan 24 adjustable arm, fluorescent T5', 'Поворотный кронштейн Fendrel Orlan 24, люминесцентная T5', 'IP40 - Classe II'),
+  ('FE24.ARM.830', 'Braccio orientabile Fendrel Orlan 24 esterno, LED 3000 K', 'Fendrel Orlan 24 outdoor adjustable arm, LED 3000 K', 'Schwenkarm Fendrel Orlan 24 Außen, LED 3000 K', 'Bras orientable Fendrel Orlan 24 extérieur, LED 3000 K', 'Brazo orientable Fendrel Orlan 24 exterior, LED 3000 K', 'Fendrel Orlan 24 outdoor adjustable arm, LED 3000 K', 'Поворотный кронштейн Fendrel Orlan 24 наружный, LED 3000 K', 'IP40 - Classe II'),
+  ('FE24.ARM.840', 'Braccio orientabile Fendrel Orlan 24 esterno, LED 4000 K', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K', 'Schwenkarm Fendrel Orlan 24 Außen, LED 4000 K', 'Bras orientable Fendrel Orlan 24 extérieur, LED 4000 K', 'Brazo orientable Fendrel Orlan 24 exterior, LED 4000 K', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K', 'Поворотный кронштейн Fendrel Orlan 24 наружный, LED 4000 K', 'IP40 - Classe II'),
+  ('FE24.ARM.940', 'Braccio orientabile Fendrel Orlan 24 esterno, LED 4000 K alta resa cromatica', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K high colour rendering', 'Schwenkarm Fendrel Orlan 24 Außen, LED 4000 K hohe Farbwiedergabe', 'Bras orientable Fendrel Orlan 24 extérieur, LED 4000 K haut rendu des couleurs', 'Brazo orientable Fendrel Orlan 24 exterior, LED 4000 K alta reproducción cromática', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K high color rendering', 'Поворотный кронштейн Fendrel Orlan 24 наружный, LED 4000 K высокая цветопередача', 'IP40 - Classe II'),
+  ('FO24.ARM.830', 'Braccio orientabile Fendrel Orlan 24, LED 3000 K', 'Fendrel Orlan 24 adjustable arm, LED 3000 K', 'Schwenkarm Fendrel Orlan 24, LED 3000 K', 'Bras orientable Fendrel Orlan 24, LED 3000 K', 'Brazo orientable Fendrel Orlan 24, LED 3000 K', 'Fendrel Orlan 24 adjustable arm, LED 3000 K', 'Поворотный кронштейн Fendrel Orlan 24, LED 3000 K', 'IP40 - Classe II'),
+  ('FO24.ARM.840', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K', 'Fendrel Orlan 24 adjustable arm, LED 4000 K', 'Schwenkarm Fendrel Orlan 24, LED 4000 K', 'Bras orientable Fendrel Orlan 24, LED 4000 K', 'Brazo orientable Fendrel Orlan 24, LED 4000 K', 'Fendrel Orlan 24 adjustable arm, LED 4000 K', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K', 'IP40 - Classe II'),
+  ('FO24.ARM.940', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K alta resa cromatica', 'Fendrel Orlan 24 adjustable arm, LED 4000 K high colour rendering', 'Schwenkarm Fendrel Orlan 24, LED 4000 K hohe Farbwiedergabe', 'Bras orientable Fendrel Orlan 24, LED 4000 K haut rendu des couleurs', 'Brazo orientable Fendrel Orlan 24, LED 4000 K alta reproducción cromática', 'Fendrel Orlan 24 adjustable arm, LED 4000 K high color rendering', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K высокая цветопередача', 'IP40 - Classe II'),
+  ('FO24.ARM.T5', 'Braccio orientabile Fendrel Orlan 24, fluorescente T5', 'Fendrel Orlan 24 adjustable arm, fluorescent T5', 'Schwenkarm Fendrel Orlan 24, Leuchtstofflampe T5', 'Bras orientable Fendrel Orlan 24, fluorescente T5', 'Brazo orientable Fendrel Orlan 24, fluorescente T5', 'Fendrel Orlan 24 adjustable arm, fluorescent T5', 'Поворотный кронштейн Fendrel Orlan 24, люминесцентная T5', 'IP40 - Classe II');

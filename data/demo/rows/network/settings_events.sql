@@ -32,6 +32,9 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24RB', 'ON_SOURCE_CALC', 'BODY', '', '', 'F_SRC', 'The modules of side 1; off without a lamp'),
   ('FEN24RB', 'ON_SOURCE_CALC', 'SIDE2', '', '', 'F_SRC2', 'The modules of side 2; off without a lamp'),
   ('FEN24RB', 'ON_SOURCE_CALC', 'ARM', '', '', 'F_SRC_ARM', 'The arm source moves and takes PH_ARM'),
+  ('FEN24RB', 'ON_INSERT_ONLYIF', 'ARM', '', '', 'F_BODY_ON', 'The arm is always there'),
+  ('FEN24RB', 'ON_INSERT_DRAW', 'ARM', '', '', 'F_ARM_DRAW', 'Code and lamp of the arm''s light'),
+  ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_ARM', '', '', 'F_ARM_TUPLE', 'The arm''s curve by line, from its own code and lamp'),
   ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_MAIN', '', '', 'F_TUPLE', 'Photometry of the main source'),
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 1'),
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF2', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 2'),
@@ -156,6 +159,14 @@ T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
   ('*', 'BV_FORMULA', 'F_EX_TUPLE', '', '', '(if (FEN_IS SORG "L840")
   (list 1 "FN24EXT" 1.0 0.0 0.0)
   (list 2 "FN24E840" 0.95 0.0 0.0))', 'The PH_EXT row of the light source: index, file and factors'),
+  ('*', 'BV_FORMULA', 'F_ARM_DRAW', '', '', '(list (list "CODE" (strcat LINEA ".ARM" (FEN_SUFFIX)))
+      (list "LAMP" (FEN_LAMP_OF 300))
+      (list "COLOR" COLORE)
+      (list "QTY" 1)
+      (list "HOLDER2" 1))', 'The arm carries one 300 mm board (or T5 tube) of the body''s light source'),
+  ('*', 'BV_FORMULA', 'F_ARM_TUPLE', '', '', '(cond ((FEN_IS SORG "T528") (list 1 "FN24IR840" 1.0 0.0 0.0))
+      ((FEN_IS SORG "L830") (list 1 "FN24O830" 1.0 0.0 0.0))
+      (T (list 1 "FN24O840" 1.0 0.0 0.0)))', 'The arm''s curve: its light source''s'),
   ('*', 'BV_FORMULA', 'F_SRC_ARM', '', '', '(list "ARM" 40 0 -25 0 0 -1 "PH_ARM")', 'Arm source moved, photometry PH_ARM'),
   ('*', 'BV_FORMULA', 'F_TUPLE', '', '', '(cond ((FEN_IS SORG "T528") (list 5 "FN24IR840" 1.0 0.0 0.0))
       ((FEN_IS OTTICA "DARK") (list 4 "FN24D840" 0.85 30.0 0.0))
