@@ -201,10 +201,10 @@ TEST_F(DemoRulesTest, FE24WithT528IsAConfigurationErrorThatGoesWithIt) {
 
 TEST_F(DemoRulesTest, ALengthTheNewLineDoesNotAdmitIsAnError) {
   ASSERT_TRUE(Load("FEN24RB"));
-  Set("LUNGH1", "4000");
+  Set("LUNGH1", "4200");
   EXPECT_FALSE(GenerationError) << GenerationMessage;
   Set("LINEA", "FE24");
-  EXPECT_EQ(Value("LUNGH1"), "4000") << "a measure is not replaced";
+  EXPECT_EQ(Value("LUNGH1"), "4200") << "a measure is not replaced";
   EXPECT_EQ(Aggregate().Attribute(FindAttribute("LUNGH1")).maxValue, 3600);
   EXPECT_TRUE(GenerationError);
   Set("LUNGH1", "3600");
