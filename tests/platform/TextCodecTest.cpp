@@ -42,3 +42,18 @@ TEST(TextCodec, CaseMapping) {
     for (const char *b : texts)
       EXPECT_EQ(EqualsNoCase(a, b), Utf8Upper(a) == Utf8Upper(b)) << "[" << a << "] [" << b << "]";
 }
+
+// The export's code comparisons upper-case with AsciiUpper: only a-z change, whatever the
+// process locale, so a UTF-8 character is never cut into a byte of another one.
+TEST(TextCodec, AsciiUpperChangesOnlyAsciiLetters) {
+  const struct {
+    const char *text, *upper;
+  } cases[] = {{"", ""},
+               {"dummy", "DUMMY"},
+               {"Default 12_x", "DEFAULT 12_X"},
+               {"perch\u00E9", "PERCH\u00E9"},
+               {"\xE8z", "\xE8Z"},
+               {"i\u0131", "I\u0131"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(AsciiUpper(c.text), c.upper) << c.text;
+}
