@@ -4,6 +4,7 @@
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
+#include "db/SqlScan.h"
 #include "platform/TextCodec.h"
 
 #include <cctype>
@@ -14,8 +15,6 @@ namespace {
 
 // The hourglass waits this long before it shows.
 constexpr std::int64_t kSqlWaitCursorMs = 400;
-
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Steps over blanks and comments from i; the index of the next character that counts.
 std::size_t SkipBlanksAndComments(std::string_view s, std::size_t i) {
@@ -35,20 +34,6 @@ std::size_t SkipBlanksAndComments(std::string_view s, std::size_t i) {
   return i;
 }
 
-// Skips a quoted run starting at i (the opening quote); the index after it.
-std::size_t SkipQuoted(std::string_view s, std::size_t i) {
-  const char close = s[i] == '[' ? ']' : s[i];
-  for (++i; i < s.size(); ++i) {
-    if (s[i] != close) continue;
-    if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
-      ++i;
-      continue;
-    }
-    return i + 1;
-  }
-  return s.size();
-}
-
 std::string JoinLines(const std::vector<std::string> &lines) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -65,7 +50,7 @@ bool IsRowReturningSql(std::string_view sql) {
   while (i < sql.size() && sql[i] == '(')
     i = SkipBlanksAndComments(sql, i + 1);
   std::size_t end = i;
-  while (end < sql.size() && IsWordChar(sql[end]))
+  while (end < sql.size() && IsSqlWordChar(sql[end]))
     ++end;
   std::string_view first = sql.substr(i, end - i);
   if (platform::EqualsNoCase(first, "SELECT")) return true;
@@ -76,14 +61,14 @@ bool IsRowReturningSql(std::string_view sql) {
   for (i = SkipBlanksAndComments(sql, end); i < sql.size(); i = SkipBlanksAndComments(sql, i)) {
     char c = sql[i];
     if (c == '\'' || c == '"' || c == '[') {
-      i = SkipQuoted(sql, i);
+      i = SkipSqlQuoted(sql, i);
     } else if (c == '(') {
       ++depth, ++i;
     } else if (c == ')') {
       --depth, ++i;
-    } else if (IsWordChar(c)) {
+    } else if (IsSqlWordChar(c)) {
       std::size_t b = i;
-      while (i < sql.size() && IsWordChar(sql[i]))
+      while (i < sql.size() && IsSqlWordChar(sql[i]))
         ++i;
       if (depth != 0) continue;
       std::string_view word = sql.substr(b, i - b);
