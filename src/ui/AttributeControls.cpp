@@ -20,6 +20,7 @@
 #include "ui/SchedaCatalogo.h"
 #include "ui/ShownPicture.h"
 #include "ui/ValueEntry.h"
+#include "ui/WindowText.h"
 #include "ui/widgets/K9Lb00.h"
 
 #include <QApplication>
@@ -64,14 +65,6 @@ std::string ReplaceAll(std::string text, const std::string &from, const std::str
 }
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
-
-std::string WindowText(int id) {
-  try {
-    return db::TradTextLang(config::LanguageNumber(), id);
-  } catch (const std::exception &) {
-    return {};
-  }
-}
 
 constexpr int kRecordRole = Qt::UserRole + 10;
 constexpr int kStateRole = Qt::UserRole + 11;
@@ -597,7 +590,8 @@ void TAttributeControls::CreateControl(const TControlPlace &place, TAttributeCon
     edit->setGeometry(3, y + 18, measure ? 45 : 90, 21);
     edit->setEnabled(measure);
     edit->setText(Q(r.currentValue));
-    edit->setToolTip(platform::PlainToolTip(Q(WindowText(204014))));
+    edit->setToolTip(
+        platform::PlainToolTip(Q(WindowText(204014, TMissingText::Empty, config::LanguageNumber()))));
     edit->OnExit = [this](TValueEdit *e) { ValueEditExit(e); };
     edit->show();
     record.ValueEdit = edit;

@@ -11,7 +11,6 @@
 #include "core/FormatFloat.h"
 #include "core/ProgramSettings.h"
 #include "core/TextHelpers.h"
-#include "core/TextLookup.h"
 #include "db/Cmdb.h"
 #include "db/CmdbTableInfo.h"
 #include "db/K9Table.h"
@@ -21,6 +20,7 @@
 #include "platform/RegionalSettings.h"
 #include "platform/TextCodec.h"
 #include "ui/ConfiguratorImages.h"
+#include "ui/WindowText.h"
 
 #include <QHeaderView>
 #include <QTimer>
@@ -126,8 +126,6 @@ void ForAttributeNodes(QTreeWidgetItem *root, const std::string &aggregate, Visi
       pending.push_back(item->child(i));
   }
 }
-
-std::string Text(int id) { return core::TradText(id); }
 
 // A typed measure as a number, with the regional or the point decimal separator.
 bool ReadMeasure(const std::string &text, double &value) {
@@ -478,10 +476,10 @@ void FillValueList(QTreeWidgetItem *node, QTreeWidget *values) {
     headers = {QStringLiteral("Testo")};
   else if (kind == config::akSorgente)
     for (int id : {200875, 2005, 16051, 70236, 70238})
-      headers << QString::fromStdString(Text(id));
+      headers << QString::fromStdString(WindowText(id, TMissingText::Empty));
   else
     for (int id : {200875, 2005, 204673})
-      headers << QString::fromStdString(Text(id));
+      headers << QString::fromStdString(WindowText(id, TMissingText::Empty));
   values->setColumnCount(static_cast<int>(headers.size()));
   values->setHeaderLabels(headers);
   values->setRootIsDecorated(false);

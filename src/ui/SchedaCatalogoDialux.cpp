@@ -27,6 +27,7 @@
 #include "platform/TextCodec.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/model/OJO.h"
+#include "ui/WindowText.h"
 
 #include <QListWidget>
 #include <QWidget>
@@ -55,11 +56,7 @@ void ShowNotInstalled() {
 constexpr int kWrittenFileText = 961052;
 
 std::string WrittenFileText() {
-  try {
-    return db::TradTextLang(LanguageNumberCache(), kWrittenFileText);
-  } catch (const std::exception &) {
-    return "x" + std::to_string(kWrittenFileText);
-  }
+  return WindowText(kWrittenFileText, TMissingText::IdMarker, LanguageNumberCache());
 }
 
 std::string ExportFailedText() {

@@ -24,6 +24,7 @@
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "platform/ShellOpen.h"
+#include "ui/WindowText.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -71,14 +72,6 @@ private:
   std::function<void()> onClick_;
 };
 
-std::string WindowText(int id) {
-  try {
-    return db::TradTextLang(LanguageNumberCache(), id);
-  } catch (const std::exception &) {
-    return "x" + std::to_string(id);
-  }
-}
-
 } // namespace
 
 void TSchedaCatalogo::ConnectFileCommands() {
@@ -124,8 +117,8 @@ bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
     core::LogLine("WriteConfigurationFile: " + fileName + ": " + e.what());
   }
   if (!saved)
-    platform::Prompt().MessageBox(WindowText(9425), "", platform::PromptButtons::Ok,
-                                  platform::PromptIcon::Error);
+    platform::Prompt().MessageBox(WindowText(9425, TMissingText::IdMarker, LanguageNumberCache()), "",
+                                  platform::PromptButtons::Ok, platform::PromptIcon::Error);
   return saved;
 }
 
@@ -137,8 +130,10 @@ void TSchedaCatalogo::ReadConfSave(const std::string &text, std::string &configu
   // the message's details.
   std::string reason = "ERRORE CARICO XML: ";
   if (!fileName.empty()) reason += fileName + ", ";
-  reason += WindowText(kLineWordText) + " " + std::to_string(error.line) + ", " +
-            WindowText(kColumnWordText) + " " + std::to_string(error.column) + ": " + error.message;
+  reason += WindowText(kLineWordText, TMissingText::IdMarker, LanguageNumberCache()) + " " +
+            std::to_string(error.line) + ", " +
+            WindowText(kColumnWordText, TMissingText::IdMarker, LanguageNumberCache()) + " " +
+            std::to_string(error.column) + ": " + error.message;
   core::LogLine(reason);
   platform::Prompt().ShowDetailedMessage(reason, text);
 }

@@ -11,6 +11,7 @@
 #include "platform/qt/SoapClient.h"
 #include "ui/InstructionSheets.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/WindowText.h"
 #include "ui/report/Report.h"
 #include "ui/widgets/MenuMnemonics.h"
 
@@ -201,14 +202,6 @@ const TCopyRow kCopyRows[] = {
     {"btPrintPDF2", "btPrintPDF", H},
 };
 
-std::string TextLang(int language, int id, bool user) {
-  try {
-    return user ? db::TradUserTextLang(language, id) : db::TradTextLang(language, id);
-  } catch (const std::exception &) {
-    return {};
-  }
-}
-
 } // namespace
 
 QAction *TSchedaCatalogo::Action(const char *name) const { return findChild<QAction *>(QString(name)); }
@@ -295,7 +288,10 @@ void TSchedaCatalogo::TranslateCaptions() {
   for (const TCaptionRow &row : kCaptionRows) {
     QObject *target = FindTarget(this, row.target);
     if (!target) continue;
-    SetTargetText(target, QString::fromStdString(TextLang(language, row.id, row.user)), row.kind, pc_zV_Conf);
+    SetTargetText(target,
+                  QString::fromStdString(row.user ? WindowUserText(row.id, TMissingText::Empty, language)
+                                                  : WindowText(row.id, TMissingText::Empty, language)),
+                  row.kind, pc_zV_Conf);
   }
   for (const TCopyRow &row : kCopyRows) {
     QObject *source = FindTarget(this, row.source);
@@ -324,8 +320,8 @@ namespace {
 // The notice after a change of language or unit: text 628 in an information box with one OK
 // button, also the default one.
 void ShowChangeNotice(int languageNumber) {
-  platform::Prompt().MessageBox(TextLang(languageNumber, 628, false), "", platform::PromptButtons::Ok,
-                                platform::PromptIcon::Information);
+  platform::Prompt().MessageBox(WindowText(628, TMissingText::Empty, languageNumber), "",
+                                platform::PromptButtons::Ok, platform::PromptIcon::Information);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "scene3d/model/OJO.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowText.h"
 #include "ui/report/Report.h"
 #include "ui/report/ReportPreview.h"
 
@@ -86,13 +87,7 @@ std::string JoinLines(const std::vector<std::string> &lines) {
 } // namespace
 
 TReportNoteMarkers ReportNoteMarkers(int languageNumber) {
-  const auto text = [languageNumber](int id) {
-    try {
-      return db::TradTextLang(languageNumber, id);
-    } catch (const std::exception &) {
-      return std::string();
-    }
-  };
+  const auto text = [languageNumber](int id) { return WindowText(id, TMissingText::Empty, languageNumber); };
   return {text(203893), text(203895), text(204285), text(203915)};
 }
 

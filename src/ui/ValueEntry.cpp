@@ -16,6 +16,7 @@
 #include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowText.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -38,14 +39,6 @@ config::TAggregateTables &T() { return config::Aggregate(); }
 bool IsAttribute(int a) { return T().Allocated() && a >= 1 && a < T().counts.attributeCount; }
 
 bool Imperial() { return core::ProgramSettings().UnitaMisura == 1; }
-
-std::string WindowText(int id) {
-  try {
-    return db::TradTextLang(config::LanguageNumber(), id);
-  } catch (const std::exception &) {
-    return {};
-  }
-}
 
 void ShowValueMessage(const std::string &text) { platform::Prompt().ShowMessage(text); }
 
@@ -290,13 +283,19 @@ void TAttributeControls::ValueEditExit(QLineEdit *edit) {
   if (!Imperial()) {
     // Millimetres are whole numbers: a decimal is refused like any other non-number.
     const std::optional<long long> mm = ReadWholeText(text);
-    if (!mm) return refuse(WindowText(12851) + ": " + text + " " + WindowText(70010));
+    if (!mm)
+      return refuse(WindowText(12851, TMissingText::Empty, config::LanguageNumber()) + ": " + text + " " +
+                    WindowText(70010, TMissingText::Empty, config::LanguageNumber()));
     const double n = static_cast<double>(*mm);
     if (n < r.minValue)
-      return refuse(WindowText(12851) + ": " + std::to_string(*mm) + " " + WindowText(204010) + " " +
+      return refuse(WindowText(12851, TMissingText::Empty, config::LanguageNumber()) + ": " +
+                    std::to_string(*mm) + " " +
+                    WindowText(204010, TMissingText::Empty, config::LanguageNumber()) + " " +
                     core::FormatFloat("##0.##", r.minValue));
     if (n > r.maxValue)
-      return refuse(WindowText(12851) + ": " + std::to_string(*mm) + " " + WindowText(204011) + " " +
+      return refuse(WindowText(12851, TMissingText::Empty, config::LanguageNumber()) + ": " +
+                    std::to_string(*mm) + " " +
+                    WindowText(204011, TMissingText::Empty, config::LanguageNumber()) + " " +
                     core::FormatFloat("##0.##", r.maxValue));
     SetAttributeFromControl(ref->value, text, a);
     return;
@@ -305,15 +304,21 @@ void TAttributeControls::ValueEditExit(QLineEdit *edit) {
   // millimetres rather than their rounded image.
   if (text == MeasureEditText(r.currentValue, true)) return;
   const std::optional<double> feet = ReadDecimalText(text);
-  if (!feet) return refuse(WindowText(12851) + ": " + text + " " + WindowText(70010));
+  if (!feet)
+    return refuse(WindowText(12851, TMissingText::Empty, config::LanguageNumber()) + ": " + text + " " +
+                  WindowText(70010, TMissingText::Empty, config::LanguageNumber()));
   const std::int64_t m = core::FeetToMm(*feet);
   const double mm = static_cast<double>(m);
   if (mm < r.minValue)
-    return refuse(WindowText(12851) + ": " + core::FormatFloat("##0.##", *feet) + " " + WindowText(204010) +
-                  " " + core::FormatFloat("##0.##", core::MmToFeet(r.minValue)));
+    return refuse(WindowText(12851, TMissingText::Empty, config::LanguageNumber()) + ": " +
+                  core::FormatFloat("##0.##", *feet) + " " +
+                  WindowText(204010, TMissingText::Empty, config::LanguageNumber()) + " " +
+                  core::FormatFloat("##0.##", core::MmToFeet(r.minValue)));
   if (mm > r.maxValue)
-    return refuse(WindowText(12851) + ": " + core::FormatFloat("##0.##", *feet) + " " + WindowText(204011) +
-                  " " + core::FormatFloat("##0.##", core::MmToFeet(r.maxValue)));
+    return refuse(WindowText(12851, TMissingText::Empty, config::LanguageNumber()) + ": " +
+                  core::FormatFloat("##0.##", *feet) + " " +
+                  WindowText(204011, TMissingText::Empty, config::LanguageNumber()) + " " +
+                  core::FormatFloat("##0.##", core::MmToFeet(r.maxValue)));
   SetAttributeFromControl(ref->value, std::to_string(m), a);
 }
 
@@ -403,8 +408,10 @@ void TAttributeControls::CheckListClickCheck(QListWidget *list, QListWidgetItem 
     }
     return;
   }
-  if (!pm.InitialModuleChecked) ShowValueMessage(WindowText(204120));
-  if (!pm.IntermediateModuleChecked) ShowValueMessage(WindowText(204121));
+  if (!pm.InitialModuleChecked)
+    ShowValueMessage(WindowText(204120, TMissingText::Empty, config::LanguageNumber()));
+  if (!pm.IntermediateModuleChecked)
+    ShowValueMessage(WindowText(204121, TMissingText::Empty, config::LanguageNumber()));
   pm.PowerFilterActive = false;
 }
 
