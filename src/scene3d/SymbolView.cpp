@@ -1,5 +1,6 @@
 #include "scene3d/SymbolView.h"
 
+#include "core/Guarded.h"
 #include "core/Log.h"
 #include "core/TextLookup.h"
 #include "graphics/geometry/Trackball.h"
@@ -458,17 +459,6 @@ void OglSimbMouseUp(TBvDrivePanel *nav, TBvOglPanel *sender, int x, int y) {
                     sender->MouseShiftState(), x, y);
 }
 
-// Every handler keeps its exceptions: none may leave a Qt event.
-template <class F> void Guarded(const char *name, F &&f) {
-  try {
-    f();
-  } catch (const std::exception &e) {
-    core::LogLine(fmt::format("{}: {}", name, e.what()));
-  } catch (...) {
-    core::LogLine(fmt::format("{}: unknown error", name));
-  }
-}
-
 } // namespace
 
 void WireSymbolView(graphics::TBvDrawPanel *drawPanel, TBvDrivePanel *navPanel, QWidget *owner,
@@ -491,31 +481,32 @@ void WireSymbolView(graphics::TBvDrawPanel *drawPanel, TBvDrivePanel *navPanel, 
   // The navigation panel's own init (it follows the GL context for its renderer) still runs.
   gl->OnGLInit = [nav, init = gl->OnGLInit](TBvOglPanel *s) {
     if (init) init(s);
-    Guarded("OglSimbGLInit", [&] { OglSimbGLInit(nav); });
+    core::Guarded("OglSimbGLInit", [&] { OglSimbGLInit(nav); });
   };
-  gl->OnGLDraw = [nav](TBvOglPanel *s) { Guarded("OglSimbGLDraw", [&] { OglSimbGLDraw(nav, s); }); };
+  gl->OnGLDraw = [nav](TBvOglPanel *s) { core::Guarded("OglSimbGLDraw", [&] { OglSimbGLDraw(nav, s); }); };
   gl->OnGLAfterDraw = [nav](TBvOglPanel *) {
-    Guarded("OglSimbGLAfterDraw", [&] { OglSimbGLAfterDraw(nav); });
+    core::Guarded("OglSimbGLAfterDraw", [&] { OglSimbGLAfterDraw(nav); });
   };
   gl->OnMouseDown = [nav, owner](TBvOglPanel *s, int x, int y) {
-    Guarded("OglSimbMouseDown", [&] { OglSimbMouseDown(nav, s, x, y, owner); });
+    core::Guarded("OglSimbMouseDown", [&] { OglSimbMouseDown(nav, s, x, y, owner); });
   };
   gl->OnMouseMove = [nav, owner](TBvOglPanel *s, int x, int y) {
-    Guarded("OglSimbMouseMove", [&] { OglSimbMouseMove(nav, s, x, y, owner); });
+    core::Guarded("OglSimbMouseMove", [&] { OglSimbMouseMove(nav, s, x, y, owner); });
   };
   gl->OnMouseUp = [nav](TBvOglPanel *s, int x, int y) {
-    Guarded("OglSimbMouseUp", [&] { OglSimbMouseUp(nav, s, x, y); });
+    core::Guarded("OglSimbMouseUp", [&] { OglSimbMouseUp(nav, s, x, y); });
   };
-  gl->OnResize = [nav](TBvOglPanel *s) { Guarded("OglSimbResize", [&] { SymbolViewResize(nav, s); }); };
+  gl->OnResize = [nav](TBvOglPanel *s) { core::Guarded("OglSimbResize", [&] { SymbolViewResize(nav, s); }); };
   gl->OnMouseWheel = [nav, owner](TBvOglPanel *s, std::uint8_t shift, int delta, int x, int y,
                                   bool &handled) {
-    Guarded("OglSimbMouseWheel", [&] { SymbolViewMouseWheel(nav, s, shift, delta, x, y, handled, owner); });
+    core::Guarded("OglSimbMouseWheel",
+                  [&] { SymbolViewMouseWheel(nav, s, shift, delta, x, y, handled, owner); });
   };
   gl->OnMouseWheelUp = [nav](TBvOglPanel *, std::uint8_t, int, int, bool &) {
-    Guarded("OglSimbMouseWheelUp", [&] { SymbolViewMouseWheelUp(nav); });
+    core::Guarded("OglSimbMouseWheelUp", [&] { SymbolViewMouseWheelUp(nav); });
   };
   gl->OnMouseWheelDown = [nav](TBvOglPanel *, std::uint8_t, int, int, bool &) {
-    Guarded("OglSimbMouseWheelDown", [&] { SymbolViewMouseWheelDown(nav); });
+    core::Guarded("OglSimbMouseWheelDown", [&] { SymbolViewMouseWheelDown(nav); });
   };
 }
 

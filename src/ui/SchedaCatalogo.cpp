@@ -1,6 +1,7 @@
 // The main window's creation (its 22 steps, each a named function), the configurator start,
 // the first show with the command-line file, and the ordered close.
 #include "ui/SchedaCatalogo.h"
+#include "core/Guarded.h"
 #include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogoExport.h"
 
@@ -257,11 +258,7 @@ void TSchedaCatalogo::PrepareElementGroups() {
   if (!ElementGroupList) ElementGroupList = std::make_unique<config::TElementGroupList>();
   config::FreeRecordList(*ElementGroupList);
   if (!config::Aggregate().Allocated()) return;
-  try {
-    config::BuildElementGroupList(*ElementGroupList);
-  } catch (const std::exception &e) {
-    core::LogLine(std::string("BuildElementGroupList: ") + e.what());
-  }
+  core::Guarded("BuildElementGroupList", [&] { config::BuildElementGroupList(*ElementGroupList); });
 }
 
 void TSchedaCatalogo::HideWorkingArea() {
@@ -320,11 +317,7 @@ void TSchedaCatalogo::showEvent(QShowEvent *event) {
   if (event->spontaneous() || shownOnce_) return;
   shownOnce_ = true;
   RestoreLayoutOnceLaidOut();
-  try {
-    FormShow();
-  } catch (const std::exception &e) {
-    core::LogLine(std::string("FormShow: ") + e.what());
-  }
+  core::Guarded("FormShow", [&] { FormShow(); });
 }
 
 void TSchedaCatalogo::FormShow() {
@@ -351,11 +344,7 @@ void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parame
 // ---- close
 
 void TSchedaCatalogo::closeEvent(QCloseEvent *event) {
-  try {
-    FormClose();
-  } catch (const std::exception &e) {
-    core::LogLine(std::string("FormClose: ") + e.what());
-  }
+  core::Guarded("FormClose", [&] { FormClose(); });
   // The close action is "hide": the window goes, and with it the program's loop.
   event->accept();
 }

@@ -5,7 +5,7 @@
 // type 0 and the two working instances, records the scene box and runs the export driver.
 // No exception leaves a handler: an error escaping the driver ends the command with one line
 // in the export log.
-#include "ui/GuardedHandler.h"
+#include "core/Guarded.h"
 #include "ui/OverwriteQuestion.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/SchedaCatalogoExport.h"
@@ -75,7 +75,7 @@ bool TSchedaCatalogo::IsDialuxInstalled() const {
 }
 
 void TSchedaCatalogo::muUsainDIALuxClick() {
-  Guarded("muUsainDIALuxClick", [this] {
+  core::Guarded("muUsainDIALuxClick", [this] {
     if (!IsDialuxInstalled()) {
       ShowNotInstalled();
       return;
@@ -87,7 +87,7 @@ void TSchedaCatalogo::muUsainDIALuxClick() {
 }
 
 void TSchedaCatalogo::muSalvafileDIALuxClick() {
-  Guarded("muSalvafileDIALuxClick", [this] {
+  core::Guarded("muSalvafileDIALuxClick", [this] {
     if (!IsDialuxInstalled()) {
       ShowNotInstalled();
       return;

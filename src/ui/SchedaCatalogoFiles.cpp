@@ -3,9 +3,9 @@
 // and report button) and the maker's web pages (contact item, logo, product-line picture).
 // The document itself is built and read in ConfigurationFile.cpp, the addresses in
 // MakerWebLinks.cpp. No exception leaves a handler.
+#include "core/Guarded.h"
 #include "ui/AttributeControls.h"
 #include "ui/ConfigurationFile.h"
-#include "ui/GuardedHandler.h"
 #include "ui/MakerWebLinks.h"
 #include "ui/OverwriteQuestion.h"
 #include "ui/SchedaCatalogo.h"
@@ -87,7 +87,7 @@ void TSchedaCatalogo::ConnectFileCommands() {
 // ---- configuration file
 
 void TSchedaCatalogo::muSaveClick() {
-  Guarded("muSaveClick", [this] {
+  core::Guarded("muSaveClick", [this] {
     const std::optional<std::string> name =
         platform::Prompt().SaveFileName(kConfigurationFilter, kConfigurationExtension, "");
     if (!name || !ConfirmReplaceFile(*name)) return;
@@ -97,7 +97,7 @@ void TSchedaCatalogo::muSaveClick() {
 }
 
 void TSchedaCatalogo::muOpenClick() {
-  Guarded("muOpenClick", [this] {
+  core::Guarded("muOpenClick", [this] {
     const std::optional<std::string> name =
         platform::Prompt().OpenFileName(kConfigurationFilter, kConfigurationExtension);
     if (name) OpenConfigurationFile(*name);
@@ -147,7 +147,7 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
     OpenConfigurationFileHook(fileName);
     return;
   }
-  Guarded("OpenConfigurationFile", [&] {
+  core::Guarded("OpenConfigurationFile", [&] {
     TWaitCursor hourglass;
     if (CommandLineOpen()) IntControlCreate();
     // A hostile file is refused before it is read or split whole, with its name and why.
@@ -204,7 +204,7 @@ void TSchedaCatalogo::OpenHandedOverFilesWhenIdle() {
       core::LogLine("Handed-over file " + name + " is no configuration file; not opened");
       continue;
     }
-    Guarded("OpenHandedOverFile", [&] { OpenConfigurationFile(name); });
+    core::Guarded("OpenHandedOverFile", [&] { OpenConfigurationFile(name); });
   }
 }
 
@@ -233,11 +233,11 @@ void TSchedaCatalogo::ExportCodeListCommand() {
 }
 
 void TSchedaCatalogo::muExportlistcodesforSorbecsvClick() {
-  Guarded("muExportlistcodesforSorbecsvClick", [this] { ExportCodeListCommand(); });
+  core::Guarded("muExportlistcodesforSorbecsvClick", [this] { ExportCodeListCommand(); });
 }
 
 void TSchedaCatalogo::btExportSorbeCSVClick() {
-  Guarded("btExportSorbeCSVClick", [this] { ExportCodeListCommand(); });
+  core::Guarded("btExportSorbeCSVClick", [this] { ExportCodeListCommand(); });
 }
 
 // ---- web links
@@ -253,15 +253,15 @@ void TSchedaCatalogo::OpenMakerPage(const std::string &path) {
 }
 
 void TSchedaCatalogo::muContattiClick() {
-  Guarded("muContattiClick", [this] { OpenMakerPage(ContactPath(LanguageNumberCache())); });
+  core::Guarded("muContattiClick", [this] { OpenMakerPage(ContactPath(LanguageNumberCache())); });
 }
 
 void TSchedaCatalogo::Image13Click() {
-  Guarded("Image13Click", [this] { OpenMakerPage(HomePath(LanguageNumberCache())); });
+  core::Guarded("Image13Click", [this] { OpenMakerPage(HomePath(LanguageNumberCache())); });
 }
 
 void TSchedaCatalogo::imgGeneraliClick() {
-  Guarded("imgGeneraliClick", [this] {
+  core::Guarded("imgGeneraliClick", [this] {
     const std::string line =
         config::Aggregate().Allocated() ? config::Aggregate().partListLineValue : std::string();
     OpenMakerPage(ProductLinePath(LanguageNumberCache(), line));

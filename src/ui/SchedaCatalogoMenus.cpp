@@ -3,6 +3,7 @@
 // captions and hints of the window in the user's language (one table of text ids and
 // targets), and the language and unit menus, which change the setting and say so, without
 // moving their creation-time check marks.
+#include "core/Guarded.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "db/TextTables.h"
@@ -349,12 +350,10 @@ void TSchedaCatalogo::muMetricoClick() { ChangeUnit(0); }
 void TSchedaCatalogo::muImperialeClick() { ChangeUnit(1); }
 
 void TSchedaCatalogo::muDownLoadFIClick() {
-  try {
+  core::Guarded("Error DownLoadFI", [&] {
     if (!htt1) htt1 = std::make_unique<platform::TSoapClient>();
     DownloadInstructionSheets(*htt1, InstructionSheetSettings(), LoadedFamilyCode());
-  } catch (const std::exception &e) {
-    core::LogLine(std::string("Error DownLoadFI: ") + e.what());
-  }
+  });
 }
 
 } // namespace fendrel::ui

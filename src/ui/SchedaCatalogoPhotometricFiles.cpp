@@ -4,7 +4,7 @@
 // replaced only after one confirmation; the end is a timed status message naming the unit of
 // the IES dimensions, a failure a message naming the file and the reason, also written to the
 // program's log.
-#include "ui/GuardedHandler.h"
+#include "core/Guarded.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/WaitCursor.h"
 
@@ -78,7 +78,7 @@ void ShowFailure(const std::string &text) {
 } // namespace
 
 void TSchedaCatalogo::muSalvafileFotometriciClick() {
-  Guarded("muSalvafileFotometriciClick", [this] {
+  core::Guarded("muSalvafileFotometriciClick", [this] {
     const std::optional<std::string> folder =
         platform::Prompt().FolderName(WindowText(kFolderTitleText, TMissingText::IdMarker));
     if (!folder) return;

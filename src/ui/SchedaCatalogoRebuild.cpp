@@ -10,6 +10,7 @@
 #include "config/ModelOperations.h"
 #include "config/PartList.h"
 #include "config/TechnicalDescriptions.h"
+#include "core/Guarded.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
@@ -62,11 +63,7 @@ void TSchedaCatalogo::RebuildComposition() {
   const TRoadStageScope stage(RoadStages, TRoadStage::ModelAndLists);
   // The drawings, their compiled files and the line picture are found once per rebuild.
   const platform::TPathMemoScope paths;
-  try {
-    RebuildScene();
-  } catch (const std::exception &e) {
-    core::LogLine(std::string("RebuildComposition: ") + e.what());
-  }
+  core::Guarded("RebuildComposition", [&] { RebuildScene(); });
 }
 
 void TSchedaCatalogo::RebuildScene() {
