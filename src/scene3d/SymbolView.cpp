@@ -169,11 +169,11 @@ bool SymbolViewSelectAtCursor(TBvDrivePanel *nav, QObject *owner) {
   if (!scene->IsReady() || number <= 0) return false;
   tj_hit hit;
   if (!ShowPickedItemInfo(*scene, number, hit, owner)) return false;
-  if (hit.kind == 1 && hit.index != scene->GetSelectedHook()) {
+  if (hit.kind == kHitPointHook && hit.index != scene->GetSelectedHook()) {
     scene->SelectHook(hit.index);
     return true;
   }
-  if (hit.kind == 4 && hit.index != scene->GetSelectedInsertionPoint()) {
+  if (hit.kind == kHitInsertionPoint && hit.index != scene->GetSelectedInsertionPoint()) {
     scene->SelectInsertionPoint(hit.index);
     return true;
   }
@@ -361,14 +361,14 @@ void SymbolViewMouseWheelDown(TBvDrivePanel *nav) { SymbolViewMouseWheelUp(nav);
 bool PickedItemText(const TOJO &scene, const tj_hit &hit, std::string &text) {
   text.clear();
   switch (hit.kind) {
-  case 1:
-  case 3: {
+  case kHitPointHook:
+  case kHitLineHookPoint: {
     const tj_hook *hook = scene.GetHook(hit.index);
     if (!hook || hook->aggregateHook < 0) return false;
     text = core::TradText(70347) + " " + std::to_string(hit.index);
     break;
   }
-  case 5: {
+  case kHitDirectionHook: {
     text = core::TradText(70348);
     const tj_hook *hook = scene.GetHook(hit.index);
     if (hook) {
@@ -377,22 +377,22 @@ bool PickedItemText(const TOJO &scene, const tj_hit &hit, std::string &text) {
     }
     break;
   }
-  case 4: {
+  case kHitInsertionPoint: {
     TVector3 p, a1, a2;
     if (hit.index > 0 && scene.GetInsertionPoint(hit.index, p, a1, a2))
       text = core::TradText(11326) + " " + std::to_string(hit.index) + Coordinates(p.x, p.y, p.z);
     break;
   }
-  case 6:
+  case kHitGridNode:
     text = "Nodo griglia " + Coordinates(hit.x, hit.y, hit.z);
     break;
-  case 7: {
+  case kHitSourceMarker: {
     double x = 0, y = 0, z = 0;
     if (scene.SourceMarkerExists(hit.index) && scene.GetSourceMarkerPosition(hit.index, x, y, z))
       text = core::TradText(70353) + " " + std::to_string(hit.index + 1) + Coordinates(x, y, z);
     break;
   }
-  case 9: {
+  case kHitSymbolBox: {
     const auto *symbol = static_cast<const tj_symbol *>(hit.object);
     if (!symbol) break;
     if (symbol->kind == kDrawingSymbol) {
@@ -411,7 +411,7 @@ bool PickedItemText(const TOJO &scene, const tj_hit &hit, std::string &text) {
     }
     break;
   }
-  case 14: {
+  case kHitHostItem: {
     photometry::ProjectArea *area = nullptr;
     photometry::AreaGeometry *geometry = nullptr;
     photometry::UserSurfaceRecord *surface = nullptr;
