@@ -28,6 +28,20 @@
 
 namespace fendrel::scene3d {
 
+namespace {
+
+// Texts by number.
+constexpr int kAxisText = 70349;           // "Axis"; " Z", " Y" or " X" follows
+constexpr int kPlaneText = 70350;          // "Plane"
+constexpr int kHorizontalText = 70351;     // "horizontal"
+constexpr int kVerticalText = 70352;       // "vertical"
+constexpr int kHookText = 70347;           // "Hook"
+constexpr int kAdjustableHookText = 70348; // "Adjustable hook"
+constexpr int kInsertionPointText = 11326; // "Insertion point"
+constexpr int kSourceMarkerText = 70353;   // "Light source"
+
+} // namespace
+
 using graphics::TBvMouseButton;
 using graphics::TBvOglPanel;
 
@@ -98,17 +112,17 @@ std::string Coordinates(double x, double y, double z) {
 std::string DirectionHookAxis(int hookClass) {
   switch (hookClass) {
   case 1:
-    return core::TradText(70349) + " Z";
+    return core::TradText(kAxisText) + " Z";
   case 2:
-    return core::TradText(70349) + " Y";
+    return core::TradText(kAxisText) + " Y";
   case 3:
-    return core::TradText(70349) + " X";
+    return core::TradText(kAxisText) + " X";
   case 4:
-    return core::TradText(70350) + " - " + core::TradText(70351);
+    return core::TradText(kPlaneText) + " - " + core::TradText(kHorizontalText);
   case 5:
-    return core::TradText(70350) + " - " + core::TradText(70352);
+    return core::TradText(kPlaneText) + " - " + core::TradText(kVerticalText);
   case 6:
-    return core::TradText(70350);
+    return core::TradText(kPlaneText);
   default:
     return {};
   }
@@ -365,11 +379,11 @@ bool PickedItemText(const TOJO &scene, const tj_hit &hit, std::string &text) {
   case kHitLineHookPoint: {
     const tj_hook *hook = scene.GetHook(hit.index);
     if (!hook || hook->aggregateHook < 0) return false;
-    text = core::TradText(70347) + " " + std::to_string(hit.index);
+    text = core::TradText(kHookText) + " " + std::to_string(hit.index);
     break;
   }
   case kHitDirectionHook: {
-    text = core::TradText(70348);
+    text = core::TradText(kAdjustableHookText);
     const tj_hook *hook = scene.GetHook(hit.index);
     if (hook) {
       const std::string axis = DirectionHookAxis(hook->hookClass);
@@ -380,7 +394,8 @@ bool PickedItemText(const TOJO &scene, const tj_hit &hit, std::string &text) {
   case kHitInsertionPoint: {
     TVector3 p, a1, a2;
     if (hit.index > 0 && scene.GetInsertionPoint(hit.index, p, a1, a2))
-      text = core::TradText(11326) + " " + std::to_string(hit.index) + Coordinates(p.x, p.y, p.z);
+      text =
+          core::TradText(kInsertionPointText) + " " + std::to_string(hit.index) + Coordinates(p.x, p.y, p.z);
     break;
   }
   case kHitGridNode:
@@ -389,7 +404,7 @@ bool PickedItemText(const TOJO &scene, const tj_hit &hit, std::string &text) {
   case kHitSourceMarker: {
     double x = 0, y = 0, z = 0;
     if (scene.SourceMarkerExists(hit.index) && scene.GetSourceMarkerPosition(hit.index, x, y, z))
-      text = core::TradText(70353) + " " + std::to_string(hit.index + 1) + Coordinates(x, y, z);
+      text = core::TradText(kSourceMarkerText) + " " + std::to_string(hit.index + 1) + Coordinates(x, y, z);
     break;
   }
   case kHitSymbolBox: {

@@ -50,6 +50,9 @@ namespace fendrel::ui {
 
 namespace {
 
+// Texts by number.
+constexpr int kEnterValueHintText = 204014; // "Enter the value and press Enter"
+
 config::TAggregateTables &T() { return config::Aggregate(); }
 
 int AttributeCount() { return T().Allocated() ? T().counts.attributeCount : 0; }
@@ -590,8 +593,8 @@ void TAttributeControls::CreateControl(const TControlPlace &place, TAttributeCon
     edit->setGeometry(3, y + 18, measure ? 45 : 90, 21);
     edit->setEnabled(measure);
     edit->setText(Q(r.currentValue));
-    edit->setToolTip(
-        platform::PlainToolTip(Q(WindowText(204014, TMissingText::Empty, config::LanguageNumber()))));
+    edit->setToolTip(platform::PlainToolTip(
+        Q(WindowText(kEnterValueHintText, TMissingText::Empty, config::LanguageNumber()))));
     edit->OnExit = [this](TValueEdit *e) { ValueEditExit(e); };
     edit->show();
     record.ValueEdit = edit;

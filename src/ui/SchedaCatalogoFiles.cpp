@@ -42,6 +42,9 @@ namespace fendrel::ui {
 
 namespace {
 
+// Texts by number.
+constexpr int kNotSavedText = 9425; // the configuration file could not be saved
+
 // The configuration dialogs' filter and default extension. A name without extension gets
 // .zvu, so both dialogs list .zvu beside the older .zvl: the open dialog shows what the save
 // dialog wrote. The command line and a second start's hand-over open both as well.
@@ -117,8 +120,8 @@ bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
     core::LogLine("WriteConfigurationFile: " + fileName + ": " + e.what());
   }
   if (!saved)
-    platform::Prompt().MessageBox(WindowText(9425, TMissingText::IdMarker, LanguageNumberCache()), "",
-                                  platform::PromptButtons::Ok, platform::PromptIcon::Error);
+    platform::Prompt().MessageBox(WindowText(kNotSavedText, TMissingText::IdMarker, LanguageNumberCache()),
+                                  "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
   return saved;
 }
 

@@ -32,6 +32,9 @@ namespace fendrel::ui {
 
 namespace {
 
+// Texts by number.
+constexpr int kEffectAtNextStartText = 628; // "The change takes effect the next time the program starts."
+
 using TMenuSlot = void (TSchedaCatalogo::*)();
 
 struct TMenuRow {
@@ -321,7 +324,7 @@ namespace {
 // The notice after a change of language or unit: text 628 in an information box with one OK
 // button, also the default one.
 void ShowChangeNotice(int languageNumber) {
-  platform::Prompt().MessageBox(WindowText(628, TMissingText::Empty, languageNumber), "",
+  platform::Prompt().MessageBox(WindowText(kEffectAtNextStartText, TMissingText::Empty, languageNumber), "",
                                 platform::PromptButtons::Ok, platform::PromptIcon::Information);
 }
 

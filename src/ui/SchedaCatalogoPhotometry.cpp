@@ -40,6 +40,11 @@ namespace fendrel::ui {
 
 namespace {
 
+// Texts by number.
+constexpr int kDescriptionColumnText = 2005;    // "Description"
+constexpr int kValueColumnText = 70204;         // "Value"
+constexpr int kPhotometryUnreadableText = 3821; // the photometry cannot be read: exports are disabled
+
 config::TAggregateTables &T() { return config::Aggregate(); }
 
 // "Use in DIALux": what the export button does.
@@ -132,8 +137,8 @@ void TSchedaCatalogo::RefreshAnglesAndPhotometries(bool paintPage) {
   // new and at its current value afterwards; the rebuild later removes those no element uses.
   ltViewAngoli->clear();
   if (ltViewAngoli->columnCount() < 4) ltViewAngoli->setColumnCount(4);
-  const QStringList headers{QString::fromStdString(WindowText(2005, TMissingText::Empty)),
-                            QString::fromStdString(WindowText(70204, TMissingText::Empty)),
+  const QStringList headers{QString::fromStdString(WindowText(kDescriptionColumnText, TMissingText::Empty)),
+                            QString::fromStdString(WindowText(kValueColumnText, TMissingText::Empty)),
                             QStringLiteral("Min"), QStringLiteral("Max")};
   ltViewAngoli->setHeaderLabels(headers);
   // What the columns' widths follow: the font, the headers and every row's image and texts.
@@ -204,7 +209,7 @@ void TSchedaCatalogo::RefreshAnglesAndPhotometries(bool paintPage) {
     T().Attribute(a).color = config::TextFinishCodeToColor(T().Attribute(a).currentValue);
 
   if (config::GenerationError) {
-    config::GenerationMessage = WindowText(3821, TMissingText::Empty);
+    config::GenerationMessage = WindowText(kPhotometryUnreadableText, TMissingText::Empty);
     graphics::ShowTimedStatusMessage(this, config::GenerationMessage,
                                      [this](QTimer *timer) { StatusTimerElapsed(timer); });
   }

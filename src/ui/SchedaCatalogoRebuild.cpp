@@ -47,6 +47,11 @@ namespace fendrel::ui {
 
 namespace {
 
+// Texts by number.
+constexpr int kDrawingMissingText = 3761;   // "Drawing file missing:"
+constexpr int kSourceText = 12104;          // "Source", before the source's number
+constexpr int kConfiguratorTabText = 90730; // "Configurator": the first tab
+
 using geometry::MATH_MatrixMultiplyAffine;
 using geometry::MATH_TransformPointRec;
 using geometry::TMatrix4;
@@ -156,7 +161,7 @@ void TSchedaCatalogo::RebuildScene() {
                            static_cast<std::uint8_t>(colour.R), static_cast<std::uint8_t>(colour.G),
                            static_cast<std::uint8_t>(colour.B), 255, W, &element, true);
       if (symbol < 0) {
-        graphics::ShowTimedStatusMessage(this, core::TradText(3761),
+        graphics::ShowTimedStatusMessage(this, core::TradText(kDrawingMissingText),
                                          [this](QTimer *timer) { StatusTimerElapsed(timer); });
         continue;
       }
@@ -267,7 +272,7 @@ void TSchedaCatalogo::RefreshSourceList() {
     const int sourceCount = std::min(tables.counts.sourceCount, config::kMaxSources + 1);
     for (int s = 1; s < sourceCount; ++s) {
       if (!tables.Source(s).active) continue;
-      cbSorgenti->addItem(QString::fromStdString(core::TradText(12104) + " " + std::to_string(s)));
+      cbSorgenti->addItem(QString::fromStdString(core::TradText(kSourceText) + " " + std::to_string(s)));
       ++SourceCount;
     }
   }
@@ -291,7 +296,7 @@ void TSchedaCatalogo::UpdateProductPictures() {
 void TSchedaCatalogo::BuildResultTabs() {
   config::TValueIndexes indexes{};
   config::GetAttributeValueIndexes(indexes);
-  QStringList tabs{QString::fromStdString(core::TradText(90730))};
+  QStringList tabs{QString::fromStdString(core::TradText(kConfiguratorTabText))};
   for (const std::string &text : ResultTabTexts(indexes))
     tabs << QString::fromStdString(text);
   const QSignalBlocker quiet(tbMain);

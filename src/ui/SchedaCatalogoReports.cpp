@@ -37,6 +37,18 @@
 
 namespace fendrel::ui {
 
+namespace {
+
+// Texts by number.
+constexpr int kSideText = 203995;                 // "Side", before a group's side
+constexpr int kMountingText = 70136;              // "Mounting": a caption holding it names a mounting picture
+constexpr int kDataSheetText = 91221;             // "Data sheet": title of the configuration report
+constexpr int kConfigurationSummaryText = 204019; // "Configuration summary"
+constexpr int kProductsAndAccessoriesText = 204005; // "Products and accessories"
+constexpr int kDrawingSheetText = 204016;           // "Drawing sheet": title of the drawing report
+
+} // namespace
+
 using report::TBandKind;
 using report::TLabelKind;
 using report::TReport;
@@ -273,7 +285,7 @@ void ElementListLines(const config::TElementGroupList &groups, std::vector<std::
   for (const auto &g : groups) {
     if (g->side > 0 && g->side != lastSide) {
       lastSide = g->side;
-      lines.push_back(WindowText(203995, TMissingText::Empty) + " " + std::to_string(g->side));
+      lines.push_back(WindowText(kSideText, TMissingText::Empty) + " " + std::to_string(g->side));
     }
     lines.push_back(AttributeCaption(g->groupStart) + "!-!");
     for (const std::string &number : g->attributes) {
@@ -388,7 +400,7 @@ void TSchedaCatalogo::LoopComponenti2BeforePrint(TReportBand &band, bool &printB
     std::string caption;
     core::CutFirstToken(caption, line, "!_!");
     const std::string &value = line;
-    const std::string mounting = WindowText(70136, TMissingText::Empty);
+    const std::string mounting = WindowText(kMountingText, TMissingText::Empty);
     if (!mounting.empty() && caption.find(mounting) != std::string::npos) {
       // The mounting picture, when the value names one picture of the folder.
       if (platform::IsPlainFileName(value))
@@ -438,11 +450,11 @@ void TSchedaCatalogo::RepSistemaTARSOPreview(TReport &r) {
   const int w = LanguageNumberCache();
   ReportSubject() = CurrentSubject();
   r.findChild<TReportLabel *>("qrLTitoloRep")->Caption =
-      QString::fromStdString(WindowText(91221, TMissingText::Empty, w) + " " + ReportSubject());
+      QString::fromStdString(WindowText(kDataSheetText, TMissingText::Empty, w) + " " + ReportSubject());
   r.findChild<TReportLabel *>("qrLRiepConf")->Caption =
-      QString::fromStdString(WindowText(204019, TMissingText::Empty));
+      QString::fromStdString(WindowText(kConfigurationSummaryText, TMissingText::Empty));
   r.findChild<TReportLabel *>("qrLProdAcc")->Caption =
-      QString::fromStdString(WindowText(204005, TMissingText::Empty, w));
+      QString::fromStdString(WindowText(kProductsAndAccessoriesText, TMissingText::Empty, w));
   // Report 1 is printed without the global code list.
   auto *strings = r.findChild<TReportBand *>("StringsBand");
   strings->ForceNewPage = false;
@@ -455,7 +467,7 @@ void TSchedaCatalogo::RepRisultatiTARSODrawPreview(TReport &r) {
   if (scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr) scene->FitView();
   ReportSubject() = CurrentSubject();
   r.findChild<TReportLabel *>("qrLTitoloRepDraw")->Caption = QString::fromStdString(
-      WindowText(204016, TMissingText::Empty, LanguageNumberCache()) + " " + ReportSubject());
+      WindowText(kDrawingSheetText, TMissingText::Empty, LanguageNumberCache()) + " " + ReportSubject());
   auto *image = r.findChild<TReportImage *>("QRImage5");
   QImage picture(kPictureWidthPx, kPictureHeightPx, QImage::Format_RGB32);
   picture.fill(Qt::white);
@@ -569,13 +581,15 @@ void TSchedaCatalogo::sePagina2Change() { PanAnteprima->setCurrentPage(sePagina2
 void TSchedaCatalogo::btPrintPDFClick() {
   if (pc_zV_Conf->currentWidget() != cfReport) return;
   SaveReportAsPdf(this, *RepSistemaTARSO,
-                  WindowText(91221, TMissingText::Empty, LanguageNumberCache()) + " " + ReportSubject());
+                  WindowText(kDataSheetText, TMissingText::Empty, LanguageNumberCache()) + " " +
+                      ReportSubject());
 }
 
 void TSchedaCatalogo::btPrintPDF2Click() {
   if (pc_zV_Conf->currentWidget() != cfReportDraw) return;
   SaveReportAsPdf(this, *RepRisultatiTARSODraw,
-                  WindowText(204016, TMissingText::Empty, LanguageNumberCache()) + " " + ReportSubject());
+                  WindowText(kDrawingSheetText, TMissingText::Empty, LanguageNumberCache()) + " " +
+                      ReportSubject());
 }
 
 void TSchedaCatalogo::ConnectReportControls() {
