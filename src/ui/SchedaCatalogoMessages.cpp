@@ -4,6 +4,7 @@
 // button, status timer, list extent, the report symbols' highlight).
 #include "config/AggregateRecords.h"
 #include "core/FileHelpers.h"
+#include "core/Guarded.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/TextHelpers.h"
@@ -44,11 +45,8 @@ void PostConfiguratorMessage(QObject *window, int code) {
 
 bool TSchedaCatalogo::event(QEvent *e) {
   if (e->type() != TConfiguratorMessageEvent::Type()) return QMainWindow::event(e);
-  try {
-    HandleConfiguratorMessage(static_cast<TConfiguratorMessageEvent *>(e)->Code());
-  } catch (const std::exception &error) {
-    core::LogLine("HandleConfiguratorMessage: " + std::string(error.what()));
-  }
+  core::Guarded("HandleConfiguratorMessage",
+                [&] { HandleConfiguratorMessage(static_cast<TConfiguratorMessageEvent *>(e)->Code()); });
   return true;
 }
 

@@ -114,12 +114,10 @@ void TSchedaCatalogo::RebuildScene() {
   bool pageWaits = true;
   const auto pageOnFailure = qScopeGuard([this, &pageWaits] {
     if (!pageWaits) return;
-    try {
+    core::Guarded("RebuildScene", [this] {
       PaintPhotometryPage();
       UpdateExportCommands();
-    } catch (const std::exception &e) {
-      core::LogLine(std::string("RebuildScene: ") + e.what());
-    }
+    });
   });
 
   // 5. Sources, hooks and angles start unused.
