@@ -42,36 +42,8 @@ std::string BracketsToQuotes(std::string_view sql) {
   return out;
 }
 
-struct TWord {
-  std::size_t begin, end;
-};
-
-// The words of the outer level (depth 0, outside quotes), in order.
-std::vector<TWord> OuterWords(std::string_view s) {
-  std::vector<TWord> words;
-  int depth = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    char c = s[i];
-    if (c == '\'' || c == '"') {
-      i = SkipSqlQuoted(s, i);
-    } else if (c == '(') {
-      ++depth, ++i;
-    } else if (c == ')') {
-      --depth, ++i;
-    } else if (IsSqlWordChar(c)) {
-      std::size_t b = i;
-      while (i < s.size() && IsSqlWordChar(s[i]))
-        ++i;
-      if (depth == 0) words.push_back({b, i});
-    } else {
-      ++i;
-    }
-  }
-  return words;
-}
-
 std::string TopToLimit(std::string sql) {
-  std::vector<TWord> words = OuterWords(sql);
+  const std::vector<TSqlWord> words = OuterSqlWords(sql);
   auto word = [&](std::size_t k) {
     return std::string_view(sql).substr(words[k].begin, words[k].end - words[k].begin);
   };

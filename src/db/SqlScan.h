@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace fendrel::db {
 
@@ -17,5 +18,18 @@ bool IsSqlWordChar(char c);
 // its close, or the text's size when it is never closed. A doubled quote inside the run is
 // part of it ('it''s', "a""b"); a bracket closes at the first ']'.
 std::size_t SkipSqlQuoted(std::string_view sql, std::size_t open);
+
+// Steps over blanks and comments ("--" to the line's end, "/* */") from i; the index of the
+// next character that counts.
+std::size_t SkipSqlBlanksAndComments(std::string_view sql, std::size_t i);
+
+// A word of the text: [begin, end).
+struct TSqlWord {
+  std::size_t begin, end;
+};
+
+// The words from `from` on that stand at the outer level, in order: outside parentheses,
+// comments and quoted runs ('…', "…", […]).
+std::vector<TSqlWord> OuterSqlWords(std::string_view sql, std::size_t from = 0);
 
 } // namespace fendrel::db

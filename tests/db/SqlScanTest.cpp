@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace fendrel::db {
 namespace {
 
@@ -30,6 +33,32 @@ TEST(SqlScan, SkipsQuotedRunsByTheirOwnRules) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(SkipSqlQuoted(c.sql, c.open), c.after) << c.sql;
+}
+
+TEST(SqlScan, OuterWordsSkipNestingQuotesAndComments) {
+  struct Case {
+    const char *sql;
+    std::size_t from;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"SELECT a, b FROM t", 0, {"SELECT", "a", "b", "FROM", "t"}},
+      {"WITH x AS (SELECT 1) INSERT INTO t SELECT * FROM x",
+       4,
+       {"x", "AS", "INSERT", "INTO", "t", "SELECT", "FROM", "x"}},
+      {"a 'b c' \"d\" [e f] g", 0, {"a", "g"}},
+      {"a -- b c\nd /* e */ f", 0, {"a", "d", "f"}},
+      {"a /* never closed", 0, {"a"}},
+      {"a (b (c) ')') d", 0, {"a", "d"}},
+      {"", 0, {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> words;
+    const std::string_view sql(c.sql);
+    for (const TSqlWord &w : OuterSqlWords(sql, c.from))
+      words.emplace_back(sql.substr(w.begin, w.end - w.begin));
+    EXPECT_EQ(words, c.words) << c.sql;
+  }
 }
 
 TEST(SqlScan, WordCharacters) {
