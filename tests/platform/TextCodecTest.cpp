@@ -57,3 +57,14 @@ TEST(TextCodec, AsciiUpperChangesOnlyAsciiLetters) {
   for (const auto &c : cases)
     EXPECT_EQ(AsciiUpper(c.text), c.upper) << c.text;
 }
+
+// The one trim of the program's texts and the rule language's reader: every byte up to U+0020
+// goes at both ends, UTF-8 characters and inner blanks stay.
+TEST(TextCodec, TrimViewTakesBlanksAndControlsAtBothEnds) {
+  const struct {
+    const char *text, *trimmed;
+  } cases[] = {{"", ""},           {" \t\r\n", ""},  {"  a b  ", "a b"}, {"\x01x\x1F", "x"},
+               {"\u00A0x\u00A0", "\u00A0x\u00A0"}, {"\xE8 ", "\xE8"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(TrimView(c.text), c.trimmed) << c.text;
+}
