@@ -34,6 +34,14 @@ namespace fendrel::ui {
 
 namespace {
 
+// Texts by number.
+constexpr int kCodeColumnText = 200875;             // "Code"
+constexpr int kDescriptionColumnText = 2005;        // "Description"
+constexpr int kFluxColumnText = 16051;              // "Flux (lm)"
+constexpr int kPowerColumnText = 70236;             // "Power (W)"
+constexpr int kColourTemperatureColumnText = 70238; // "Colour temp. (K)"
+constexpr int kProductTextColumnText = 204673;      // "Product text"
+
 constexpr const char *kTagProperty = "tag";
 constexpr std::size_t kItemAggregateNameLength = 50;
 
@@ -475,10 +483,11 @@ void FillValueList(QTreeWidgetItem *node, QTreeWidget *values) {
   else if (kind == config::akTesto)
     headers = {QStringLiteral("Testo")};
   else if (kind == config::akSorgente)
-    for (int id : {200875, 2005, 16051, 70236, 70238})
+    for (int id : {kCodeColumnText, kDescriptionColumnText, kFluxColumnText, kPowerColumnText,
+                   kColourTemperatureColumnText})
       headers << QString::fromStdString(WindowText(id, TMissingText::Empty));
   else
-    for (int id : {200875, 2005, 204673})
+    for (int id : {kCodeColumnText, kDescriptionColumnText, kProductTextColumnText})
       headers << QString::fromStdString(WindowText(id, TMissingText::Empty));
   values->setColumnCount(static_cast<int>(headers.size()));
   values->setHeaderLabels(headers);

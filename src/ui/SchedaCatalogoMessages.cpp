@@ -34,6 +34,16 @@
 
 namespace fendrel::ui {
 
+namespace {
+
+// Texts by number.
+constexpr int kGeneralNotesText = 203893;      // "General notes"
+constexpr int kInstallationNotesText = 203895; // "Installation notes"
+constexpr int kMountingNotesText = 204285;     // "Mounting notes"
+constexpr int kEndOfNotesText = 203915;        // "End of notes"
+
+} // namespace
+
 QEvent::Type TConfiguratorMessageEvent::Type() {
   static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
   return type;
@@ -86,7 +96,8 @@ std::string JoinLines(const std::vector<std::string> &lines) {
 
 TReportNoteMarkers ReportNoteMarkers(int languageNumber) {
   const auto text = [languageNumber](int id) { return WindowText(id, TMissingText::Empty, languageNumber); };
-  return {text(203893), text(203895), text(204285), text(203915)};
+  return {text(kGeneralNotesText), text(kInstallationNotesText), text(kMountingNotesText),
+          text(kEndOfNotesText)};
 }
 
 void TSchedaCatalogo::SortReportNotes(const std::vector<std::string> &lines,
