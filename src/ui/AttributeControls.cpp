@@ -237,18 +237,23 @@ void TValueCombo::showPopup() {
   QComboBox::showPopup();
 }
 
-void TValueCombo::hidePopup() {
-  QComboBox::hidePopup();
-  if (!open_) return;
-  open_ = false;
-  // A click or Enter in the list closes it first and sets the chosen item afterwards: the
-  // close-up runs once the loop turns, when the combo shows the user's choice.
+// The close-up runs once the loop turns, when the combo shows the chosen item.
+void TValueCombo::PostCloseUp() {
   QMetaObject::invokeMethod(
       this,
       [this] {
         if (OnCloseUp) OnCloseUp(this);
       },
       Qt::QueuedConnection);
+}
+
+void TValueCombo::hidePopup() {
+  QComboBox::hidePopup();
+  if (!open_) return;
+  open_ = false;
+  // A click or Enter in the list closes it first and sets the chosen item afterwards: the
+  // close-up runs once the loop turns, when the combo shows the user's choice.
+  PostCloseUp();
 }
 
 // A notch of the wheel is meant to scroll the page: applying it would run a generation and a
@@ -263,12 +268,7 @@ void TValueCombo::keyPressEvent(QKeyEvent *e) {
   // Arrows, Home/End, Page and letters choose without the list: the choice is applied as a
   // choice in the list is, and an unavailable value returns to the one kept here.
   Tag = before;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (OnCloseUp) OnCloseUp(this);
-      },
-      Qt::QueuedConnection);
+  PostCloseUp();
 }
 
 TValueEdit::TValueEdit(QWidget *parent) : QLineEdit(parent) {}
