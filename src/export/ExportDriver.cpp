@@ -21,8 +21,8 @@
 #include "photometry/DMFoto.h"
 #include "platform/Folders.h"
 #include "platform/Leftovers.h"
-#include "platform/TextCodec.h"
 #include "platform/Prompt.h"
+#include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 #include "platform/dialux/ULDCreator.h"
 

@@ -42,7 +42,9 @@ namespace fs = std::filesystem;
 
 constexpr const char *kLineBreak = "\n";
 
-bool EqualNoCase(const std::string &a, const std::string &b) { return platform::AsciiUpper(a) == platform::AsciiUpper(b); }
+bool EqualNoCase(const std::string &a, const std::string &b) {
+  return platform::AsciiUpper(a) == platform::AsciiUpper(b);
+}
 
 bool Contains(const std::string &text, const std::string &part) {
   return text.find(part) != std::string::npos;
@@ -79,8 +81,9 @@ std::string CollapseDoubleBlanks(const std::string &text) {
 // A sorted list that keeps each text once (letter case ignored, as the key lists compare).
 void AddSorted(std::vector<std::string> &list, const std::string &text) {
   const auto at =
-      std::lower_bound(list.begin(), list.end(), text,
-                       [](const std::string &a, const std::string &b) { return platform::AsciiUpper(a) < platform::AsciiUpper(b); });
+      std::lower_bound(list.begin(), list.end(), text, [](const std::string &a, const std::string &b) {
+        return platform::AsciiUpper(a) < platform::AsciiUpper(b);
+      });
   if (at != list.end() && EqualNoCase(*at, text)) return;
   list.insert(at, text);
 }
@@ -444,7 +447,8 @@ void BuildExportNameFromAttributes() {
     // value of the aggregate that names a lamp.
     if (r.kind == config::akSorgente && r.onlyIfAttribute >= 1 &&
         r.onlyIfAttribute < t.counts.attributeCount && !r.onlyIfCondition.empty() &&
-        !config::ValueMatchesList(platform::AsciiUpper(t.Attribute(r.onlyIfAttribute).currentValue), r.onlyIfCondition)) {
+        !config::ValueMatchesList(platform::AsciiUpper(t.Attribute(r.onlyIfAttribute).currentValue),
+                                  r.onlyIfCondition)) {
       for (int b = 1; b < t.counts.attributeCount; ++b) {
         if (t.Attribute(b).kind != config::akSorgente) continue;
         v = platform::AsciiUpper(t.Attribute(b).currentValue);
