@@ -20,6 +20,7 @@
 #include "ui/SchedaCatalogo.h"
 #include "ui/ShownPicture.h"
 #include "ui/ValueEntry.h"
+#include "ui/WindowText.h"
 #include "ui/widgets/K9Lb00.h"
 
 #include <QApplication>
@@ -50,6 +51,9 @@ namespace fendrel::ui {
 
 namespace {
 
+// Texts by number.
+constexpr int kEnterValueHintText = 204014; // "Enter the value and press Enter"
+
 config::TAggregateTables &T() { return config::Aggregate(); }
 
 int AttributeCount() { return T().Allocated() ? T().counts.attributeCount : 0; }
@@ -65,14 +69,6 @@ std::string ReplaceAll(std::string text, const std::string &from, const std::str
 }
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
-
-std::string WindowText(int id) {
-  try {
-    return db::TradTextLang(config::LanguageNumber(), id);
-  } catch (const std::exception &) {
-    return {};
-  }
-}
 
 constexpr int kRecordRole = Qt::UserRole + 10;
 constexpr int kStateRole = Qt::UserRole + 11;
@@ -242,18 +238,23 @@ void TValueCombo::showPopup() {
   QComboBox::showPopup();
 }
 
-void TValueCombo::hidePopup() {
-  QComboBox::hidePopup();
-  if (!open_) return;
-  open_ = false;
-  // A click or Enter in the list closes it first and sets the chosen item afterwards: the
-  // close-up runs once the loop turns, when the combo shows the user's choice.
+// The close-up runs once the loop turns, when the combo shows the chosen item.
+void TValueCombo::PostCloseUp() {
   QMetaObject::invokeMethod(
       this,
       [this] {
         if (OnCloseUp) OnCloseUp(this);
       },
       Qt::QueuedConnection);
+}
+
+void TValueCombo::hidePopup() {
+  QComboBox::hidePopup();
+  if (!open_) return;
+  open_ = false;
+  // A click or Enter in the list closes it first and sets the chosen item afterwards: the
+  // close-up runs once the loop turns, when the combo shows the user's choice.
+  PostCloseUp();
 }
 
 // A notch of the wheel is meant to scroll the page: applying it would run a generation and a
@@ -268,12 +269,7 @@ void TValueCombo::keyPressEvent(QKeyEvent *e) {
   // Arrows, Home/End, Page and letters choose without the list: the choice is applied as a
   // choice in the list is, and an unavailable value returns to the one kept here.
   Tag = before;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (OnCloseUp) OnCloseUp(this);
-      },
-      Qt::QueuedConnection);
+  PostCloseUp();
 }
 
 TValueEdit::TValueEdit(QWidget *parent) : QLineEdit(parent) {}
@@ -620,7 +616,8 @@ void TAttributeControls::CreateControl(const TControlPlace &place, TAttributeCon
     edit->setGeometry(3, y + 18, measure ? 45 : 90, 21);
     edit->setEnabled(measure);
     edit->setText(Q(r.currentValue));
-    edit->setToolTip(platform::PlainToolTip(Q(WindowText(204014))));
+    edit->setToolTip(platform::PlainToolTip(
+        Q(WindowText(kEnterValueHintText, TMissingText::Empty, config::LanguageNumber()))));
     edit->OnExit = [this](TValueEdit *e) { ValueEditExit(e); };
     edit->show();
     record.ValueEdit = edit;

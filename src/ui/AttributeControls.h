@@ -122,6 +122,7 @@ protected:
   void keyPressEvent(QKeyEvent *e) override;
 
 private:
+  void PostCloseUp();
   bool open_ = false;
 };
 

@@ -39,21 +39,21 @@ int TOJO::GetHitSymbolIndex(const tj_hit &hit) const {
     return -1;
   };
   switch (hit.kind) {
-  case 1:
-  case 2:
-  case 3:
-  case 5: {
+  case kHitPointHook:
+  case kHitLineHook:
+  case kHitLineHookPoint:
+  case kHitDirectionHook: {
     tj_hook *hook = nullptr;
     if (!GetHookRecord(hit.index, hook) || !hook) return -1;
     return symbolIndex(hook->linkedSymbol);
   }
-  case 7: {
+  case kHitSourceMarker: {
     tj_source *marker = nullptr;
     if (!GetSourceMarkerRecord(hit.index, marker) || !marker) return -1;
     return symbolIndex(marker->linkedSymbol);
   }
-  case 9:
-  case 13:
+  case kHitSymbolBox:
+  case kHitSymbolFace:
     return symbolIndex(static_cast<const tj_symbol *>(hit.object));
   default:
     return -1;
