@@ -57,7 +57,6 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(server.Listening());
-    core::ResetProgramSettings();
     auto &s = core::ProgramSettings();
     s.CheckVersionUrl = server.Url();
     s.ConfCode = "DEFAULT";

@@ -148,8 +148,6 @@ protected:
   void TearDown() override {
     tables.clear();
     dbTables.reset();
-    ResetDbConnections();
-    ResetDbEnvironment();
   }
 
   // DB_TABLES as the global data module opens it.

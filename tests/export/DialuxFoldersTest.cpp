@@ -23,13 +23,10 @@ namespace {
 class DialuxFoldersTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    core::ResetProgramSettings();
     core::ProgramFolder() = dir.Path().string() + "/";
     platform::SetOwnTempFolder(dir / "tmp");
   }
   void TearDown() override {
-    core::ResetProgramSettings();
-    core::ProgramFolder().clear();
     platform::SetOwnTempFolder({});
   }
   bool WriteMachineValue(const std::string &value) {

@@ -13,7 +13,6 @@ namespace {
 class ElementGeometryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    config::ResetAggregateTables();
     config::AllocateAggregateTables();
     config::TAggregateTables &t = config::Aggregate();
     t.counts.elementCount = 3;

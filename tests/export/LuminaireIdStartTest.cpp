@@ -17,8 +17,6 @@ namespace {
 class LuminaireIdOnTheStartTable : public db::test::StartFixture {
 protected:
   void TearDown() override {
-    ResetExportContext();
-    config::ResetAggregateTables();
     StartFixture::TearDown();
   }
   // HASH_Progressivo of the row holding text.

@@ -32,7 +32,6 @@ std::string Line(std::initializer_list<std::pair<int, std::string>> fields) {
 class DescriptionTextTablesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    core::ResetProgramSettings();
     core::ProgramFolder() = home.Path().string() + "/";
     std::filesystem::create_directories(home / "Lds");
   }

@@ -63,7 +63,6 @@ struct SceneRenderGLTest : scene3d::test::SceneFixture {
   }
   ~SceneRenderGLTest() override {
     renderer.reset();
-    graphics::ResetGraphicsState();
   }
 
   // Loads the drawing as the scene's one symbol, fitted to the panel.

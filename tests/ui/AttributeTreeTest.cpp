@@ -433,7 +433,6 @@ TEST_F(AttributeTreeTest, ACatalogueNodeWithoutAggregateClearsTheLists) {
 class AttributeNodesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    config::ResetAggregateTables();
     core::ScopedLogCapture quiet;
     config::AllocateAggregateTables();
     T().ResetCounts();
@@ -441,7 +440,6 @@ protected:
   }
   void TearDown() override {
     tree.clear();
-    config::ResetAggregateTables();
   }
   void Add(const std::string &code, std::uint8_t kind) {
     const int a = T().counts.attributeCount;

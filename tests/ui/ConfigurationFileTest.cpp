@@ -260,7 +260,6 @@ TEST(ConfigurationFileReader, AModuleCheckListHoldsAtMostOneEntryPerModuleOfItsV
 class ConfigurationFileOfTheLargestModel : public ::testing::Test {
 protected:
   void SetUp() override {
-    config::ResetAggregateTables();
     {
       core::ScopedLogCapture quiet;
       config::AllocateAggregateTables();

@@ -14,10 +14,8 @@ protected:
   void SetUp() override {
     HostFixture::SetUp();
     StartModule();
-    hostfn::ResetChainPlacement();
   }
   void TearDown() override {
-    hostfn::ResetChainPlacement();
     HostFixture::TearDown();
   }
   // The answer as a number; NaN for nil or a non-number.

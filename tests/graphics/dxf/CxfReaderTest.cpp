@@ -20,7 +20,6 @@ protected:
   void SetUp() override { ResetCxfWriter(); }
   void TearDown() override {
     CloseCompiledDrawingStream();
-    ResetCxfWriter();
   }
 
   void WriteFile(const std::filesystem::path &path, const std::string &bytes) {

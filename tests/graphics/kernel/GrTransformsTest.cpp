@@ -25,7 +25,6 @@ struct TestControl : QObject, IGrControl {
 class GrTransforms : public ::testing::Test {
 protected:
   void SetUp() override {
-    ResetGraphicsState();
     AllocateGraphicsState();
   }
   void TearDown() override { ResetGraphicsState(); }

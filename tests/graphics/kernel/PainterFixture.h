@@ -18,15 +18,11 @@ namespace fendrel::graphics::test {
 class PainterFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    ResetGraphicsState();
-    core::ResetProgramSettings();
     AllocateGraphicsState();
     CreateDefaultGdiObjects(false);
   }
   void TearDown() override {
     painter.reset();
-    ResetGraphicsState();
-    core::ResetProgramSettings();
   }
 
   // A white image of w × h bound as the canvas of target.

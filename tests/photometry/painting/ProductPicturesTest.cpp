@@ -24,7 +24,6 @@ namespace {
 class ProductPictures : public ::testing::Test {
 protected:
   void SetUp() override {
-    core::ResetProgramSettings();
     platform::SetDataHome(dir.Path());
     fs::create_directories(dir / "work" / "img");
     fs::create_directories(dir / "second" / "img");

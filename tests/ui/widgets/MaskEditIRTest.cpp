@@ -21,7 +21,6 @@ struct MaskEditTest : ::testing::Test {
     saved = platform::CurrentRegionalSettings();
   }
   ~MaskEditTest() override {
-    core::SetTextProvider(nullptr);
     platform::SetCurrentRegionalSettings(saved);
   }
   platform::ScriptedPrompt prompt;
