@@ -267,7 +267,6 @@ TEST_F(ComponentWrappersTest, LoadLinesNameTheFile) {
 }
 
 TEST_F(ComponentWrappersTest, ElementRotationsReachTheObject) {
-  config::ResetAggregateTables();
   config::AllocateAggregateTables();
   config::TAggregateTables &t = config::Aggregate();
   t.counts.elementCount = 2;

@@ -35,7 +35,6 @@ protected:
     core::ProgramFolder() = home.Path().string() + "/";
     std::filesystem::create_directories(home / "Lds");
   }
-  void TearDown() override { core::ResetProgramSettings(); }
 
   void Write(const char *name, const std::vector<std::string> &lines, int parameter) {
     std::ofstream out(home / "Lds" / name, std::ios::binary);

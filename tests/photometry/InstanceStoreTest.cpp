@@ -17,9 +17,7 @@ namespace {
 
 class InstanceStoreTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    platform::SetPrompt(&prompt);
-  }
+  void SetUp() override { platform::SetPrompt(&prompt); }
   void TearDown() override {
     graphics::SafeGetMemAllocator = previous;
     platform::SetPrompt(nullptr);
@@ -139,9 +137,6 @@ protected:
     core::SetTextProvider([](int id) { return "text " + std::to_string(id); });
     ASSERT_TRUE(InstAllocInstance(kWorkingInstance));
     InstGetInstance(kWorkingInstance, instance);
-  }
-  void TearDown() override {
-    InstanceStoreTest::TearDown();
   }
   TLuminaireInstance *instance = nullptr;
 };

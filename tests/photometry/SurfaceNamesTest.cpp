@@ -111,7 +111,6 @@ TEST(FindFileInTempDir, OnlyFilesOfTheTemporaryFolder) {
   EXPECT_FALSE(FindFileInTempDir("NOPE", folder));
   EXPECT_EQ(folder, "");
   EXPECT_FALSE(FindFileInTempDir("../FN24O840", folder));
-  core::ResetProgramSettings();
 }
 
 TEST(DisplayLut, EmptyTableGivesBlack) {

@@ -438,9 +438,7 @@ protected:
     T().ResetCounts();
     T().Header().name = "FIX";
   }
-  void TearDown() override {
-    tree.clear();
-  }
+  void TearDown() override { tree.clear(); }
   void Add(const std::string &code, std::uint8_t kind) {
     const int a = T().counts.attributeCount;
     config::AttributeRecord &r = T().Attribute(a);

@@ -16,9 +16,6 @@ protected:
     HostFixture::SetUp();
     StartModule();
   }
-  void TearDown() override {
-    HostFixture::TearDown();
-  }
   static std::string Call(const char *fn, const std::string &target, int positions, int mode,
                           const std::string &extra = "0", int listing = 0) {
     return std::string("(") + fn + " " + target + " " + std::to_string(positions) + " " +

@@ -15,9 +15,6 @@ protected:
     HostFixture::SetUp();
     StartModule();
   }
-  void TearDown() override {
-    HostFixture::TearDown();
-  }
   // The answer as a number; NaN for nil or a non-number.
   double Number(const std::string &formula) {
     lisp::TBvCell *cell = Lisp().EvalString(formula);

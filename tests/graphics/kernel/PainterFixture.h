@@ -21,9 +21,7 @@ protected:
     AllocateGraphicsState();
     CreateDefaultGdiObjects(false);
   }
-  void TearDown() override {
-    painter.reset();
-  }
+  void TearDown() override { painter.reset(); }
 
   // A white image of w × h bound as the canvas of target.
   void Bind(int target, int w = 40, int h = 40) {

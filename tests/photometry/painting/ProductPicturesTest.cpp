@@ -32,7 +32,6 @@ protected:
     core::ProgramSettings().DefaultDirSecondaria = (dir / "second").string() + "/";
     core::ProgramSettings().TempDir = (dir / "tmp").string() + "/";
   }
-  void TearDown() override { core::ResetProgramSettings(); }
 
   static void Picture(const fs::path &file, int w, int h, const char *format) {
     QImage image(w, h, QImage::Format_RGB32);

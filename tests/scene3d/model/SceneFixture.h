@@ -39,9 +39,7 @@ struct SceneFixture : ::testing::Test {
     scene = std::make_unique<TOJO>();
     scene->ClearScene();
   }
-  ~SceneFixture() override {
-    scene.reset();
-  }
+  ~SceneFixture() override { scene.reset(); }
 
   std::filesystem::path Symbols() const { return home / "Symbols"; }
 
