@@ -22,11 +22,12 @@ endfunction()
 
 # fendrel_test(NAME name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest executable,
 # discovered by CTest. Tests run with the offscreen Qt platform unless they need a display.
+# Every test starts and ends with the program's global state reset (tests/support/ProgramStateGuard.h).
 function(fendrel_test)
   cmake_parse_arguments(FT "" "NAME" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
-  add_executable(${FT_NAME} ${FT_SOURCES})
+  add_executable(${FT_NAME} ${FT_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/ProgramStateGuard.cpp)
   target_include_directories(${FT_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${FT_NAME} PRIVATE ${FT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${FT_NAME} PRIVATE ${FT_DEPS} fendrel_platform GTest::gtest GTest::gmock GTest::gtest_main)
   fendrel_warnings(${FT_NAME})
   target_compile_definitions(${FT_NAME} PRIVATE
     FENDREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

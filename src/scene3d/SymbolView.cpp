@@ -10,6 +10,7 @@
 #include "graphics/panels/OglPanel.h"
 #include "photometry/InstanceStore.h"
 #include "photometry/SurfaceNames.h"
+#include "platform/ProgramState.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/PointCoordinates.h"
 #include "scene3d/SceneRenderer.h"
@@ -64,6 +65,14 @@ bool &SymbolViewDragFlag() {
   static bool flag = false;
   return flag;
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kSymbolViewReset{platform::TStateLayer::kScene3d, "scene3d.SymbolView", [] {
+                                               SymbolViewDragFlag() = false;
+                                               PickedInstanceId() = -1;
+                                             }};
+} // namespace
 
 namespace {
 

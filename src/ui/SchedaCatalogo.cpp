@@ -2,6 +2,7 @@
 // the first show with the command-line file, and the ordered close.
 #include "ui/SchedaCatalogo.h"
 #include "core/Guarded.h"
+#include "platform/ProgramState.h"
 #include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogoExport.h"
 
@@ -84,6 +85,15 @@ TSchedaCatalogo *SchedaCatalogo() { return g_instance; }
 int &LanguageNumberCache() { return g_languageNumberCache; }
 std::uint8_t &CommandLineOpen() { return g_commandLineOpen; }
 QTreeWidgetItem *&PreviousAttributeNode() { return g_previousAttributeNode; }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kSchedaCatalogoReset{platform::TStateLayer::kUi, "ui.SchedaCatalogo", [] {
+                                                   g_languageNumberCache = 1;
+                                                   g_commandLineOpen = 0;
+                                                   g_previousAttributeNode = nullptr;
+                                                 }};
+} // namespace
 
 TSchedaCatalogo::TSchedaCatalogo(QWidget *parent) : QMainWindow(parent) {
   setObjectName("SchedaCatalogo");

@@ -13,6 +13,7 @@
 #include "core/TextHelpers.h"
 #include "db/TextTables.h"
 #include "platform/Folders.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/WinPath.h"
 #include "scene3d/DrivePanel.h"
@@ -62,6 +63,12 @@ std::string &ReportSubject() {
   static std::string subject;
   return subject;
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kReportSubjectReset{platform::TStateLayer::kUi, "ui.ReportSubject",
+                                                [] { ReportSubject().clear(); }};
+} // namespace
 
 namespace {
 

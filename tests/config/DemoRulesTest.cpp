@@ -56,7 +56,6 @@ protected:
         Rows("settings_events.sql"),
     });
     OpenDbTables();
-    core::ResetProgramSettings();
     core::ProgramFolder() = home.Path().string() + "/";
     fs::create_directories(home.Path() / "Lds");
     for (const char *name : {"FEN24RB", "FEN24ST"})
@@ -66,7 +65,6 @@ protected:
     dot.decimalSeparator = ".";
     platform::SetCurrentRegionalSettings(dot);
     graphics::InitPaletteIndexes();
-    ResetAggregateTables();
     ClearEventBindings();
     {
       core::ScopedLogCapture quiet;
@@ -77,9 +75,7 @@ protected:
   }
   void TearDown() override {
     dmConf.reset();
-    ResetAggregateTables();
     ClearEventBindings();
-    core::ResetProgramSettings();
     platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
     K9Fixture::TearDown();
   }

@@ -31,10 +31,8 @@ protected:
     rules = std::make_unique<config::TDMConf>(nullptr);
     std::filesystem::create_directories(dir / "tmp");
     core::ProgramSettings().TempDir = (dir / "tmp").string() + "/";
-    ResetInstanceStore();
   }
   void TearDown() override {
-    ResetInstanceStore();
     InstanceStatusHook() = nullptr;
     rules.reset();
     module.reset();

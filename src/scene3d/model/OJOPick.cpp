@@ -1,5 +1,6 @@
 // The hit records, the stored hit list and its queries; the pick pass itself draws with
 // OpenGL in the GUI half of the scene.
+#include "platform/ProgramState.h"
 #include "scene3d/model/OJO.h"
 
 namespace fendrel::scene3d {
@@ -8,6 +9,12 @@ bool &PickBusy() {
   static bool busy = false;
   return busy;
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kPickBusyReset{platform::TStateLayer::kScene3d, "scene3d.PickBusy",
+                                           [] { PickBusy() = false; }};
+} // namespace
 
 int TOJO::GetHitListEntry(int position) const {
   if (position < 1 || position > kHitListSize) return -1;
