@@ -114,8 +114,8 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
     const char *arm;    // FEN24RB's arm (source 2): its one 300 mm board or T5 tube
     const char *marker; // what each source's product name says of it
     double coefficient; // the product's photometric coefficient on the curve row's ratio
-    bool upward;        // the first source shines upward
-    // The first source's (the body's) lamps, lumens and watts.
+    bool upward;        // every source shines upward (none of these variants has FEN24EX's pole)
+    // The first source's (the body's, or its first module's) lamps, lumens and watts.
     int lamps;
     double lumens, watts;
   } variants[] = {
@@ -148,8 +148,21 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
       {"FEN24ST", "FN24", {{"SORG", "L830"}}, "L830", "", "830", 1.0, false, 1, 3000, 26.5},
       {"FEN24ST", "FN24", {{"SORG", "L940"}}, "L940", "", "940", 0.98, false, 1, 3100, 26.5},
       {"FEN24ST", "FN24", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, "T528", "", "T5", 1.0, false, 2, 5200, 60},
-      {"FEN24EX", "FE24", {}, "L840", "", "840", 1.0, true, 1, 3200, 26.5},
-      {"FEN24EX", "FE24", {{"SORG", "L830"}}, "L830", "", "830", 1.0, true, 1, 3000, 26.5},
+      {"FEN24ST",
+       "FN24",
+       {{"LUNGH1", "2400"}, {"TIPOLAMP", "FL"}, {"SORG", "T528"}},
+       "T528",
+       "",
+       "T5",
+       1.0,
+       false,
+       2,
+       5200,
+       60},
+      {"FEN24EX", "FE24", {}, "E840", "", "a terra 840", 1.0, true, 1, 3200, 26.5},
+      {"FEN24EX", "FE24", {{"SORG", "L830"}}, "E830", "", "a terra 830", 1.0, true, 1, 3000, 26.5},
+      {"FEN24EX", "FE24", {{"LUNGH1", "1500"}}, "E8403", "", "modulo 300 a terra 840", 1.0, true, 1, 800, 7},
+      {"FEN24EX", "FE24", {{"LUNGH1", "2400"}}, "E840", "", "a terra 840", 1.0, true, 1, 3200, 26.5},
   };
   std::map<std::string, std::string> setNames; // [TEST] -> the variant that wrote it
   int index = 0;
@@ -203,7 +216,7 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
       EXPECT_GE(counts[8], counts[7]);
 
       // The light where the luminaire shines.
-      const bool upward = v.upward && n == 1;
+      const bool upward = v.upward;
       const auto [below, above] = IesLightBelowAndAbove(ies);
       EXPECT_GT(upward ? above : below, 0);
       EXPECT_EQ(upward ? below : above, 0);

@@ -55,7 +55,7 @@ class RebuildOnDemo : public ::testing::Test {
 protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(demo.Open(home.Path(), 0, error)) << error;
+    ASSERT_TRUE(demo.Open(home.Path(), compoSpeciale, error)) << error;
     const fs::path demoData = fs::path(FENDREL_SOURCE_DIR) / "data/demo";
     test::TMainWindowDemo::InstallSymbols(home.Path());
     for (const char *picture : {"FN24.jpg", "FN24_dim.jpg", "FE24.jpg"})
@@ -65,11 +65,11 @@ protected:
   }
   void TearDown() override { demo.Close(); }
 
-  // The window on FEN24RB, with the symbol and picture folders of the test's data home and a
-  // viewport, so that the scene is ready once it has a symbol.
+  // The window on FEN24RB (FEN24EX for the exterior fixture), with the symbol and picture folders of the
+  // test's data home and a viewport, so that the scene is ready once it has a symbol.
   void Create() {
     window = std::make_unique<ui::TSchedaCatalogo>();
-    ASSERT_EQ(config::Aggregate().Header().name, "FEN24RB");
+    ASSERT_EQ(config::Aggregate().Header().name, compoSpeciale == 100 ? "FEN24EX" : "FEN24RB");
     core::ProgramSettings().Symbols = ".\\Symbols\\";
     core::ProgramSettings().WorkingFolder = home.Path().string() + "/";
     scene = window->SymbolDrivePanel()->TJComp();
@@ -124,6 +124,7 @@ protected:
     return std::find(list.begin(), list.end(), value) != list.end();
   }
 
+  int compoSpeciale = 0; // the visibility level the demo opens with: 0 FEN24RB, 100 FEN24EX
   test::TempDir home;
   test::TMainWindowDemo demo;
   std::unique_ptr<ui::TSchedaCatalogo> window;
@@ -604,6 +605,48 @@ TEST_F(RebuildOnDemo, FiveRestartsOfTheRedrawTimerGiveOneRebuildThatLoadsThePict
   EXPECT_EQ(window->BodyCode, "FN24");
   EXPECT_FALSE(window->findChild<QLabel *>("Fotografia")->pixmap().isNull());
   EXPECT_FALSE(window->findChild<QLabel *>("Immagine")->pixmap().isNull());
+}
+
+} // namespace
+
+namespace {
+
+class RebuildOnExteriorDemo : public RebuildOnDemo {
+protected:
+  RebuildOnExteriorDemo() { compoSpeciale = 100; }
+};
+
+// The outdoor body is drawn as long as it is configured, so the view framed on it shows every
+// module's light source: each marker stands on the body, the outer ones one module's half
+// from its ends.
+TEST_F(RebuildOnExteriorDemo, EveryModulesMarkerStandsOnTheDrawnBody) {
+  Create();
+  const int length = config::FindAttribute("LUNGH1"), body = config::FindElement("BODYEX");
+  ASSERT_GT(length * body, 0);
+  const struct {
+    const char *length;
+    int modules;
+    double module;
+  } cases[] = {{"1200", 1, 1200}, {"1500", 5, 300}, {"2100", 7, 300}, {"2400", 2, 1200}};
+  for (const auto &c : cases) {
+    config::SetAttributeValue(length, c.length);
+    config::Aggregate().InvalidateIndexes();
+    Rebuild();
+    const double L = std::stod(c.length);
+    double x0 = 1e9, x1 = -1e9;
+    for (int i = 0; i < scene->GetSymbolCount(); ++i)
+      if (const scene3d::tj_symbol *s = scene->GetSymbol(i); s && s->elementNumber == body)
+        x0 = s->xmin, x1 = s->xmax;
+    EXPECT_NEAR(x0, -L / 2, 1e-6) << c.length;
+    EXPECT_NEAR(x1, L / 2, 1e-6) << c.length;
+    std::vector<double> xs;
+    for (const config::SourceRecord *source : MarkerSources())
+      if (source && source->element == body) xs.push_back(source->worldPosition.x);
+    ASSERT_EQ(xs.size(), static_cast<std::size_t>(c.modules)) << c.length;
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs.front(), x0 + c.module / 2, 1e-6) << c.length;
+    EXPECT_NEAR(xs.back(), x1 - c.module / 2, 1e-6) << c.length;
+  }
 }
 
 } // namespace

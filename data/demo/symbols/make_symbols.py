@@ -133,11 +133,13 @@ def arm():
 
 
 def exterior_body():
+    # 1200 long like the indoor body, as the rules scale both by the length / 1200 and place
+    # the modules' light sources along that length; centred on the insertion point.
     d = Drawing()
     d.layer("CASSAFORMA", 8)
     d.layer("VETRO", 4)
-    d.box("CASSAFORMA", -300, -50, -100, 300, 50, 0, colour=8, skip=("top",))
-    d.face("VETRO", [(-300, -50, 0), (300, -50, 0), (300, 50, 0), (-300, 50, 0)], colour=4)
+    d.box("CASSAFORMA", -600, -50, -100, 600, 50, 0, colour=8, skip=("top",))
+    d.face("VETRO", [(-600, -50, 0), (600, -50, 0), (600, 50, 0), (-600, 50, 0)], colour=4)
     d.face("CASSAFORMA", [(-40, -50, -50), (40, -50, -50), (0, -50, -20)], colour=1)
     d.point((0, 0, 0))
     return d

@@ -539,6 +539,90 @@ INSERT INTO PRODLAMP ("Prodotto id", "Lampada id", "Numero lampade", Perdite) VA
   (123, 109, 1, 1.0),
   (124, 110, 1, 1.0);
 
+-- The outdoor modules of FEN24EX have lamps of their own, so that the product search, which
+-- takes the first product linked to a module's lamp under the body code's line ("FN24" of
+-- FN24X.1500.840, "FE24" of FE24X.1500.840), finds an outdoor product and never the indoor
+-- body that shares the board: the in-ground modules FN24X of 300 to 1200 mm, and the FE24
+-- products linked to the outdoor lamps as well.
+INSERT INTO LAMPADE (Id, Lampada, Potenza, Flusso, Efficienza, "Temperatura colore", IRC, Durata,
+  Attacco, Tipo, Dummy1, Dummy2, Dummy3, Dummy4, LAM_A001, LAM_A002, LAM_A003,
+  "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco", "Descrizione francese",
+  "Descrizione spagnolo", "Descrizione russo", Cromaticita) VALUES
+  (113, 'E830', 24, 3000, 125, 3000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED per esterni 1200 mm 24 W 3000 K', 'Outdoor LED module 1200 mm 24 W 3000 K', 'LED-Modul für außen 1200 mm 24 W 3000 K',
+   'Module LED extérieur 1200 mm 24 W 3000 K', 'Módulo LED exterior 1200 mm 24 W 3000 K', 'Уличный светодиодный модуль 1200 мм 24 Вт 3000 K', ''),
+  (114, 'E840', 24, 3200, 133, 4000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED per esterni 1200 mm 24 W 4000 K', 'Outdoor LED module 1200 mm 24 W 4000 K', 'LED-Modul für außen 1200 mm 24 W 4000 K',
+   'Module LED extérieur 1200 mm 24 W 4000 K', 'Módulo LED exterior 1200 mm 24 W 4000 K', 'Уличный светодиодный модуль 1200 мм 24 Вт 4000 K', ''),
+  (115, 'E8309', 18, 2250, 125, 3000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED per esterni 900 mm 18 W 3000 K', 'Outdoor LED module 900 mm 18 W 3000 K', 'LED-Modul für außen 900 mm 18 W 3000 K',
+   'Module LED extérieur 900 mm 18 W 3000 K', 'Módulo LED exterior 900 mm 18 W 3000 K', 'Уличный светодиодный модуль 900 мм 18 Вт 3000 K', ''),
+  (116, 'E8409', 18, 2400, 133, 4000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED per esterni 900 mm 18 W 4000 K', 'Outdoor LED module 900 mm 18 W 4000 K', 'LED-Modul für außen 900 mm 18 W 4000 K',
+   'Module LED extérieur 900 mm 18 W 4000 K', 'Módulo LED exterior 900 mm 18 W 4000 K', 'Уличный светодиодный модуль 900 мм 18 Вт 4000 K', ''),
+  (117, 'E8306', 12, 1500, 125, 3000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED per esterni 600 mm 12 W 3000 K', 'Outdoor LED module 600 mm 12 W 3000 K', 'LED-Modul für außen 600 mm 12 W 3000 K',
+   'Module LED extérieur 600 mm 12 W 3000 K', 'Módulo LED exterior 600 mm 12 W 3000 K', 'Уличный светодиодный модуль 600 мм 12 Вт 3000 K', ''),
+  (118, 'E8406', 12, 1600, 133, 4000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED per esterni 600 mm 12 W 4000 K', 'Outdoor LED module 600 mm 12 W 4000 K', 'LED-Modul für außen 600 mm 12 W 4000 K',
+   'Module LED extérieur 600 mm 12 W 4000 K', 'Módulo LED exterior 600 mm 12 W 4000 K', 'Уличный светодиодный модуль 600 мм 12 Вт 4000 K', ''),
+  (119, 'E8303', 6, 750, 125, 3000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED per esterni 300 mm 6 W 3000 K', 'Outdoor LED module 300 mm 6 W 3000 K', 'LED-Modul für außen 300 mm 6 W 3000 K',
+   'Module LED extérieur 300 mm 6 W 3000 K', 'Módulo LED exterior 300 mm 6 W 3000 K', 'Уличный светодиодный модуль 300 мм 6 Вт 3000 K', ''),
+  (120, 'E8403', 6, 800, 133, 4000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED per esterni 300 mm 6 W 4000 K', 'Outdoor LED module 300 mm 6 W 4000 K', 'LED-Modul für außen 300 mm 6 W 4000 K',
+   'Module LED extérieur 300 mm 6 W 4000 K', 'Módulo LED exterior 300 mm 6 W 4000 K', 'Уличный светодиодный модуль 300 мм 6 Вт 4000 K', '');
+
+INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famiglia, "Banca dati",
+  Versione, Formato, "Protocollo misurazione", "Nome apparecchio", "Numero apparecchio",
+  "Nome file", "Codice foto", Fotometrica, "Data misura", Responsabile, Lunghezza_diametro,
+  Larghezza, Altezza, "Lunghezza s_ emittente", "Larghezza s_ emittente",
+  "Altezza emittente C0", "Altezza emittente C90", "Altezza emittente C180",
+  "Altezza emittente C270", "Fattore di scala", Inclinazione, Lampade,
+  "Coefficiente fotometrica") VALUES
+  (125, 'FN24X.0300.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/097', 'Fendrel Orlan 24 modulo 300 a terra 830',
+   'FN24X.0300.830', 'FE24E830', 2, 6, '2024-06-10 10:00:00', 'Laboratorio Zelvoro', 300, 40, 75,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (126, 'FN24X.0300.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/098', 'Fendrel Orlan 24 modulo 300 a terra 840',
+   'FN24X.0300.840', 'FE24E840', 2, 8, '2024-06-10 10:00:00', 'Laboratorio Zelvoro', 300, 40, 75,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (127, 'FN24X.0600.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/099', 'Fendrel Orlan 24 modulo 600 a terra 830',
+   'FN24X.0600.830', 'FE24E830', 2, 6, '2024-06-10 10:00:00', 'Laboratorio Zelvoro', 600, 40, 75,
+   580, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (128, 'FN24X.0600.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/100', 'Fendrel Orlan 24 modulo 600 a terra 840',
+   'FN24X.0600.840', 'FE24E840', 2, 8, '2024-06-10 10:00:00', 'Laboratorio Zelvoro', 600, 40, 75,
+   580, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (129, 'FN24X.0900.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/101', 'Fendrel Orlan 24 modulo 900 a terra 830',
+   'FN24X.0900.830', 'FE24E830', 2, 6, '2024-06-10 10:00:00', 'Laboratorio Zelvoro', 900, 40, 75,
+   880, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (130, 'FN24X.0900.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/102', 'Fendrel Orlan 24 modulo 900 a terra 840',
+   'FN24X.0900.840', 'FE24E840', 2, 8, '2024-06-10 10:00:00', 'Laboratorio Zelvoro', 900, 40, 75,
+   880, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (131, 'FN24X.1200.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/103', 'Fendrel Orlan 24 a terra 830',
+   'FN24X.1200.830', 'FE24E830', 2, 6, '2024-06-10 10:00:00', 'Laboratorio Zelvoro', 1200, 40, 75,
+   1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (132, 'FN24X.1200.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/104', 'Fendrel Orlan 24 a terra 840',
+   'FN24X.1200.840', 'FE24E840', 2, 8, '2024-06-10 10:00:00', 'Laboratorio Zelvoro', 1200, 40, 75,
+   1180, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0);
+
+INSERT INTO PRODLAMP ("Prodotto id", "Lampada id", "Numero lampade", Perdite) VALUES
+  (125, 119, 1, 1.0),
+  (126, 120, 1, 1.0),
+  (127, 117, 1, 1.5),
+  (128, 118, 1, 1.5),
+  (129, 115, 1, 2.0),
+  (130, 116, 1, 2.0),
+  (131, 113, 1, 2.5),
+  (132, 114, 1, 2.5),
+  (3, 114, 1, 2.5),
+  (31, 113, 1, 2.5),
+  (109, 117, 1, 1.5),
+  (110, 118, 1, 1.5),
+  (111, 115, 1, 2.0),
+  (112, 116, 1, 2.0),
+  (117, 119, 1, 1.0),
+  (118, 120, 1, 1.0);
+
 -- The suffix a body code takes from its light source ("FN24.2450" + ".840"); a source
 -- without a row (DUMMY) adds none.
 INSERT INTO O7_GCOD (Tiporecord, progressivo, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,

@@ -46,10 +46,11 @@ F_NONE', 'Initialisation formulas of FEN24RB'),
          (strcat SORG (cond ((= m 900) "9") ((= m 600) "6") (T "3"))))
         (T SORG)))
 (defun FEN_MODULE_LAMP (side) (FEN_LAMP_OF (cadr (FEN_MODULES side))))
+(defun FEN_EX_LAMP (side) (strcat "E" (substr (FEN_MODULE_LAMP side) 2)))
 (defun FEN_MODULE_SOURCE (element side k photometry z dz / M n m)
   (setq M (FEN_MODULES side) n (car M) m (cadr M))
   (if (and (not (FEN_IS SORG "DUMMY")) (>= (FEN_MM side) 600) (<= k n))
-    (list element (/ (* (- k (/ (+ n 1) 2.0)) m 1200.0) (FEN_MM side)) 0 z 0 0 dz photometry)))', 'Shared functions: the body code with length and source; the equal modules of 300 to 1200 mm (at most 16) lighting a body; a length they light under 95 % of goes to the nearest multiple of 300 mm'),
+    (list element (/ (* (- k (/ (+ n 1) 2.0)) m 1200.0) (FEN_MM side)) 0 z 0 0 dz photometry)))', 'Shared functions: the body code with length and source; the equal modules of 300 to 1200 mm (at most 16) lighting a body, the outdoor ones with their own lamps; a length they light under 95 % of goes to the nearest multiple of 300 mm'),
   ('*', 'BV_FORMULA', 'F_INIT', '', '', '(BV_EF "F_SHARED")
 (BV_EF "F_QUERY")
 (BV_EF "F_WRITE")

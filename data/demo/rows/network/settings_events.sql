@@ -36,6 +36,8 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24RB', 'ON_INSERT_DRAW', 'ARM', '', '', 'F_ARM_DRAW', 'Code and lamp of the arm''s light'),
   ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_ARM', '', '', 'F_ARM_TUPLE', 'The arm''s curve by line, from its own code and lamp'),
   ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_MAIN', '', '', 'F_TUPLE', 'Photometry of the main source'),
+  ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH1', '', '', 'F_ST_LUNGH', 'Side 1 of a T5 body is as long as its tubes'),
+  ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH2', '', '', 'F_ST_LUNGH', 'Side 2 of a T5 body is as long as its tubes'),
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 1'),
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF2', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 2'),
   ('FEN24ST', 'ON_INSERT_ONLYIF', 'BODY', '', '', 'F_BODY_ON', 'The body is always drawn'),
@@ -129,6 +131,12 @@ T', 'The mounting of group 1, described by the name of its picture'),
                                      50.0) 0.5))))))
 (setq ON$ (list DEFAULT$))
 T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
+  ('*', 'BV_FORMULA', 'F_ST_LUNGH', '', '', '(if (FEN_IS SORG "T528")
+  (progn
+    (setq MIN$ 1200 MAX$ 1200)
+    (if (not (= (FEN_MM VALUE$) 1200)) (setq DEFAULT$ "1200")))
+  (setq MIN$ 600 MAX$ 4800))
+T', 'A side scaled by its length factor cannot stretch a fluorescent tube: with T5 it is the 1200 mm of its two 28 W tubes, the one length the T5 product is measured at; LED sides keep the declared range'),
   ('*', 'BV_FORMULA', 'F_ST_BODY', '', '', '(list (list "CODE" (FEN_BODY_CODE))
       (list "LAMP" SORG)
       (list "COLOR" COLORE)
@@ -148,7 +156,7 @@ T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
     (FEN_IS OTTICA "DARK") (FEN_IS MONTAGGIO "PLAF"))', 'Caps on a closed end, on FE24, with fluorescent lamps, the dark light optic or ceiling mounting'),
   ('*', 'BV_FORMULA', 'F_ST_CAP1', '', '', '(list (list "POSITION" (list 0 0 0)))', 'End cap at the start of side 1'),
   ('*', 'BV_FORMULA', 'F_EX_BODY', '', '', '(list (list "CODE" (FEN_CODE (strcat LINEA "X") LUNGH1))
-      (list "LAMP" (FEN_MODULE_LAMP LUNGH1))
+      (list "LAMP" (FEN_EX_LAMP LUNGH1))
       (list "COLOR" COLORE)
       (list "QTY" 1)
       (list "HOLDER2" 1)
