@@ -22,7 +22,8 @@ endfunction()
 
 # fendrel_test(NAME name SOURCES ... DEPS ... [options]): one GoogleTest executable, registered
 # with CTest. Every test executable of tests/ is made with it, so they all share the include
-# folders, the source, data and cache folder definitions and the warnings.
+# folders, the source, data and cache folder definitions and the warnings; every test starts and
+# ends with the program's global state reset (tests/support/ProgramStateGuard.h).
 #   LABELS label      the tests' label ("core": also run in the sanitizer build)
 #   ENV ...           more environment; only with ONE_TEST, since test discovery passes one
 #                     value per property (see below)
@@ -36,12 +37,17 @@ endfunction()
 #   ONE_TEST test     one CTest test named test runs the whole executable (its cases follow
 #                     each other) in place of one CTest test per GoogleTest case
 #   TIMEOUT seconds   with ONE_TEST: that test's time limit
+#   NO_STATE_GUARD    no reset between tests: they run one after the other inside the running
+#                     program, whose state they share
 function(fendrel_test)
-  cmake_parse_arguments(FT "DISPLAY;OWN_DISPLAY" "NAME;ONE_TEST;TIMEOUT"
+  cmake_parse_arguments(FT "DISPLAY;OWN_DISPLAY;NO_STATE_GUARD" "NAME;ONE_TEST;TIMEOUT"
     "SOURCES;DEPS;LABELS;ENV;DEFINITIONS;DEPENDS;PROPERTIES" ${ARGN})
   add_executable(${FT_NAME} ${FT_SOURCES})
+  if(NOT FT_NO_STATE_GUARD)
+    target_sources(${FT_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/ProgramStateGuard.cpp)
+  endif()
   target_include_directories(${FT_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${FT_NAME} PRIVATE ${FT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${FT_NAME} PRIVATE ${FT_DEPS} fendrel_platform GTest::gtest GTest::gmock GTest::gtest_main)
   fendrel_warnings(${FT_NAME})
   target_compile_definitions(${FT_NAME} PRIVATE
     FENDREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

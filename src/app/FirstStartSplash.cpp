@@ -1,6 +1,7 @@
 #include "app/FirstStartSplash.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QEventLoop>
 #include <QPixmap>
 #include <QSplashScreen>
@@ -15,7 +16,8 @@ namespace fendrel::app {
 void RunBehindSplash(const QString &message, const std::function<void()> &work) {
   RegisterFirstStartSplashResources();
   QSplashScreen splash(QPixmap(QStringLiteral(":/app/splash.png")));
-  splash.showMessage(message, Qt::AlignHCenter | Qt::AlignBottom, Qt::white);
+  // The picture's bottom band is light grey: a dark line reads on it, a white one hardly does.
+  splash.showMessage(message, Qt::AlignHCenter | Qt::AlignBottom, QColor(24, 24, 28));
   splash.show();
 
   std::unique_ptr<QThread> thread(QThread::create(work));

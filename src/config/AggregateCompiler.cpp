@@ -9,6 +9,7 @@
 #include "config/ModelOperations.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 
@@ -23,6 +24,12 @@ namespace fendrel::config {
 namespace fs = std::filesystem;
 
 std::function<std::time_t()> LdsClock = [] { return std::time(nullptr); };
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kLdsClockReset{platform::TStateLayer::kConfig, "config.LdsClock",
+                                           [] { LdsClock = [] { return std::time(nullptr); }; }};
+} // namespace
 
 namespace {
 

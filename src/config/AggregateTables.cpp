@@ -2,6 +2,7 @@
 
 #include "core/BackgroundWork.h"
 #include "core/Log.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <future>
@@ -84,6 +85,12 @@ TAggregateTables::~TAggregateTables() = default;
 TAggregateTables &Aggregate() { return *Instance(); }
 
 void ResetAggregateTables() { Instance() = std::make_unique<TAggregateTables>(); }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kAggregateTablesReset{platform::TStateLayer::kConfig, "config.AggregateTables",
+                                                  [] { ResetAggregateTables(); }};
+} // namespace
 
 AggregateHeader &TAggregateTables::Header() {
   if (!header_) RangeError("header", 1);

@@ -7,6 +7,7 @@
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
 #include "photometry/DxfExportSettings.h"
+#include "platform/ProgramState.h"
 #include "scene3d/DrawCommandMode.h"
 
 #include <new>
@@ -50,6 +51,15 @@ void ResetCalculationSession() {
   FreeIconImageList();
   ResetInstanceStore();
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kCalculationSessionReset{platform::TStateLayer::kConfigSession,
+                                                     "config.CalculationSession", [] {
+                                                       ResetCalculationSession();
+                                                       SessionClock = [] { return QDate::currentDate(); };
+                                                     }};
+} // namespace
 
 void StartSession() {
   g_session = std::make_unique<TCalculationSession>();

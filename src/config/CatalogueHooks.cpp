@@ -1,5 +1,7 @@
 #include "config/CatalogueHooks.h"
 
+#include "platform/ProgramState.h"
+
 namespace fendrel::config {
 
 namespace {
@@ -14,6 +16,12 @@ void ResetCatalogueHooks() {
   g_tables = {};
   g_hooks = {};
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kCatalogueHooksReset{platform::TStateLayer::kConfig, "config.CatalogueHooks",
+                                                 [] { ResetCatalogueHooks(); }};
+} // namespace
 
 int FindProductLampCount(const std::vector<std::string> &candidates, const std::string &lamp,
                          bool fromNetwork, bool &lampFound, bool &productFound, int &lampCount) {

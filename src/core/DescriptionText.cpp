@@ -141,18 +141,7 @@ void CleanDescriptionTextForXmlWriter(std::string &text) {
 }
 
 void CleanDescriptionText(bool forXml, std::string &text) {
-  for (std::string_view markup : kRejectedMarkup)
-    if (ContainsNoCase(text, markup)) {
-      text.clear();
-      return;
-    }
-  for (std::string_view removed : kRemovedLists)
-    ReplaceAllNoCase(text, removed, "");
-  ReplaceAllNoCase(text, "<P>", " ");
-  for (std::string_view removed : kRemovedParagraphs)
-    ReplaceAllNoCase(text, removed, "");
-  for (const TReplacement &r : kToPlaceholders)
-    ReplaceAllNoCase(text, r.from, r.to);
+  if (!ToPlaceholders(text)) return;
   if (forXml) {
     for (const TReplacement &r : kPlaceholdersToXml)
       ReplaceAllNoCase(text, r.from, r.to);

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "platform/Folders.h"
+#include "platform/ProgramState.h"
 #include "platform/RegionalSettings.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
@@ -83,6 +84,13 @@ std::vector<fs::path> FindFiles(const fs::path& folder, const std::string& mask)
 } // namespace
 
 std::function<int()> MillisecondsOfDayClock = SystemMillisecondsOfDay;
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kMillisecondsOfDayClockReset{
+    platform::TStateLayer::kCore, "core.MillisecondsOfDayClock",
+    [] { MillisecondsOfDayClock = SystemMillisecondsOfDay; }};
+} // namespace
 std::function<void()> ProcessMessagesHook = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
 
 bool MatchesMask(const std::string& name, const std::string& mask) {

@@ -5,6 +5,7 @@
 #include "core/StartingFolder.h"
 #include "core/TextHelpers.h"
 #include "platform/IniFile.h"
+#include "platform/ProgramState.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
@@ -89,6 +90,15 @@ TProgramSettings& ProgramSettings() { return g_settings; }
 void ResetProgramSettings() { g_settings = TProgramSettings{}; }
 
 std::string& ProgramFolder() { return g_programFolder; }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kProgramSettingsReset{platform::TStateLayer::kCore, "core.ProgramSettings", [] {
+                                                    ResetProgramSettings();
+                                                    g_programFolder.clear();
+                                                  }};
+} // namespace
+
 std::string& ProgramName() { return g_programName; }
 std::string& IniFileName() { return g_iniFileName; }
 

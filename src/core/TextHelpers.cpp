@@ -8,19 +8,9 @@ namespace {
 
 constexpr std::size_t MaxRestCharacters = 10000;
 
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
 } // namespace
 
-std::string TrimText(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && IsTrimmed(text[first]))
-    ++first;
-  while (last > first && IsTrimmed(text[last - 1]))
-    --last;
-  return std::string(text.substr(first, last - first));
-}
+std::string TrimText(std::string_view text) { return std::string(platform::TrimView(text)); }
 
 std::string CutFirstWord(std::string &text) {
   text = TrimText(text);

@@ -1,5 +1,6 @@
 #include "core/TextLookup.h"
 
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 
 namespace fendrel::core {
@@ -9,6 +10,12 @@ TTextProvider g_provider;
 }
 
 void SetTextProvider(TTextProvider provider) { g_provider = std::move(provider); }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kTextProviderReset{platform::TStateLayer::kCore, "core.TextProvider",
+                                               [] { g_provider = nullptr; }};
+} // namespace
 
 std::string TradText(int id) { return g_provider ? g_provider(id) : std::string(); }
 

@@ -6,6 +6,7 @@
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
 #include "db/Cmdb.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <array>
@@ -156,6 +157,12 @@ bool ReadRecord(TK9Table &table) {
 TInstallationSettings &InstallationSettings() { return g_installation; }
 
 void ResetInstallationSettings() { g_installation = TInstallationSettings{}; }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kInstallationSettingsReset{platform::TStateLayer::kDb, "db.InstallationSettings",
+                                                       [] { ResetInstallationSettings(); }};
+} // namespace
 
 bool LocateConfigurationRecord(TK9Table &table) {
   Cmdb_SetIndex(table, kKeyColumn);

@@ -13,6 +13,7 @@
 #include "db/SystemTables.h"
 #include "db/TextTables.h"
 #include "platform/IniFile.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
@@ -224,6 +225,12 @@ void ResetDMGlobalTables() {
   storage.reset();
   storage = std::make_unique<TDMGlobalTables>();
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kDMGlobalTablesReset{platform::TStateLayer::kDb, "db.DMGlobalTables",
+                                                 [] { ResetDMGlobalTables(); }, 1};
+} // namespace
 
 // ---- Data sources ---------------------------------------------------------------------------
 

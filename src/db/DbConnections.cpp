@@ -1,5 +1,6 @@
 #include "db/DbConnections.h"
 
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -27,6 +28,12 @@ const TCatalogRecord *FindRecord(const THdbc &connection) {
 TDbConnections &DbConnections() { return *Storage(); }
 
 void ResetDbConnections() { Storage() = std::make_unique<TDbConnections>(); }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kDbConnectionsReset{platform::TStateLayer::kDb, "db.DbConnections",
+                                                [] { ResetDbConnections(); }};
+} // namespace
 
 void RegisterCatalog(const THdbc &connection, std::uint8_t kind, const std::vector<std::string> *tables) {
   std::string key = Upper(connection.Name());

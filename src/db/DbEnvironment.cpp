@@ -1,5 +1,7 @@
 #include "db/DbEnvironment.h"
 
+#include "platform/ProgramState.h"
+
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -47,5 +49,11 @@ IDbClock &SystemDbClock() {
 TDbEnvironment &DbEnvironment() { return Storage(); }
 
 void ResetDbEnvironment() { Storage() = TDbEnvironment{}; }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kDbEnvironmentReset{platform::TStateLayer::kDb, "db.DbEnvironment",
+                                                [] { ResetDbEnvironment(); }};
+} // namespace
 
 } // namespace fendrel::db

@@ -4,6 +4,7 @@
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
 #include "db/DbEnvironment.h"
+#include "db/SqlScan.h"
 #include "platform/TextCodec.h"
 
 #include <cctype>
@@ -14,40 +15,6 @@ namespace {
 
 // The hourglass waits this long before it shows.
 constexpr std::int64_t kSqlWaitCursorMs = 400;
-
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// Steps over blanks and comments from i; the index of the next character that counts.
-std::size_t SkipBlanksAndComments(std::string_view s, std::size_t i) {
-  while (i < s.size()) {
-    if (std::isspace(static_cast<unsigned char>(s[i]))) {
-      ++i;
-    } else if (s.substr(i, 2) == "--") {
-      std::size_t end = s.find('\n', i);
-      i = end == std::string_view::npos ? s.size() : end + 1;
-    } else if (s.substr(i, 2) == "/*") {
-      std::size_t end = s.find("*/", i + 2);
-      i = end == std::string_view::npos ? s.size() : end + 2;
-    } else {
-      break;
-    }
-  }
-  return i;
-}
-
-// Skips a quoted run starting at i (the opening quote); the index after it.
-std::size_t SkipQuoted(std::string_view s, std::size_t i) {
-  const char close = s[i] == '[' ? ']' : s[i];
-  for (++i; i < s.size(); ++i) {
-    if (s[i] != close) continue;
-    if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
-      ++i;
-      continue;
-    }
-    return i + 1;
-  }
-  return s.size();
-}
 
 std::string JoinLines(const std::vector<std::string> &lines) {
   std::string text;
@@ -61,38 +28,22 @@ std::string JoinLines(const std::vector<std::string> &lines) {
 } // namespace
 
 bool IsRowReturningSql(std::string_view sql) {
-  std::size_t i = SkipBlanksAndComments(sql, 0);
+  std::size_t i = SkipSqlBlanksAndComments(sql, 0);
   while (i < sql.size() && sql[i] == '(')
-    i = SkipBlanksAndComments(sql, i + 1);
+    i = SkipSqlBlanksAndComments(sql, i + 1);
   std::size_t end = i;
-  while (end < sql.size() && IsWordChar(sql[end]))
+  while (end < sql.size() && IsSqlWordChar(sql[end]))
     ++end;
   std::string_view first = sql.substr(i, end - i);
   if (platform::EqualsNoCase(first, "SELECT")) return true;
   if (!platform::EqualsNoCase(first, "WITH")) return false;
   // The statement after the common table expressions: the first outer-level keyword that
   // starts one.
-  int depth = 0;
-  for (i = SkipBlanksAndComments(sql, end); i < sql.size(); i = SkipBlanksAndComments(sql, i)) {
-    char c = sql[i];
-    if (c == '\'' || c == '"' || c == '[') {
-      i = SkipQuoted(sql, i);
-    } else if (c == '(') {
-      ++depth, ++i;
-    } else if (c == ')') {
-      --depth, ++i;
-    } else if (IsWordChar(c)) {
-      std::size_t b = i;
-      while (i < sql.size() && IsWordChar(sql[i]))
-        ++i;
-      if (depth != 0) continue;
-      std::string_view word = sql.substr(b, i - b);
-      if (platform::EqualsNoCase(word, "SELECT")) return true;
-      for (std::string_view other : {"INSERT", "UPDATE", "DELETE", "MERGE"})
-        if (platform::EqualsNoCase(word, other)) return false;
-    } else {
-      ++i;
-    }
+  for (const TSqlWord &w : OuterSqlWords(sql, end)) {
+    const std::string_view word = sql.substr(w.begin, w.end - w.begin);
+    if (platform::EqualsNoCase(word, "SELECT")) return true;
+    for (std::string_view other : {"INSERT", "UPDATE", "DELETE", "MERGE"})
+      if (platform::EqualsNoCase(word, other)) return false;
   }
   return false;
 }

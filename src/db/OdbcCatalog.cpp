@@ -1,5 +1,6 @@
 #include "db/OdbcCatalog.h"
 
+#include "db/SqlScan.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -20,16 +21,14 @@ std::vector<std::string> ParenthesisedParts(std::string_view sql, std::size_t fr
   if (open == std::string_view::npos) return parts;
   int depth = 0;
   std::string current;
-  char quote = 0;
   for (std::size_t i = open; i < sql.size(); ++i) {
     char c = sql[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-      current += c;
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const std::size_t end = SkipSqlQuoted(sql, i);
+      current.append(sql.substr(i, end - i));
+      i = end - 1;
       continue;
     }
-    if (c == '\'' || c == '"' || c == '`') quote = c;
-    if (c == '[') quote = ']';
     if (c == '(') {
       if (depth++ == 0) continue;
     } else if (c == ')') {

@@ -1,5 +1,6 @@
 #include "db/SqlDialect.h"
 
+#include "db/SqlScan.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -11,29 +12,13 @@ namespace fendrel::db {
 
 namespace {
 
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// Skips a quoted run starting at i (the opening quote); returns the index after the close.
-std::size_t SkipQuoted(std::string_view s, std::size_t i, char close) {
-  for (++i; i < s.size(); ++i) {
-    if (s[i] == close) {
-      if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
-        ++i;
-        continue;
-      }
-      return i + 1;
-    }
-  }
-  return s.size();
-}
-
 std::string BracketsToQuotes(std::string_view sql) {
   std::string out;
   out.reserve(sql.size());
   for (std::size_t i = 0; i < sql.size();) {
     char c = sql[i];
     if (c == '\'' || c == '"') {
-      std::size_t end = SkipQuoted(sql, i, c);
+      std::size_t end = SkipSqlQuoted(sql, i);
       out.append(sql.substr(i, end - i));
       i = end;
     } else if (c == '[') {
@@ -57,36 +42,8 @@ std::string BracketsToQuotes(std::string_view sql) {
   return out;
 }
 
-struct TWord {
-  std::size_t begin, end;
-};
-
-// The words of the outer level (depth 0, outside quotes), in order.
-std::vector<TWord> OuterWords(std::string_view s) {
-  std::vector<TWord> words;
-  int depth = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    char c = s[i];
-    if (c == '\'' || c == '"') {
-      i = SkipQuoted(s, i, c);
-    } else if (c == '(') {
-      ++depth, ++i;
-    } else if (c == ')') {
-      --depth, ++i;
-    } else if (IsWordChar(c)) {
-      std::size_t b = i;
-      while (i < s.size() && IsWordChar(s[i]))
-        ++i;
-      if (depth == 0) words.push_back({b, i});
-    } else {
-      ++i;
-    }
-  }
-  return words;
-}
-
 std::string TopToLimit(std::string sql) {
-  std::vector<TWord> words = OuterWords(sql);
+  const std::vector<TSqlWord> words = OuterSqlWords(sql);
   auto word = [&](std::size_t k) {
     return std::string_view(sql).substr(words[k].begin, words[k].end - words[k].begin);
   };
@@ -142,7 +99,7 @@ std::string TSqlDialect::LockingSelect(std::string_view sql) const {
 
 bool TSqlDialect::IsPlainName(std::string_view name) {
   if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
-  return std::all_of(name.begin(), name.end(), IsWordChar);
+  return std::all_of(name.begin(), name.end(), IsSqlWordChar);
 }
 
 bool TSqlDialect::IsReservedWord(std::string_view word) {
@@ -188,12 +145,14 @@ std::string TSqlDialect::CleanDefault(std::string_view columnDef) const {
     if (d.size() >= 8 && platform::EqualsNoCase(d.substr(0, 8), "nextval(")) return {};
     // Casts the server adds: "'abc'::citext", "(0)::numeric".
     std::size_t pos = std::string_view::npos;
-    bool inQuote = false;
-    for (std::size_t i = 0; i + 1 < d.size(); ++i) {
-      if (d[i] == '\'') inQuote = !inQuote;
-      if (!inQuote && d[i] == ':' && d[i + 1] == ':') {
+    for (std::size_t i = 0; i + 1 < d.size();) {
+      if (d[i] == '\'') {
+        i = SkipSqlQuoted(d, i);
+      } else if (d[i] == ':' && d[i + 1] == ':') {
         pos = i;
         break;
+      } else {
+        ++i;
       }
     }
     if (pos != std::string_view::npos) d = d.substr(0, pos);

@@ -3,6 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
 #include "db/Cmdb.h"
+#include "platform/ProgramState.h"
 
 #include <string_view>
 
@@ -62,6 +63,12 @@ bool FindDescriptionRow(TK9Table &table, int languageNumber, const TValue &entry
 TTextTables &TextTables() { return g_tables; }
 
 void ResetTextTables() { g_tables = TTextTables{}; }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kTextTablesReset{platform::TStateLayer::kDb, "db.TextTables",
+                                             [] { ResetTextTables(); }};
+} // namespace
 
 void InstallTextProvider() {
   core::SetTextProvider([](int id) { return TradText(id); });

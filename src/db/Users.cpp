@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "db/Cmdb.h"
 #include "db/PasswordHash.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 #include <limits>
@@ -79,6 +80,12 @@ int GetUserRights(TK9Table &users, const std::string &userName, const std::strin
 }
 
 TCurrentUser &CurrentUser() { return g_currentUser; }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kCurrentUserReset{platform::TStateLayer::kDb, "db.CurrentUser",
+                                              [] { g_currentUser = TCurrentUser{}; }};
+} // namespace
 
 void SetCurrentUser(const std::string &userName, const std::string &password, int rights) {
   g_currentUser = TCurrentUser{userName, password, rights};

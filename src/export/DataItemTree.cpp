@@ -1,5 +1,6 @@
 #include "export/DataItemTree.h"
 #include "export/LuminaireId.h"
+#include "platform/ProgramState.h"
 
 #include "core/FileHelpers.h"
 #include "core/FormatDateTime.h"
@@ -165,6 +166,12 @@ void ResetExportTree() {
   tree.creatorSettings = std::move(creatorSettings);
   tree.luminaireId = std::move(luminaireId);
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kExportTreeReset{platform::TStateLayer::kExport, "export.ExportTree",
+                                             [] { ResetExportTree(); }};
+} // namespace
 
 bool InitLuminaireExport() {
   std::string reason;

@@ -10,6 +10,7 @@
 #include "graphics/geometry/WordParsers.h"
 #include "photometry/CatalogueReaders.h"
 #include "photometry/InstanceStore.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,11 +59,6 @@ std::string ModelName(int element) {
   return name;
 }
 
-std::string Upper(std::string text) {
-  geometry::UpperCaseAscii(text);
-  return text;
-}
-
 TMatrix4 Inverse(TMatrix4 M) {
   geometry::MATH_InvertMatrix(M);
   return M;
@@ -98,7 +94,7 @@ int Base() { return ExportTree().BaseLevel; }
 bool ChoosePath(TElementJob &job) {
   job.lightPath = !job.jointFlag && job.entryIndex >= 0;
   if (job.lightPath) return true;
-  if (Upper(job.model) == "DUMMY" && !job.jointFlag) return false;
+  if (platform::AsciiUpper(job.model) == "DUMMY" && !job.jointFlag) return false;
   job.dummy = job.jointFlag;
   if (job.dummy) job.addSources = job.addLampData = false;
   return true;
@@ -304,7 +300,7 @@ void ExportElement(std::uint8_t kind, int exportSlot, int element, int entryInde
 }
 
 bool PrepareElementModel(int element, int entryIndex, bool jointFlag) {
-  return jointFlag || entryIndex >= 0 || Upper(ModelName(element)) != "DUMMY";
+  return jointFlag || entryIndex >= 0 || platform::AsciiUpper(ModelName(element)) != "DUMMY";
 }
 
 TMatrix4 ExportRotationMatrix(const config::RotationRecord &record, const TMatrix4 &C, double factor,

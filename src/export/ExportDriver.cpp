@@ -22,12 +22,12 @@
 #include "platform/Folders.h"
 #include "platform/Leftovers.h"
 #include "platform/Prompt.h"
+#include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 #include "platform/dialux/ULDCreator.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -44,12 +44,6 @@ constexpr std::array<int, 6> kLcidLanguages{2, 1, 2, 3, 4, 5};
 
 // The user texts that word SendToProject's answers 4..7.
 constexpr int kFirstSendAnswerText = 6;
-
-std::string Upper(std::string text) {
-  for (char &c : text)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // Releases the export's context and objects when the export ends, however it ends.
 class TProductExportScope {
@@ -243,7 +237,7 @@ bool ExportToDialux(std::string &exportName) {
   ClearExportLog();
 
   photometry::TDMFoto *module = photometry::DMFoto();
-  if (Upper(core::TrimText(core::ProgramSettings().ConfCode)) == "DEFAULT") {
+  if (platform::AsciiUpper(core::TrimText(core::ProgramSettings().ConfCode)) == "DEFAULT") {
     c.IdPrefix = "PROD_LOC_";
     c.IdTable = db::DMGlobalTables().O7Hafe.get();
   } else {

@@ -4,6 +4,7 @@
 #include "db/Cmdb.h"
 #include "db/K9Table.h"
 #include "export/ExportContext.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <QUuid>
@@ -55,6 +56,13 @@ private:
 } // namespace
 
 std::function<QDateTime()> LuminaireIdClock = [] { return QDateTime::currentDateTime(); };
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kLuminaireIdClockReset{
+    platform::TStateLayer::kExport, "export.LuminaireIdClock",
+    [] { LuminaireIdClock = [] { return QDateTime::currentDateTime(); }; }};
+} // namespace
 
 std::string LuminaireIdText(const std::string &prefix) {
   config::TAggregateTables &tables = config::Aggregate();

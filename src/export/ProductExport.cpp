@@ -28,7 +28,6 @@
 #include "platform/WinPath.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -43,13 +42,9 @@ namespace fs = std::filesystem;
 
 constexpr const char *kLineBreak = "\n";
 
-std::string Upper(std::string text) {
-  for (char &c : text)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+bool EqualNoCase(const std::string &a, const std::string &b) {
+  return platform::AsciiUpper(a) == platform::AsciiUpper(b);
 }
-
-bool EqualNoCase(const std::string &a, const std::string &b) { return Upper(a) == Upper(b); }
 
 bool Contains(const std::string &text, const std::string &part) {
   return text.find(part) != std::string::npos;
@@ -86,8 +81,9 @@ std::string CollapseDoubleBlanks(const std::string &text) {
 // A sorted list that keeps each text once (letter case ignored, as the key lists compare).
 void AddSorted(std::vector<std::string> &list, const std::string &text) {
   const auto at =
-      std::lower_bound(list.begin(), list.end(), text,
-                       [](const std::string &a, const std::string &b) { return Upper(a) < Upper(b); });
+      std::lower_bound(list.begin(), list.end(), text, [](const std::string &a, const std::string &b) {
+        return platform::AsciiUpper(a) < platform::AsciiUpper(b);
+      });
   if (at != list.end() && EqualNoCase(*at, text)) return;
   list.insert(at, text);
 }
@@ -186,7 +182,7 @@ TMountingTexts ReadMountingTexts() {
     std::string joined;
     for (const std::string &t : UserTextRange(firsts[i], firsts[i] + 50))
       joined += (joined.empty() ? "" : " ") + t;
-    texts.wordLists[i] = Words(Upper(joined));
+    texts.wordLists[i] = Words(platform::AsciiUpper(joined));
   }
   return texts;
 }
@@ -196,7 +192,7 @@ void CollectKeys(const std::vector<std::string> &texts, const std::string &code,
                  std::vector<std::string> &list) {
   for (const std::string &text : texts) {
     if (text.empty() || text.front() == 'x') continue;
-    const std::string t = Upper(text);
+    const std::string t = platform::AsciiUpper(text);
     const std::vector<std::string> words = Words(t);
     if (words.empty() || words.front() != code) continue;
     AddSorted(list, CollapseDoubleBlanks(t));
@@ -451,10 +447,11 @@ void BuildExportNameFromAttributes() {
     // value of the aggregate that names a lamp.
     if (r.kind == config::akSorgente && r.onlyIfAttribute >= 1 &&
         r.onlyIfAttribute < t.counts.attributeCount && !r.onlyIfCondition.empty() &&
-        !config::ValueMatchesList(Upper(t.Attribute(r.onlyIfAttribute).currentValue), r.onlyIfCondition)) {
+        !config::ValueMatchesList(platform::AsciiUpper(t.Attribute(r.onlyIfAttribute).currentValue),
+                                  r.onlyIfCondition)) {
       for (int b = 1; b < t.counts.attributeCount; ++b) {
         if (t.Attribute(b).kind != config::akSorgente) continue;
-        v = Upper(t.Attribute(b).currentValue);
+        v = platform::AsciiUpper(t.Attribute(b).currentValue);
         if (v != "NESSUNO" && v != "NESSUNA" && v != "N_A" && v != "NONE" && v != "XXXX") break;
       }
     }
@@ -574,10 +571,10 @@ bool IsPoleProduct() {
   if (!t.Allocated()) return false;
   for (int a = 1; a < t.counts.attributeCount; ++a) {
     const config::AttributeRecord &r = t.Attribute(a);
-    if (r.kind != config::akListino || Upper(r.code) != "PALO") continue;
+    if (r.kind != config::akListino || platform::AsciiUpper(r.code) != "PALO") continue;
     if (IsNoneValue(r.currentValue)) return false;
     if (!db::Cmdb_FindKey(module->O7Prod, {db::TValue(r.currentValue)})) return true;
-    if (Upper(module->O7Prod.FieldByName("PR2_A004").AsString()) == "TA09") return true;
+    if (platform::AsciiUpper(module->O7Prod.FieldByName("PR2_A004").AsString()) == "TA09") return true;
   }
   return false;
 }
@@ -589,17 +586,17 @@ void SetLuminaireMounting() {
   c.MountingText = "4";
   int bits = 0;
 
-  const std::string code = Upper(AggregateCode());
+  const std::string code = platform::AsciiUpper(AggregateCode());
   const TMountingTexts texts = ReadMountingTexts();
   CollectKeys(texts.angleKeys, code, c.ExcludedAngleKeys);
   CollectKeys(texts.nestedCodes, code, c.NestedAggregateCodes);
 
   bits = WordListBits(texts, code, bits);
-  if (hasRecord) bits = WordListBits(texts, Upper(n1.caption), bits);
+  if (hasRecord) bits = WordListBits(texts, platform::AsciiUpper(n1.caption), bits);
 
   if (config::IsRuleBased()) {
     const int a = config::FindAttribute("MONTAGGIO");
-    const std::string mounting = a >= 1 ? Upper(T().Attribute(a).currentValue) : std::string();
+    const std::string mounting = a >= 1 ? platform::AsciiUpper(T().Attribute(a).currentValue) : std::string();
     if (mounting == "APPL") bits |= kMountingWall;
     if (mounting == "SOSP") {
       bits |= kMountingSuspended;
@@ -619,7 +616,7 @@ void SetLuminaireMounting() {
   if (bits == 0) {
     bits = kMountingAny;
     if (hasRecord) {
-      const std::string parent = Upper(n1.parentCaption);
+      const std::string parent = platform::AsciiUpper(n1.parentCaption);
       if (Contains(parent, "ESTERNI"))
         bits = kMountingOutdoor;
       else if (Contains(parent, "INTERNI"))

@@ -15,6 +15,7 @@
 #include "photometry/InstancePhotometry.h"
 #include "photometry/ProductLampTables.h"
 #include "platform/Folders.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 #include "scene3d/model/ViewServices.h"
 
@@ -259,6 +260,12 @@ TExportContext &ExportContext() {
 }
 
 void ResetExportContext() { ExportContext() = TExportContext{}; }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kExportContextReset{platform::TStateLayer::kExport, "export.ExportContext",
+                                                [] { ResetExportContext(); }};
+} // namespace
 
 namespace {
 std::string g_sourceFileFolder;

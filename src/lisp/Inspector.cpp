@@ -14,14 +14,6 @@ namespace {
 
 constexpr int kDefaultHistorySize = 999;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-    s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-    s.remove_suffix(1);
-  return s;
-}
-
 } // namespace
 
 TBvLispInspector::~TBvLispInspector() { Detach(); }
@@ -120,7 +112,7 @@ void TBvLispInspector::DoPrint(const std::string &text) {
   // only chains the core's events.
   if (saved_.onPrint) saved_.onPrint(text);
   if (!history_) return;
-  const std::string_view trimmed = Trim(text);
+  const std::string_view trimmed = platform::TrimView(text);
   const std::size_t n = platform::Utf8Length(trimmed);
   const std::string tail =
       platform::Utf8Lower(trimmed.substr(platform::Utf8Offset(trimmed, n > 3 ? n - 3 : 0)));
@@ -128,7 +120,7 @@ void TBvLispInspector::DoPrint(const std::string &text) {
     // The text continues the current line.
     if (lines_.empty())
       AddLine(text + " ");
-    else if (Trim(lines_.back()).empty())
+    else if (platform::TrimView(lines_.back()).empty())
       ReplaceLastLine(text + " ");
     else
       ReplaceLastLine(lines_.back() + text + " ");

@@ -4,6 +4,7 @@
 #include "lisp/CellMemory.h"
 #include "lisp/LispError.h"
 #include "lisp/LispMessages.h"
+#include "platform/TextCodec.h"
 
 #include <charconv>
 #include <cmath>
@@ -19,14 +20,6 @@ struct TReadContext {
   bool cacheable = true; // no atom resolved to a cell of a user function's environment
   int depth = 0;
 };
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-    s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-    s.remove_suffix(1);
-  return s;
-}
 
 bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -215,7 +208,7 @@ bool NextToken(std::string_view &source, std::string_view &token) {
     if (IsReaderWhitespace(c)) break;
     ++n;
   }
-  token = Trim(source.substr(0, n));
+  token = platform::TrimView(source.substr(0, n));
   source.remove_prefix(n);
   return !token.empty();
 }
@@ -225,7 +218,7 @@ void SkipComment(std::string_view &source) {
   if (lf == std::string_view::npos)
     source = {};
   else
-    source = Trim(source.substr(lf + 1));
+    source = platform::TrimView(source.substr(lf + 1));
 }
 
 std::string_view ReadStringLiteral(std::string_view &source) {

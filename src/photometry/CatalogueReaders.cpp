@@ -8,6 +8,7 @@
 #include "db/Odbc.h"
 #include "photometry/CatalogueRecords.h"
 #include "photometry/ProductLampTables.h"
+#include "photometry/RowColumns.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -19,10 +20,6 @@
 namespace fendrel::photometry {
 
 namespace {
-
-std::string Text(const db::TField &field, std::size_t limit) {
-  return platform::Utf8Left(field.IsNull() ? std::string() : field.AsString(), limit);
-}
 
 std::string ColumnText(db::TOdbcStatement &query, int column) {
   const db::TValue value = query.Get(column, db::ftString);
@@ -37,53 +34,37 @@ double ColumnFloat(db::TOdbcStatement &query, int column) { return query.Get(col
 
 // Copies the product row in record order; false at the first missing column.
 bool CopyProductFields(db::TK9Table &table, ProductRecord &r) {
-  using TCopy = std::function<void(const db::TField &)>;
-  const auto integer = [](std::int32_t &to) {
-    return TCopy([&to](const db::TField &f) { to = static_cast<std::int32_t>(f.AsInteger()); });
-  };
-  const auto real = [](double &to) { return TCopy([&to](const db::TField &f) { to = f.AsFloat(); }); };
-  const auto text = [](std::string &to, std::size_t limit) {
-    return TCopy([&to, limit](const db::TField &f) { to = Text(f, limit); });
-  };
-  const struct {
-    const char *name;
-    TCopy copy;
-  } fields[] = {
-      {"Prodotto id", integer(r.ProdottoId)},
+  const TRowColumn columns[] = {
+      {"Prodotto id", CopyInteger(r.ProdottoId)},
       {"Codice prodotto", [](const db::TField &) {}}, // the record keeps the code it was given
-      {"Produttore", integer(r.Produttore)},
-      {"Stato", integer(r.Stato)},
-      {"Famiglia", integer(r.Famiglia)},
-      {"Banca dati", text(r.BancaDati, 10)},
-      {"Versione", text(r.Versione, 10)},
-      {"Formato", text(r.Formato, 20)},
-      {"Protocollo misurazione", text(r.ProtocolloMisurazione, 78)},
-      {"Nome apparecchio", text(r.NomeApparecchio, 78)},
-      {"Numero apparecchio", text(r.NumeroApparecchio, 78)},
-      {"Nome file", text(r.NomeFile, 8)},
-      {"Codice foto", integer(r.CodiceFoto)},
-      {"Fotometrica", integer(r.Fotometrica)},
+      {"Produttore", CopyInteger(r.Produttore)},
+      {"Stato", CopyInteger(r.Stato)},
+      {"Famiglia", CopyInteger(r.Famiglia)},
+      {"Banca dati", CopyText(r.BancaDati, 10)},
+      {"Versione", CopyText(r.Versione, 10)},
+      {"Formato", CopyText(r.Formato, 20)},
+      {"Protocollo misurazione", CopyText(r.ProtocolloMisurazione, 78)},
+      {"Nome apparecchio", CopyText(r.NomeApparecchio, 78)},
+      {"Numero apparecchio", CopyText(r.NumeroApparecchio, 78)},
+      {"Nome file", CopyText(r.NomeFile, 8)},
+      {"Codice foto", CopyInteger(r.CodiceFoto)},
+      {"Fotometrica", CopyInteger(r.Fotometrica)},
       {"Data misura", [&r](const db::TField &f) { r.DataMisura = f.IsNull() ? 0 : f.AsDateTime(); }},
-      {"Responsabile", text(r.Responsabile, 30)},
-      {"Lunghezza_diametro", integer(r.LunghezzaDiametro)},
-      {"Larghezza", integer(r.Larghezza)},
-      {"Altezza", integer(r.Altezza)},
-      {"Lunghezza s_ emittente", integer(r.LunghezzaEmittente)},
-      {"Larghezza s_ emittente", integer(r.LarghezzaEmittente)},
-      {"Altezza emittente C0", integer(r.AltezzaEmittenteC0)},
-      {"Altezza emittente C90", integer(r.AltezzaEmittenteC90)},
-      {"Altezza emittente C180", integer(r.AltezzaEmittenteC180)},
-      {"Altezza emittente C270", integer(r.AltezzaEmittenteC270)},
-      {"Fattore di scala", real(r.FattoreDiScala)},
-      {"Inclinazione", real(r.Inclinazione)},
-      {"Lampade", integer(r.Lampade)},
+      {"Responsabile", CopyText(r.Responsabile, 30)},
+      {"Lunghezza_diametro", CopyInteger(r.LunghezzaDiametro)},
+      {"Larghezza", CopyInteger(r.Larghezza)},
+      {"Altezza", CopyInteger(r.Altezza)},
+      {"Lunghezza s_ emittente", CopyInteger(r.LunghezzaEmittente)},
+      {"Larghezza s_ emittente", CopyInteger(r.LarghezzaEmittente)},
+      {"Altezza emittente C0", CopyInteger(r.AltezzaEmittenteC0)},
+      {"Altezza emittente C90", CopyInteger(r.AltezzaEmittenteC90)},
+      {"Altezza emittente C180", CopyInteger(r.AltezzaEmittenteC180)},
+      {"Altezza emittente C270", CopyInteger(r.AltezzaEmittenteC270)},
+      {"Fattore di scala", CopyReal(r.FattoreDiScala)},
+      {"Inclinazione", CopyReal(r.Inclinazione)},
+      {"Lampade", CopyInteger(r.Lampade)},
   };
-  for (const auto &f : fields) {
-    db::TField field = table.FindField(f.name);
-    if (!field) return false;
-    f.copy(field);
-  }
-  return true;
+  return CopyRowColumns(table, columns);
 }
 
 // The product's lamp slots from its rows of the products-lamps table.

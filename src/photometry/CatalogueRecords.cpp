@@ -6,10 +6,10 @@
 #include "photometry/DescriptionTextTables.h"
 #include "photometry/InstancePhotometry.h"
 #include "photometry/ProductLampTables.h"
+#include "photometry/RowColumns.h"
 #include "platform/TextCodec.h"
 
 #include <exception>
-#include <functional>
 #include <memory>
 
 namespace fendrel::photometry {
@@ -19,10 +19,6 @@ namespace {
 constexpr const char *kDescriptionColumns[] = {"Descrizione italiano", "Descrizione inglese",
                                                "Descrizione tedesco", "Descrizione francese",
                                                "Descrizione spagnolo"};
-
-std::string Text(const db::TField &field, std::size_t limit) {
-  return platform::Utf8Left(field.IsNull() ? std::string() : field.AsString(), limit);
-}
 
 // The description column of the program language; American English reads the English one.
 const char *DescriptionColumn() {
@@ -34,45 +30,31 @@ const char *DescriptionColumn() {
 } // namespace
 
 bool CopyLampRow(db::TK9Table &table, LampRecord &r) {
-  using TCopy = std::function<void(const db::TField &)>;
-  const auto integer = [](std::int32_t &to) {
-    return TCopy([&to](const db::TField &f) { to = static_cast<std::int32_t>(f.AsInteger()); });
-  };
-  const auto text = [](std::string &to, std::size_t limit) {
-    return TCopy([&to, limit](const db::TField &f) { to = Text(f, limit); });
-  };
-  const struct {
-    const char *name;
-    TCopy copy;
-  } fields[] = {
-      {"Id", integer(r.Id)},
-      {"Lampada", text(r.Lampada, 10)},
+  const TRowColumn columns[] = {
+      {"Id", CopyInteger(r.Id)},
+      {"Lampada", CopyText(r.Lampada, 10)},
       {"Potenza", [&r](const db::TField &f) { r.Potenza = f.AsFloat(); }},
       {"Flusso", [&r](const db::TField &f) { r.Flusso = static_cast<float>(f.AsFloat()); }},
-      {"Efficienza", integer(r.Efficienza)},
-      {"Temperatura colore", integer(r.TemperaturaColore)},
-      {"IRC", integer(r.IRC)},
-      {"Durata", integer(r.Durata)},
-      {"Attacco", text(r.Attacco, 10)},
-      {"Tipo", integer(r.Tipo)},
-      {"Dummy1", text(r.Dummy1, 10)},
-      {"Dummy2", text(r.Dummy2, 10)},
-      {"Dummy3", text(r.Dummy3, 10)},
-      {"Dummy4", text(r.Dummy4, 10)},
+      {"Efficienza", CopyInteger(r.Efficienza)},
+      {"Temperatura colore", CopyInteger(r.TemperaturaColore)},
+      {"IRC", CopyInteger(r.IRC)},
+      {"Durata", CopyInteger(r.Durata)},
+      {"Attacco", CopyText(r.Attacco, 10)},
+      {"Tipo", CopyInteger(r.Tipo)},
+      {"Dummy1", CopyText(r.Dummy1, 10)},
+      {"Dummy2", CopyText(r.Dummy2, 10)},
+      {"Dummy3", CopyText(r.Dummy3, 10)},
+      {"Dummy4", CopyText(r.Dummy4, 10)},
   };
-  for (const auto &f : fields) {
-    db::TField field = table.FindField(f.name);
-    if (!field) return false;
-    f.copy(field);
-  }
+  if (!CopyRowColumns(table, columns)) return false;
   std::string *optional[] = {&r.LAM_A001, &r.LAM_A002, &r.LAM_A003};
   const char *optionalNames[] = {"LAM_A001", "LAM_A002", "LAM_A003"};
   for (std::size_t k = 0; k < 3; ++k)
-    if (db::TField field = table.FindField(optionalNames[k])) *optional[k] = Text(field, 50);
+    if (db::TField field = table.FindField(optionalNames[k])) *optional[k] = RowText(field, 50);
   const char *column = DescriptionColumn();
   db::TField description = column ? table.FindField(column) : db::TField();
   if (!description) return false;
-  r.description = Text(description, 100);
+  r.description = RowText(description, 100);
   return true;
 }
 

@@ -18,11 +18,7 @@ double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 // c into [0, 360] by whole turns; false for a value that is not finite.
 bool WrapDegrees(double &c) {
   if (!std::isfinite(c)) return false;
-  if (std::fabs(c) > 1e9) c = std::fmod(c, 360.0);
-  while (c < 0)
-    c += 360;
-  while (c > 360)
-    c -= 360;
+  geometry::MATH_AngleIntoRange(c, 0, 360);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "photometry/CurveTilt.h"
 #include "photometry/DMFoto.h"
 #include "photometry/PhotometryBlob.h"
+#include "platform/ProgramState.h"
 
 #include <fmt/format.h>
 
@@ -710,6 +711,12 @@ void ResetCurveLoadCaches() {
   ForgetLoadedCurves();
   LookupTables().clear();
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kCurveLoadCachesReset{
+    platform::TStateLayer::kPhotometry, "photometry.CurveLoadCaches", [] { ResetCurveLoadCaches(); }};
+} // namespace
 
 TSectionedCurveRef CopySectionedCurve(const SectionedCurve *curve) {
   if (!curve) return nullptr;

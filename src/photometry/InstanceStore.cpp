@@ -6,6 +6,7 @@
 #include "core/TextLookup.h"
 #include "graphics/kernel/GrState.h"
 #include "photometry/InstanceGeometry.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <new>
@@ -126,6 +127,12 @@ FENDREL_PROJECT_LIST(ProjectItem)
 TInstanceStore &InstanceStore() { return g_store; }
 
 void ResetInstanceStore() { g_store = TInstanceStore{}; }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kInstanceStoreReset{platform::TStateLayer::kPhotometry,
+                                                "photometry.InstanceStore", [] { ResetInstanceStore(); }};
+} // namespace
 
 bool InstAllocInstance(int n) {
   if (n == kWorkingInstance || n == kWorkingInstance2) {

@@ -3,6 +3,7 @@
 #include "graphics/geometry/GeometryTypes.h"
 #include "photometry/CurveInterpolation.h"
 #include "photometry/LeastSquaresCubic.h"
+#include "platform/ProgramState.h"
 
 #include <fmt/format.h>
 
@@ -116,6 +117,12 @@ TClassifyState &ClassifyState() {
 }
 
 void ResetClassifyState() { ClassifyState() = TClassifyState{}; }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kClassifyStateReset{platform::TStateLayer::kPhotometry,
+                                                "photometry.ClassifyState", [] { ResetClassifyState(); }};
+} // namespace
 
 void MeanIntensityCurves(const PhotometricRecord &record, TGammaCurve &mean, TGammaCurve &c0c180,
                          TGammaCurve &c90c270, double &maximum, int &maximumPlane) {

@@ -12,7 +12,7 @@ namespace fendrel::platform {
 // Windows-1252 byte to its Unicode code point (undefined bytes map to themselves).
 char32_t Cp1252ToCodePoint(unsigned char byte);
 // Code point to its Windows-1252 byte; returns false when the code page has no such character.
-bool CodePointToCp1252(char32_t cp, unsigned char& byte);
+bool CodePointToCp1252(char32_t cp, unsigned char &byte);
 
 std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters outside Windows-1252 become '?'. Invalid UTF-8 bytes are taken as Windows-1252.
@@ -28,9 +28,9 @@ std::string DecodeTextBytes(std::string_view bytes);
 std::string DecodeTextLine(std::string_view bytes);
 
 // Appends the UTF-8 form of a code point.
-void AppendUtf8(std::string& out, char32_t cp);
+void AppendUtf8(std::string &out, char32_t cp);
 // Decodes one code point at pos and advances pos; an invalid byte is read as Windows-1252.
-char32_t NextCodePoint(std::string_view text, std::size_t& pos);
+char32_t NextCodePoint(std::string_view text, std::size_t &pos);
 
 // Number of Unicode characters.
 std::size_t Utf8Length(std::string_view text);
@@ -41,6 +41,11 @@ std::size_t Utf8Offset(std::string_view text, std::size_t n);
 
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+
+// The text without leading and trailing blanks and control characters (every byte up to
+// U+0020), as the system trims its texts; bytes of multi-byte UTF-8 characters are never
+// touched. A view into text.
+std::string_view TrimView(std::string_view text);
 
 // ASCII-only case helpers (locale-free).
 std::string AsciiUpper(std::string_view text);

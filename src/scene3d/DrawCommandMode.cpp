@@ -1,6 +1,7 @@
 #include "scene3d/DrawCommandMode.h"
 
 #include "graphics/panels/DrawPanel.h"
+#include "platform/ProgramState.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/model/OJO.h"
 
@@ -14,6 +15,15 @@ TOJO *&DrawCommandScene() {
   static TOJO *scene = nullptr;
   return scene;
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kDrawCommandSceneReset{platform::TStateLayer::kScene3d,
+                                                   "scene3d.DrawCommandScene", [] {
+                                                     DrawCommandScene() = nullptr;
+                                                     g_mode = 0;
+                                                   }};
+} // namespace
 
 void SetDrawCommandMode(int mode) {
   g_mode = mode;

@@ -29,6 +29,9 @@ namespace fendrel::scene3d {
 
 namespace {
 
+// Texts by number.
+constexpr int kDiffuseLightText = 63008; // "Diffuse light"; the other two light trackbars follow
+
 constexpr int kRepeatFirstMs = 400;
 constexpr int kRepeatNextMs = 100;
 constexpr int kModeGroup = 10;
@@ -376,7 +379,8 @@ void TBvDrivePanel::SetHints() {
   }
   for (int j = 0; j < kTrackBarCount; ++j)
     if (tracks_[j])
-      tracks_[j]->setToolTip(platform::PlainToolTip(QString::fromStdString(core::TradText(63008 + j))));
+      tracks_[j]->setToolTip(
+          platform::PlainToolTip(QString::fromStdString(core::TradText(kDiffuseLightText + j))));
 }
 
 void TBvDrivePanel::SyncTrackBars() {

@@ -1,5 +1,6 @@
 #include "scene3d/ReportPicture.h"
 
+#include "core/Guarded.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "graphics/kernel/GrTransforms.h"
@@ -238,11 +239,7 @@ void RenderSymbolViewToCanvas(TSymbolViewForm &form, QPainter *canvas, const gra
   VI_RitrovaMondoPareti(5, boxA, boxB, boxC);
 
   const TScreenViewRestorer restorer(form);
-  try {
-    RenderWithTemporaryContext(form, canvas, rect, callback, size);
-  } catch (const std::exception &e) {
-    core::LogLine(std::string("Report picture: ") + e.what());
-  }
+  core::Guarded("Report picture", [&] { RenderWithTemporaryContext(form, canvas, rect, callback, size); });
 }
 
 void ReportViewCallback(QPainter *canvas, const graphics::TGrRect &rect, TSymbolViewForm &form) {

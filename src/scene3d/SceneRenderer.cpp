@@ -631,7 +631,7 @@ void TSceneRenderer::DrawHooks() {
       }
       break;
     case kDirectionHook: {
-      if (!(s.PickSet & (1u << 5))) break;
+      if (!s.PickSetHas(kHitDirectionHook)) break;
       if (h->hookClass >= 2 && h->linkedSymbol && !h->linkedSymbol->highlight) break;
       const TVector3 q = Along(h->point1, h->axisA, h->spacing);
       SetDrawColour(h->hookClass >= 1 && h->hookClass <= 3 ? TRgba{255, 0, 0, 255} : TRgba{0, 255, 0, 255});
@@ -834,39 +834,41 @@ int TSceneRenderer::Pick(int x, int y, int width, int height, std::array<std::in
     glEnd();
   };
   glPointSize(3);
-  if (s.Display.sourceMarkers.shown && s.PickSetHas(7))
+  if (s.Display.sourceMarkers.shown && s.PickSetHas(kHitSourceMarker))
     for (int i = 0; i < s.GetSourceMarkerCount(); ++i) {
       tj_source *m = nullptr;
       if (!s.GetSourceMarkerRecord(i, m) || !m) continue;
-      if (name(7, nullptr, i, 0)) point(m->position);
+      if (name(kHitSourceMarker, nullptr, i, 0)) point(m->position);
     }
-  if (s.Display.insertionPoints.shown && s.PickSetHas(4))
+  if (s.Display.insertionPoints.shown && s.PickSetHas(kHitInsertionPoint))
     for (int n = 1; n <= 5; ++n) {
       TVector3 p, a1, a2;
-      if (s.GetInsertionPoint(n, p, a1, a2) && name(4, nullptr, n, 0)) point(p);
+      if (s.GetInsertionPoint(n, p, a1, a2) && name(kHitInsertionPoint, nullptr, n, 0)) point(p);
     }
-  if (s.PickSetHas(9))
+  if (s.PickSetHas(kHitSymbolBox))
     for (int i = s.GetSymbolCount() - 1; i >= 0; --i) {
       double e[6];
       if (!s.GetSymbolExtents(i, e[0], e[1], e[2], e[3], e[4], e[5])) continue;
-      if (name(9, s.GetSymbol(i), -1, -1)) DrawBox(e[0], e[1], e[2], e[3], e[4], e[5]);
+      if (name(kHitSymbolBox, s.GetSymbol(i), -1, -1)) DrawBox(e[0], e[1], e[2], e[3], e[4], e[5]);
     }
-  if (s.PickSetHas(1) || s.PickSetHas(2) || s.PickSetHas(3) || s.PickSetHas(5) || s.PickSetHas(6))
+  if (s.PickSetHas(kHitPointHook) || s.PickSetHas(kHitLineHook) || s.PickSetHas(kHitLineHookPoint) ||
+      s.PickSetHas(kHitDirectionHook) || s.PickSetHas(6))
     for (int i = 0; i < s.GetHookCount(); ++i) {
       tj_hook *h = nullptr;
       if (!s.GetHookRecord(i, h) || !h) continue;
-      if (h->kind == kPointHook && s.PickSetHas(1)) {
-        if (name(1, nullptr, i, 0)) point(h->point1);
-      } else if (h->kind == kLineHook && (s.PickSetHas(2) || s.PickSetHas(3))) {
+      if (h->kind == kPointHook && s.PickSetHas(kHitPointHook)) {
+        if (name(kHitPointHook, nullptr, i, 0)) point(h->point1);
+      } else if (h->kind == kLineHook && (s.PickSetHas(kHitLineHook) || s.PickSetHas(kHitLineHookPoint))) {
         if (h->length <= kSmall || h->spacing <= kSmall || h->count < 2) {
-          if (name(2, nullptr, i, 0)) DrawSegment(h->point1, h->point2);
+          if (name(kHitLineHook, nullptr, i, 0)) DrawSegment(h->point1, h->point2);
         } else {
           for (int m = 0; m < h->count; ++m)
-            if (name(3, nullptr, i, m + 1)) point(Along(h->point1, h->direction, m * h->spacing));
+            if (name(kHitLineHookPoint, nullptr, i, m + 1))
+              point(Along(h->point1, h->direction, m * h->spacing));
         }
-      } else if (h->kind == kDirectionHook && s.PickSetHas(5)) {
+      } else if (h->kind == kDirectionHook && s.PickSetHas(kHitDirectionHook)) {
         if (h->hookClass >= 2 && h->linkedSymbol && !h->linkedSymbol->highlight) continue;
-        if (name(5, nullptr, i, 0)) point(Along(h->point1, h->axisA, h->spacing));
+        if (name(kHitDirectionHook, nullptr, i, 0)) point(Along(h->point1, h->axisA, h->spacing));
       }
     }
   if (GlErrorLogged()) {

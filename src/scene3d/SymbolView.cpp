@@ -1,5 +1,6 @@
 #include "scene3d/SymbolView.h"
 
+#include "core/Guarded.h"
 #include "core/Log.h"
 #include "core/TextLookup.h"
 #include "graphics/geometry/Trackball.h"
@@ -9,6 +10,7 @@
 #include "graphics/panels/OglPanel.h"
 #include "photometry/InstanceStore.h"
 #include "photometry/SurfaceNames.h"
+#include "platform/ProgramState.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/PointCoordinates.h"
 #include "scene3d/SceneRenderer.h"
@@ -26,6 +28,20 @@
 #include <fmt/format.h>
 
 namespace fendrel::scene3d {
+
+namespace {
+
+// Texts by number.
+constexpr int kAxisText = 70349;           // "Axis"; " Z", " Y" or " X" follows
+constexpr int kPlaneText = 70350;          // "Plane"
+constexpr int kHorizontalText = 70351;     // "horizontal"
+constexpr int kVerticalText = 70352;       // "vertical"
+constexpr int kHookText = 70347;           // "Hook"
+constexpr int kAdjustableHookText = 70348; // "Adjustable hook"
+constexpr int kInsertionPointText = 11326; // "Insertion point"
+constexpr int kSourceMarkerText = 70353;   // "Light source"
+
+} // namespace
 
 using graphics::TBvMouseButton;
 using graphics::TBvOglPanel;
@@ -49,6 +65,14 @@ bool &SymbolViewDragFlag() {
   static bool flag = false;
   return flag;
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kSymbolViewReset{platform::TStateLayer::kScene3d, "scene3d.SymbolView", [] {
+                                               SymbolViewDragFlag() = false;
+                                               PickedInstanceId() = -1;
+                                             }};
+} // namespace
 
 namespace {
 
@@ -97,17 +121,17 @@ std::string Coordinates(double x, double y, double z) {
 std::string DirectionHookAxis(int hookClass) {
   switch (hookClass) {
   case 1:
-    return core::TradText(70349) + " Z";
+    return core::TradText(kAxisText) + " Z";
   case 2:
-    return core::TradText(70349) + " Y";
+    return core::TradText(kAxisText) + " Y";
   case 3:
-    return core::TradText(70349) + " X";
+    return core::TradText(kAxisText) + " X";
   case 4:
-    return core::TradText(70350) + " - " + core::TradText(70351);
+    return core::TradText(kPlaneText) + " - " + core::TradText(kHorizontalText);
   case 5:
-    return core::TradText(70350) + " - " + core::TradText(70352);
+    return core::TradText(kPlaneText) + " - " + core::TradText(kVerticalText);
   case 6:
-    return core::TradText(70350);
+    return core::TradText(kPlaneText);
   default:
     return {};
   }
@@ -168,11 +192,11 @@ bool SymbolViewSelectAtCursor(TBvDrivePanel *nav, QObject *owner) {
   if (!scene->IsReady() || number <= 0) return false;
   tj_hit hit;
   if (!ShowPickedItemInfo(*scene, number, hit, owner)) return false;
-  if (hit.kind == 1 && hit.index != scene->GetSelectedHook()) {
+  if (hit.kind == kHitPointHook && hit.index != scene->GetSelectedHook()) {
     scene->SelectHook(hit.index);
     return true;
   }
-  if (hit.kind == 4 && hit.index != scene->GetSelectedInsertionPoint()) {
+  if (hit.kind == kHitInsertionPoint && hit.index != scene->GetSelectedInsertionPoint()) {
     scene->SelectInsertionPoint(hit.index);
     return true;
   }
@@ -360,15 +384,15 @@ void SymbolViewMouseWheelDown(TBvDrivePanel *nav) { SymbolViewMouseWheelUp(nav);
 bool PickedItemText(const TOJO &scene, const tj_hit &hit, std::string &text) {
   text.clear();
   switch (hit.kind) {
-  case 1:
-  case 3: {
+  case kHitPointHook:
+  case kHitLineHookPoint: {
     const tj_hook *hook = scene.GetHook(hit.index);
     if (!hook || hook->aggregateHook < 0) return false;
-    text = core::TradText(70347) + " " + std::to_string(hit.index);
+    text = core::TradText(kHookText) + " " + std::to_string(hit.index);
     break;
   }
-  case 5: {
-    text = core::TradText(70348);
+  case kHitDirectionHook: {
+    text = core::TradText(kAdjustableHookText);
     const tj_hook *hook = scene.GetHook(hit.index);
     if (hook) {
       const std::string axis = DirectionHookAxis(hook->hookClass);
@@ -376,22 +400,23 @@ bool PickedItemText(const TOJO &scene, const tj_hit &hit, std::string &text) {
     }
     break;
   }
-  case 4: {
+  case kHitInsertionPoint: {
     TVector3 p, a1, a2;
     if (hit.index > 0 && scene.GetInsertionPoint(hit.index, p, a1, a2))
-      text = core::TradText(11326) + " " + std::to_string(hit.index) + Coordinates(p.x, p.y, p.z);
+      text =
+          core::TradText(kInsertionPointText) + " " + std::to_string(hit.index) + Coordinates(p.x, p.y, p.z);
     break;
   }
-  case 6:
+  case kHitGridNode:
     text = "Nodo griglia " + Coordinates(hit.x, hit.y, hit.z);
     break;
-  case 7: {
+  case kHitSourceMarker: {
     double x = 0, y = 0, z = 0;
     if (scene.SourceMarkerExists(hit.index) && scene.GetSourceMarkerPosition(hit.index, x, y, z))
-      text = core::TradText(70353) + " " + std::to_string(hit.index + 1) + Coordinates(x, y, z);
+      text = core::TradText(kSourceMarkerText) + " " + std::to_string(hit.index + 1) + Coordinates(x, y, z);
     break;
   }
-  case 9: {
+  case kHitSymbolBox: {
     const auto *symbol = static_cast<const tj_symbol *>(hit.object);
     if (!symbol) break;
     if (symbol->kind == kDrawingSymbol) {
@@ -410,7 +435,7 @@ bool PickedItemText(const TOJO &scene, const tj_hit &hit, std::string &text) {
     }
     break;
   }
-  case 14: {
+  case kHitHostItem: {
     photometry::ProjectArea *area = nullptr;
     photometry::AreaGeometry *geometry = nullptr;
     photometry::UserSurfaceRecord *surface = nullptr;
@@ -458,17 +483,6 @@ void OglSimbMouseUp(TBvDrivePanel *nav, TBvOglPanel *sender, int x, int y) {
                     sender->MouseShiftState(), x, y);
 }
 
-// Every handler keeps its exceptions: none may leave a Qt event.
-template <class F> void Guarded(const char *name, F &&f) {
-  try {
-    f();
-  } catch (const std::exception &e) {
-    core::LogLine(fmt::format("{}: {}", name, e.what()));
-  } catch (...) {
-    core::LogLine(fmt::format("{}: unknown error", name));
-  }
-}
-
 } // namespace
 
 void WireSymbolView(graphics::TBvDrawPanel *drawPanel, TBvDrivePanel *navPanel, QWidget *owner,
@@ -491,31 +505,32 @@ void WireSymbolView(graphics::TBvDrawPanel *drawPanel, TBvDrivePanel *navPanel, 
   // The navigation panel's own init (it follows the GL context for its renderer) still runs.
   gl->OnGLInit = [nav, init = gl->OnGLInit](TBvOglPanel *s) {
     if (init) init(s);
-    Guarded("OglSimbGLInit", [&] { OglSimbGLInit(nav); });
+    core::Guarded("OglSimbGLInit", [&] { OglSimbGLInit(nav); });
   };
-  gl->OnGLDraw = [nav](TBvOglPanel *s) { Guarded("OglSimbGLDraw", [&] { OglSimbGLDraw(nav, s); }); };
+  gl->OnGLDraw = [nav](TBvOglPanel *s) { core::Guarded("OglSimbGLDraw", [&] { OglSimbGLDraw(nav, s); }); };
   gl->OnGLAfterDraw = [nav](TBvOglPanel *) {
-    Guarded("OglSimbGLAfterDraw", [&] { OglSimbGLAfterDraw(nav); });
+    core::Guarded("OglSimbGLAfterDraw", [&] { OglSimbGLAfterDraw(nav); });
   };
   gl->OnMouseDown = [nav, owner](TBvOglPanel *s, int x, int y) {
-    Guarded("OglSimbMouseDown", [&] { OglSimbMouseDown(nav, s, x, y, owner); });
+    core::Guarded("OglSimbMouseDown", [&] { OglSimbMouseDown(nav, s, x, y, owner); });
   };
   gl->OnMouseMove = [nav, owner](TBvOglPanel *s, int x, int y) {
-    Guarded("OglSimbMouseMove", [&] { OglSimbMouseMove(nav, s, x, y, owner); });
+    core::Guarded("OglSimbMouseMove", [&] { OglSimbMouseMove(nav, s, x, y, owner); });
   };
   gl->OnMouseUp = [nav](TBvOglPanel *s, int x, int y) {
-    Guarded("OglSimbMouseUp", [&] { OglSimbMouseUp(nav, s, x, y); });
+    core::Guarded("OglSimbMouseUp", [&] { OglSimbMouseUp(nav, s, x, y); });
   };
-  gl->OnResize = [nav](TBvOglPanel *s) { Guarded("OglSimbResize", [&] { SymbolViewResize(nav, s); }); };
+  gl->OnResize = [nav](TBvOglPanel *s) { core::Guarded("OglSimbResize", [&] { SymbolViewResize(nav, s); }); };
   gl->OnMouseWheel = [nav, owner](TBvOglPanel *s, std::uint8_t shift, int delta, int x, int y,
                                   bool &handled) {
-    Guarded("OglSimbMouseWheel", [&] { SymbolViewMouseWheel(nav, s, shift, delta, x, y, handled, owner); });
+    core::Guarded("OglSimbMouseWheel",
+                  [&] { SymbolViewMouseWheel(nav, s, shift, delta, x, y, handled, owner); });
   };
   gl->OnMouseWheelUp = [nav](TBvOglPanel *, std::uint8_t, int, int, bool &) {
-    Guarded("OglSimbMouseWheelUp", [&] { SymbolViewMouseWheelUp(nav); });
+    core::Guarded("OglSimbMouseWheelUp", [&] { SymbolViewMouseWheelUp(nav); });
   };
   gl->OnMouseWheelDown = [nav](TBvOglPanel *, std::uint8_t, int, int, bool &) {
-    Guarded("OglSimbMouseWheelDown", [&] { SymbolViewMouseWheelDown(nav); });
+    core::Guarded("OglSimbMouseWheelDown", [&] { SymbolViewMouseWheelDown(nav); });
   };
 }
 

@@ -28,11 +28,19 @@ class TBvDrivePanel;
 class TOJO;
 
 // Hit kinds the hover shows (1, 3, 5, 6, 7, 9, 14) and those a click selects (1, 4, 7, 9).
-inline constexpr THitKindSet kHoverHitKinds = 17130;
-inline constexpr THitKindSet kSelectHitKinds = 658;
+inline constexpr THitKindSet kHoverHitKinds = HitKindBit(kHitPointHook) | HitKindBit(kHitLineHookPoint) |
+                                              HitKindBit(kHitDirectionHook) | HitKindBit(kHitGridNode) |
+                                              HitKindBit(kHitSourceMarker) | HitKindBit(kHitSymbolBox) |
+                                              HitKindBit(kHitHostItem);
+inline constexpr THitKindSet kSelectHitKinds = HitKindBit(kHitPointHook) | HitKindBit(kHitInsertionPoint) |
+                                               HitKindBit(kHitSourceMarker) | HitKindBit(kHitSymbolBox);
+static_assert(kHoverHitKinds == 17130 && kSelectHitKinds == 658);
 // The pick set of the symbol view: hook points, hook lines, line points, insertion points and
 // light sources.
-inline constexpr THitKindSet kSymbolViewPickSet = 158;
+inline constexpr THitKindSet kSymbolViewPickSet =
+    HitKindBit(kHitPointHook) | HitKindBit(kHitLineHook) | HitKindBit(kHitLineHookPoint) |
+    HitKindBit(kHitInsertionPoint) | HitKindBit(kHitSourceMarker);
+static_assert(kSymbolViewPickSet == 158);
 // A real-time zoom smaller than this many pixels per side does nothing.
 inline constexpr int kMinZoomStep = 5;
 

@@ -20,6 +20,7 @@
 #include "ui/SchedaCatalogo.h"
 #include "ui/ShownPicture.h"
 #include "ui/ValueEntry.h"
+#include "ui/WindowText.h"
 #include "ui/widgets/K9Lb00.h"
 
 #include <QApplication>
@@ -44,10 +45,14 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <map>
 
 namespace fendrel::ui {
 
 namespace {
+
+// Texts by number.
+constexpr int kEnterValueHintText = 204014; // "Enter the value and press Enter"
 
 config::TAggregateTables &T() { return config::Aggregate(); }
 
@@ -64,14 +69,6 @@ std::string ReplaceAll(std::string text, const std::string &from, const std::str
 }
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
-
-std::string WindowText(int id) {
-  try {
-    return db::TradTextLang(config::LanguageNumber(), id);
-  } catch (const std::exception &) {
-    return {};
-  }
-}
 
 constexpr int kRecordRole = Qt::UserRole + 10;
 constexpr int kStateRole = Qt::UserRole + 11;
@@ -241,18 +238,23 @@ void TValueCombo::showPopup() {
   QComboBox::showPopup();
 }
 
-void TValueCombo::hidePopup() {
-  QComboBox::hidePopup();
-  if (!open_) return;
-  open_ = false;
-  // A click or Enter in the list closes it first and sets the chosen item afterwards: the
-  // close-up runs once the loop turns, when the combo shows the user's choice.
+// The close-up runs once the loop turns, when the combo shows the chosen item.
+void TValueCombo::PostCloseUp() {
   QMetaObject::invokeMethod(
       this,
       [this] {
         if (OnCloseUp) OnCloseUp(this);
       },
       Qt::QueuedConnection);
+}
+
+void TValueCombo::hidePopup() {
+  QComboBox::hidePopup();
+  if (!open_) return;
+  open_ = false;
+  // A click or Enter in the list closes it first and sets the chosen item afterwards: the
+  // close-up runs once the loop turns, when the combo shows the user's choice.
+  PostCloseUp();
 }
 
 // A notch of the wheel is meant to scroll the page: applying it would run a generation and a
@@ -267,12 +269,7 @@ void TValueCombo::keyPressEvent(QKeyEvent *e) {
   // Arrows, Home/End, Page and letters choose without the list: the choice is applied as a
   // choice in the list is, and an unavailable value returns to the one kept here.
   Tag = before;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (OnCloseUp) OnCloseUp(this);
-      },
-      Qt::QueuedConnection);
+  PostCloseUp();
 }
 
 TValueEdit::TValueEdit(QWidget *parent) : QLineEdit(parent) {}
@@ -331,6 +328,7 @@ TAttributeControls::TAttributeControls(QWidget *host, TControlsWindow window)
     PP[i]->setObjectName("PP" + n);
     PP[i]->setFixedWidth(110);
     PP[i]->setWidgetResizable(true);
+    PP[i]->setFocusPolicy(Qt::NoFocus); // its tree takes the focus
     auto *treeBox = new QWidget;
     auto *treeLayout = new QVBoxLayout(treeBox);
     treeLayout->setContentsMargins(0, 0, 0, 0);
@@ -358,6 +356,7 @@ TAttributeControls::TAttributeControls(QWidget *host, TControlsWindow window)
       auto *page = new QScrollArea(PG[i]);
       page->setObjectName("T" + suffix);
       page->setFrameShape(QFrame::NoFrame);
+      page->setFocusPolicy(Qt::NoFocus); // its controls take the focus and it follows them
       auto *box = new QWidget;
       box->setObjectName("SC" + suffix);
       box->setFocusPolicy(Qt::ClickFocus); // Enter in an edit hands the focus here
@@ -483,12 +482,32 @@ void TAttributeControls::BuildControls(const std::string &aggregateCode) {
         r.kind != 5 && ControlKindOf(r.kind, r.flags) == TControlKind::None && (r.flags & kFlagHidden) != 0;
     if (r.code == "LINEA" && !hidden) ShowLinePicture(r.currentValue);
   }
-  if (rebuild)
+  if (rebuild) {
     for (QStackedWidget *pages : PG)
       pages->setCurrentIndex(0);
+    OrderTabChain();
+  }
   FitControlColumn();
   CheckInformationDialog();
   if (window_.ShowWorkingArea) window_.ShowWorkingArea();
+}
+
+// Tab follows the order in which widgets were made, and the controls are made after every other
+// part of the window: each page's controls go right after their page, in the order they are
+// placed, so the keyboard meets them where they show.
+void TAttributeControls::OrderTabChain() {
+  std::map<QWidget *, QWidget *> lastOfPage;
+  for (const TAttributeControlRecord &record : records_) {
+    QWidget *control = record.ValueCombo  ? static_cast<QWidget *>(record.ValueCombo)
+                       : record.ValueEdit ? static_cast<QWidget *>(record.ValueEdit)
+                                          : static_cast<QWidget *>(record.CheckList);
+    if (!control) continue;
+    // The page's box, made right after its page, holds the page's place in the chain.
+    QWidget *box = control->parentWidget();
+    QWidget *&last = lastOfPage.try_emplace(box, box).first->second;
+    QWidget::setTabOrder(last, control);
+    last = control;
+  }
 }
 
 void TAttributeControls::IntControlFree() {
@@ -597,7 +616,8 @@ void TAttributeControls::CreateControl(const TControlPlace &place, TAttributeCon
     edit->setGeometry(3, y + 18, measure ? 45 : 90, 21);
     edit->setEnabled(measure);
     edit->setText(Q(r.currentValue));
-    edit->setToolTip(platform::PlainToolTip(Q(WindowText(204014))));
+    edit->setToolTip(platform::PlainToolTip(
+        Q(WindowText(kEnterValueHintText, TMissingText::Empty, config::LanguageNumber()))));
     edit->OnExit = [this](TValueEdit *e) { ValueEditExit(e); };
     edit->show();
     record.ValueEdit = edit;

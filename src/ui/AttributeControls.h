@@ -122,6 +122,7 @@ protected:
   void keyPressEvent(QKeyEvent *e) override;
 
 private:
+  void PostCloseUp();
   bool open_ = false;
 };
 
@@ -204,6 +205,7 @@ private:
   void FitPage(QScrollArea *page, int height);
   int TallestPage(int group) const;
   void FitControlColumn();
+  void OrderTabChain();
   void ScrollElementPanel();
   void CheckInformationDialog();
   std::string CaptionText(int attribute) const;

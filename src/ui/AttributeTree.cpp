@@ -11,7 +11,6 @@
 #include "core/FormatFloat.h"
 #include "core/ProgramSettings.h"
 #include "core/TextHelpers.h"
-#include "core/TextLookup.h"
 #include "db/Cmdb.h"
 #include "db/CmdbTableInfo.h"
 #include "db/K9Table.h"
@@ -21,6 +20,7 @@
 #include "platform/RegionalSettings.h"
 #include "platform/TextCodec.h"
 #include "ui/ConfiguratorImages.h"
+#include "ui/WindowText.h"
 
 #include <QHeaderView>
 #include <QTimer>
@@ -33,6 +33,14 @@
 namespace fendrel::ui {
 
 namespace {
+
+// Texts by number.
+constexpr int kCodeColumnText = 200875;             // "Code"
+constexpr int kDescriptionColumnText = 2005;        // "Description"
+constexpr int kFluxColumnText = 16051;              // "Flux (lm)"
+constexpr int kPowerColumnText = 70236;             // "Power (W)"
+constexpr int kColourTemperatureColumnText = 70238; // "Colour temp. (K)"
+constexpr int kProductTextColumnText = 204673;      // "Product text"
 
 constexpr const char *kTagProperty = "tag";
 constexpr std::size_t kItemAggregateNameLength = 50;
@@ -126,8 +134,6 @@ void ForAttributeNodes(QTreeWidgetItem *root, const std::string &aggregate, Visi
       pending.push_back(item->child(i));
   }
 }
-
-std::string Text(int id) { return core::TradText(id); }
 
 // A typed measure as a number, with the regional or the point decimal separator.
 bool ReadMeasure(const std::string &text, double &value) {
@@ -477,11 +483,12 @@ void FillValueList(QTreeWidgetItem *node, QTreeWidget *values) {
   else if (kind == config::akTesto)
     headers = {QStringLiteral("Testo")};
   else if (kind == config::akSorgente)
-    for (int id : {200875, 2005, 16051, 70236, 70238})
-      headers << QString::fromStdString(Text(id));
+    for (int id : {kCodeColumnText, kDescriptionColumnText, kFluxColumnText, kPowerColumnText,
+                   kColourTemperatureColumnText})
+      headers << QString::fromStdString(WindowText(id, TMissingText::Empty));
   else
-    for (int id : {200875, 2005, 204673})
-      headers << QString::fromStdString(Text(id));
+    for (int id : {kCodeColumnText, kDescriptionColumnText, kProductTextColumnText})
+      headers << QString::fromStdString(WindowText(id, TMissingText::Empty));
   values->setColumnCount(static_cast<int>(headers.size()));
   values->setHeaderLabels(headers);
   values->setRootIsDecorated(false);

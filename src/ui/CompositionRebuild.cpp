@@ -16,6 +16,27 @@
 
 namespace fendrel::ui {
 
+namespace {
+
+// Texts by number.
+constexpr int kGroundInstallationText = 90787;  // "Ground installation"
+constexpr int kPoleInstallationText = 90788;    // "Pole installation"
+constexpr int kGroundRecessedText = 70482;      // "Ground recessed"
+constexpr int kGroundFloodlightsText = 70502;   // "Ground floodlights"
+constexpr int kPolesText = 70496;               // "Poles"
+constexpr int kBollardsText = 70491;            // "Bollards"
+constexpr int kCeilingInstallationText = 90755; // "Ceiling installation"
+constexpr int kTrackInstallationText = 90763;   // "Track installation"
+constexpr int kWallInstallationText = 90762;    // "Wall installation"
+constexpr int kWallRecessedText = 70406;        // "Wall recessed"
+constexpr int kSuspendedText = 70399;           // "Suspended"
+constexpr int kCeilingRecessedText = 70402;     // "Ceiling recessed"
+constexpr int kWallMountedText = 70401;         // "Wall-mounted"
+constexpr int kSurfaceCeilingText = 70400;      // "Surface-mounted ceiling"
+constexpr int kTrackText = 70405;               // "Track"
+
+} // namespace
+
 bool InsertionClimbMatches(const QTreeWidget &tree, const std::function<bool(const QString &)> &match) {
   for (const QTreeWidgetItem *item = tree.currentItem(); item != nullptr; item = item->parent()) {
     const auto *node = dynamic_cast<const TAttributeTreeNode *>(item);
@@ -74,10 +95,14 @@ QStringList Texts(std::initializer_list<int> ids) {
 
 } // namespace
 
-QStringList GroundInsertionTexts() { return Texts({90787, 90788, 70482, 70502, 70496, 70491}); }
+QStringList GroundInsertionTexts() {
+  return Texts({kGroundInstallationText, kPoleInstallationText, kGroundRecessedText, kGroundFloodlightsText,
+                kPolesText, kBollardsText});
+}
 
 QStringList RaisedInsertionTexts() {
-  return Texts({90755, 90763, 90762, 70406, 70399, 70402, 70401, 70400, 70405});
+  return Texts({kCeilingInstallationText, kTrackInstallationText, kWallInstallationText, kWallRecessedText,
+                kSuspendedText, kCeilingRecessedText, kWallMountedText, kSurfaceCeilingText, kTrackText});
 }
 
 std::string ElementDrawingName(const std::string &drawingFile) {

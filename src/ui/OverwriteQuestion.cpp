@@ -4,6 +4,7 @@
 #include "core/ProgramFrame.h"
 #include "db/TextTables.h"
 #include "platform/Prompt.h"
+#include "ui/WindowText.h"
 
 #include <exception>
 
@@ -13,13 +14,7 @@ namespace {
 
 constexpr int kReplaceQuestionText = 204015;
 
-std::string QuestionText() {
-  try {
-    return db::TradText(kReplaceQuestionText);
-  } catch (const std::exception &) {
-    return {};
-  }
-}
+std::string QuestionText() { return WindowText(kReplaceQuestionText, TMissingText::Empty); }
 
 } // namespace
 

@@ -16,8 +16,11 @@ static void RegisterUiResources() { Q_INIT_RESOURCE(fendrel_ui); }
 namespace fendrel::ui {
 
 namespace {
+
+// Texts by number.
+constexpr int kSideLengthLimitText = 204630; // no side may exceed the maximum length shown in the picture
 TPromptDlgConf *g_instance = nullptr;
-}
+} // namespace
 
 TPromptDlgConf::TPromptDlgConf(QWidget *parent) : QDialog(parent) {
   RegisterUiResources();
@@ -60,7 +63,7 @@ TPromptDlgConf::~TPromptDlgConf() {
 }
 
 void TPromptDlgConf::FormCreate() {
-  Prompt1->setText(QString::fromStdString(core::TradText(204630)));
+  Prompt1->setText(QString::fromStdString(core::TradText(kSideLengthLimitText)));
   const std::string file = core::ResolveSettingPath(kInformationPicture);
   QImage picture;
   // A missing or unreadable file leaves the picture kept with the dialog (decoded only then).

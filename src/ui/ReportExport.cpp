@@ -6,6 +6,7 @@
 #include "db/Users.h"
 #include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/kernel/StatusMessages.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/ShellOpen.h"
 #include "ui/OverwriteQuestion.h"
@@ -29,6 +30,12 @@ report::TReport *&CurrentExportReport() {
   static report::TReport *current = nullptr;
   return current;
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kCurrentExportReportReset{platform::TStateLayer::kUi, "ui.CurrentExportReport",
+                                                      [] { CurrentExportReport() = nullptr; }};
+} // namespace
 
 std::array<double, 4> &PrintMargins() {
   static std::array<double, 4> margins{};

@@ -1,6 +1,8 @@
 // The main window's creation (its 22 steps, each a named function), the configurator start,
 // the first show with the command-line file, and the ordered close.
 #include "ui/SchedaCatalogo.h"
+#include "core/Guarded.h"
+#include "platform/ProgramState.h"
 #include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogoExport.h"
 
@@ -61,6 +63,13 @@
 namespace fendrel::ui {
 
 namespace {
+
+// Texts by number.
+constexpr int kCodeText = 15110;                 // "Code": the first search kind and the search box's label
+constexpr int kProductNameText = 80506;          // "Product name": the second search kind
+constexpr int kCatalogueNotStartedText = 15201;  // the catalogue could not start: the program closes
+constexpr int kInstallationUnreadableText = 703; // the installation's configuration could not be read
+constexpr int kSearchHintText = 15102;           // "Search by code or product name"
 TSchedaCatalogo *g_instance = nullptr;
 int g_languageNumberCache = 1;
 std::uint8_t g_commandLineOpen = 0;
@@ -76,6 +85,15 @@ TSchedaCatalogo *SchedaCatalogo() { return g_instance; }
 int &LanguageNumberCache() { return g_languageNumberCache; }
 std::uint8_t &CommandLineOpen() { return g_commandLineOpen; }
 QTreeWidgetItem *&PreviousAttributeNode() { return g_previousAttributeNode; }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kSchedaCatalogoReset{platform::TStateLayer::kUi, "ui.SchedaCatalogo", [] {
+                                                   g_languageNumberCache = 1;
+                                                   g_commandLineOpen = 0;
+                                                   g_previousAttributeNode = nullptr;
+                                                 }};
+} // namespace
 
 TSchedaCatalogo::TSchedaCatalogo(QWidget *parent) : QMainWindow(parent) {
   setObjectName("SchedaCatalogo");
@@ -151,8 +169,8 @@ void TSchedaCatalogo::FixFeatureSwitches() {
 
 void TSchedaCatalogo::FillSearchKinds() {
   cbxTipoRicerca->clear();
-  cbxTipoRicerca->addItem(QString::fromStdString(core::TradText(15110)));
-  cbxTipoRicerca->addItem(QString::fromStdString(core::TradText(80506)));
+  cbxTipoRicerca->addItem(QString::fromStdString(core::TradText(kCodeText)));
+  cbxTipoRicerca->addItem(QString::fromStdString(core::TradText(kProductNameText)));
   cbxTipoRicerca->setCurrentIndex(0);
 }
 
@@ -166,13 +184,13 @@ void TSchedaCatalogo::StartConfigurator() {
   // the end of the process.
   config::StartSession();
   if (!StartCatalogue(paMainConf, true)) {
-    core::ShowPromptMessage(core::TradText(15201));
+    core::ShowPromptMessage(core::TradText(kCatalogueNotStartedText));
     core::HaltProcess(1);
     return;
   }
   auto &services = core::StartupServices();
   if (services.syncConfigurationRecord && !services.syncConfigurationRecord())
-    core::ShowPromptMessage(core::TradText(703));
+    core::ShowPromptMessage(core::TradText(kInstallationUnreadableText));
   core::RegisterCommandWindow(nullptr);
 }
 
@@ -210,8 +228,8 @@ void TSchedaCatalogo::LoadTreeAreaPictures() {
   if (resources::LoadResourceBitmap(&glyph, 2209))
     spGiu->setIcon(QPixmap::fromImage(glyph.copy(0, 0, glyph.width() / 2, glyph.height())));
   spGiu->setToolTip(QStringLiteral("Next"));
-  lbCodice->setText(QString::fromStdString(core::TradText(15110)));
-  edCercaCodice->setToolTip(platform::PlainToolTip(QString::fromStdString(core::TradText(15102))));
+  lbCodice->setText(QString::fromStdString(core::TradText(kCodeText)));
+  edCercaCodice->setToolTip(platform::PlainToolTip(QString::fromStdString(core::TradText(kSearchHintText))));
 }
 
 void TSchedaCatalogo::WireSymbolView() {
@@ -257,11 +275,7 @@ void TSchedaCatalogo::PrepareElementGroups() {
   if (!ElementGroupList) ElementGroupList = std::make_unique<config::TElementGroupList>();
   config::FreeRecordList(*ElementGroupList);
   if (!config::Aggregate().Allocated()) return;
-  try {
-    config::BuildElementGroupList(*ElementGroupList);
-  } catch (const std::exception &e) {
-    core::LogLine(std::string("BuildElementGroupList: ") + e.what());
-  }
+  core::Guarded("BuildElementGroupList", [&] { config::BuildElementGroupList(*ElementGroupList); });
 }
 
 void TSchedaCatalogo::HideWorkingArea() {
@@ -320,11 +334,7 @@ void TSchedaCatalogo::showEvent(QShowEvent *event) {
   if (event->spontaneous() || shownOnce_) return;
   shownOnce_ = true;
   RestoreLayoutOnceLaidOut();
-  try {
-    FormShow();
-  } catch (const std::exception &e) {
-    core::LogLine(std::string("FormShow: ") + e.what());
-  }
+  core::Guarded("FormShow", [&] { FormShow(); });
 }
 
 void TSchedaCatalogo::FormShow() {
@@ -351,11 +361,7 @@ void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parame
 // ---- close
 
 void TSchedaCatalogo::closeEvent(QCloseEvent *event) {
-  try {
-    FormClose();
-  } catch (const std::exception &e) {
-    core::LogLine(std::string("FormClose: ") + e.what());
-  }
+  core::Guarded("FormClose", [&] { FormClose(); });
   // The close action is "hide": the window goes, and with it the program's loop.
   event->accept();
 }

@@ -5,7 +5,7 @@
 // type 0 and the two working instances, records the scene box and runs the export driver.
 // No exception leaves a handler: an error escaping the driver ends the command with one line
 // in the export log.
-#include "ui/GuardedHandler.h"
+#include "core/Guarded.h"
 #include "ui/OverwriteQuestion.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/SchedaCatalogoExport.h"
@@ -27,6 +27,7 @@
 #include "platform/TextCodec.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/model/OJO.h"
+#include "ui/WindowText.h"
 
 #include <QListWidget>
 #include <QWidget>
@@ -55,11 +56,7 @@ void ShowNotInstalled() {
 constexpr int kWrittenFileText = 961052;
 
 std::string WrittenFileText() {
-  try {
-    return db::TradTextLang(LanguageNumberCache(), kWrittenFileText);
-  } catch (const std::exception &) {
-    return "x" + std::to_string(kWrittenFileText);
-  }
+  return WindowText(kWrittenFileText, TMissingText::IdMarker, LanguageNumberCache());
 }
 
 std::string ExportFailedText() {
@@ -78,7 +75,7 @@ bool TSchedaCatalogo::IsDialuxInstalled() const {
 }
 
 void TSchedaCatalogo::muUsainDIALuxClick() {
-  Guarded("muUsainDIALuxClick", [this] {
+  core::Guarded("muUsainDIALuxClick", [this] {
     if (!IsDialuxInstalled()) {
       ShowNotInstalled();
       return;
@@ -90,7 +87,7 @@ void TSchedaCatalogo::muUsainDIALuxClick() {
 }
 
 void TSchedaCatalogo::muSalvafileDIALuxClick() {
-  Guarded("muSalvafileDIALuxClick", [this] {
+  core::Guarded("muSalvafileDIALuxClick", [this] {
     if (!IsDialuxInstalled()) {
       ShowNotInstalled();
       return;

@@ -3,9 +3,9 @@
 // and report button) and the maker's web pages (contact item, logo, product-line picture).
 // The document itself is built and read in ConfigurationFile.cpp, the addresses in
 // MakerWebLinks.cpp. No exception leaves a handler.
+#include "core/Guarded.h"
 #include "ui/AttributeControls.h"
 #include "ui/ConfigurationFile.h"
-#include "ui/GuardedHandler.h"
 #include "ui/MakerWebLinks.h"
 #include "ui/OverwriteQuestion.h"
 #include "ui/SchedaCatalogo.h"
@@ -24,6 +24,7 @@
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "platform/ShellOpen.h"
+#include "ui/WindowText.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -40,6 +41,9 @@
 namespace fendrel::ui {
 
 namespace {
+
+// Texts by number.
+constexpr int kNotSavedText = 9425; // the configuration file could not be saved
 
 // The configuration dialogs' filter and default extension. A name without extension gets
 // .zvu, so both dialogs list .zvu beside the older .zvl: the open dialog shows what the save
@@ -71,14 +75,6 @@ private:
   std::function<void()> onClick_;
 };
 
-std::string WindowText(int id) {
-  try {
-    return db::TradTextLang(LanguageNumberCache(), id);
-  } catch (const std::exception &) {
-    return "x" + std::to_string(id);
-  }
-}
-
 } // namespace
 
 void TSchedaCatalogo::ConnectFileCommands() {
@@ -94,7 +90,7 @@ void TSchedaCatalogo::ConnectFileCommands() {
 // ---- configuration file
 
 void TSchedaCatalogo::muSaveClick() {
-  Guarded("muSaveClick", [this] {
+  core::Guarded("muSaveClick", [this] {
     const std::optional<std::string> name =
         platform::Prompt().SaveFileName(kConfigurationFilter, kConfigurationExtension, "");
     if (!name || !ConfirmReplaceFile(*name)) return;
@@ -104,7 +100,7 @@ void TSchedaCatalogo::muSaveClick() {
 }
 
 void TSchedaCatalogo::muOpenClick() {
-  Guarded("muOpenClick", [this] {
+  core::Guarded("muOpenClick", [this] {
     const std::optional<std::string> name =
         platform::Prompt().OpenFileName(kConfigurationFilter, kConfigurationExtension);
     if (name) OpenConfigurationFile(*name);
@@ -124,8 +120,8 @@ bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
     core::LogLine("WriteConfigurationFile: " + fileName + ": " + e.what());
   }
   if (!saved)
-    platform::Prompt().MessageBox(WindowText(9425), "", platform::PromptButtons::Ok,
-                                  platform::PromptIcon::Error);
+    platform::Prompt().MessageBox(WindowText(kNotSavedText, TMissingText::IdMarker, LanguageNumberCache()),
+                                  "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
   return saved;
 }
 
@@ -137,8 +133,10 @@ void TSchedaCatalogo::ReadConfSave(const std::string &text, std::string &configu
   // the message's details.
   std::string reason = "ERRORE CARICO XML: ";
   if (!fileName.empty()) reason += fileName + ", ";
-  reason += WindowText(kLineWordText) + " " + std::to_string(error.line) + ", " +
-            WindowText(kColumnWordText) + " " + std::to_string(error.column) + ": " + error.message;
+  reason += WindowText(kLineWordText, TMissingText::IdMarker, LanguageNumberCache()) + " " +
+            std::to_string(error.line) + ", " +
+            WindowText(kColumnWordText, TMissingText::IdMarker, LanguageNumberCache()) + " " +
+            std::to_string(error.column) + ": " + error.message;
   core::LogLine(reason);
   platform::Prompt().ShowDetailedMessage(reason, text);
 }
@@ -152,7 +150,7 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
     OpenConfigurationFileHook(fileName);
     return;
   }
-  Guarded("OpenConfigurationFile", [&] {
+  core::Guarded("OpenConfigurationFile", [&] {
     TWaitCursor hourglass;
     if (CommandLineOpen()) IntControlCreate();
     // A hostile file is refused before it is read or split whole, with its name and why.
@@ -209,7 +207,7 @@ void TSchedaCatalogo::OpenHandedOverFilesWhenIdle() {
       core::LogLine("Handed-over file " + name + " is no configuration file; not opened");
       continue;
     }
-    Guarded("OpenHandedOverFile", [&] { OpenConfigurationFile(name); });
+    core::Guarded("OpenHandedOverFile", [&] { OpenConfigurationFile(name); });
   }
 }
 
@@ -238,11 +236,11 @@ void TSchedaCatalogo::ExportCodeListCommand() {
 }
 
 void TSchedaCatalogo::muExportlistcodesforSorbecsvClick() {
-  Guarded("muExportlistcodesforSorbecsvClick", [this] { ExportCodeListCommand(); });
+  core::Guarded("muExportlistcodesforSorbecsvClick", [this] { ExportCodeListCommand(); });
 }
 
 void TSchedaCatalogo::btExportSorbeCSVClick() {
-  Guarded("btExportSorbeCSVClick", [this] { ExportCodeListCommand(); });
+  core::Guarded("btExportSorbeCSVClick", [this] { ExportCodeListCommand(); });
 }
 
 // ---- web links
@@ -258,15 +256,15 @@ void TSchedaCatalogo::OpenMakerPage(const std::string &path) {
 }
 
 void TSchedaCatalogo::muContattiClick() {
-  Guarded("muContattiClick", [this] { OpenMakerPage(ContactPath(LanguageNumberCache())); });
+  core::Guarded("muContattiClick", [this] { OpenMakerPage(ContactPath(LanguageNumberCache())); });
 }
 
 void TSchedaCatalogo::Image13Click() {
-  Guarded("Image13Click", [this] { OpenMakerPage(HomePath(LanguageNumberCache())); });
+  core::Guarded("Image13Click", [this] { OpenMakerPage(HomePath(LanguageNumberCache())); });
 }
 
 void TSchedaCatalogo::imgGeneraliClick() {
-  Guarded("imgGeneraliClick", [this] {
+  core::Guarded("imgGeneraliClick", [this] {
     const std::string line =
         config::Aggregate().Allocated() ? config::Aggregate().partListLineValue : std::string();
     OpenMakerPage(ProductLinePath(LanguageNumberCache(), line));

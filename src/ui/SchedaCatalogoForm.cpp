@@ -108,6 +108,9 @@ QScrollArea *ScrollingBox(QWidget *parent, const QString &name, QWidget *box) {
   auto *scroll = Make<QScrollArea>(parent, name);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Its controls take the focus, and the column follows them; a stop of its own would hold
+  // a Tab without showing where.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidget(box);
   return scroll;
 }
@@ -158,6 +161,7 @@ void TSchedaCatalogo::BuildMainPage() {
   auto *scroll = Make<QScrollArea>(pgMainConf, "sbMainConf");
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);
   paMainConf = Make<QWidget>(nullptr, "paMainConf");
   scroll->setWidget(paMainConf);
   lbLoading = Make<QLabel>(pgMainConf, "lbLoading");
@@ -225,6 +229,10 @@ void TSchedaCatalogo::BuildMainPage() {
   lbSorgenti->setBuddy(cbSorgenti);
   auto *label2 = Make<QLabel>(Panel20, "Label2");
   cbFotometriche = Make<QComboBox>(Panel20, "cbFotometriche");
+  // Its items come with each generation, often after it first shows (a start with a file): it
+  // follows them, never wider than the view column it sits under.
+  cbFotometriche->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  cbFotometriche->setMaximumWidth(kMinimumViewColumnWidth);
   sbPunta = Make<QToolButton>(Panel20, "sbPunta");
   sbPunta->hide();
   for (QWidget *w : {static_cast<QWidget *>(lbSorgenti), static_cast<QWidget *>(cbSorgenti),

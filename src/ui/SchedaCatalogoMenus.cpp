@@ -3,6 +3,7 @@
 // captions and hints of the window in the user's language (one table of text ids and
 // targets), and the language and unit menus, which change the setting and say so, without
 // moving their creation-time check marks.
+#include "core/Guarded.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "db/TextTables.h"
@@ -11,6 +12,7 @@
 #include "platform/qt/SoapClient.h"
 #include "ui/InstructionSheets.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/WindowText.h"
 #include "ui/report/Report.h"
 #include "ui/widgets/MenuMnemonics.h"
 
@@ -29,6 +31,9 @@
 namespace fendrel::ui {
 
 namespace {
+
+// Texts by number.
+constexpr int kEffectAtNextStartText = 628; // "The change takes effect the next time the program starts."
 
 using TMenuSlot = void (TSchedaCatalogo::*)();
 
@@ -160,6 +165,9 @@ const TCaptionRow kCaptionRows[] = {
     {800, false, "Panel2", C},
     {70139, false, "PannelloImmagine", C},
     {70140, false, "PannelloDisegno", C},
+    // The boxes that load each picture say which one in the panel's own words.
+    {70139, false, "CheckFotografia", C},
+    {70140, false, "CheckDisegno", C},
     {70141, false, "v", C},
     {70143, false, "Panel7", C},
     {3826, false, "spExpandAttr", H},
@@ -200,14 +208,6 @@ const TCopyRow kCopyRows[] = {
     {"sbVisPag2", "sbVisPag", H},     {"sbAvvia2", "sbAvvia", H},  {"sbImpPrint2", "sbImpPrint", H},
     {"btPrintPDF2", "btPrintPDF", H},
 };
-
-std::string TextLang(int language, int id, bool user) {
-  try {
-    return user ? db::TradUserTextLang(language, id) : db::TradTextLang(language, id);
-  } catch (const std::exception &) {
-    return {};
-  }
-}
 
 } // namespace
 
@@ -295,7 +295,10 @@ void TSchedaCatalogo::TranslateCaptions() {
   for (const TCaptionRow &row : kCaptionRows) {
     QObject *target = FindTarget(this, row.target);
     if (!target) continue;
-    SetTargetText(target, QString::fromStdString(TextLang(language, row.id, row.user)), row.kind, pc_zV_Conf);
+    SetTargetText(target,
+                  QString::fromStdString(row.user ? WindowUserText(row.id, TMissingText::Empty, language)
+                                                  : WindowText(row.id, TMissingText::Empty, language)),
+                  row.kind, pc_zV_Conf);
   }
   for (const TCopyRow &row : kCopyRows) {
     QObject *source = FindTarget(this, row.source);
@@ -324,8 +327,8 @@ namespace {
 // The notice after a change of language or unit: text 628 in an information box with one OK
 // button, also the default one.
 void ShowChangeNotice(int languageNumber) {
-  platform::Prompt().MessageBox(TextLang(languageNumber, 628, false), "", platform::PromptButtons::Ok,
-                                platform::PromptIcon::Information);
+  platform::Prompt().MessageBox(WindowText(kEffectAtNextStartText, TMissingText::Empty, languageNumber), "",
+                                platform::PromptButtons::Ok, platform::PromptIcon::Information);
 }
 
 } // namespace
@@ -353,12 +356,10 @@ void TSchedaCatalogo::muMetricoClick() { ChangeUnit(0); }
 void TSchedaCatalogo::muImperialeClick() { ChangeUnit(1); }
 
 void TSchedaCatalogo::muDownLoadFIClick() {
-  try {
+  core::Guarded("Error DownLoadFI", [&] {
     if (!htt1) htt1 = std::make_unique<platform::TSoapClient>();
     DownloadInstructionSheets(*htt1, InstructionSheetSettings(), LoadedFamilyCode());
-  } catch (const std::exception &e) {
-    core::LogLine(std::string("Error DownLoadFI: ") + e.what());
-  }
+  });
 }
 
 } // namespace fendrel::ui

@@ -4,6 +4,7 @@
 // button, status timer, list extent, the report symbols' highlight).
 #include "config/AggregateRecords.h"
 #include "core/FileHelpers.h"
+#include "core/Guarded.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/TextHelpers.h"
@@ -15,6 +16,7 @@
 #include "scene3d/model/OJO.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowText.h"
 #include "ui/report/Report.h"
 #include "ui/report/ReportPreview.h"
 
@@ -32,6 +34,16 @@
 
 namespace fendrel::ui {
 
+namespace {
+
+// Texts by number.
+constexpr int kGeneralNotesText = 203893;      // "General notes"
+constexpr int kInstallationNotesText = 203895; // "Installation notes"
+constexpr int kMountingNotesText = 204285;     // "Mounting notes"
+constexpr int kEndOfNotesText = 203915;        // "End of notes"
+
+} // namespace
+
 QEvent::Type TConfiguratorMessageEvent::Type() {
   static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
   return type;
@@ -43,11 +55,8 @@ void PostConfiguratorMessage(QObject *window, int code) {
 
 bool TSchedaCatalogo::event(QEvent *e) {
   if (e->type() != TConfiguratorMessageEvent::Type()) return QMainWindow::event(e);
-  try {
-    HandleConfiguratorMessage(static_cast<TConfiguratorMessageEvent *>(e)->Code());
-  } catch (const std::exception &error) {
-    core::LogLine("HandleConfiguratorMessage: " + std::string(error.what()));
-  }
+  core::Guarded("HandleConfiguratorMessage",
+                [&] { HandleConfiguratorMessage(static_cast<TConfiguratorMessageEvent *>(e)->Code()); });
   return true;
 }
 
@@ -86,14 +95,9 @@ std::string JoinLines(const std::vector<std::string> &lines) {
 } // namespace
 
 TReportNoteMarkers ReportNoteMarkers(int languageNumber) {
-  const auto text = [languageNumber](int id) {
-    try {
-      return db::TradTextLang(languageNumber, id);
-    } catch (const std::exception &) {
-      return std::string();
-    }
-  };
-  return {text(203893), text(203895), text(204285), text(203915)};
+  const auto text = [languageNumber](int id) { return WindowText(id, TMissingText::Empty, languageNumber); };
+  return {text(kGeneralNotesText), text(kInstallationNotesText), text(kMountingNotesText),
+          text(kEndOfNotesText)};
 }
 
 void TSchedaCatalogo::SortReportNotes(const std::vector<std::string> &lines,

@@ -4,17 +4,17 @@
 // replaced only after one confirmation; the end is a timed status message naming the unit of
 // the IES dimensions, a failure a message naming the file and the reason, also written to the
 // program's log.
-#include "ui/GuardedHandler.h"
+#include "core/Guarded.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/WaitCursor.h"
 
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
-#include "db/TextTables.h"
 #include "export/IesWriter.h"
 #include "export/PhotometricFiles.h"
 #include "graphics/kernel/StatusMessages.h"
 #include "platform/Prompt.h"
+#include "ui/WindowText.h"
 
 #include <QDate>
 
@@ -43,14 +43,6 @@ constexpr int kIesMetresText = 961113;
 // The confirmation names at most this many of the files it would replace.
 constexpr std::size_t kNamesShown = 12;
 
-std::string Text(int id) {
-  try {
-    return db::TradText(id);
-  } catch (const std::exception &) {
-    return "x" + std::to_string(id);
-  }
-}
-
 // The text with its marks %1 and %2 replaced by the values (a value's own "%" stays as it is).
 std::string Filled(const std::string &text, const std::string &first, const std::string &second = {}) {
   std::string out;
@@ -68,13 +60,13 @@ std::string Filled(const std::string &text, const std::string &first, const std:
 std::string FailureReason(const dlx::TPhotometricFilesResult &result) {
   switch (result.status) {
   case dlx::TPhotometricFilesStatus::NoPhotometry:
-    return Text(kNoPhotometryText);
+    return WindowText(kNoPhotometryText, TMissingText::IdMarker);
   case dlx::TPhotometricFilesStatus::LdtFailed:
-    return Filled(Text(kLdtFailedText), std::to_string(result.code));
+    return Filled(WindowText(kLdtFailedText, TMissingText::IdMarker), std::to_string(result.code));
   case dlx::TPhotometricFilesStatus::NotEulumdat:
-    return Filled(Text(kNotEulumdatText), result.reason);
+    return Filled(WindowText(kNotEulumdatText, TMissingText::IdMarker), result.reason);
   default:
-    return Filled(Text(kWriteErrorText), result.reason);
+    return Filled(WindowText(kWriteErrorText, TMissingText::IdMarker), result.reason);
   }
 }
 
@@ -86,8 +78,9 @@ void ShowFailure(const std::string &text) {
 } // namespace
 
 void TSchedaCatalogo::muSalvafileFotometriciClick() {
-  Guarded("muSalvafileFotometriciClick", [this] {
-    const std::optional<std::string> folder = platform::Prompt().FolderName(Text(kFolderTitleText));
+  core::Guarded("muSalvafileFotometriciClick", [this] {
+    const std::optional<std::string> folder =
+        platform::Prompt().FolderName(WindowText(kFolderTitleText, TMissingText::IdMarker));
     if (!folder) return;
     PrepareExport();
 
@@ -99,7 +92,8 @@ void TSchedaCatalogo::muSalvafileFotometriciClick() {
     request.feet = core::ProgramSettings().UnitaMisura == 1;
     request.write = PhotometricFilesWrite;
     request.confirmReplace = [](const std::vector<std::string> &existing) {
-      std::string text = Filled(Text(kReplaceText), std::to_string(existing.size()));
+      std::string text =
+          Filled(WindowText(kReplaceText, TMissingText::IdMarker), std::to_string(existing.size()));
       for (std::size_t i = 0; i < existing.size() && i < kNamesShown; ++i)
         text += "\n" + existing[i];
       if (existing.size() > kNamesShown) text += "\n...";
@@ -118,15 +112,16 @@ void TSchedaCatalogo::muSalvafileFotometriciClick() {
     case dlx::TPhotometricFilesStatus::Saved:
       break;
     default:
-      ShowFailure(Filled(Text(kNotSavedText), result.fileName.empty() ? *folder : result.fileName,
-                         FailureReason(result)));
+      ShowFailure(Filled(WindowText(kNotSavedText, TMissingText::IdMarker),
+                         result.fileName.empty() ? *folder : result.fileName, FailureReason(result)));
       return;
     }
 
     // The unit is read when the command runs, while the window may still show the one it
     // started with: the message says which unit the IES files were written in.
-    const std::string saved = Filled(Text(kSavedText), std::to_string(result.files.size()), *folder) + "; " +
-                              Text(request.feet ? kIesFeetText : kIesMetresText);
+    const std::string saved =
+        Filled(WindowText(kSavedText, TMissingText::IdMarker), std::to_string(result.files.size()), *folder) +
+        "; " + WindowText(request.feet ? kIesFeetText : kIesMetresText, TMissingText::IdMarker);
     core::LogLine("muSalvafileFotometrici: " + saved);
     graphics::ShowTimedStatusMessage(this, saved, [this](QTimer *timer) { StatusTimerElapsed(timer); });
     if (!result.skipped.empty()) {
@@ -134,7 +129,8 @@ void TSchedaCatalogo::muSalvafileFotometriciClick() {
       for (const dlx::TSkippedIesFile &skipped : result.skipped) {
         const int reason = skipped.result == dlx::iesGammaRange ? kGammaRangeText : kPlaneRangeText;
         text += (text.empty() ? "" : "\n") +
-                Filled(Text(kIesSkippedText), skipped.fileName, Filled(Text(reason), skipped.reason));
+                Filled(WindowText(kIesSkippedText, TMissingText::IdMarker), skipped.fileName,
+                       Filled(WindowText(reason, TMissingText::IdMarker), skipped.reason));
       }
       core::LogLine("muSalvafileFotometrici: " + text);
       platform::Prompt().MessageBox(text, "", platform::PromptButtons::Ok, platform::PromptIcon::Warning);

@@ -10,7 +10,6 @@
 #include "core/FormatFloat.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
-#include "core/TextLookup.h"
 #include "graphics/kernel/GrPalette.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
@@ -24,6 +23,7 @@
 #include "ui/ConfiguratorImages.h"
 #include "ui/PhotometryPage.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/WindowText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -40,9 +40,12 @@ namespace fendrel::ui {
 
 namespace {
 
-config::TAggregateTables &T() { return config::Aggregate(); }
+// Texts by number.
+constexpr int kDescriptionColumnText = 2005;    // "Description"
+constexpr int kValueColumnText = 70204;         // "Value"
+constexpr int kPhotometryUnreadableText = 3821; // the photometry cannot be read: exports are disabled
 
-std::string Text(int id) { return core::TradText(id); }
+config::TAggregateTables &T() { return config::Aggregate(); }
 
 // "Use in DIALux": what the export button does.
 constexpr int kSendToDialuxText = 204032;
@@ -134,7 +137,8 @@ void TSchedaCatalogo::RefreshAnglesAndPhotometries(bool paintPage) {
   // new and at its current value afterwards; the rebuild later removes those no element uses.
   ltViewAngoli->clear();
   if (ltViewAngoli->columnCount() < 4) ltViewAngoli->setColumnCount(4);
-  const QStringList headers{QString::fromStdString(Text(2005)), QString::fromStdString(Text(70204)),
+  const QStringList headers{QString::fromStdString(WindowText(kDescriptionColumnText, TMissingText::Empty)),
+                            QString::fromStdString(WindowText(kValueColumnText, TMissingText::Empty)),
                             QStringLiteral("Min"), QStringLiteral("Max")};
   ltViewAngoli->setHeaderLabels(headers);
   // What the columns' widths follow: the font, the headers and every row's image and texts.
@@ -205,7 +209,7 @@ void TSchedaCatalogo::RefreshAnglesAndPhotometries(bool paintPage) {
     T().Attribute(a).color = config::TextFinishCodeToColor(T().Attribute(a).currentValue);
 
   if (config::GenerationError) {
-    config::GenerationMessage = Text(3821);
+    config::GenerationMessage = WindowText(kPhotometryUnreadableText, TMissingText::Empty);
     graphics::ShowTimedStatusMessage(this, config::GenerationMessage,
                                      [this](QTimer *timer) { StatusTimerElapsed(timer); });
   }
@@ -357,7 +361,7 @@ void TSchedaCatalogo::SetExportCommandsEnabled(bool enabled) {
   btOk->setEnabled(enabled);
   // The button says where it sends and, while a configuration error keeps the exports off,
   // why: the status line that told it clears after five seconds.
-  std::string hint = Text(kSendToDialuxText);
+  std::string hint = WindowText(kSendToDialuxText, TMissingText::Empty);
   if (!enabled && config::GenerationError && !config::GenerationMessage.empty())
     hint += "\n" + config::GenerationMessage;
   btOk->setToolTip(platform::PlainToolTip(QString::fromStdString(hint)));

@@ -10,6 +10,7 @@
 #include "config/ModelOperations.h"
 #include "config/PartList.h"
 #include "config/TechnicalDescriptions.h"
+#include "core/Guarded.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
@@ -46,6 +47,11 @@ namespace fendrel::ui {
 
 namespace {
 
+// Texts by number.
+constexpr int kDrawingMissingText = 3761;   // "Drawing file missing:"
+constexpr int kSourceText = 12104;          // "Source", before the source's number
+constexpr int kConfiguratorTabText = 90730; // "Configurator": the first tab
+
 using geometry::MATH_MatrixMultiplyAffine;
 using geometry::MATH_TransformPointRec;
 using geometry::TMatrix4;
@@ -62,11 +68,7 @@ void TSchedaCatalogo::RebuildComposition() {
   const TRoadStageScope stage(RoadStages, TRoadStage::ModelAndLists);
   // The drawings, their compiled files and the line picture are found once per rebuild.
   const platform::TPathMemoScope paths;
-  try {
-    RebuildScene();
-  } catch (const std::exception &e) {
-    core::LogLine(std::string("RebuildComposition: ") + e.what());
-  }
+  core::Guarded("RebuildComposition", [&] { RebuildScene(); });
 }
 
 void TSchedaCatalogo::RebuildScene() {
@@ -112,12 +114,10 @@ void TSchedaCatalogo::RebuildScene() {
   bool pageWaits = true;
   const auto pageOnFailure = qScopeGuard([this, &pageWaits] {
     if (!pageWaits) return;
-    try {
+    core::Guarded("RebuildScene", [this] {
       PaintPhotometryPage();
       UpdateExportCommands();
-    } catch (const std::exception &e) {
-      core::LogLine(std::string("RebuildScene: ") + e.what());
-    }
+    });
   });
 
   // 5. Sources, hooks and angles start unused.
@@ -159,7 +159,7 @@ void TSchedaCatalogo::RebuildScene() {
                            static_cast<std::uint8_t>(colour.R), static_cast<std::uint8_t>(colour.G),
                            static_cast<std::uint8_t>(colour.B), 255, W, &element, true);
       if (symbol < 0) {
-        graphics::ShowTimedStatusMessage(this, core::TradText(3761),
+        graphics::ShowTimedStatusMessage(this, core::TradText(kDrawingMissingText),
                                          [this](QTimer *timer) { StatusTimerElapsed(timer); });
         continue;
       }
@@ -270,7 +270,7 @@ void TSchedaCatalogo::RefreshSourceList() {
     const int sourceCount = std::min(tables.counts.sourceCount, config::kMaxSources + 1);
     for (int s = 1; s < sourceCount; ++s) {
       if (!tables.Source(s).active) continue;
-      cbSorgenti->addItem(QString::fromStdString(core::TradText(12104) + " " + std::to_string(s)));
+      cbSorgenti->addItem(QString::fromStdString(core::TradText(kSourceText) + " " + std::to_string(s)));
       ++SourceCount;
     }
   }
@@ -294,7 +294,7 @@ void TSchedaCatalogo::UpdateProductPictures() {
 void TSchedaCatalogo::BuildResultTabs() {
   config::TValueIndexes indexes{};
   config::GetAttributeValueIndexes(indexes);
-  QStringList tabs{QString::fromStdString(core::TradText(90730))};
+  QStringList tabs{QString::fromStdString(core::TradText(kConfiguratorTabText))};
   for (const std::string &text : ResultTabTexts(indexes))
     tabs << QString::fromStdString(text);
   const QSignalBlocker quiet(tbMain);

@@ -13,6 +13,7 @@
 #include "core/TextHelpers.h"
 #include "db/TextTables.h"
 #include "platform/Folders.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/WinPath.h"
 #include "scene3d/DrivePanel.h"
@@ -21,6 +22,7 @@
 #include "ui/ReportExport.h"
 #include "ui/ReportLines.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/WindowText.h"
 #include "ui/report/Report.h"
 #include "ui/report/ReportPreview.h"
 
@@ -36,6 +38,18 @@
 
 namespace fendrel::ui {
 
+namespace {
+
+// Texts by number.
+constexpr int kSideText = 203995;                 // "Side", before a group's side
+constexpr int kMountingText = 70136;              // "Mounting": a caption holding it names a mounting picture
+constexpr int kDataSheetText = 91221;             // "Data sheet": title of the configuration report
+constexpr int kConfigurationSummaryText = 204019; // "Configuration summary"
+constexpr int kProductsAndAccessoriesText = 204005; // "Products and accessories"
+constexpr int kDrawingSheetText = 204016;           // "Drawing sheet": title of the drawing report
+
+} // namespace
+
 using report::TBandKind;
 using report::TLabelKind;
 using report::TReport;
@@ -49,6 +63,12 @@ std::string &ReportSubject() {
   static std::string subject;
   return subject;
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kReportSubjectReset{platform::TStateLayer::kUi, "ui.ReportSubject",
+                                                [] { ReportSubject().clear(); }};
+} // namespace
 
 namespace {
 
@@ -105,22 +125,6 @@ TReportLabel *AddFooter(TReport *report, const char *band, const char *picture, 
   Label(footer, "lbWebAddress", {0, 20.5, kWidth, 3.5}, false, 7, Qt::AlignHCenter)->Caption =
       kMakerWebAddress;
   return total;
-}
-
-std::string TextLang(int language, int id) {
-  try {
-    return db::TradTextLang(language, id);
-  } catch (const std::exception &) {
-    return {};
-  }
-}
-
-std::string Text(int id) {
-  try {
-    return db::TradText(id);
-  } catch (const std::exception &) {
-    return {};
-  }
 }
 
 // An attribute's caption in the current language.
@@ -288,7 +292,7 @@ void ElementListLines(const config::TElementGroupList &groups, std::vector<std::
   for (const auto &g : groups) {
     if (g->side > 0 && g->side != lastSide) {
       lastSide = g->side;
-      lines.push_back(Text(203995) + " " + std::to_string(g->side));
+      lines.push_back(WindowText(kSideText, TMissingText::Empty) + " " + std::to_string(g->side));
     }
     lines.push_back(AttributeCaption(g->groupStart) + "!-!");
     for (const std::string &number : g->attributes) {
@@ -403,7 +407,7 @@ void TSchedaCatalogo::LoopComponenti2BeforePrint(TReportBand &band, bool &printB
     std::string caption;
     core::CutFirstToken(caption, line, "!_!");
     const std::string &value = line;
-    const std::string mounting = Text(70136);
+    const std::string mounting = WindowText(kMountingText, TMissingText::Empty);
     if (!mounting.empty() && caption.find(mounting) != std::string::npos) {
       // The mounting picture, when the value names one picture of the folder.
       if (platform::IsPlainFileName(value))
@@ -453,9 +457,11 @@ void TSchedaCatalogo::RepSistemaTARSOPreview(TReport &r) {
   const int w = LanguageNumberCache();
   ReportSubject() = CurrentSubject();
   r.findChild<TReportLabel *>("qrLTitoloRep")->Caption =
-      QString::fromStdString(TextLang(w, 91221) + " " + ReportSubject());
-  r.findChild<TReportLabel *>("qrLRiepConf")->Caption = QString::fromStdString(Text(204019));
-  r.findChild<TReportLabel *>("qrLProdAcc")->Caption = QString::fromStdString(TextLang(w, 204005));
+      QString::fromStdString(WindowText(kDataSheetText, TMissingText::Empty, w) + " " + ReportSubject());
+  r.findChild<TReportLabel *>("qrLRiepConf")->Caption =
+      QString::fromStdString(WindowText(kConfigurationSummaryText, TMissingText::Empty));
+  r.findChild<TReportLabel *>("qrLProdAcc")->Caption =
+      QString::fromStdString(WindowText(kProductsAndAccessoriesText, TMissingText::Empty, w));
   // Report 1 is printed without the global code list.
   auto *strings = r.findChild<TReportBand *>("StringsBand");
   strings->ForceNewPage = false;
@@ -467,8 +473,8 @@ void TSchedaCatalogo::RepSistemaTARSOPreview(TReport &r) {
 void TSchedaCatalogo::RepRisultatiTARSODrawPreview(TReport &r) {
   if (scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr) scene->FitView();
   ReportSubject() = CurrentSubject();
-  r.findChild<TReportLabel *>("qrLTitoloRepDraw")->Caption =
-      QString::fromStdString(TextLang(LanguageNumberCache(), 204016) + " " + ReportSubject());
+  r.findChild<TReportLabel *>("qrLTitoloRepDraw")->Caption = QString::fromStdString(
+      WindowText(kDrawingSheetText, TMissingText::Empty, LanguageNumberCache()) + " " + ReportSubject());
   auto *image = r.findChild<TReportImage *>("QRImage5");
   QImage picture(kPictureWidthPx, kPictureHeightPx, QImage::Format_RGB32);
   picture.fill(Qt::white);
@@ -581,13 +587,16 @@ void TSchedaCatalogo::sePagina2Change() { PanAnteprima->setCurrentPage(sePagina2
 
 void TSchedaCatalogo::btPrintPDFClick() {
   if (pc_zV_Conf->currentWidget() != cfReport) return;
-  SaveReportAsPdf(this, *RepSistemaTARSO, TextLang(LanguageNumberCache(), 91221) + " " + ReportSubject());
+  SaveReportAsPdf(this, *RepSistemaTARSO,
+                  WindowText(kDataSheetText, TMissingText::Empty, LanguageNumberCache()) + " " +
+                      ReportSubject());
 }
 
 void TSchedaCatalogo::btPrintPDF2Click() {
   if (pc_zV_Conf->currentWidget() != cfReportDraw) return;
   SaveReportAsPdf(this, *RepRisultatiTARSODraw,
-                  TextLang(LanguageNumberCache(), 204016) + " " + ReportSubject());
+                  WindowText(kDrawingSheetText, TMissingText::Empty, LanguageNumberCache()) + " " +
+                      ReportSubject());
 }
 
 void TSchedaCatalogo::ConnectReportControls() {

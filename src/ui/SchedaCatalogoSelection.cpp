@@ -1,6 +1,7 @@
 // The main window's symbol selection in the 3-D view: the fore-process of the view's GL panel,
 // the mouse events it reads and the pick of the symbols in the dragged rectangle.
 #include "config/AggregateRecords.h"
+#include "core/Guarded.h"
 #include "core/Log.h"
 #include "graphics/kernel/GrTransforms.h"
 #include "graphics/panels/DrawPanel.h"
@@ -166,11 +167,7 @@ void SymbolViewForeProcess(graphics::TBvOglPanel *panel) {
       controls->TT1MouseDown(tree, node);
     };
   }
-  try {
-    SymbolViewMouseEvent(s, panel);
-  } catch (const std::exception &error) {
-    core::LogLine(std::string("SymbolViewForeProcess: ") + error.what());
-  }
+  core::Guarded("SymbolViewForeProcess", [&] { SymbolViewMouseEvent(s, panel); });
 }
 
 } // namespace fendrel::ui

@@ -27,9 +27,10 @@ class TOJO;
 
 namespace fendrel::ui {
 
-// The kinds a selection pick looks for: symbol boxes (9) and the two kinds nothing is drawn
-// under (13, 14).
-inline constexpr scene3d::THitKindSet kSelectionPickSet = (1u << 9) | (1u << 13) | (1u << 14);
+// The kinds a selection pick looks for: symbol boxes and the two kinds nothing is drawn under.
+inline constexpr scene3d::THitKindSet kSelectionPickSet = scene3d::HitKindBit(scene3d::kHitSymbolBox) |
+                                                          scene3d::HitKindBit(scene3d::kHitSymbolFace) |
+                                                          scene3d::HitKindBit(scene3d::kHitHostItem);
 
 // The symbol view's mouse positions as the selection reads them: where the last press was and
 // where the mouse is now, in device pixels and in the panel's own (raw) pixels.

@@ -16,6 +16,7 @@
 #include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowText.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -33,19 +34,19 @@ namespace fendrel::ui {
 
 namespace {
 
+// Texts by number.
+constexpr int kInvalidValueText = 12851;          // "Invalid value": heading of a value message
+constexpr int kNotValidText = 70010;              // "not valid": the text is no number
+constexpr int kBelowMinimumText = 204010;         // "below the minimum"
+constexpr int kAboveMaximumText = 204011;         // "above the maximum"
+constexpr int kNoInitialModuleText = 204120;      // no initial power module selected
+constexpr int kNoIntermediateModuleText = 204121; // no intermediate power module selected
+
 config::TAggregateTables &T() { return config::Aggregate(); }
 
 bool IsAttribute(int a) { return T().Allocated() && a >= 1 && a < T().counts.attributeCount; }
 
 bool Imperial() { return core::ProgramSettings().UnitaMisura == 1; }
-
-std::string WindowText(int id) {
-  try {
-    return db::TradTextLang(config::LanguageNumber(), id);
-  } catch (const std::exception &) {
-    return {};
-  }
-}
 
 void ShowValueMessage(const std::string &text) { platform::Prompt().ShowMessage(text); }
 
@@ -290,13 +291,19 @@ void TAttributeControls::ValueEditExit(QLineEdit *edit) {
   if (!Imperial()) {
     // Millimetres are whole numbers: a decimal is refused like any other non-number.
     const std::optional<long long> mm = ReadWholeText(text);
-    if (!mm) return refuse(WindowText(12851) + ": " + text + " " + WindowText(70010));
+    if (!mm)
+      return refuse(WindowText(kInvalidValueText, TMissingText::Empty, config::LanguageNumber()) + ": " +
+                    text + " " + WindowText(kNotValidText, TMissingText::Empty, config::LanguageNumber()));
     const double n = static_cast<double>(*mm);
     if (n < r.minValue)
-      return refuse(WindowText(12851) + ": " + std::to_string(*mm) + " " + WindowText(204010) + " " +
+      return refuse(WindowText(kInvalidValueText, TMissingText::Empty, config::LanguageNumber()) + ": " +
+                    std::to_string(*mm) + " " +
+                    WindowText(kBelowMinimumText, TMissingText::Empty, config::LanguageNumber()) + " " +
                     core::FormatFloat("##0.##", r.minValue));
     if (n > r.maxValue)
-      return refuse(WindowText(12851) + ": " + std::to_string(*mm) + " " + WindowText(204011) + " " +
+      return refuse(WindowText(kInvalidValueText, TMissingText::Empty, config::LanguageNumber()) + ": " +
+                    std::to_string(*mm) + " " +
+                    WindowText(kAboveMaximumText, TMissingText::Empty, config::LanguageNumber()) + " " +
                     core::FormatFloat("##0.##", r.maxValue));
     SetAttributeFromControl(ref->value, text, a);
     return;
@@ -305,15 +312,21 @@ void TAttributeControls::ValueEditExit(QLineEdit *edit) {
   // millimetres rather than their rounded image.
   if (text == MeasureEditText(r.currentValue, true)) return;
   const std::optional<double> feet = ReadDecimalText(text);
-  if (!feet) return refuse(WindowText(12851) + ": " + text + " " + WindowText(70010));
+  if (!feet)
+    return refuse(WindowText(kInvalidValueText, TMissingText::Empty, config::LanguageNumber()) + ": " + text +
+                  " " + WindowText(kNotValidText, TMissingText::Empty, config::LanguageNumber()));
   const std::int64_t m = core::FeetToMm(*feet);
   const double mm = static_cast<double>(m);
   if (mm < r.minValue)
-    return refuse(WindowText(12851) + ": " + core::FormatFloat("##0.##", *feet) + " " + WindowText(204010) +
-                  " " + core::FormatFloat("##0.##", core::MmToFeet(r.minValue)));
+    return refuse(WindowText(kInvalidValueText, TMissingText::Empty, config::LanguageNumber()) + ": " +
+                  core::FormatFloat("##0.##", *feet) + " " +
+                  WindowText(kBelowMinimumText, TMissingText::Empty, config::LanguageNumber()) + " " +
+                  core::FormatFloat("##0.##", core::MmToFeet(r.minValue)));
   if (mm > r.maxValue)
-    return refuse(WindowText(12851) + ": " + core::FormatFloat("##0.##", *feet) + " " + WindowText(204011) +
-                  " " + core::FormatFloat("##0.##", core::MmToFeet(r.maxValue)));
+    return refuse(WindowText(kInvalidValueText, TMissingText::Empty, config::LanguageNumber()) + ": " +
+                  core::FormatFloat("##0.##", *feet) + " " +
+                  WindowText(kAboveMaximumText, TMissingText::Empty, config::LanguageNumber()) + " " +
+                  core::FormatFloat("##0.##", core::MmToFeet(r.maxValue)));
   SetAttributeFromControl(ref->value, std::to_string(m), a);
 }
 
@@ -403,8 +416,10 @@ void TAttributeControls::CheckListClickCheck(QListWidget *list, QListWidgetItem 
     }
     return;
   }
-  if (!pm.InitialModuleChecked) ShowValueMessage(WindowText(204120));
-  if (!pm.IntermediateModuleChecked) ShowValueMessage(WindowText(204121));
+  if (!pm.InitialModuleChecked)
+    ShowValueMessage(WindowText(kNoInitialModuleText, TMissingText::Empty, config::LanguageNumber()));
+  if (!pm.IntermediateModuleChecked)
+    ShowValueMessage(WindowText(kNoIntermediateModuleText, TMissingText::Empty, config::LanguageNumber()));
   pm.PowerFilterActive = false;
 }
 

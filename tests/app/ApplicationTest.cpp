@@ -39,7 +39,6 @@ protected:
   std::function<void(int)> savedHalt = core::HaltProcess;
 
   void SetUp() override {
-    graphics::ResetGraphicsState();
     platform::SetDataHome(home.Path());
     core::HaltProcess = [](int code) { throw HaltCalled{code}; };
   }

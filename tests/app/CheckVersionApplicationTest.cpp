@@ -57,7 +57,6 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(server.Listening());
-    core::ResetProgramSettings();
     auto &s = core::ProgramSettings();
     s.CheckVersionUrl = server.Url();
     s.ConfCode = "DEFAULT";
@@ -66,7 +65,6 @@ protected:
     program.programFile = QCoreApplication::applicationFilePath().toStdString();
     program.version[0] = 12;
   }
-  void TearDown() override { core::ResetProgramSettings(); }
 
   bool Check() { return CheckApplicationVersion(client, setupLink, dataLink, program); }
   bool LogHas(const std::string &text) const {

@@ -61,7 +61,6 @@ protected:
                       "'x', '')"});
     SetIni("Brivane", "Password", "8417");
     core::HaltProcess = [this](int code) { halts.push_back(code); };
-    app::ResetTerminateRequest();
     ASSERT_TRUE(db::OpenDatabases());
     core::IniFileName() = IniFile().string();
     ASSERT_TRUE(server.Listening());
@@ -69,7 +68,6 @@ protected:
   }
   void TearDown() override {
     core::HaltProcess = savedHalt;
-    app::ResetTerminateRequest();
     StartFixture::TearDown();
   }
 

@@ -48,7 +48,6 @@ protected:
     db::RegisterConnectionTables(c.BvHdbcUsr, db::kCatalogNetwork);
     OpenDbTables();
 
-    core::ResetProgramSettings();
     core::ProgramFolder() = dir.Path().string() + "/";
     std::filesystem::create_directories(dir / "Lds");
     for (const char *name : {"FEN24RB.lds", "FEN24ST.lds"})
@@ -68,19 +67,14 @@ protected:
     db::TextTables().tbTrad = &trad;
     DescriptionTables() = {&corp, &lamp, &colo, &ucorp, &ulamp};
 
-    ResetAggregateTables();
     ClearEventBindings();
     AllocateAggregateTables();
   }
 
   void TearDown() override {
-    ResetAggregateTables();
     ClearEventBindings();
-    ResetCatalogueHooks();
-    db::ResetTextTables();
     for (db::TK9Table *t : {&trad, &corp, &lamp, &colo, &ucorp, &ulamp})
       t->Close();
-    core::ResetProgramSettings();
     platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
     K9FixtureBase::TearDown();
   }

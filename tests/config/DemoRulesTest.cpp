@@ -56,7 +56,6 @@ protected:
         Rows("settings_events.sql"),
     });
     OpenDbTables();
-    core::ResetProgramSettings();
     core::ProgramFolder() = home.Path().string() + "/";
     fs::create_directories(home.Path() / "Lds");
     for (const char *name : {"FEN24RB", "FEN24ST"})
@@ -66,7 +65,6 @@ protected:
     dot.decimalSeparator = ".";
     platform::SetCurrentRegionalSettings(dot);
     graphics::InitPaletteIndexes();
-    ResetAggregateTables();
     ClearEventBindings();
     {
       core::ScopedLogCapture quiet;
@@ -77,9 +75,7 @@ protected:
   }
   void TearDown() override {
     dmConf.reset();
-    ResetAggregateTables();
     ClearEventBindings();
-    core::ResetProgramSettings();
     platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
     K9Fixture::TearDown();
   }
@@ -201,10 +197,10 @@ TEST_F(DemoRulesTest, FE24WithT528IsAConfigurationErrorThatGoesWithIt) {
 
 TEST_F(DemoRulesTest, ALengthTheNewLineDoesNotAdmitIsAnError) {
   ASSERT_TRUE(Load("FEN24RB"));
-  Set("LUNGH1", "4000");
+  Set("LUNGH1", "4200");
   EXPECT_FALSE(GenerationError) << GenerationMessage;
   Set("LINEA", "FE24");
-  EXPECT_EQ(Value("LUNGH1"), "4000") << "a measure is not replaced";
+  EXPECT_EQ(Value("LUNGH1"), "4200") << "a measure is not replaced";
   EXPECT_EQ(Aggregate().Attribute(FindAttribute("LUNGH1")).maxValue, 3600);
   EXPECT_TRUE(GenerationError);
   Set("LUNGH1", "3600");

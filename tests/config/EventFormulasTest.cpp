@@ -100,7 +100,6 @@ protected:
     platform::RegionalSettings dot;
     dot.decimalSeparator = ".";
     platform::SetCurrentRegionalSettings(dot);
-    ResetAggregateTables();
     ClearEventBindings();
     graphics::InitPaletteIndexes();
     {
@@ -119,7 +118,6 @@ protected:
   void TearDown() override {
     GenerationHook = savedHook;
     dmConf.reset();
-    ResetAggregateTables();
     ClearEventBindings();
     platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
     K9Fixture::TearDown();

@@ -113,7 +113,6 @@ TEST_F(GenerationLoopTest, AMeasureOutsideItsLimitsOrNotWholeFailsItsCheck) {
     EXPECT_EQ(GenerationMessage, c.message) << c.value;
     EXPECT_EQ(Current(length), c.value) << "the check reports, it does not replace";
   }
-  core::SetTextProvider(nullptr);
 }
 
 TEST_F(GenerationLoopTest, FailedChecksLeaveTheirMessageAndTheLoopGoesOn) {

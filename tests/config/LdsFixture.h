@@ -33,10 +33,8 @@ inline const std::string kMinimalInsert = "INSERT\nNAME E\nFILE E.DXF\nPOSITION 
 class LdsFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    core::ResetProgramSettings();
     core::ProgramFolder() = home_.Path().string() + "/";
     fs::create_directories(Folder());
-    ResetAggregateTables();
     ClearEventBindings();
     {
       core::ScopedLogCapture quiet;
@@ -52,9 +50,7 @@ protected:
     LdsClock = savedClock_;
     platform::SetCurrentRegionalSettings(savedRegional_);
     ConfEngine() = {};
-    ResetAggregateTables();
     ClearEventBindings();
-    core::ResetProgramSettings();
   }
 
   fs::path Folder() const { return home_.Path() / "Lds"; }

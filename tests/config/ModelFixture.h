@@ -19,7 +19,6 @@ namespace fendrel::config::test {
 class ModelFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    ResetAggregateTables();
     ClearEventBindings();
     graphics::InitPaletteIndexes();
     core::ScopedLogCapture quiet;
@@ -28,7 +27,6 @@ protected:
   }
   void TearDown() override {
     ConfEngine() = {};
-    ResetAggregateTables();
     ClearEventBindings();
   }
 

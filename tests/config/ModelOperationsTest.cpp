@@ -17,7 +17,6 @@ class ModelOperationsTest : public ModelFixture {
 protected:
   void TearDown() override {
     core::SetTextProvider({});
-    core::ResetProgramSettings();
     ModelFixture::TearDown();
   }
 };

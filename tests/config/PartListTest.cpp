@@ -14,10 +14,6 @@ namespace {
 
 class PartListTest : public test::ModelFixture {
 protected:
-  void SetUp() override {
-    ModelFixture::SetUp();
-    ResetCatalogueHooks();
-  }
   int Element(const std::string &code, const std::string &colour, const std::string &lamp, double quantity,
               const std::string &holder1 = {}, int holder2 = 0) {
     const int e = AddElement("E" + std::to_string(T().counts.elementCount));

@@ -73,7 +73,6 @@ protected:
     platform::RegionalSettings dot;
     dot.decimalSeparator = ".";
     platform::SetCurrentRegionalSettings(dot);
-    ResetAggregateTables();
     ClearEventBindings();
     {
       core::ScopedLogCapture quiet;
@@ -84,7 +83,6 @@ protected:
   }
   void TearDown() override {
     dmConf.reset();
-    ResetAggregateTables();
     ClearEventBindings();
     platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
     K9Fixture::TearDown();

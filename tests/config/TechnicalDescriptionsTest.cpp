@@ -67,10 +67,12 @@ protected:
     BuildTechnicalDescription(indexes, q);
     return DescriptionList();
   }
-  // FEN24RB at its defaults after the generation loop, with the element groups read.
-  void DemoAtDefaults(const std::map<std::string, std::string> &values = {}) {
+  // FEN24RB (or another demo aggregate) at its defaults after the generation loop, with the
+  // element groups read.
+  void DemoAtDefaults(const std::map<std::string, std::string> &values = {},
+                      const char *aggregate = "FEN24RB") {
     dmConf = std::make_unique<TDMConf>(nullptr);
-    ASSERT_TRUE(Load("FEN24RB"));
+    ASSERT_TRUE(Load(aggregate));
     RunGenerationLoop();
     for (const auto &[code, value] : values) {
       SetAttributeValue(FindAttribute(code), value);
@@ -119,6 +121,8 @@ const std::vector<std::string> kDemoLong = {
     "Ramo1  ----------------",
     "FN24.1200.840.015 - Corpo Fendrel Orlan 24 da 1200 mm, LED 4000 K - IP40 - Classe II (n° 1)  - Grigio "
     "alluminio",
+    "FN24.ARM.840.015 - Braccio orientabile Fendrel Orlan 24, LED 4000 K - IP40 - Classe II (n° 1)  - Grigio "
+    "alluminio",
 };
 
 TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
@@ -142,6 +146,8 @@ TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
   feet[20] = "Lunghezza lato 1 (ft): 3.94";
   feet[25] = "Montaggio: Recessed mounting";
   feet[28] = "FN24.1200.840.015 - Fendrel Orlan 24 housing, 3.94 ft, LED 4000 K - IP40 - Classe II (n° 1)  - "
+             "Grigio alluminio";
+  feet[29] = "FN24.ARM.840.015 - Fendrel Orlan 24 adjustable arm, LED 4000 K - IP40 - Classe II (n° 1)  - "
              "Grigio alluminio";
   EXPECT_EQ(DescriptionList(), feet);
 }
@@ -183,12 +189,41 @@ TEST_F(TechnicalDescriptionsTest, DemoWithTraditionalLamps) {
   EXPECT_EQ(lines[4], "Tipo di lampada: Fluorescente");
   EXPECT_EQ(lines[5], "T528 - Lampada Fluorescente T5 28 W");
   EXPECT_EQ(lines[6], "Temperatura di colore: 4000");
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()),
             (std::vector<std::string>{
                 "Ramo1  ----------------",
                 "FN24.1200.T5.015 - Corpo Fendrel Orlan 24 da 1200 mm, fluorescente T5 - IP40 - "
                 "Classe II (n° 1)  - Grigio alluminio",
-                "T528 - Fluorescente T5 28 W (n° 1) "}));
+                "FN24.ARM.T5.015 - Braccio orientabile Fendrel Orlan 24, fluorescente T5 - IP40 - Classe II "
+                "(n° 1)  "
+                "- Grigio alluminio",
+                "T508 - Fluorescente T5 8 W (n° 1) ", "T528 - Fluorescente T5 28 W (n° 1) "}));
+}
+
+// FEN24ST's photometric lengths are helpers the formulas keep in step with the sides: the
+// window hides them and the description shows the sides' lengths only.
+TEST_F(TechnicalDescriptionsTest, HiddenHelperAttributesStayOutOfTheDescription) {
+  for (const char *language : {"0", "2"}) {
+    SCOPED_TRACE(language);
+    core::ProgramSettings().Lingua = std::stoi(language);
+    DemoAtDefaults({{"LUNGH1", "2400"}, {"TOPOLOGIA", "L"}}, "FEN24ST");
+    ASSERT_EQ(Aggregate().Attribute(FindAttribute("LUNGHF")).currentValue, "K2400");
+    ASSERT_EQ(Aggregate().Attribute(FindAttribute("LUNGHF2")).currentValue, "K0600");
+    TAttributeQuantities q{};
+    BuildTechnicalDescription(indexes, q);
+    const std::vector<std::string> &lines = DescriptionList();
+    int sides = 0;
+    for (const std::string &line : lines) {
+      EXPECT_EQ(line.find("K2400"), std::string::npos) << line;
+      EXPECT_EQ(line.find("K0600"), std::string::npos) << line;
+      EXPECT_EQ(line.find("fotometrica"), std::string::npos) << line;
+      EXPECT_EQ(line.find("Photometric"), std::string::npos) << line;
+      sides += line.find("(mm): 2400") != std::string::npos || line.find("(mm): 600") != std::string::npos;
+    }
+    EXPECT_EQ(sides, 2);
+  }
+  core::ProgramSettings().Lingua = 0;
 }
 
 TEST_F(TechnicalDescriptionsTest, EveryPartListCodeOfTheDemoRulesHasADescription) {
@@ -223,9 +258,10 @@ TEST_F(TechnicalDescriptionsTest, EveryPartListCodeOfTheDemoRulesHasADescription
     }
   }
   // Each code carries the body's length and its light source.
-  EXPECT_EQ(codes, (std::set<std::string>{"FE24.1200.840", "FE24.2400.830", "FE24.3600.840", "FN24.0600.T5",
-                                          "FN24.1200.830", "FN24.1200.840", "FN24.2400.940", "FN24.4800.840",
-                                          "FO24.1800.840"}));
+  EXPECT_EQ(codes, (std::set<std::string>{"FE24.1200.840", "FE24.2400.830", "FE24.3600.840", "FE24.ARM.830",
+                                          "FE24.ARM.840", "FN24.0600.T5", "FN24.1200.830", "FN24.1200.840",
+                                          "FN24.2400.940", "FN24.4800.840", "FN24.ARM.830", "FN24.ARM.840",
+                                          "FN24.ARM.940", "FN24.ARM.T5", "FO24.1800.840", "FO24.ARM.840"}));
 }
 
 TEST_F(TechnicalDescriptionsTest, PriceListLineWithColourAndCountAndMeasuresInFeet) {

@@ -195,5 +195,4 @@ TEST_F(FileHelpersTest, CatalogueFoldersBecomeFileRoots) {
   EXPECT_FALSE(fendrel::platform::IsInsideAllowedRoots(outside / "other.txt"));
   EXPECT_FALSE(fendrel::platform::IsInsideAllowedRoots(home / ".." / "x"));
   fendrel::platform::ClearAllowedFileRoots();
-  ResetProgramSettings();
 }

@@ -24,7 +24,6 @@ protected:
   fendrel::test::ScopedEnv machine{"FENDREL_REGISTRY_MACHINE", (dir / "reg-machine.ini").string()};
 
   void SetUp() override {
-    ResetProgramSettings();
     ProgramFolder() = dir.Path().string() + "/";
     ProgramName() = "Conf";
     InitIniPath();

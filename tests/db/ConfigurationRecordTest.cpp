@@ -94,23 +94,20 @@ TEST_F(ConfigurationRecordTest, OwnCodeWithMainFolderWritesItsRow) {
 }
 
 TEST_F(ConfigurationRecordTest, MissingColumnOrTableFails) {
-  ResetAll();
-  DbEnvironment().clock = &clock;
+  Restart();
   test::CreateSqliteFile(locFile, test::StartLocSchema(false));
   ASSERT_TRUE(OpenDatabases());
   EXPECT_FALSE(SyncConfigurationRecord());
   EXPECT_TRUE(log.Contains("CONFIGUR: column Dir arredi is missing"));
 
   test::RunSql(locFile, {"DROP TABLE CONFIGUR"});
-  ResetAll();
-  DbEnvironment().clock = &clock;
+  Restart();
   ASSERT_TRUE(OpenDatabases());
   EXPECT_FALSE(SyncConfigurationRecord());
 }
 
 TEST_F(ConfigurationRecordTest, MissingLateColumnKeepsTheSettingsReadBeforeIt) {
-  ResetAll();
-  DbEnvironment().clock = &clock;
+  Restart();
   test::CreateSqliteFile(locFile, test::StartLocSchema(false)); // no "Dir arredi", the last column
   ASSERT_TRUE(OpenDatabases());
   EXPECT_FALSE(SyncConfigurationRecord());

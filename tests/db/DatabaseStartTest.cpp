@@ -106,8 +106,7 @@ TEST_F(DatabaseStartTest, UserDatabaseOnlyForTheExactFileEngine) {
   } cases[] = {{"ACCESS", true, true}, {"Access", true, false}, {"ACCESS", false, false}};
   for (const Case &k : cases) {
     SCOPED_TRACE(k.engine + (k.userFilePresent ? " with" : " without") + " BrivaneU");
-    ResetAll();
-    DbEnvironment().clock = &clock;
+    Restart();
     fs::remove(odbcIni);
     if (!k.userFilePresent) fs::remove(userFile);
     SetIni("Database", "NetDatabaseDriverName", k.engine);
@@ -128,8 +127,7 @@ TEST_F(DatabaseStartTest, DontCreateKeepsTheNetworkDataSourceOnlyWhenSpelledExac
   } cases[] = {{"DONTCREATE", true}, {"dontcreate", false}};
   for (const Case &k : cases) {
     SCOPED_TRACE(k.value);
-    ResetAll();
-    DbEnvironment().clock = &clock;
+    Restart();
     std::string error;
     ASSERT_TRUE(WriteUserDataSource("K9ONet", "SQLite3",
                                     {{"Database", netFile.string()}, {"NoCreat", "1"}, {"Marker", "by-hand"}},
@@ -296,8 +294,7 @@ TEST_F(DatabaseStartTest, NetworkCatalogueOnPostgreSql) {
   }
   for (const char *engine : {"SQL SERVER", "SQL NATIVE CLIENT"}) {
     SCOPED_TRACE(engine);
-    ResetAll();
-    DbEnvironment().clock = &clock;
+    Restart();
     SetIni("Database", "NetDatabaseDriverName", engine);
     // unixODBC caches data-source entries per process: a name of its own keeps an earlier
     // test's K9ONet out of this one when the tests share a process.

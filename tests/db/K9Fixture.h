@@ -100,8 +100,6 @@ inline std::vector<std::string> NetSchema() {
 class K9FixtureBase : public ::testing::Test {
 protected:
   void SetUpEngine(TTestEngine engine) {
-    ResetDbConnections();
-    ResetDbEnvironment();
     platform::SetDataHome(dir.Path());
     net = std::make_unique<TScratchDatabase>(engine, dir.Path(), "Brivane");
     FENDREL_REQUIRE_DATABASE(*net);
@@ -148,8 +146,6 @@ protected:
   void TearDown() override {
     tables.clear();
     dbTables.reset();
-    ResetDbConnections();
-    ResetDbEnvironment();
   }
 
   // DB_TABLES as the global data module opens it.

@@ -186,7 +186,6 @@ TEST_F(PostgresTest, DemoCatalogueOpensThroughTheTableLayer) {
   for (const std::string &line : log.Lines())
     ADD_FAILURE() << line;
   dbTables.reset();
-  ResetDbConnections();
 }
 
 } // namespace

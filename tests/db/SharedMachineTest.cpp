@@ -84,8 +84,7 @@ protected:
     return other;
   }
   bool StartIn(const fs::path &dataHome) {
-    ResetAll();
-    DbEnvironment().clock = &clock;
+    Restart();
     platform::SetDataHome(dataHome);
     core::ProgramFolder() = dataHome.string() + "/";
     core::ProgramName() = "fendrel-configurator";

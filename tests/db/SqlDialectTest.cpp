@@ -29,6 +29,24 @@ TEST(SqlDialect, AdaptsTopAndBrackets) {
   }
 }
 
+// TOP is found by the same outer-level word scan as the query's row check: comments between
+// the words neither hide it nor open a quote.
+TEST(SqlDialect, CommentsDoNotHideTop) {
+  struct Case {
+    const char *in;
+    const char *out;
+  };
+  const Case cases[] = {
+      {"SELECT /* first rows */ TOP 2 a FROM T", "SELECT /* first rows */ a FROM T LIMIT 2"},
+      {"SELECT -- it's\nTOP 2 a FROM T", "SELECT -- it's\na FROM T LIMIT 2"},
+      {"SELECT TOP /* n */ 2 a FROM T", "SELECT TOP /* n */ 2 a FROM T"},
+      {"SELECT a FROM T -- TOP 2", "SELECT a FROM T -- TOP 2"},
+  };
+  TSqlDialect sqlite(TSqlEngine::SQLite);
+  for (const Case &c : cases)
+    EXPECT_EQ(sqlite.Adapt(c.in), c.out) << c.in;
+}
+
 TEST(SqlDialect, QuotesOnlyWhatNeedsIt) {
   TSqlDialect d(TSqlEngine::PostgreSQL);
   EXPECT_EQ(d.QuoteName("O7_TRAD"), "O7_TRAD");

@@ -17,6 +17,7 @@
 #include "db/Users.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 #include "support/TempDir.h"
 
@@ -137,7 +138,6 @@ class StartFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     previousFolder = std::filesystem::current_path();
-    ResetAll();
     platform::SetDataHome(home.Path());
     core::ProgramFolder() = home.Path().string() + "/";
     core::ProgramName() = "fendrel-configurator";
@@ -159,20 +159,17 @@ protected:
   }
 
   void TearDown() override {
-    ResetAll();
     std::error_code ec;
     std::filesystem::current_path(previousFolder, ec);
   }
 
-  static void ResetAll() {
-    ResetDMGlobalTables();
-    ResetTextTables();
-    ResetDbConnections();
-    ResetDbEnvironment();
-    ResetInstallationSettings();
-    SetCurrentUser("", "", kRightsRefused);
-    core::ResetProgramSettings();
-    core::SetTextProvider(nullptr);
+  // The program started again on the same folders: every module's state reset, then what
+  // SetUp gave the program.
+  void Restart() {
+    platform::ResetProgramState();
+    core::ProgramFolder() = home.Path().string() + "/";
+    core::ProgramName() = "fendrel-configurator";
+    DbEnvironment().clock = &clock;
   }
 
   std::filesystem::path IniFile() const { return home / "fendrel-configurator.INI"; }

@@ -52,8 +52,7 @@ TEST_F(TextLookupTest, TradTextOfAMissingColumnOrClosedTableIsEmpty) {
 TEST_F(TextLookupTest, TradTextChecksItsColumnBeforeSearching) {
   test::RunSql(netFile, {"CREATE TABLE O7_TRAD_OLD AS SELECT Id, Testi0, Testi1 FROM O7_TRAD",
                          "DROP TABLE O7_TRAD", "ALTER TABLE O7_TRAD_OLD RENAME TO O7_TRAD"});
-  ResetAll();
-  DbEnvironment().clock = &clock;
+  Restart();
   std::filesystem::remove(home / "O7_TRAD.mec");
   ASSERT_TRUE(OpenDatabases());
   SetLanguage(3);

@@ -51,8 +51,7 @@ TEST_F(UsersTest, DemoUsersLogInWithTheirRights) {
 TEST_F(UsersTest, EmptyOrPlainStoredPasswordsAreRefused) {
   test::RunSql(netFile,
                {"INSERT INTO UTENTI VALUES ('vuoto', '', 10), ('nullo', NULL, 10), ('chiaro', 'Pl4in', 10)"});
-  ResetAll();
-  DbEnvironment().clock = &clock;
+  Restart();
   ASSERT_TRUE(OpenDatabases());
   log.Clear();
   EXPECT_EQ(CheckUserLogin("", "vuoto", ""), kRightsRefused);
@@ -65,8 +64,7 @@ TEST_F(UsersTest, EmptyOrPlainStoredPasswordsAreRefused) {
 
 TEST_F(UsersTest, MissingUsersTableOrColumnsRefuse) {
   test::RunSql(netFile, {"DROP TABLE UTENTI"});
-  ResetAll();
-  DbEnvironment().clock = &clock;
+  Restart();
   ASSERT_TRUE(OpenDatabases());
   EXPECT_EQ(CheckUserLogin("", "Brivane", "8417"), kRightsRefused);
   EXPECT_TRUE(log.Contains("Errore apertura tabella Utenti"));
@@ -76,8 +74,7 @@ TEST_F(UsersTest, MissingUsersTableOrColumnsRefuse) {
   test::RunSql(netFile, {"CREATE TABLE UTENTI (Utente VARCHAR(40) COLLATE NOCASE NOT NULL PRIMARY KEY, "
                          "Password VARCHAR(200))",
                          "INSERT INTO UTENTI VALUES ('Brivane', '" + HashPassword("8417", 1000) + "')"});
-  ResetAll();
-  DbEnvironment().clock = &clock;
+  Restart();
   ASSERT_TRUE(OpenDatabases());
   EXPECT_EQ(CheckUserLogin("", "Brivane", "8417"), kRightsDefault);
   EXPECT_EQ(CheckUserLogin("", "Brivane", "8416"), kRightsRefused);
@@ -86,8 +83,7 @@ TEST_F(UsersTest, MissingUsersTableOrColumnsRefuse) {
                          "CREATE TABLE UTENTI (Utente VARCHAR(40) NOT NULL PRIMARY KEY, "
                          "Diritti INT)",
                          "INSERT INTO UTENTI VALUES ('Brivane', 10)"});
-  ResetAll();
-  DbEnvironment().clock = &clock;
+  Restart();
   ASSERT_TRUE(OpenDatabases());
   log.Clear();
   EXPECT_EQ(CheckUserLogin("", "Brivane", "8417"), kRightsRefused);

@@ -41,7 +41,6 @@ protected:
     root = fs::temp_directory_path() / ("fendrel-wrappers-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
-    ResetExportTree();
     platform::dialux::TULDCreatorSettings settings;
     settings.EmbedRoots = {root};
     creator = std::make_unique<platform::dialux::TULDCreator>(settings);
@@ -49,8 +48,6 @@ protected:
   }
   void TearDown() override {
     SetExportWindow(nullptr);
-    ResetExportTree();
-    config::ResetAggregateTables();
     fs::remove_all(root);
   }
   TLeoRef RegisteredLeo() {
@@ -270,7 +267,6 @@ TEST_F(ComponentWrappersTest, LoadLinesNameTheFile) {
 }
 
 TEST_F(ComponentWrappersTest, ElementRotationsReachTheObject) {
-  config::ResetAggregateTables();
   config::AllocateAggregateTables();
   config::TAggregateTables &t = config::Aggregate();
   t.counts.elementCount = 2;

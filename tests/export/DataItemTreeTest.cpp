@@ -38,14 +38,12 @@ protected:
     ElementDisplayName(element, display);
     ASSERT_FALSE(display.empty());
 
-    ResetExportTree();
     ExportTree().luminaireId = [] { return 4242; };
     ASSERT_TRUE(InitLuminaireExport());
     window.log.clear();
     FillSlot(1);
   }
   void TearDown() override {
-    ResetExportTree();
     ExportTree().luminaireId = nullptr;
     ExportFixture::TearDown();
   }

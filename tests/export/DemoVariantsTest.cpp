@@ -1,6 +1,7 @@
 // The three demo luminaires as a lighting designer orders and exports them, variant by variant:
 // the part list, the code list's lines and the .uld's light-emitting objects and EULUMDAT files
 // agree with the configuration. Every body code carries its side's length and light source,
+// FEN24RB's lit arm is ordered with its own code and lamp,
 // side 2 of an L is ordered and lit, the body's 3-D model follows its length, and each side's
 // files (its modules' for FEN24RB and FEN24EX, its length factor's for FEN24ST) add up to the
 // side's length and to its light source's flux and watts per metre.
@@ -47,26 +48,31 @@ struct TVariant {
 // clang-format off
 const TVariant kVariants[] = {
     {"FEN24RB default", "FEN24RB", {}, {{"BODY", "LUNGH1", "FN24.1200.840"}},
-     {"\"FN24.1200.840\";;1"}, 2, 3200, 26.5},
+     {"\"FN24.1200.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 2400", "FEN24RB", {{"LUNGH1", "2400"}}, {{"BODY", "LUNGH1", "FN24.2400.840"}},
-     {"\"FN24.2400.840\";;1"}, 3, 3200, 26.5},
+     {"\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
     {"FEN24RB 2450, not a catalogue length", "FEN24RB", {{"LUNGH1", "2450"}},
-     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1"}, 3, 3200, 26.5},
+     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
     {"FEN24RB 1800", "FEN24RB", {{"LUNGH1", "1800"}}, {{"BODY", "LUNGH1", "FN24.1800.840"}},
-     {"\"FN24.1800.840\";;1"}, 3, 3200, 26.5},
+     {"\"FN24.1800.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
+    {"FEN24RB 1500, five 300 mm modules", "FEN24RB", {{"LUNGH1", "1500"}}, {{"BODY", "LUNGH1", "FN24.1500.840"}},
+     {"\"FN24.1500.840\";;1", "\"FN24.ARM.840\";;1"}, 6, 3200, 26.5},
     {"FEN24RB L830", "FEN24RB", {{"SORG", "L830"}}, {{"BODY", "LUNGH1", "FN24.1200.830"}},
-     {"\"FN24.1200.830\";;1"}, 2, 3000, 26.5},
+     {"\"FN24.1200.830\";;1", "\"FN24.ARM.830\";;1"}, 2, 3000, 26.5},
     {"FEN24RB L940", "FEN24RB", {{"SORG", "L940"}}, {{"BODY", "LUNGH1", "FN24.1200.940"}},
-     {"\"FN24.1200.940\";;1"}, 2, 3100, 26.5},
+     {"\"FN24.1200.940\";;1", "\"FN24.ARM.940\";;1"}, 2, 3100, 26.5},
     {"FEN24RB T5", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, {{"BODY", "LUNGH1", "FN24.1200.T5"}},
-     {"\"FN24.1200.T5\";;1", "\"T528\";;2"}, 2, 5200, 60},
+     {"\"FN24.1200.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T528\";;2"}, 2, 5200, 60},
     {"FEN24RB T5 1800", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}, {"LUNGH1", "1800"}},
-     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"T521\";;4"}, 3, 5200, 60},
+     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T521\";;4"}, 3, 5200, 60},
     {"FEN24RB L 2400 + 900", "FEN24RB", {{"TOPOLOGIA", "L"}, {"LUNGH1", "2400"}, {"LUNGH2", "900"}},
      {{"BODY", "LUNGH1", "FN24.2400.840"}, {"SIDE2", "LUNGH2", "FN24.0900.840"}},
-     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1"}, 4, 3200, 26.5},
+     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 4, 3200, 26.5},
+    {"FEN24RB L 1500 + 2100", "FEN24RB", {{"TOPOLOGIA", "L"}, {"LUNGH1", "1500"}, {"LUNGH2", "2100"}},
+     {{"BODY", "LUNGH1", "FN24.1500.840"}, {"SIDE2", "LUNGH2", "FN24.2100.840"}},
+     {"\"FN24.1500.840\";;1", "\"FN24.2100.840\";;1", "\"FN24.ARM.840\";;1"}, 13, 3200, 26.5},
     {"FEN24RB suspended with its kit", "FEN24RB", {{"MONTAGGIO", "SOSP"}, {"KITSOSP", "KS24"}},
-     {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1", "\"KS24\";;1"}, 2, 3200, 26.5},
+     {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1", "\"FN24.ARM.840\";;1", "\"KS24\";;1"}, 2, 3200, 26.5},
 
     {"FEN24ST default", "FEN24ST", {}, {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1"}, 1,
      3200, 26.5},
@@ -92,12 +98,16 @@ const TVariant kVariants[] = {
      {"\"FN24X.2400.840\";;1"}, 2, 3200, 26.5},
     {"FEN24EX 1850, not a catalogue length", "FEN24EX", {{"LUNGH1", "1850"}},
      {{"BODYEX", "LUNGH1", "FN24X.1850.840"}}, {"\"FN24X.1850.840\";;1"}, 2, 3200, 26.5},
+    {"FEN24EX 1500, five 300 mm modules", "FEN24EX", {{"LUNGH1", "1500"}}, {{"BODYEX", "LUNGH1", "FN24X.1500.840"}},
+     {"\"FN24X.1500.840\";;1"}, 5, 3200, 26.5},
     {"FEN24EX L830", "FEN24EX", {{"SORG", "L830"}}, {{"BODYEX", "LUNGH1", "FN24X.1200.830"}},
      {"\"FN24X.1200.830\";;1"}, 1, 3000, 26.5},
     {"FEN24EX with its pole", "FEN24EX", {{"PALO", "PL35"}}, {{"BODYEX", "LUNGH1", "FN24X.1200.840"}},
      {"\"FN24X.1200.840\";;1", "\"PL35\";;1"}, 2, 3200, 26.5},
     {"FEN24EX 2400 with its pole", "FEN24EX", {{"PALO", "PL35"}, {"LUNGH1", "2400"}},
      {{"BODYEX", "LUNGH1", "FN24X.2400.840"}}, {"\"FN24X.2400.840\";;1", "\"PL35\";;1"}, 3, 3200, 26.5},
+    {"FEN24EX 2100 L830 with its pole", "FEN24EX", {{"PALO", "PL35"}, {"LUNGH1", "2100"}, {"SORG", "L830"}},
+     {{"BODYEX", "LUNGH1", "FN24X.2100.830"}}, {"\"FN24X.2100.830\";;1", "\"PL35\";;1"}, 8, 3000, 26.5},
 };
 // clang-format on
 
@@ -259,6 +269,87 @@ TEST_F(DemoVariantsTest, OrderAndLuminaireFileDescribeTheConfiguredLuminaire) {
       EXPECT_NEAR(f.luminousLength, L, 0.05 * L) << side.element << ": " << files << " files";
       EXPECT_NEAR(f.flux, v.moduleFlux * L / 1200, 0.1 * v.moduleFlux * L / 1200) << side.element;
       EXPECT_NEAR(f.watts, v.moduleWatts * L / 1200, 0.1 * v.moduleWatts * L / 1200) << side.element;
+    }
+  }
+}
+
+// Every length a side accepts, in steps of 150 mm and at a few odd values: after the rules the
+// side keeps it or has moved at most 150 mm to a length its modules light (a multiple of
+// 300 mm); its code carries that length, and its files' luminous lengths add up to it within
+// 5 %, their flux and watts to its share of the 1200 mm module's within 10 % (the modules
+// differ a little in efficacy; the 8 W tubes of the 300 mm T5 module and their ballast draw a
+// quarter more per metre than the 28 W ones).
+TEST_F(DemoVariantsTest, EveryAllowedLengthIsLitWithinFivePercent) {
+  const struct {
+    const char *what, *aggregate;
+    std::vector<std::pair<const char *, const char *>> values;
+    TSide side;
+    int lowest, highest;
+    double moduleFlux, moduleWatts, wattsTolerance;
+  } sweeps[] = {
+      {"FEN24RB side 1", "FEN24RB", {}, {"BODY", "LUNGH1", ""}, 600, 4800, 3200, 26.5, 0.1},
+      {"FEN24RB side 1, T5",
+       "FEN24RB",
+       {{"TIPOLAMP", "FL"}, {"SORG", "T528"}},
+       {"BODY", "LUNGH1", ""},
+       600,
+       4800,
+       5200,
+       60,
+       0.25},
+      {"FEN24RB side 2",
+       "FEN24RB",
+       {{"TOPOLOGIA", "L"}},
+       {"SIDE2", "LUNGH2", ""},
+       600,
+       4800,
+       3200,
+       26.5,
+       0.1},
+      {"FEN24ST", "FEN24ST", {}, {"BODY", "LUNGH1", ""}, 600, 4800, 3200, 26.5, 0.1},
+      {"FEN24EX", "FEN24EX", {}, {"BODYEX", "LUNGH1", ""}, 600, 2400, 3200, 26.5, 0.1},
+  };
+  for (const auto &sweep : sweeps) {
+    TVariant v{sweep.what, sweep.aggregate, sweep.values, {}, {}, 0, 0, 0};
+    Configure(v);
+    if (HasFatalFailure()) return;
+    std::vector<int> lengths;
+    for (int L = sweep.lowest; L <= sweep.highest; L += 150)
+      lengths.push_back(L);
+    for (int L : {601, 649, 899, 1150, 1499, 1880, 2449, 2399, 4799})
+      if (L <= sweep.highest) lengths.push_back(L);
+    const int a = config::FindAttribute(sweep.side.length);
+    const int e = T().FindElementIndexed(sweep.side.element);
+    ASSERT_GE(a, 1);
+    ASSERT_GE(e, 1);
+    for (int L : lengths) {
+      SCOPED_TRACE(fmt::format("{} at {} mm", sweep.what, L));
+      {
+        core::ScopedLogCapture quiet;
+        config::SetAttributeValue(a, std::to_string(L));
+        config::RunGenerationLoop();
+        for (int k = 1; k < T().counts.elementCount; ++k)
+          config::EvaluateElementEnabling(k);
+        photometry::InstPreparePrimaryWorkInstance();
+        photometry::InstPrepareSecondaryWorkInstance();
+        SetSourceExportFlags();
+        ExportSourceLdtFiles(-1);
+      }
+      const double V = std::stod(T().Attribute(a).currentValue);
+      EXPECT_GE(V, sweep.lowest);
+      EXPECT_LE(V, sweep.highest);
+      EXPECT_LE(std::abs(V - L), 150);
+      if (std::abs(V - L) > 0.5) {
+        EXPECT_EQ(std::lround(V) % 300, 0) << V;
+      }
+      EXPECT_NE(T().Element(e).code.find(fmt::format(".{:04d}", std::lround(V))), std::string::npos)
+          << T().Element(e).code;
+      int files = 0;
+      const TLdtFigures f = SideFigures(e, files);
+      EXPECT_GE(files, 1);
+      EXPECT_NEAR(f.luminousLength, V, 0.05 * V) << files << " files";
+      EXPECT_NEAR(f.flux, sweep.moduleFlux * V / 1200, 0.1 * sweep.moduleFlux * V / 1200);
+      EXPECT_NEAR(f.watts, sweep.moduleWatts * V / 1200, sweep.wattsTolerance * sweep.moduleWatts * V / 1200);
     }
   }
 }

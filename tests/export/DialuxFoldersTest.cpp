@@ -23,15 +23,10 @@ namespace {
 class DialuxFoldersTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    core::ResetProgramSettings();
     core::ProgramFolder() = dir.Path().string() + "/";
     platform::SetOwnTempFolder(dir / "tmp");
   }
-  void TearDown() override {
-    core::ResetProgramSettings();
-    core::ProgramFolder().clear();
-    platform::SetOwnTempFolder({});
-  }
+  void TearDown() override { platform::SetOwnTempFolder({}); }
   bool WriteMachineValue(const std::string &value) {
     return platform::RegistryWrite(platform::RegistryRoot::LocalMachine, dlx::kDialuxAppPathKey, "", value);
   }

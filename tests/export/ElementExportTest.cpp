@@ -58,7 +58,6 @@ protected:
     ASSERT_GE(armSource, 1);
     spare = AngleNumber("SPARE");
 
-    ResetExportTree();
     ExportTree().luminaireId = [] { return 4242; };
     ASSERT_TRUE(InitLuminaireExport());
     ExportTree().BaseLevel = 1;
@@ -66,9 +65,7 @@ protected:
     FillSlot(1);
   }
   void TearDown() override {
-    ResetExportTree();
     ExportTree().luminaireId = nullptr;
-    photometry::ResetInstanceStore();
     ExportFixture::TearDown();
   }
   static config::TAggregateTables &T() { return config::Aggregate(); }

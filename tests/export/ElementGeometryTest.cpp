@@ -13,7 +13,6 @@ namespace {
 class ElementGeometryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    config::ResetAggregateTables();
     config::AllocateAggregateTables();
     config::TAggregateTables &t = config::Aggregate();
     t.counts.elementCount = 3;
@@ -30,7 +29,6 @@ protected:
     t.Source(1).element = 1;
     t.Source(1).photometry = 1;
   }
-  void TearDown() override { config::ResetAggregateTables(); }
   static config::ElementRecord &E() { return config::Aggregate().Element(1); }
   static void Rotate(double angle, std::uint8_t axis, geometry::TVector3 centre = {}) {
     E().rotations[0] = {angle, axis, centre};

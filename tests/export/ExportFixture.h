@@ -65,7 +65,6 @@ protected:
     std::filesystem::create_directories(folder);
     platform::SetOwnTempFolder(folder);
     OpenModule();
-    ResetExportContext();
     SceneSizes() = {};
     Turned90() = false;
     SetExportWindow(&window);
@@ -74,12 +73,10 @@ protected:
     for (const std::string &fault : fendrel::test::ExportFileFaults(dir.Path()))
       ADD_FAILURE() << "a file the program wrote fails the strict reader: " << fault;
     SetExportWindow(nullptr);
-    ResetExportContext();
     SceneSizes() = {};
     Turned90() = false;
     rules.reset();
     module.reset();
-    photometry::ResetCurveLoadCaches();
     DemoCatalogueFixture::TearDown();
   }
 

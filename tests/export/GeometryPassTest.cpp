@@ -94,7 +94,6 @@ public:
 class GeometryPassTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    config::ResetAggregateTables();
     config::AllocateAggregateTables();
     config::TAggregateTables &t = T();
     t.counts.attributeCount = 2;
@@ -102,8 +101,6 @@ protected:
     t.Header().transform = geometry::IdentityMatrix4;
     t.Attribute(1).code = "SWITCH";
     t.Attribute(1).currentValue = "ON";
-    ResetExportContext();
-    ResetExportTree();
     NestFlag() = false;
     SetExportWindow(&window);
     recorder.Install();
@@ -111,9 +108,6 @@ protected:
   void TearDown() override {
     TRecorder::Remove();
     SetExportWindow(nullptr);
-    ResetExportTree();
-    ResetExportContext();
-    config::ResetAggregateTables();
   }
   static config::TAggregateTables &T() { return config::Aggregate(); }
   static TExportContext &C() { return ExportContext(); }
@@ -517,13 +511,11 @@ protected:
     ExportFixture::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     std::filesystem::copy_file(Demo() / "lds" / "FEN24EX.lds", dir / "Lds" / "FEN24EX.lds");
-    ResetExportTree();
     SetExportWindow(&angleWindow);
     recorder.Install();
   }
   void TearDown() override {
     TRecorder::Remove();
-    ResetExportTree();
     ExportFixture::TearDown();
   }
   static config::TAggregateTables &T() { return config::Aggregate(); }

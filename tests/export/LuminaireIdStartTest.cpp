@@ -16,11 +16,6 @@ namespace {
 
 class LuminaireIdOnTheStartTable : public db::test::StartFixture {
 protected:
-  void TearDown() override {
-    ResetExportContext();
-    config::ResetAggregateTables();
-    StartFixture::TearDown();
-  }
   // HASH_Progressivo of the row holding text.
   static long long Progressive(db::TK9Table &table, const std::string &text) {
     for (table.First(); !table.Eof(); table.Next())

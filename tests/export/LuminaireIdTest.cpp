@@ -39,14 +39,10 @@ protected:
     db::RegisterConnectionTables(db::DbConnections().BvHdbcNet, db::kCatalogNetwork);
     OpenDbTables();
     OpenIdTable();
-    config::ResetAggregateTables();
     config::AllocateAggregateTables();
-    ResetExportContext();
     ExportContext().IdTable = &table;
   }
   void TearDown() override {
-    ResetExportContext();
-    config::ResetAggregateTables();
     table.Close();
     K9EngineFixture::TearDown();
   }

@@ -110,7 +110,8 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
   const struct {
     const char *aggregate, *body;
     std::vector<std::pair<std::string, std::string>> values;
-    const char *lamp;   // every source's lamp
+    const char *lamp;   // every source's lamp but the arm's
+    const char *arm;    // FEN24RB's arm (source 2): its one 300 mm board or T5 tube
     const char *marker; // what each source's product name says of it
     double coefficient; // the product's photometric coefficient on the curve row's ratio
     bool upward;        // the first source shines upward
@@ -118,26 +119,37 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
     int lamps;
     double lumens, watts;
   } variants[] = {
-      {"FEN24RB", "FN24", {}, "L840", "840", 1.0, false, 1, 3200, 26.5},
-      {"FEN24RB", "FN24", {{"SORG", "L830"}}, "L830", "830", 1.0, false, 1, 3000, 26.5},
-      {"FEN24RB", "FN24", {{"SORG", "L940"}}, "L940", "940", 0.98, false, 1, 3100, 26.5},
-      {"FEN24RB", "FN24", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, "T528", "T5", 1.0, false, 2, 5200, 60},
+      {"FEN24RB", "FN24", {}, "L840", "L8403", "840", 1.0, false, 1, 3200, 26.5},
+      {"FEN24RB", "FN24", {{"SORG", "L830"}}, "L830", "L8303", "830", 1.0, false, 1, 3000, 26.5},
+      {"FEN24RB", "FN24", {{"SORG", "L940"}}, "L940", "L9403", "940", 0.98, false, 1, 3100, 26.5},
+      {"FEN24RB",
+       "FN24",
+       {{"TIPOLAMP", "FL"}, {"SORG", "T528"}},
+       "T528",
+       "T508",
+       "T5",
+       1.0,
+       false,
+       2,
+       5200,
+       60},
       {"FEN24RB",
        "FN24",
        {{"MONTAGGIO", "SOSP"}, {"KITSOSP", "KS24"}},
        "L840",
+       "L8403",
        "840",
        1.0,
        false,
        1,
        3200,
        26.5},
-      {"FEN24ST", "FN24", {}, "L840", "840", 1.0, false, 1, 3200, 26.5},
-      {"FEN24ST", "FN24", {{"SORG", "L830"}}, "L830", "830", 1.0, false, 1, 3000, 26.5},
-      {"FEN24ST", "FN24", {{"SORG", "L940"}}, "L940", "940", 0.98, false, 1, 3100, 26.5},
-      {"FEN24ST", "FN24", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, "T528", "T5", 1.0, false, 2, 5200, 60},
-      {"FEN24EX", "FE24", {}, "L840", "840", 1.0, true, 1, 3200, 26.5},
-      {"FEN24EX", "FE24", {{"SORG", "L830"}}, "L830", "830", 1.0, true, 1, 3000, 26.5},
+      {"FEN24ST", "FN24", {}, "L840", "", "840", 1.0, false, 1, 3200, 26.5},
+      {"FEN24ST", "FN24", {{"SORG", "L830"}}, "L830", "", "830", 1.0, false, 1, 3000, 26.5},
+      {"FEN24ST", "FN24", {{"SORG", "L940"}}, "L940", "", "940", 0.98, false, 1, 3100, 26.5},
+      {"FEN24ST", "FN24", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, "T528", "", "T5", 1.0, false, 2, 5200, 60},
+      {"FEN24EX", "FE24", {}, "L840", "", "840", 1.0, true, 1, 3200, 26.5},
+      {"FEN24EX", "FE24", {{"SORG", "L830"}}, "L830", "", "830", 1.0, true, 1, 3000, 26.5},
   };
   std::map<std::string, std::string> setNames; // [TEST] -> the variant that wrote it
   int index = 0;
@@ -164,11 +176,12 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
     config::TPartList list;
     config::BuildPartList(list, true);
     std::string ordered;
-    double lampLine = 0;
+    double lampLine = 0, armLine = 0;
     for (const auto &item : list) {
       if (ordered.empty() && !item->productCode.empty() && !item->lampCode.empty())
         ordered = item->productCode + (item->colorCode.empty() ? "" : "." + item->colorCode);
       if (item->productCode.empty() && item->lampCode == v.lamp) lampLine += item->quantity;
+      if (item->productCode.empty() && item->lampCode == v.arm) armLine += item->quantity;
     }
 
     std::string setName;
@@ -210,7 +223,15 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
       // The header names the source's own product and lamp; the IES file's lamps, lumens and
       // watts are the EULUMDAT file's, and with several sources it says whose they are.
       EXPECT_NE(l[8].find(v.marker), std::string::npos) << l[8];
-      EXPECT_EQ(Keyword(i, "LAMPCAT"), v.lamp);
+      const bool arm = n == 2 && *v.arm;
+      EXPECT_EQ(Keyword(i, "LAMPCAT"), arm ? v.arm : v.lamp);
+      if (arm) {
+        // The arm's one board or tube, ordered as a lamp of its own when it is a traditional one.
+        EXPECT_EQ(std::stoi(l[26]), 1);
+        if (armLine > 0) {
+          EXPECT_EQ(armLine, 1);
+        }
+      }
       EXPECT_EQ(counts[0], std::stod(l[26]));
       EXPECT_NEAR(counts[0] * counts[1], std::stod(l[28]), 0.01);
       EXPECT_NEAR(counts[12], std::stod(l[31]), 0.01);

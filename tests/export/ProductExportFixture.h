@@ -90,15 +90,12 @@ protected:
     fs::create_directories(home / "Project");
     ASSERT_TRUE(core::WriteRegistryString(kDialuxAppPathKey, "", home.string()));
 
-    ResetExportTree();
     ExportTree().luminaireId = [] { return 4242; };
     ExportTree().creatorSettings = [this] { return DialuxCreatorSettings([this] { return now; }); };
   }
   void TearDown() override {
-    ResetExportTree();
     ExportTree().luminaireId = nullptr;
     ExportTree().creatorSettings = nullptr;
-    db::ResetTextTables();
     for (db::TK9Table *t : {&trau, &tabe, &desu, &desn})
       t->Close();
     ExportFixture::TearDown();

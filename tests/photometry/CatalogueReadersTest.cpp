@@ -54,13 +54,11 @@ protected:
     DemoCatalogueFixture::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     core::ScopedLogCapture quiet;
-    ResetCurveLoadCaches();
     module = std::make_unique<TDMFoto>(nullptr);
     module->OpenPhotometricTables();
   }
   void TearDown() override {
     module.reset();
-    ResetCurveLoadCaches();
     DemoCatalogueFixture::TearDown();
   }
   std::unique_ptr<TDMFoto> module;

@@ -86,7 +86,6 @@ protected:
 
   void TearDown() override {
     module.reset();
-    ResetCurveLoadCaches();
     K9FixtureBase::TearDown();
   }
 

@@ -39,13 +39,11 @@ protected:
     db::RegisterConnectionTables(c.BvHdbcNet, db::kCatalogNetwork);
     OpenDbTables();
     core::ScopedLogCapture quiet;
-    ResetCurveLoadCaches();
     module = std::make_unique<TDMFoto>(nullptr);
     module->OpenPhotometricTables();
   }
   void TearDown() override {
     module.reset();
-    ResetCurveLoadCaches();
     K9FixtureBase::TearDown();
   }
   std::unique_ptr<TDMFoto> module;

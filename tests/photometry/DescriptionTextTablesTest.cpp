@@ -32,11 +32,9 @@ std::string Line(std::initializer_list<std::pair<int, std::string>> fields) {
 class DescriptionTextTablesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    core::ResetProgramSettings();
     core::ProgramFolder() = home.Path().string() + "/";
     std::filesystem::create_directories(home / "Lds");
   }
-  void TearDown() override { core::ResetProgramSettings(); }
 
   void Write(const char *name, const std::vector<std::string> &lines, int parameter) {
     std::ofstream out(home / "Lds" / name, std::ios::binary);

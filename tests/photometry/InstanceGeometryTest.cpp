@@ -148,19 +148,14 @@ TEST(InstanceBeamAngles, RollOfABeamAboutItself) {
 class InstanceGeometryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ResetInstanceStore();
     platform::SetPrompt(&prompt);
-    config::ResetAggregateTables();
     config::AllocateAggregateTables();
     core::SetTextProvider([](int id) { return "text " + std::to_string(id); });
     instance = std::make_unique<TLuminaireInstance>();
   }
   void TearDown() override {
     core::MessageTextHook = nullptr;
-    core::SetTextProvider(nullptr);
-    config::ResetAggregateTables();
     platform::SetPrompt(nullptr);
-    ResetInstanceStore();
   }
   int AddElement(const TVector3 &position, const TVector3 &scale = {1, 1, 1}) {
     config::TAggregateTables &t = config::Aggregate();
@@ -388,7 +383,6 @@ protected:
   void SetUp() override {
     DemoCatalogueFixture::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    ResetInstanceStore();
     ASSERT_TRUE(InstAllocInstance(kWorkingInstance));
     ASSERT_TRUE(InstAllocInstance(kWorkingInstance2));
     int type = -1;
@@ -397,7 +391,6 @@ protected:
   }
   void TearDown() override {
     dmConf.reset();
-    ResetInstanceStore();
     DemoCatalogueFixture::TearDown();
   }
   void Set(const std::string &code, const std::string &value) {

@@ -31,10 +31,8 @@ protected:
     rules = std::make_unique<config::TDMConf>(nullptr);
     std::filesystem::create_directories(dir / "tmp");
     core::ProgramSettings().TempDir = (dir / "tmp").string() + "/";
-    ResetInstanceStore();
   }
   void TearDown() override {
-    ResetInstanceStore();
     InstanceStatusHook() = nullptr;
     rules.reset();
     module.reset();
@@ -143,11 +141,12 @@ TEST_F(InstancePhotometryTest, TupleFormulaStopsAtTheLastEntry) {
   const int first = t.counts.sourceCount;
   // Plain copies of the body's source, without its source formula (which places the modules
   // by source number): each is active with the body.
-  for (int s = first; s < 131; ++s) {
+  const int last = first + 113; // more active copies than entries, whatever the body carries
+  for (int s = first; s < last; ++s) {
     t.Source(s) = t.Source(main);
     t.Source(s).formulaFlag = 0;
   }
-  t.counts.sourceCount = 131;
+  t.counts.sourceCount = last;
 
   std::array<config::TLdsFotomAttiva, 101> entries;
   int count = 0;
@@ -161,7 +160,7 @@ TEST_F(InstancePhotometryTest, TupleFormulaStopsAtTheLastEntry) {
     overflowLines += line.starts_with("MatchPhotometricTuple:");
   EXPECT_EQ(overflowLines, 1);
   EXPECT_EQ(t.Photometry(p).currentCode, "FN24O840");
-  EXPECT_EQ(t.Source(130).chosenTuple, 1);
+  EXPECT_EQ(t.Source(last - 1).chosenTuple, 1);
 
   // The shared array of the configuration arrays is filled the same way.
   MatchPhotometricTuple(p, count, t.Lds_fotom_attiva);
@@ -416,7 +415,9 @@ TEST_F(InstancePhotometryTest, PhotometryNamesAddDirectionCandidates) {
   for (int s = 1; s < t.counts.sourceCount; ++s)
     if (t.Source(s).photometry == p) source = s;
   ASSERT_GT(source, 0);
-  // The body attribute LINEA (FN24) in the descriptor gives the candidate code.
+  // The body attribute LINEA (FN24) in the descriptor gives the candidate code (the descriptor
+  // taken without its tuple formula, which would name the arm's own code).
+  t.Photometry(p).formulaFlag = 0;
   t.Photometry(p).attributes[0] = Attribute("LINEA");
   t.Photometry(p).attributeCount = 1;
   const struct {
@@ -443,6 +444,7 @@ TEST_F(InstancePhotometryTest, ElementCodeList) {
   for (int s = 1; s < t.counts.sourceCount; ++s)
     if (t.Source(s).photometry == p) source = s;
   const int element = t.Source(source).element;
+  t.Photometry(p).formulaFlag = 0; // the descriptor's attributes, not its tuple formula
   t.Photometry(p).attributes[0] = linea;
   t.Photometry(p).attributeCount = 1;
   std::vector<int> attributes;

@@ -17,14 +17,10 @@ namespace {
 
 class InstanceStoreTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ResetInstanceStore();
-    platform::SetPrompt(&prompt);
-  }
+  void SetUp() override { platform::SetPrompt(&prompt); }
   void TearDown() override {
     graphics::SafeGetMemAllocator = previous;
     platform::SetPrompt(nullptr);
-    ResetInstanceStore();
   }
   platform::ScriptedPrompt prompt;
   void *(*previous)(std::size_t) = graphics::SafeGetMemAllocator;
@@ -137,16 +133,10 @@ class InstanceValuesTest : public InstanceStoreTest {
 protected:
   void SetUp() override {
     InstanceStoreTest::SetUp();
-    config::ResetAggregateTables();
     config::AllocateAggregateTables();
     core::SetTextProvider([](int id) { return "text " + std::to_string(id); });
     ASSERT_TRUE(InstAllocInstance(kWorkingInstance));
     InstGetInstance(kWorkingInstance, instance);
-  }
-  void TearDown() override {
-    core::SetTextProvider(nullptr);
-    config::ResetAggregateTables();
-    InstanceStoreTest::TearDown();
   }
   TLuminaireInstance *instance = nullptr;
 };

@@ -25,7 +25,6 @@ std::unique_ptr<PhotometricRecord> DirectIndirect(double downward) {
 
 class Classification : public ::testing::Test {
 protected:
-  void SetUp() override { ResetClassifyState(); }
 };
 
 } // namespace

@@ -16,7 +16,6 @@ namespace {
 class SurfaceNamesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ResetInstanceStore();
     core::SetTextProvider([](int id) { return "t" + std::to_string(id); });
     TInstanceStore &s = InstanceStore();
     AllocProjectListRecord(0, s.areas);
@@ -26,10 +25,6 @@ protected:
     area->kind = 1;
     area->geometry = 0;
     s.currentArea = 0;
-  }
-  void TearDown() override {
-    core::SetTextProvider(nullptr);
-    ResetInstanceStore();
   }
   // Two user surfaces, the first of them a wall.
   void AddUserSurfaces() {
@@ -116,7 +111,6 @@ TEST(FindFileInTempDir, OnlyFilesOfTheTemporaryFolder) {
   EXPECT_FALSE(FindFileInTempDir("NOPE", folder));
   EXPECT_EQ(folder, "");
   EXPECT_FALSE(FindFileInTempDir("../FN24O840", folder));
-  core::ResetProgramSettings();
 }
 
 TEST(DisplayLut, EmptyTableGivesBlack) {

@@ -42,3 +42,29 @@ TEST(TextCodec, CaseMapping) {
     for (const char *b : texts)
       EXPECT_EQ(EqualsNoCase(a, b), Utf8Upper(a) == Utf8Upper(b)) << "[" << a << "] [" << b << "]";
 }
+
+// The export's code comparisons upper-case with AsciiUpper: only a-z change, whatever the
+// process locale, so a UTF-8 character is never cut into a byte of another one.
+TEST(TextCodec, AsciiUpperChangesOnlyAsciiLetters) {
+  const struct {
+    const char *text, *upper;
+  } cases[] = {{"", ""},
+               {"dummy", "DUMMY"},
+               {"Default 12_x", "DEFAULT 12_X"},
+               {"perch\u00E9", "PERCH\u00E9"},
+               {"\xE8z", "\xE8Z"},
+               {"i\u0131", "I\u0131"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(AsciiUpper(c.text), c.upper) << c.text;
+}
+
+// The one trim of the program's texts and the rule language's reader: every byte up to U+0020
+// goes at both ends, UTF-8 characters and inner blanks stay.
+TEST(TextCodec, TrimViewTakesBlanksAndControlsAtBothEnds) {
+  const struct {
+    const char *text, *trimmed;
+  } cases[] = {{"", ""},           {" \t\r\n", ""},  {"  a b  ", "a b"}, {"\x01x\x1F", "x"},
+               {"\u00A0x\u00A0", "\u00A0x\u00A0"}, {"\xE8 ", "\xE8"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(TrimView(c.text), c.trimmed) << c.text;
+}

@@ -62,16 +62,13 @@ struct ReportPictureGLTest : ::testing::Test {
   TOJO *scene = nullptr;
 
   ReportPictureGLTest() {
-    core::ResetProgramSettings();
     core::ProgramFolder() = home.Path().string() + "/";
     std::filesystem::create_directories(home / "Symbols");
-    CompiledDrawingCache().Clear();
     graphics::AllocateGraphicsState();
     graphics::InitPaletteIndexes();
     auto &settings = core::ProgramSettings();
     settings.BackR = 0.1, settings.BackG = 0.1, settings.BackB = 0.2;
     settings.BackColor = 25 + 25 * 256 + 51 * 65536;
-    config::ResetAggregateTables();
 
     window.move(40, 30);
     window.resize(370, 260);
@@ -85,13 +82,8 @@ struct ReportPictureGLTest : ::testing::Test {
   ~ReportPictureGLTest() override {
     FailReportContext() = false;
     config::ElementGroupList().reset();
-    config::ResetAggregateTables();
     delete nav;
     delete draw;
-    CompiledDrawingCache().Clear();
-    dxf::ResetCxfWriter();
-    graphics::ResetGraphicsState();
-    core::ProgramFolder().clear();
   }
 
   void SetUp() override {

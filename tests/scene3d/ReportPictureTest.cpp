@@ -12,7 +12,6 @@ using namespace fendrel;
 using namespace fendrel::scene3d;
 
 TEST(ReportPictureFormat, DepthBitsFromTheSettingsAndNoneWithoutACanvas) {
-  core::ResetProgramSettings();
   QImage image(40, 30, QImage::Format_RGB32);
   QSurfaceFormat format;
   EXPECT_EQ(SetupCanvasPixelFormat(nullptr, format), -1);
@@ -31,5 +30,4 @@ TEST(ReportPictureFormat, DepthBitsFromTheSettingsAndNoneWithoutACanvas) {
     EXPECT_EQ(format.redBufferSize(), 8);
     EXPECT_EQ(format.alphaBufferSize(), 8);
   }
-  core::ResetProgramSettings();
 }

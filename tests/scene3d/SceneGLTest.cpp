@@ -23,7 +23,6 @@ namespace {
 
 struct SceneGLTest : scene3d::test::SceneFixture {
   SceneGLTest() { graphics::AllocateGraphicsState(); }
-  ~SceneGLTest() override { graphics::ResetGraphicsState(); }
 };
 
 void ShowAndWait(QWidget &w) {

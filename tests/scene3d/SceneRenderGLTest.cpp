@@ -61,10 +61,7 @@ struct SceneRenderGLTest : scene3d::test::SceneFixture {
     scene->SetShowInsertionPoints(false);
     scene->Display.hooks = scene->Display.sourceMarkers = TDisplayFlag{};
   }
-  ~SceneRenderGLTest() override {
-    renderer.reset();
-    graphics::ResetGraphicsState();
-  }
+  ~SceneRenderGLTest() override { renderer.reset(); }
 
   // Loads the drawing as the scene's one symbol, fitted to the panel.
   void Load(const std::function<void()> &body) {

@@ -47,15 +47,12 @@ struct SideLengthLabelsTest : scene3d::test::SceneFixture {
     graphics::AllocateGraphicsState();
     graphics::InitPaletteIndexes();
     nav.SetTJComp(scene.get());
-    config::ResetAggregateTables();
     config::ElementGroupList() = std::make_unique<config::TElementGroupList>();
     picture.fill(Qt::white);
   }
   ~SideLengthLabelsTest() override {
     nav.SetTJComp(nullptr);
     config::ElementGroupList().reset();
-    config::ResetAggregateTables();
-    graphics::ResetGraphicsState();
   }
 
   void SetUp() override {

@@ -1,4 +1,6 @@
 // Test main for tests of Qt widgets: they need an application object.
+#include "support/ProgramStateGuard.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,5 +9,6 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  fendrel::test::InstallProgramStateGuard();
   return RUN_ALL_TESTS();
 }

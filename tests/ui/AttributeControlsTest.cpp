@@ -59,8 +59,6 @@ class ControlsFixture : public config::test::ModelFixture {
 protected:
   void SetUp() override {
     ModelFixture::SetUp();
-    core::ResetProgramSettings();
-    core::ResetPowerModules();
     T().Header().name = "AGG";
     host = std::make_unique<QWidget>();
     TControlsWindow window;
@@ -75,8 +73,6 @@ protected:
   void TearDown() override {
     controls.reset();
     host.reset();
-    core::ResetProgramSettings();
-    core::ResetPowerModules();
     ModelFixture::TearDown();
   }
 

@@ -433,16 +433,12 @@ TEST_F(AttributeTreeTest, ACatalogueNodeWithoutAggregateClearsTheLists) {
 class AttributeNodesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    config::ResetAggregateTables();
     core::ScopedLogCapture quiet;
     config::AllocateAggregateTables();
     T().ResetCounts();
     T().Header().name = "FIX";
   }
-  void TearDown() override {
-    tree.clear();
-    config::ResetAggregateTables();
-  }
+  void TearDown() override { tree.clear(); }
   void Add(const std::string &code, std::uint8_t kind) {
     const int a = T().counts.attributeCount;
     config::AttributeRecord &r = T().Attribute(a);

@@ -260,7 +260,6 @@ TEST(ConfigurationFileReader, AModuleCheckListHoldsAtMostOneEntryPerModuleOfItsV
 class ConfigurationFileOfTheLargestModel : public ::testing::Test {
 protected:
   void SetUp() override {
-    config::ResetAggregateTables();
     {
       core::ScopedLogCapture quiet;
       config::AllocateAggregateTables();
@@ -301,7 +300,6 @@ protected:
     ASSERT_EQ(t.counts.attributeCount, config::kMaxAttributes + 1);
     ASSERT_EQ(value, config::kMaxAttributeValues + 1);
   }
-  void TearDown() override { config::ResetAggregateTables(); }
 
   // n characters (not bytes) of a text that starts with the seed and ends with a letter.
   static std::string Text(const std::string &seed, std::size_t n) {

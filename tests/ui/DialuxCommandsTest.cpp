@@ -356,15 +356,15 @@ TEST_F(DialuxCommandsOnDemo, AnExportReturningTrueHandsItsNameToTheHost) {
   EXPECT_TRUE(fs::exists(home / "Furnitures" / "model.txt"));
 }
 
-// Every length the rules accept has its body's model: at 2000 mm (between the power modules'
-// lengths) the body and its source are exported.
+// Every length the rules accept has its body's model: at 2450 mm (between the power modules'
+// lengths, lit by two 1200 mm modules) the body and its sources are exported.
 TEST_F(DialuxCommandsOnDemo, ALengthBetweenTheModulesExportsItsBody) {
   core::ProgramSettings().Symbols = (home / "Symbols").string() + "/";
   ASSERT_TRUE(test::InstallDemoModels(home / "Symbols"));
-  config::SetAttributeValue(config::FindAttribute("LUNGH1"), "2000");
+  config::SetAttributeValue(config::FindAttribute("LUNGH1"), "2450");
   config::RunGenerationLoop();
   Window().HandleConfiguratorMessage(ui::kCodeRebuild);
-  ASSERT_EQ(T().Attribute(config::FindAttribute("LUNGH1")).currentValue, "2000");
+  ASSERT_EQ(T().Attribute(config::FindAttribute("LUNGH1")).currentValue, "2450");
   Window().SetExportCommandsEnabled(true);
   const fs::path file = home / "long.uld";
   demo.prompt.paths = {file.string()};
@@ -373,7 +373,7 @@ TEST_F(DialuxCommandsOnDemo, ALengthBetweenTheModulesExportsItsBody) {
   const std::vector<std::string> read = test::CheckUldFile(file.string());
   ASSERT_FALSE(read.empty());
   EXPECT_EQ(read.back(), "ok");
-  EXPECT_NE(std::find(read.begin(), read.end(), "file FN24BODY_1667_1000_1000.m3d"), read.end())
+  EXPECT_NE(std::find(read.begin(), read.end(), "file FN24BODY_2042_1000_1000.m3d"), read.end())
       << ::testing::PrintToString(read);
   bool lightSource = false; // an item with a light-emitting object: "item DEPTH NAME OBJECTS EMERGENCY"
   for (const std::string &line : read) {

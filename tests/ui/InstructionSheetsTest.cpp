@@ -154,13 +154,11 @@ TEST(InstructionSheetFamilies, CodesMapToTheNamesTheServiceExpects) {
 }
 
 TEST(InstructionSheetFamilies, TheFamilyCodeIsTheSecondAttributesCurrentValue) {
-  config::ResetAggregateTables();
   EXPECT_EQ(ui::LoadedFamilyCode(), "");
   ASSERT_TRUE(config::AllocateAggregateTables());
   config::Aggregate().Attribute(1).currentValue = "CORPO";
   config::Aggregate().Attribute(2).currentValue = "TS60";
   EXPECT_EQ(ui::LoadedFamilyCode(), "TS60");
-  config::ResetAggregateTables();
 }
 
 TEST(AttachFilesDocument, EntriesInOrderAndTheDocumentsThatFail) {

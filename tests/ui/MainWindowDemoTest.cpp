@@ -17,6 +17,7 @@
 #include "ui/widgets/MenuMnemonics.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <set>
 
@@ -130,9 +132,10 @@ TEST_F(MainWindowOnDemo, TheVisibilityLevelChoosesTheProductTheSearchFinds) {
 TEST_F(MainWindowOnDemo, CaptionsComeInTheUsersLanguage) {
   const struct {
     int language;
-    const char *exitText, *page, *close, *loading;
-  } cases[] = {{0, "Esci", "Configuratore", "Chiudi", "Attendere prego..."},
-               {1, "Exit", "Configurator", "Close", "Please wait..."}};
+    const char *exitText, *page, *close, *loading, *photo, *drawing;
+  } cases[] = {{0, "Esci", "Configuratore", "Chiudi", "Attendere prego...", "Foto", "Disegno"},
+               {1, "Exit", "Configurator", "Close", "Please wait...", "Photo", "Drawing"},
+               {2, "Beenden", "Konfigurator", "Schließen", nullptr, "Foto", "Zeichnung"}};
   for (const auto &c : cases) {
     Open();
     core::ProgramSettings().Lingua = c.language;
@@ -143,14 +146,18 @@ TEST_F(MainWindowOnDemo, CaptionsComeInTheUsersLanguage) {
       auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
       EXPECT_EQ(pages->tabText(0).toStdString(), c.page);
       EXPECT_EQ(window.findChild<QPushButton *>("btAnnulla")->text().toStdString(), c.close);
-      EXPECT_EQ(window.findChild<QLabel *>("lbLoading")->text().toStdString(), c.loading);
+      if (c.loading) {
+        EXPECT_EQ(window.findChild<QLabel *>("lbLoading")->text().toStdString(), c.loading);
+      }
+      EXPECT_EQ(window.findChild<QCheckBox *>("CheckFotografia")->text().toStdString(), c.photo);
+      EXPECT_EQ(window.findChild<QCheckBox *>("CheckDisegno")->text().toStdString(), c.drawing);
       // The copies take the text of their source.
       EXPECT_EQ(window.findChild<QLabel *>("lbPagina2")->text(),
                 window.findChild<QLabel *>("lbPagina")->text());
       EXPECT_FALSE(window.findChild<QWidget *>("sbVisFit2")->toolTip().isEmpty());
       EXPECT_EQ(window.findChild<QWidget *>("sbVisFit2")->toolTip(),
                 window.findChild<QWidget *>("sbVisFit")->toolTip());
-      EXPECT_TRUE(window.Action(c.language == 0 ? "muIT" : "muEN")->isChecked());
+      EXPECT_TRUE(window.Action(std::array{"muIT", "muEN", "muDE"}[c.language])->isChecked());
       EXPECT_TRUE(window.Action("muMetrico")->isChecked());
     }
     demo.Close();

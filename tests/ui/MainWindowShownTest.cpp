@@ -20,11 +20,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QEnterEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -533,4 +535,59 @@ TEST_F(MainWindowShown, ASecondWindowGetsTheStoredLayoutAndItsCloseWritesItBack)
     window.close();
   }
   EXPECT_EQ(stored(), first);
+}
+
+// From the pages' tabs, Tab walks the first group's controls top to bottom, each one showing
+// where the focus is: no scroll area holds a stop of its own, and the controls, made after the
+// rest of the window, do not wait behind it.
+TEST_F(MainWindowShown, TabFromThePagesWalksTheControlsWhereTheyShow) {
+  Open();
+  ui::TSchedaCatalogo window;
+  StartShown(window);
+  QApplication::setActiveWindow(&window);
+  auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
+  QTabBar *tabs = pages->tabBar();
+  tabs->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  std::vector<QWidget *> expected;
+  const QWidget *firstPage = nullptr;
+  for (const auto &r : window.AttributeControls->Records()) {
+    QWidget *control = r.ValueCombo  ? static_cast<QWidget *>(r.ValueCombo)
+                       : r.ValueEdit ? static_cast<QWidget *>(r.ValueEdit)
+                                     : static_cast<QWidget *>(r.CheckList);
+    if (!control || !control->isVisibleTo(&window)) continue;
+    if (!firstPage) firstPage = control->parentWidget();
+    if (control->parentWidget() == firstPage && control->isEnabled()) expected.push_back(control);
+  }
+  ASSERT_GE(expected.size(), 5u);
+  int lastTop = -1;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, expected[i]) << "Tab " << i + 1 << " stopped at " << focus->metaObject()->className()
+                                  << " " << focus->objectName().toStdString();
+    const int top = focus->mapTo(firstPage, QPoint(0, 0)).y();
+    EXPECT_GT(top, lastTop) << "Tab " << i + 1;
+    lastTop = top;
+  }
+}
+
+// The photometry list shows its item whole when its items come after it first showed (a start
+// with a configuration file shows the working area before the file's photometries are listed):
+// the combo follows its items.
+TEST_F(MainWindowShown, ThePhotometryListShowsItsItemWholeWhenItsItemsComeLater) {
+  Open();
+  ui::TSchedaCatalogo window;
+  auto *photometries = window.findChild<QComboBox *>("cbFotometriche");
+  photometries->clear();
+  window.resize(1018, 647);
+  window.show();
+  window.findChild<QWidget *>("paMainConf")->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(photometries->isVisible());
+  window.RefreshAnglesAndPhotometries(true);
+  QApplication::processEvents();
+  ASSERT_GT(photometries->count(), 0);
+  const int textWidth = photometries->fontMetrics().horizontalAdvance(photometries->currentText());
+  EXPECT_GE(photometries->width(), textWidth) << photometries->currentText().toStdString();
 }

@@ -52,14 +52,10 @@ struct SymbolSelectionGLTest : ::testing::Test {
   int draws = 0;
 
   SymbolSelectionGLTest() {
-    core::ResetProgramSettings();
     core::ProgramFolder() = home.Path().string() + "/";
     std::filesystem::create_directories(home / "Symbols");
-    CompiledDrawingCache().Clear();
     graphics::AllocateGraphicsState();
-    photometry::ResetInstanceStore();
     core::SetTextProvider([](int id) { return "T" + std::to_string(id); });
-    SymbolViewDragFlag() = false;
     ui::SymbolViewMouse() = {};
     DrawCommandScene() = nullptr;
     for (const char *name : {"Branch 1", "Branch 2"})
@@ -97,13 +93,6 @@ struct SymbolSelectionGLTest : ::testing::Test {
     DrawCommandScene() = nullptr;
     delete nav;
     delete draw;
-    CompiledDrawingCache().Clear();
-    dxf::ResetCxfWriter();
-    photometry::ResetInstanceStore();
-    core::SetTextProvider(nullptr);
-    graphics::ResetGraphicsState();
-    core::ProgramFolder().clear();
-    SymbolViewDragFlag() = false;
   }
 
   static geometry::TMatrix4 At(double x) {

@@ -65,14 +65,10 @@ struct SymbolViewGLTest : ::testing::Test {
   int draws = 0;
 
   SymbolViewGLTest() {
-    core::ResetProgramSettings();
     core::ProgramFolder() = home.Path().string() + "/";
     std::filesystem::create_directories(home / "Symbols");
-    CompiledDrawingCache().Clear();
     graphics::AllocateGraphicsState();
-    photometry::ResetInstanceStore();
     core::SetTextProvider([](int id) { return "T" + std::to_string(id); });
-    SymbolViewDragFlag() = false;
     DrawCommandScene() = nullptr;
 
     window.resize(330, 290);
@@ -97,12 +93,6 @@ struct SymbolViewGLTest : ::testing::Test {
     DrawCommandScene() = nullptr;
     delete nav;
     delete draw;
-    CompiledDrawingCache().Clear();
-    dxf::ResetCxfWriter();
-    photometry::ResetInstanceStore();
-    core::SetTextProvider(nullptr);
-    graphics::ResetGraphicsState();
-    core::ProgramFolder().clear();
   }
 
   // A 100 by 60 by 40 box at the origin, shown and painted once, fitted to the view.

@@ -55,8 +55,6 @@ class ValueEntryFixture : public config::test::ModelFixture {
 protected:
   void SetUp() override {
     ModelFixture::SetUp();
-    core::ResetProgramSettings();
-    core::ResetPowerModules();
     T().Header().name = "AGG";
     host = std::make_unique<QWidget>();
     TControlsWindow window;
@@ -71,8 +69,6 @@ protected:
     controls.reset();
     host.reset();
     ClearComboPictureCache();
-    core::ResetProgramSettings();
-    core::ResetPowerModules();
     ModelFixture::TearDown();
   }
   int Add(const std::string &code, std::uint8_t kind, std::initializer_list<std::string> values = {},

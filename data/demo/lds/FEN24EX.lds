@@ -1,6 +1,6 @@
 / Fendrel Orlan 24 Outdoor: the ground-recessed exterior variant with its pole. Rule-based:
-/ the formulas give the body its code, lamp and length and light it by one or two equal
-/ modules (sources 1 and 3); the pole gets its code. Its light sources are LEDs (the hidden
+/ the formulas give the body its code, lamp and length and light it by up to eight equal
+/ modules (sources 1 and 3 to 9); the pole gets its code. Its light sources are LEDs (the hidden
 / lamp type), so the part list orders no lamp of its own.
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
@@ -21,6 +21,12 @@ CENTER 0 0 0
 VISUALIZE -700 -200 -100 700 200 3600
 SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
 SOURCE POLE 0 0 3500 0 0 -1 PH_POLE
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
 SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
 HOOK BODYEX 0 0 0
 END

@@ -1,9 +1,9 @@
 / Fendrel Orlan 24 Recessed: the main demo aggregate. Its rules live in the formulas of the
 / settings table (the aggregate is RULE_BASED); the ONLYIF of OTTICA is the fallback that
 / applies while its formula binding has no formula.
-/ Each side is lit by up to eight equal modules of 600, 900 or 1200 mm, one light source each:
-/ side 1 by sources 1 and 3 to 9, side 2 by sources 10 to 17; the source formulas place them
-/ along the side and switch off those the length does not need.
+/ Each side is lit by up to sixteen equal modules of 300, 600, 900 or 1200 mm, one light source
+/ each: side 1 by sources 1 and 3 to 17, side 2 by sources 18 to 33; the source formulas place
+/ them along the side and switch off those the length does not need.
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
 
@@ -28,6 +28,22 @@ SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
 SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
 SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
 SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE BODY 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
+SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
 SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
 SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN
 SOURCE SIDE2 0 0 -30 0 0 -1 PH_MAIN

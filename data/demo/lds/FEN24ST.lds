@@ -287,13 +287,15 @@ END
 / The length factors of the photometric files: each side's length in steps of 50 mm, which a
 / formula keeps in step with LUNGH1 and LUNGH2; the list coefficient of the value scales the
 / 1200 mm product's lengths, flux and watts to the side's (PH_MAIN on side 1, PH_SIDE2 on 2).
+/ Helpers, not choices: hidden in the window (flag 4) and left out of the technical
+/ description (flag 2).
 ATTRIB
 NAME LUNGHF
 TYPE STRUTTURA
 TDESCRIPTION 520237
 DESCRIPTION Lunghezza fotometrica lato 1
 DESCR_ING Photometric length of side 1
- FLAGS 4
+ FLAGS 6
 VALUES K0600 K0650 K0700 K0750 K0800 K0850 K0900 K0950 K1000 K1050 K1100 K1150 %
  K1200 K1250 K1300 K1350 K1400 K1450 K1500 K1550 K1600 K1650 K1700 K1750 %
  K1800 K1850 K1900 K1950 K2000 K2050 K2100 K2150 K2200 K2250 K2300 K2350 %
@@ -311,7 +313,7 @@ TYPE STRUTTURA
 TDESCRIPTION 520238
 DESCRIPTION Lunghezza fotometrica lato 2
 DESCR_ING Photometric length of side 2
- FLAGS 4
+ FLAGS 6
 VALUES K0600 K0650 K0700 K0750 K0800 K0850 K0900 K0950 K1000 K1050 K1100 K1150 %
  K1200 K1250 K1300 K1350 K1400 K1450 K1500 K1550 K1600 K1650 K1700 K1750 %
  K1800 K1850 K1900 K1950 K2000 K2050 K2100 K2150 K2200 K2250 K2300 K2350 %

@@ -13,6 +13,7 @@
 #include "lisp/CellMemory.h"
 #include "lisp/HostInterface.h"
 #include "lisp/LispCore.h"
+#include "platform/ProgramState.h"
 
 #include <cmath>
 #include <limits>
@@ -397,5 +398,11 @@ void ResetChainPlacement() {
   g_placement = TMatrix4{};
   g_orientation = TMatrix4{};
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kChainPlacementReset{platform::TStateLayer::kConfig, "config.ChainPlacement",
+                                                 [] { ResetChainPlacement(); }};
+} // namespace
 
 } // namespace fendrel::config::hostfn

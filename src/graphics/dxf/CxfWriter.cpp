@@ -1,6 +1,7 @@
 #include "graphics/dxf/CxfWriter.h"
 
 #include "core/Log.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -126,6 +127,12 @@ void ResetCxfWriter() {
   DropOutput(w);
   w = TCxfWriterState{};
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kCxfWriterReset{platform::TStateLayer::kDxf, "dxf.CxfWriter",
+                                            [] { ResetCxfWriter(); }};
+} // namespace
 
 bool OpenCompiledDrawingForWrite(const std::filesystem::path &name) {
   TCxfWriterState &w = CxfWriter();

@@ -82,11 +82,8 @@ double MATH_NormalizeAngle(double degrees) {
 }
 
 void MATH_NormalizeAngleVar(double &degrees) {
-  if (!ReduceHugeAngle(degrees)) return;
-  while (degrees > 360)
-    degrees -= 360;
-  while (degrees < 0)
-    degrees += 360;
+  if (!std::isfinite(degrees)) return;
+  MATH_AngleIntoRange(degrees, 0, 360);
   if (std::fabs(degrees - 360) < 1e-8) degrees = 0;
 }
 

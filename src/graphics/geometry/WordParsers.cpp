@@ -1,6 +1,7 @@
 #include "graphics/geometry/WordParsers.h"
 
 #include "core/TextHelpers.h"
+#include "platform/TextCodec.h"
 
 #include <charconv>
 #include <cmath>
@@ -53,10 +54,7 @@ template <typename T> bool ParseReal(std::string_view word, T &value) {
 
 } // namespace
 
-void UpperCaseAscii(std::string &text) {
-  for (char &c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
+void UpperCaseAscii(std::string &text) { text = platform::AsciiUpper(text); }
 
 void TakeWord(std::string &word, std::string &line, bool upper) {
   word = core::CutFirstWord(line);

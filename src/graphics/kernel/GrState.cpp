@@ -2,6 +2,7 @@
 
 #include "core/TextLookup.h"
 #include "graphics/kernel/PaletteIndexes.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <cstdlib>
@@ -41,6 +42,12 @@ void ResetGraphicsState() {
   g_display = TGrDisplay{};
   InitPaletteIndexes();
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kGraphicsStateReset{platform::TStateLayer::kGraphics, "graphics.GraphicsState",
+                                                [] { ResetGraphicsState(); }};
+} // namespace
 
 TGrState *GrCurrentState() { return g_state.get(); }
 TGrEnvironment *GrCurrentEnvironment() { return g_environment.get(); }

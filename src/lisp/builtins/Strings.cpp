@@ -25,14 +25,6 @@ namespace {
 constexpr TBvTypeSet kIntType = TypeBit(TBvCellType::Int);
 constexpr TBvTypeSet kListOnly = TypeBit(TBvCellType::List) | TypeBit(TBvCellType::ListChain);
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-    s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-    s.remove_suffix(1);
-  return s;
-}
-
 // What a value contributes to strcat: its quoted printed form, trimmed, without the enclosing
 // double quotes when it begins with one.
 void AppendContribution(std::string &out, const TBvCell *value) {
@@ -41,7 +33,7 @@ void AppendContribution(std::string &out, const TBvCell *value) {
     return;
   }
   const std::string quoted = ToQuotedString(value);
-  std::string_view text = Trim(quoted);
+  std::string_view text = platform::TrimView(quoted);
   if (!text.empty() && text.front() == '"')
     text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view();
   out.append(text);

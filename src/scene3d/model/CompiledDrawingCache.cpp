@@ -3,6 +3,7 @@
 #include "graphics/dxf/CxfReader.h"
 #include "graphics/dxf/CxfWriter.h"
 #include "graphics/dxf/DxfCompiler.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 
@@ -73,5 +74,11 @@ TCompiledDrawingCache &CompiledDrawingCache() {
   static TCompiledDrawingCache cache;
   return cache;
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kCompiledDrawingCacheReset{
+    platform::TStateLayer::kScene3d, "scene3d.CompiledDrawingCache", [] { CompiledDrawingCache().Clear(); }};
+} // namespace
 
 } // namespace fendrel::scene3d

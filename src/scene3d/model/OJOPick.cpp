@@ -1,5 +1,6 @@
 // The hit records, the stored hit list and its queries; the pick pass itself draws with
 // OpenGL in the GUI half of the scene.
+#include "platform/ProgramState.h"
 #include "scene3d/model/OJO.h"
 
 namespace fendrel::scene3d {
@@ -8,6 +9,12 @@ bool &PickBusy() {
   static bool busy = false;
   return busy;
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kPickBusyReset{platform::TStateLayer::kScene3d, "scene3d.PickBusy",
+                                           [] { PickBusy() = false; }};
+} // namespace
 
 int TOJO::GetHitListEntry(int position) const {
   if (position < 1 || position > kHitListSize) return -1;
@@ -39,21 +46,21 @@ int TOJO::GetHitSymbolIndex(const tj_hit &hit) const {
     return -1;
   };
   switch (hit.kind) {
-  case 1:
-  case 2:
-  case 3:
-  case 5: {
+  case kHitPointHook:
+  case kHitLineHook:
+  case kHitLineHookPoint:
+  case kHitDirectionHook: {
     tj_hook *hook = nullptr;
     if (!GetHookRecord(hit.index, hook) || !hook) return -1;
     return symbolIndex(hook->linkedSymbol);
   }
-  case 7: {
+  case kHitSourceMarker: {
     tj_source *marker = nullptr;
     if (!GetSourceMarkerRecord(hit.index, marker) || !marker) return -1;
     return symbolIndex(marker->linkedSymbol);
   }
-  case 9:
-  case 13:
+  case kHitSymbolBox:
+  case kHitSymbolFace:
     return symbolIndex(static_cast<const tj_symbol *>(hit.object));
   default:
     return -1;

@@ -134,9 +134,22 @@ struct tj_inspoint {
 
 // What a pick hit stands for.
 using THitKind = std::uint8_t;
+inline constexpr THitKind kHitPointHook = 1;      // index: the hook
+inline constexpr THitKind kHitLineHook = 2;       // a line hook drawn as its line; index: the hook
+inline constexpr THitKind kHitLineHookPoint = 3;  // index: the hook, sub-index: point 1..count
+inline constexpr THitKind kHitInsertionPoint = 4; // index: 1..5
+inline constexpr THitKind kHitDirectionHook = 5;  // at its end point; index: the hook
+inline constexpr THitKind kHitGridNode = 6;
+inline constexpr THitKind kHitSourceMarker = 7; // index: the marker
+inline constexpr THitKind kHitSymbolBox = 9;    // object: the tj_symbol
+inline constexpr THitKind kHitSymbolFace = 13;
+inline constexpr THitKind kHitHostItem = 14; // an item the host draws for picking
 // Bit n stands for kind n.
 using THitKindSet = std::uint16_t;
-inline constexpr THitKindSet kDefaultPickSet = 146; // kinds 1, 4 and 7
+constexpr THitKindSet HitKindBit(THitKind kind) { return static_cast<THitKindSet>(1u << kind); }
+inline constexpr THitKindSet kDefaultPickSet =
+    HitKindBit(kHitPointHook) | HitKindBit(kHitInsertionPoint) | HitKindBit(kHitSourceMarker);
+static_assert(kDefaultPickSet == 146);
 
 struct tj_hit {
   THitKind kind = 0;

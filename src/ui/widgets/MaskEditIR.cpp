@@ -16,6 +16,9 @@ namespace fendrel::ui {
 
 namespace {
 
+// Texts by number.
+constexpr int kOutOfRangeText = 640; // "Value out of range:", before the allowed range
+
 std::string Trimmed(const std::string &s) {
   const auto first = s.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
@@ -95,7 +98,7 @@ bool TMaskEditIR::CheckValue() {
     lastInt_ = value.value_or(0);
     if (!value || (MinI == 0 && MaxI == 0)) return true;
     if (*value >= MinI && *value <= MaxI) return true;
-    message = core::TradText(640) + " " + std::to_string(MinI) + " - " + std::to_string(MaxI);
+    message = core::TradText(kOutOfRangeText) + " " + std::to_string(MinI) + " - " + std::to_string(MaxI);
     setText(QString::number(*value < MinI ? MinI : MaxI));
   } else if (ViewStyle == TQoFieldType::bv_tRea) {
     const std::string trimmed = Trimmed(text().toStdString());
@@ -111,7 +114,7 @@ bool TMaskEditIR::CheckValue() {
     lastReal_ = value;
     if (std::fabs(MinR) < 1e-9 && std::fabs(MaxR) < 1e-9) return true;
     if (value >= MinR && value <= MaxR) return true;
-    message = core::TradText(640) + " " + RealText(MinR) + " - " + RealText(MaxR);
+    message = core::TradText(kOutOfRangeText) + " " + RealText(MinR) + " - " + RealText(MaxR);
     if (value - 1e-9 < MinR)
       setText(QString::fromStdString(RealText(MinR)));
     else if (value + 1e-9 > MaxR)

@@ -15,11 +15,6 @@ protected:
   void SetUp() override {
     HostFixture::SetUp();
     StartModule();
-    core::ResetPowerModules();
-  }
-  void TearDown() override {
-    core::ResetPowerModules();
-    HostFixture::TearDown();
   }
   static std::string Call(const char *fn, const std::string &target, int positions, int mode,
                           const std::string &extra = "0", int listing = 0) {

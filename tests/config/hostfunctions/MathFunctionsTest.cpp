@@ -14,11 +14,6 @@ protected:
   void SetUp() override {
     HostFixture::SetUp();
     StartModule();
-    hostfn::ResetChainPlacement();
-  }
-  void TearDown() override {
-    hostfn::ResetChainPlacement();
-    HostFixture::TearDown();
   }
   // The answer as a number; NaN for nil or a non-number.
   double Number(const std::string &formula) {

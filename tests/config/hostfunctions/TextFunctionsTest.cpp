@@ -34,7 +34,6 @@ protected:
     platform::ClearAllowedFileRoots();
   }
   void TearDown() override {
-    db::ResetTextTables();
     platform::ClearAllowedFileRoots();
     platform::SetDataHome(savedHome);
     platform::SetOwnTempFolder(savedTemp);

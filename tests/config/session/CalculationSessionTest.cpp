@@ -32,11 +32,7 @@ class CalculationSessionTest : public ::testing::Test {
 protected:
   void SetUp() override {
     platform::SetDataHome(home.Path());
-    core::ResetProgramSettings();
     core::ProgramFolder() = home.Path().string() + "/";
-    ResetCalculationSession();
-    ResetAggregateTables();
-    graphics::ResetGraphicsState();
     SessionClock = [] { return QDate(2024, 5, 6); };
     platform::SetPrompt(&prompt);
   }
@@ -44,9 +40,6 @@ protected:
     platform::SetPrompt(nullptr);
     graphics::SafeGetMemAllocator = previousAllocator;
     SessionClock = [] { return QDate::currentDate(); };
-    ResetCalculationSession();
-    ResetAggregateTables();
-    graphics::ResetGraphicsState();
     platform::SetDataHome({});
   }
   void Start() {

@@ -17,11 +17,7 @@ namespace {
 
 class CxfReaderTest : public ::testing::Test {
 protected:
-  void SetUp() override { ResetCxfWriter(); }
-  void TearDown() override {
-    CloseCompiledDrawingStream();
-    ResetCxfWriter();
-  }
+  void TearDown() override { CloseCompiledDrawingStream(); }
 
   void WriteFile(const std::filesystem::path &path, const std::string &bytes) {
     std::ofstream out(path, std::ios::binary);

@@ -20,7 +20,6 @@ namespace {
 
 class CxfWriterTest : public ::testing::Test {
 protected:
-  void SetUp() override { ResetCxfWriter(); }
   void TearDown() override { ResetCxfWriter(); }
 
   // Opens the output and sets up as the compiler does when its tables are ready.

@@ -125,7 +125,6 @@ MATCHER_P2(Near3, expected, tolerance, "") {
 class DxfCompileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dxf::ResetCxfWriter();
     core::ProgramFolder() = dir.Path().string() + "/";
     std::filesystem::create_directories(dir / "tmp");
     platform::SetOwnTempFolder(dir / "tmp");
@@ -133,9 +132,7 @@ protected:
   }
   void TearDown() override {
     core::LogFile().Close();
-    dxf::ResetCxfWriter();
     platform::SetOwnTempFolder({});
-    core::ProgramFolder().clear();
   }
 
   std::string Folder() const { return dir.Path().string() + "/"; }

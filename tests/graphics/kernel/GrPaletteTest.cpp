@@ -18,18 +18,12 @@ namespace {
 class GrPalette : public ::testing::Test {
 protected:
   void SetUp() override {
-    ResetGraphicsState();
-    core::ResetProgramSettings();
     AllocateGraphicsState();
     auto &s = *GrCurrentState();
     GrCreatePalette(s.defaultPalettes[0]);
     GrCreatePalette(s.defaultPalettes[1]);
     s.screenPalette = &s.defaultPalettes[0];
     s.printPalette = &s.defaultPalettes[1];
-  }
-  void TearDown() override {
-    ResetGraphicsState();
-    core::ResetProgramSettings();
   }
 };
 

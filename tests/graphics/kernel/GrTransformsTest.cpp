@@ -24,11 +24,7 @@ struct TestControl : QObject, IGrControl {
 
 class GrTransforms : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ResetGraphicsState();
-    AllocateGraphicsState();
-  }
-  void TearDown() override { ResetGraphicsState(); }
+  void SetUp() override { AllocateGraphicsState(); }
 
   // A bitmap target whose world window maps one world unit to one pixel.
   void UnitBitmap() {

@@ -30,16 +30,12 @@ struct MainControl : QObject, IGrControl {
 class GraphicEnvironment : public ::testing::Test {
 protected:
   void SetUp() override {
-    ResetGraphicsState();
-    core::ResetProgramSettings();
     GrEnvironmentHooks() = {};
     savedPump = core::ProcessMessagesHook;
   }
   void TearDown() override {
     core::ProcessMessagesHook = savedPump;
     GrEnvironmentHooks() = {};
-    ResetGraphicsState();
-    core::ResetProgramSettings();
   }
   std::function<void()> savedPump;
   MainControl control;

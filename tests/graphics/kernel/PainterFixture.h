@@ -18,16 +18,10 @@ namespace fendrel::graphics::test {
 class PainterFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    ResetGraphicsState();
-    core::ResetProgramSettings();
     AllocateGraphicsState();
     CreateDefaultGdiObjects(false);
   }
-  void TearDown() override {
-    painter.reset();
-    ResetGraphicsState();
-    core::ResetProgramSettings();
-  }
+  void TearDown() override { painter.reset(); }
 
   // A white image of w × h bound as the canvas of target.
   void Bind(int target, int w = 40, int h = 40) {

@@ -43,7 +43,6 @@ struct DrawPanelFixture : ::testing::Test {
     AllocateGraphicsState();
     InitGraphicEnvironment(nullptr, false); // palettes, pens and fonts of the rulers
   }
-  ~DrawPanelFixture() override { ResetGraphicsState(); }
 };
 
 } // namespace

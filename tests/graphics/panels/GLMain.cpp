@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "support/ProgramStateGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  fendrel::test::InstallProgramStateGuard();
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     std::fprintf(stderr, "The OpenGL panel tests need a display (DISPLAY is not set; start Xvfb).\n");

@@ -24,7 +24,6 @@ namespace {
 
 struct GLFixture : ::testing::Test {
   GLFixture() { AllocateGraphicsState(); }
-  ~GLFixture() override { ResetGraphicsState(); }
 };
 
 class SceneStandIn : public IBvDriveLink {

@@ -24,7 +24,6 @@ namespace {
 class ProductPictures : public ::testing::Test {
 protected:
   void SetUp() override {
-    core::ResetProgramSettings();
     platform::SetDataHome(dir.Path());
     fs::create_directories(dir / "work" / "img");
     fs::create_directories(dir / "second" / "img");
@@ -33,7 +32,6 @@ protected:
     core::ProgramSettings().DefaultDirSecondaria = (dir / "second").string() + "/";
     core::ProgramSettings().TempDir = (dir / "tmp").string() + "/";
   }
-  void TearDown() override { core::ResetProgramSettings(); }
 
   static void Picture(const fs::path &file, int w, int h, const char *format) {
     QImage image(w, h, QImage::Format_RGB32);

@@ -34,19 +34,12 @@ struct SceneFixture : ::testing::Test {
   FakePanel panel;
 
   SceneFixture() {
-    core::ResetProgramSettings();
     core::ProgramFolder() = home.Path().string() + "/";
     std::filesystem::create_directories(home / "Symbols");
-    CompiledDrawingCache().Clear();
     scene = std::make_unique<TOJO>();
     scene->ClearScene();
   }
-  ~SceneFixture() override {
-    scene.reset();
-    CompiledDrawingCache().Clear();
-    dxf::ResetCxfWriter();
-    core::ProgramFolder().clear();
-  }
+  ~SceneFixture() override { scene.reset(); }
 
   std::filesystem::path Symbols() const { return home / "Symbols"; }
 

@@ -15,8 +15,6 @@ namespace {
 class SideLabelPlacementTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    config::ResetAggregateTables();
-    core::ResetProgramSettings();
     config::ElementGroupList() = std::make_unique<config::TElementGroupList>();
     platform::RegionalSettings dot;
     dot.decimalSeparator = ".";
@@ -24,8 +22,6 @@ protected:
   }
   void TearDown() override {
     config::ElementGroupList().reset();
-    config::ResetAggregateTables();
-    core::ResetProgramSettings();
     platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
   }
   // Side n used with the length (in the user's unit).

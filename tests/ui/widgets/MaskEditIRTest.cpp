@@ -20,10 +20,7 @@ struct MaskEditTest : ::testing::Test {
     core::SetTextProvider([](int id) { return id == 640 ? std::string("Allowed values:") : std::string(); });
     saved = platform::CurrentRegionalSettings();
   }
-  ~MaskEditTest() override {
-    core::SetTextProvider(nullptr);
-    platform::SetCurrentRegionalSettings(saved);
-  }
+  ~MaskEditTest() override { platform::SetCurrentRegionalSettings(saved); }
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped;
   platform::RegionalSettings saved;

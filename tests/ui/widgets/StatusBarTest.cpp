@@ -117,14 +117,12 @@ TEST(StatusMessages, TimedMessageClearsItselfAndFreesItsTimer) {
 }
 
 TEST(StatusMessages, MainFormStatusGoesToTheWindowOfTheMainControl) {
-  graphics::ResetGraphicsState();
   Form form(false, 4, -1);
   auto *panel = new QWidget(&form.widget);
   graphics::InitGraphicEnvironment(GrControlFor(panel), false);
   graphics::ShowMainFormStatus("Pronto");
   EXPECT_EQ(form.statusBar->PanelText(3), "Pronto");
   EXPECT_EQ(GrControlFor(panel), GrControlFor(panel));
-  graphics::ResetGraphicsState();
 }
 
 TEST(StatusBar, PanelsBeyondTheBarFailWithoutThrowing) {

@@ -379,10 +379,10 @@ INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descri
   ('FL', 'Fluorescente', 'Fluorescent', 'Leuchtstofflampe', 'Fluorescent', 'Fluorescente',
    'Fluorescent', 'Люминесцентная', '');
 
--- Light modules of standard lengths. A body of any length is lit by equal modules of 600, 900
--- or 1200 mm, each its own light source; the rules give the body the module's lamp (a 1200 mm
--- module carries the source chosen in the window, the shorter ones the board of that source
--- cut to 600 or 900 mm, or the T5 tube of that length), and the product search finds the
+-- Light modules of standard lengths. A body of any length is lit by equal modules of 300, 600,
+-- 900 or 1200 mm, each its own light source; the rules give the body the module's lamp (a
+-- 1200 mm module carries the source chosen in the window, the shorter ones the board of that
+-- source cut to 300, 600 or 900 mm, or the T5 tube of that length), and the product search finds the
 -- module's product through that lamp. The 1200 mm modules are the products FN24, FN24+L940,
 -- FN24T5 and FE24 above.
 INSERT INTO LAMPADE (Id, Lampada, Potenza, Flusso, Efficienza, "Temperatura colore", IRC, Durata,
@@ -414,10 +414,25 @@ INSERT INTO LAMPADE (Id, Lampada, Potenza, Flusso, Efficienza, "Temperatura colo
    'Fluorescente T5 14 W', 'Fluorescente T5 14 W', 'Люминесцентная T5 14 Вт', ''),
   (108, 'T521', 21, 2100, 100, 4000, 85, 20000, 'G5', 2, 'FL', '', '', '', '', '', '',
    'Fluorescente T5 21 W', 'Fluorescent T5 21 W', 'Leuchtstofflampe T5 21 W',
-   'Fluorescente T5 21 W', 'Fluorescente T5 21 W', 'Люминесцентная T5 21 Вт', '');
+   'Fluorescente T5 21 W', 'Fluorescente T5 21 W', 'Люминесцентная T5 21 Вт', ''),
+  (109, 'L8303', 6, 750, 125, 3000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED 300 mm 6 W 3000 K', 'LED module 300 mm 6 W 3000 K', 'LED-Modul 300 mm 6 W 3000 K',
+   'Module LED 300 mm 6 W 3000 K', 'Módulo LED 300 mm 6 W 3000 K', 'Светодиодный модуль 300 мм 6 Вт 3000 K', ''),
+  (110, 'L8403', 6, 800, 133, 4000, 85, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED 300 mm 6 W 4000 K', 'LED module 300 mm 6 W 4000 K', 'LED-Modul 300 mm 6 W 4000 K',
+   'Module LED 300 mm 6 W 4000 K', 'Módulo LED 300 mm 6 W 4000 K', 'Светодиодный модуль 300 мм 6 Вт 4000 K', ''),
+  (111, 'L9403', 6, 775, 129, 4000, 92, 50000, '', 1, 'LED', '', '', '', '', '', '',
+   'Modulo LED 300 mm 6 W 4000 K alta resa cromatica', 'LED module 300 mm 6 W 4000 K high colour rendering',
+   'LED-Modul 300 mm 6 W 4000 K hohe Farbwiedergabe', 'Module LED 300 mm 6 W 4000 K haut rendu des couleurs',
+   'Módulo LED 300 mm 6 W 4000 K alta reproducción cromática', 'Светодиодный модуль 300 мм 6 Вт 4000 K высокая цветопередача', ''),
+  (112, 'T508', 8, 650, 81, 4000, 85, 20000, 'G5', 2, 'FL', '', '', '', '', '', '',
+   'Fluorescente T5 8 W', 'Fluorescent T5 8 W', 'Leuchtstofflampe T5 8 W',
+   'Fluorescente T5 8 W', 'Fluorescente T5 8 W', 'Люминесцентная T5 8 Вт', '');
 
--- The 600 and 900 mm modules: the same curves as their 1200 mm module, the luminous length
--- 20 mm short of the module's.
+-- The 300, 600 and 900 mm modules: the same curves as their 1200 mm module, the luminous length
+-- 20 mm short of the module's (10 mm for the 300 mm module, whose board has one end margin).
+-- The adjustable arm of FEN24RB carries one 300 mm board (or one T5 8 W tube) of the body's
+-- light source: its products FN24.ARM and FE24.ARM.
 INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famiglia, "Banca dati",
   Versione, Formato, "Protocollo misurazione", "Nome apparecchio", "Numero apparecchio",
   "Nome file", "Codice foto", Fotometrica, "Data misura", Responsabile, Lunghezza_diametro,
@@ -460,7 +475,43 @@ INSERT INTO PRODOTTI ("Prodotto id", "Codice prodotto", Produttore, Stato, Famig
    880, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
   (112, 'FE24.0900.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/084', 'Fendrel Orlan 24 esterno modulo 900 840',
    'FE24.0900.840', 'FE24E840', 2, 1, '2024-06-05 11:30:00', 'Laboratorio Zelvoro', 900, 40, 75,
-   880, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0);
+   880, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (113, 'FN24.0300.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/085', 'Fendrel Orlan 24 modulo 300 opale 830',
+   'FN24.0300.830', 'FN24O830', 1, 2, '2024-06-06 10:00:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (114, 'FN24.0300.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/086', 'Fendrel Orlan 24 modulo 300 opale 840',
+   'FN24.0300.840', 'FN24O840', 1, 1, '2024-06-06 10:30:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (115, 'FN24.0300.940', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/087', 'Fendrel Orlan 24 modulo 300 opale 940',
+   'FN24.0300.940', 'FN24O840', 1, 1, '2024-06-06 11:00:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 0.98),
+  (116, 'FN24.0300.T5', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/088', 'Fendrel Orlan 24 modulo 300 T5 2x8 W',
+   'FN24.0300.T5', 'FN24T508', 1, 5, '2024-06-06 11:30:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 2, 1.0),
+  (117, 'FE24.0300.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/089', 'Fendrel Orlan 24 esterno modulo 300 830',
+   'FE24.0300.830', 'FE24E830', 2, 2, '2024-06-06 12:00:00', 'Laboratorio Zelvoro', 300, 40, 75,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (118, 'FE24.0300.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/090', 'Fendrel Orlan 24 esterno modulo 300 840',
+   'FE24.0300.840', 'FE24E840', 2, 1, '2024-06-06 12:30:00', 'Laboratorio Zelvoro', 300, 40, 75,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (119, 'FN24.ARM.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/091', 'Fendrel Orlan 24 braccio opale 830',
+   'FN24.ARM.830', 'FN24O830', 1, 2, '2024-06-07 10:00:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (120, 'FN24.ARM.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/092', 'Fendrel Orlan 24 braccio opale 840',
+   'FN24.ARM.840', 'FN24O840', 1, 1, '2024-06-07 10:30:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (121, 'FN24.ARM.940', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/093', 'Fendrel Orlan 24 braccio opale 940',
+   'FN24.ARM.940', 'FN24O840', 1, 1, '2024-06-07 11:00:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 0.98),
+  (122, 'FN24.ARM.T5', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/094', 'Fendrel Orlan 24 braccio T5 1x8 W',
+   'FN24.ARM.T5', 'FN24T508', 1, 5, '2024-06-07 11:30:00', 'Laboratorio Zelvoro', 300, 35, 70,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (123, 'FE24.ARM.830', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/095', 'Fendrel Orlan 24 esterno braccio 830',
+   'FE24.ARM.830', 'FE24E830', 2, 2, '2024-06-07 12:00:00', 'Laboratorio Zelvoro', 300, 40, 75,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0),
+  (124, 'FE24.ARM.840', 1, 1, 1, 'ZELVORO', '1.0', 'EULUMDAT', 'ZLV-LAB 24/096', 'Fendrel Orlan 24 esterno braccio 840',
+   'FE24.ARM.840', 'FE24E840', 2, 1, '2024-06-07 12:30:00', 'Laboratorio Zelvoro', 300, 40, 75,
+   290, 24, 0, 0, 0, 0, 1.0, 0.0, 1, 1.0);
 
 INSERT INTO PRODLAMP ("Prodotto id", "Lampada id", "Numero lampade", Perdite) VALUES
   (101, 101, 1, 1.5),
@@ -474,7 +525,19 @@ INSERT INTO PRODLAMP ("Prodotto id", "Lampada id", "Numero lampade", Perdite) VA
   (109, 101, 1, 1.5),
   (110, 102, 1, 1.5),
   (111, 104, 1, 2.0),
-  (112, 105, 1, 2.0);
+  (112, 105, 1, 2.0),
+  (113, 109, 1, 1.0),
+  (114, 110, 1, 1.0),
+  (115, 111, 1, 1.0),
+  (116, 112, 2, 2.5),
+  (117, 109, 1, 1.0),
+  (118, 110, 1, 1.0),
+  (119, 109, 1, 1.0),
+  (120, 110, 1, 1.0),
+  (121, 111, 1, 1.0),
+  (122, 112, 1, 1.5),
+  (123, 109, 1, 1.0),
+  (124, 110, 1, 1.0);
 
 -- The suffix a body code takes from its light source ("FN24.2450" + ".840"); a source
 -- without a row (DUMMY) adds none.
@@ -484,3 +547,19 @@ INSERT INTO O7_GCOD (Tiporecord, progressivo, F1, F2, F3, F4, F5, F6, F7, F8, F9
   ('SUFFISSO', 2, 'L840', '', '', '', '', '', '', '', '', '', '', '', '.840', '', ''),
   ('SUFFISSO', 3, 'L940', '', '', '', '', '', '', '', '', '', '', '', '.940', '', ''),
   ('SUFFISSO', 4, 'T528', '', '', '', '', '', '', '', '', '', '', '', '.T5', '', '');
+
+-- The adjustable arm's codes, by line and light source.
+INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco",
+  "Descrizione francese", "Descrizione spagnolo", "Descrizione americano", "Descrizione russo",
+  DatiTecnici) VALUES
+  ('FN24.ARM.830', 'Braccio orientabile Fendrel Orlan 24, LED 3000 K', 'Fendrel Orlan 24 adjustable arm, LED 3000 K', 'Schwenkarm Fendrel Orlan 24, LED 3000 K', 'Bras orientable Fendrel Orlan 24, LED 3000 K', 'Brazo orientable Fendrel Orlan 24, LED 3000 K', 'Fendrel Orlan 24 adjustable arm, LED 3000 K', 'Поворотный кронштейн Fendrel Orlan 24, LED 3000 K', 'IP40 - Classe II'),
+  ('FN24.ARM.840', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K', 'Fendrel Orlan 24 adjustable arm, LED 4000 K', 'Schwenkarm Fendrel Orlan 24, LED 4000 K', 'Bras orientable Fendrel Orlan 24, LED 4000 K', 'Brazo orientable Fendrel Orlan 24, LED 4000 K', 'Fendrel Orlan 24 adjustable arm, LED 4000 K', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K', 'IP40 - Classe II'),
+  ('FN24.ARM.940', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K alta resa cromatica', 'Fendrel Orlan 24 adjustable arm, LED 4000 K high colour rendering', 'Schwenkarm Fendrel Orlan 24, LED 4000 K hohe Farbwiedergabe', 'Bras orientable Fendrel Orlan 24, LED 4000 K haut rendu des couleurs', 'Brazo orientable Fendrel Orlan 24, LED 4000 K alta reproducción cromática', 'Fendrel Orlan 24 adjustable arm, LED 4000 K high color rendering', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K высокая цветопередача', 'IP40 - Classe II'),
+  ('FN24.ARM.T5', 'Braccio orientabile Fendrel Orlan 24, fluorescente T5', 'Fendrel Orlan 24 adjustable arm, fluorescent T5', 'Schwenkarm Fendrel Orlan 24, Leuchtstofflampe T5', 'Bras orientable Fendrel Orlan 24, fluorescente T5', 'Brazo orientable Fendrel Orlan 24, fluorescente T5', 'Fendrel Orlan 24 adjustable arm, fluorescent T5', 'Поворотный кронштейн Fendrel Orlan 24, люминесцентная T5', 'IP40 - Classe II'),
+  ('FE24.ARM.830', 'Braccio orientabile Fendrel Orlan 24 esterno, LED 3000 K', 'Fendrel Orlan 24 outdoor adjustable arm, LED 3000 K', 'Schwenkarm Fendrel Orlan 24 Außen, LED 3000 K', 'Bras orientable Fendrel Orlan 24 extérieur, LED 3000 K', 'Brazo orientable Fendrel Orlan 24 exterior, LED 3000 K', 'Fendrel Orlan 24 outdoor adjustable arm, LED 3000 K', 'Поворотный кронштейн Fendrel Orlan 24 наружный, LED 3000 K', 'IP40 - Classe II'),
+  ('FE24.ARM.840', 'Braccio orientabile Fendrel Orlan 24 esterno, LED 4000 K', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K', 'Schwenkarm Fendrel Orlan 24 Außen, LED 4000 K', 'Bras orientable Fendrel Orlan 24 extérieur, LED 4000 K', 'Brazo orientable Fendrel Orlan 24 exterior, LED 4000 K', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K', 'Поворотный кронштейн Fendrel Orlan 24 наружный, LED 4000 K', 'IP40 - Classe II'),
+  ('FE24.ARM.940', 'Braccio orientabile Fendrel Orlan 24 esterno, LED 4000 K alta resa cromatica', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K high colour rendering', 'Schwenkarm Fendrel Orlan 24 Außen, LED 4000 K hohe Farbwiedergabe', 'Bras orientable Fendrel Orlan 24 extérieur, LED 4000 K haut rendu des couleurs', 'Brazo orientable Fendrel Orlan 24 exterior, LED 4000 K alta reproducción cromática', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K high color rendering', 'Поворотный кронштейн Fendrel Orlan 24 наружный, LED 4000 K высокая цветопередача', 'IP40 - Classe II'),
+  ('FO24.ARM.830', 'Braccio orientabile Fendrel Orlan 24, LED 3000 K', 'Fendrel Orlan 24 adjustable arm, LED 3000 K', 'Schwenkarm Fendrel Orlan 24, LED 3000 K', 'Bras orientable Fendrel Orlan 24, LED 3000 K', 'Brazo orientable Fendrel Orlan 24, LED 3000 K', 'Fendrel Orlan 24 adjustable arm, LED 3000 K', 'Поворотный кронштейн Fendrel Orlan 24, LED 3000 K', 'IP40 - Classe II'),
+  ('FO24.ARM.840', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K', 'Fendrel Orlan 24 adjustable arm, LED 4000 K', 'Schwenkarm Fendrel Orlan 24, LED 4000 K', 'Bras orientable Fendrel Orlan 24, LED 4000 K', 'Brazo orientable Fendrel Orlan 24, LED 4000 K', 'Fendrel Orlan 24 adjustable arm, LED 4000 K', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K', 'IP40 - Classe II'),
+  ('FO24.ARM.940', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K alta resa cromatica', 'Fendrel Orlan 24 adjustable arm, LED 4000 K high colour rendering', 'Schwenkarm Fendrel Orlan 24, LED 4000 K hohe Farbwiedergabe', 'Bras orientable Fendrel Orlan 24, LED 4000 K haut rendu des couleurs', 'Brazo orientable Fendrel Orlan 24, LED 4000 K alta reproducción cromática', 'Fendrel Orlan 24 adjustable arm, LED 4000 K high color rendering', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K высокая цветопередача', 'IP40 - Classe II'),
+  ('FO24.ARM.T5', 'Braccio orientabile Fendrel Orlan 24, fluorescente T5', 'Fendrel Orlan 24 adjustable arm, fluorescent T5', 'Schwenkarm Fendrel Orlan 24, Leuchtstofflampe T5', 'Bras orientable Fendrel Orlan 24, fluorescente T5', 'Brazo orientable Fendrel Orlan 24, fluorescente T5', 'Fendrel Orlan 24 adjustable arm, fluorescent T5', 'Поворотный кронштейн Fendrel Orlan 24, люминесцентная T5', 'IP40 - Classe II');

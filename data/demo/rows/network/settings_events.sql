@@ -12,6 +12,8 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24RB', 'ON_ATTRIB_ONLYIF', 'OTTICA', '', '', 'F_MISSING', 'Binding without formula'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'SORG', '', '', 'F_SORG', 'Light sources by lamp type'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH1', '', '', 'F_LUNGH', 'Length range by line'),
+  ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH2', '', '', 'F_LUNGH2', 'Length range of side 2'),
+  ('FEN24EX', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH1', '', '', 'F_EX_LUNGH', 'Length range of the outdoor body'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'TSORGE', '', '', 'F_TSORGE', 'Colour temperature of the light source'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'MODINI', '', '', 'F_MODINI', 'Power modules by line'),
   ('FEN24RB', 'ON_ATTRIB_CONSTRAINTS', 'NOTEB', '', '', 'F_NOTEB', 'Default text of the installation notes'),
@@ -30,6 +32,9 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24RB', 'ON_SOURCE_CALC', 'BODY', '', '', 'F_SRC', 'The modules of side 1; off without a lamp'),
   ('FEN24RB', 'ON_SOURCE_CALC', 'SIDE2', '', '', 'F_SRC2', 'The modules of side 2; off without a lamp'),
   ('FEN24RB', 'ON_SOURCE_CALC', 'ARM', '', '', 'F_SRC_ARM', 'The arm source moves and takes PH_ARM'),
+  ('FEN24RB', 'ON_INSERT_ONLYIF', 'ARM', '', '', 'F_BODY_ON', 'The arm is always there'),
+  ('FEN24RB', 'ON_INSERT_DRAW', 'ARM', '', '', 'F_ARM_DRAW', 'Code and lamp of the arm''s light'),
+  ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_ARM', '', '', 'F_ARM_TUPLE', 'The arm''s curve by line, from its own code and lamp'),
   ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_MAIN', '', '', 'F_TUPLE', 'Photometry of the main source'),
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 1'),
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF2', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 2'),
@@ -69,7 +74,12 @@ T', 'The colour temperature of the lamp (LAMPADE "Temperatura colore")'),
   ('*', 'BV_FORMULA', 'F_LUNGH', '', '', '(if (FEN_IS LINEA "FE24")
   (setq MIN$ 900 MAX$ 3600)
   (setq MIN$ 600 MAX$ 4800))
-T', 'Length range by line'),
+(setq DEFAULT$ (FEN_FIT VALUE$ MIN$ MAX$))
+T', 'Length range by line; a length the modules cannot light within 5 % goes to the nearest they can'),
+  ('*', 'BV_FORMULA', 'F_LUNGH2', '', '', '(setq MIN$ 600 MAX$ 4800 DEFAULT$ (FEN_FIT VALUE$ 600 4800))
+T', 'Length range of side 2; a length the modules cannot light within 5 % goes to the nearest they can'),
+  ('*', 'BV_FORMULA', 'F_EX_LUNGH', '', '', '(setq MIN$ 600 MAX$ 2400 DEFAULT$ (FEN_FIT VALUE$ 600 2400))
+T', 'Length range of the outdoor body; a length the modules cannot light within 5 % goes to the nearest they can'),
   ('*', 'BV_FORMULA', 'F_MODINI', '', '', '(setq DEFAULT$ (if (FEN_IS_FN24) "12W-600 18W-900 24W-1200" "14W-600 21W-900 28W-1200"))
 (BV_EF "F_COMBINE")
 T', 'Power modules by line'),
@@ -112,8 +122,8 @@ T', 'The mounting of group 1, described by the name of its picture'),
   ('*', 'BV_FORMULA', 'F_JOINTDRAW', '', '', '(list (list "POSITION" (list (atof LUNGH1) 0 0)))', 'Joint at the corner'),
   ('*', 'BV_FORMULA', 'F_KIT', '', '', '(FEN_IS KITSOSP "KS24")', 'On with the KS24 kit'),
   ('*', 'BV_FORMULA', 'F_KIT_DRAW', '', '', '(list (list "CODE" "KS24") (list "QTY" 1))', 'Kit code'),
-  ('*', 'BV_FORMULA', 'F_SRC', '', '', '(FEN_MODULE_SOURCE "BODY" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_MAIN" -30 -1)', 'Module k of side 1 at its place along the body (source 1, then sources 3 to 9); off without a lamp'),
-  ('*', 'BV_FORMULA', 'F_SRC2', '', '', '(FEN_MODULE_SOURCE "SIDE2" LUNGH2 (- SOURCEN$ 9) "PH_MAIN" -30 -1)', 'Module k of side 2 (sources 10 to 17); off without a lamp'),
+  ('*', 'BV_FORMULA', 'F_SRC', '', '', '(FEN_MODULE_SOURCE "BODY" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_MAIN" -30 -1)', 'Module k of side 1 at its place along the body (source 1, then sources 3 to 17); off without a lamp'),
+  ('*', 'BV_FORMULA', 'F_SRC2', '', '', '(FEN_MODULE_SOURCE "SIDE2" LUNGH2 (- SOURCEN$ 17) "PH_MAIN" -30 -1)', 'Module k of side 2 (sources 18 to 33); off without a lamp'),
   ('*', 'BV_FORMULA', 'F_ST_LUNGHF', '', '', '(setq DEFAULT$
   (strcat "K" (FEN_PAD (* 50 (fix (+ (/ (max 600 (min 4800 (FEN_MM (if (equal ATTRIB$ "LUNGHF") LUNGH1 LUNGH2))))
                                      50.0) 0.5))))))
@@ -145,10 +155,18 @@ T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
       (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1)))', 'The in-ground body centred on the insertion point'),
   ('*', 'BV_FORMULA', 'F_EX_POLE_ON', '', '', '(FEN_IS PALO "PL35")', 'On with the PL35 pole'),
   ('*', 'BV_FORMULA', 'F_EX_POLE', '', '', '(list (list "CODE" PALO) (list "QTY" 1))', 'Code of the pole'),
-  ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(FEN_MODULE_SOURCE "BODYEX" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_EXT" 10 1)', 'Module k of the body (source 1, then source 3), shining upwards'),
+  ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(FEN_MODULE_SOURCE "BODYEX" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_EXT" 10 1)', 'Module k of the body (source 1, then sources 3 to 9), shining upwards'),
   ('*', 'BV_FORMULA', 'F_EX_TUPLE', '', '', '(if (FEN_IS SORG "L840")
   (list 1 "FN24EXT" 1.0 0.0 0.0)
   (list 2 "FN24E840" 0.95 0.0 0.0))', 'The PH_EXT row of the light source: index, file and factors'),
+  ('*', 'BV_FORMULA', 'F_ARM_DRAW', '', '', '(list (list "CODE" (strcat LINEA ".ARM" (FEN_SUFFIX)))
+      (list "LAMP" (FEN_LAMP_OF 300))
+      (list "COLOR" COLORE)
+      (list "QTY" 1)
+      (list "HOLDER2" 1))', 'The arm carries one 300 mm board (or T5 tube) of the body''s light source'),
+  ('*', 'BV_FORMULA', 'F_ARM_TUPLE', '', '', '(cond ((FEN_IS SORG "T528") (list 1 "FN24IR840" 1.0 0.0 0.0))
+      ((FEN_IS SORG "L830") (list 1 "FN24O830" 1.0 0.0 0.0))
+      (T (list 1 "FN24O840" 1.0 0.0 0.0)))', 'The arm''s curve: its light source''s'),
   ('*', 'BV_FORMULA', 'F_SRC_ARM', '', '', '(list "ARM" 40 0 -25 0 0 -1 "PH_ARM")', 'Arm source moved, photometry PH_ARM'),
   ('*', 'BV_FORMULA', 'F_TUPLE', '', '', '(cond ((FEN_IS SORG "T528") (list 5 "FN24IR840" 1.0 0.0 0.0))
       ((FEN_IS OTTICA "DARK") (list 4 "FN24D840" 0.85 30.0 0.0))

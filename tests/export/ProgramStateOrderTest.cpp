@@ -1,0 +1,103 @@
+// Two fixtures that change the same program state give the same results whichever runs first:
+// the test guard's reset between them leaves nothing of the first for the second. Each fixture
+// reads the state it starts from, changes it as a test would, and reads it again.
+#include "config/AggregateCompiler.h"
+#include "core/FileHelpers.h"
+#include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
+#include "db/ConfigurationRecord.h"
+#include "db/DbEnvironment.h"
+#include "db/Users.h"
+#include "export/ExportContext.h"
+#include "export/LuminaireId.h"
+#include "scene3d/model/OJO.h"
+#include "support/ProgramStateGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fendrel {
+namespace {
+
+class FixedDbClock : public db::IDbClock {
+public:
+  db::TDateTime Now() const override { return db::TDateTime{}; }
+  std::int64_t MillisecondsOfDay() const override { return 0; }
+  void Sleep(int) override {}
+};
+
+FixedDbClock g_fixedClock;
+
+// What a test can observe of the state the fixtures change. The clocks are told apart by values
+// the real clocks never give.
+std::string StateSeen() {
+  std::string seen;
+  seen += "folder=" + core::ProgramFolder();
+  seen += " login=" + core::ProgramSettings().Login;
+  seen += " text=" + core::TradText(7);
+  seen += std::string(" msClock=") + (core::MillisecondsOfDayClock() < 0 ? "fixed" : "real");
+  seen += " user=" + db::CurrentUser().userName;
+  seen += " station=" + db::InstallationSettings().StationName;
+  seen += std::string(" dbClock=") + (db::DbEnvironment().clock ? "fixed" : "real");
+  seen += std::string(" ldsClock=") + (config::LdsClock() < 0 ? "fixed" : "real");
+  seen += std::string(" pickBusy=") + (scene3d::PickBusy() ? "yes" : "no");
+  seen += " export=" + dlx::ExportContext().ExportName;
+  seen += std::string(" idClock=") + (dlx::LuminaireIdClock().date().year() == 1901 ? "fixed" : "real");
+  return seen;
+}
+
+// A fixture that works in one folder as one user with fixed clocks.
+std::vector<std::string> FirstFixture() {
+  std::vector<std::string> results{StateSeen()};
+  core::ProgramFolder() = "/first/";
+  core::ProgramSettings().Login = "First";
+  core::SetTextProvider([](int id) { return "first " + std::to_string(id); });
+  core::MillisecondsOfDayClock = [] { return -1; };
+  db::SetCurrentUser("first", "", db::kRightsDefault);
+  db::DbEnvironment().clock = &g_fixedClock;
+  scene3d::PickBusy() = true;
+  results.push_back(StateSeen());
+  return results;
+}
+
+// A fixture that exports under other fixed clocks and installation settings.
+std::vector<std::string> SecondFixture() {
+  std::vector<std::string> results{StateSeen()};
+  db::InstallationSettings().StationName = "Second";
+  config::LdsClock = [] { return std::time_t{-1}; };
+  dlx::ExportContext().ExportName = "second";
+  dlx::LuminaireIdClock = [] { return QDateTime(QDate(1901, 1, 1), QTime(0, 0)); };
+  core::ProgramSettings().Login = "Second";
+  results.push_back(StateSeen());
+  return results;
+}
+
+// Runs the fixtures one after the other as the test executable does: the guard at the start and
+// the end of each.
+std::vector<std::vector<std::string>>
+RunInOrder(const std::vector<std::vector<std::string> (*)()> &fixtures) {
+  test::ProgramStateGuard guard;
+  const ::testing::TestInfo &info = *::testing::UnitTest::GetInstance()->current_test_info();
+  std::vector<std::vector<std::string>> results;
+  for (auto *fixture : fixtures) {
+    guard.OnTestStart(info);
+    results.push_back(fixture());
+    guard.OnTestEnd(info);
+  }
+  return results;
+}
+
+TEST(ProgramStateOrderTest, TwoFixturesGiveTheSameResultsInEitherOrder) {
+  const auto firstThenSecond = RunInOrder({&FirstFixture, &SecondFixture});
+  const auto secondThenFirst = RunInOrder({&SecondFixture, &FirstFixture});
+  EXPECT_EQ(firstThenSecond[0], secondThenFirst[1]);
+  EXPECT_EQ(firstThenSecond[1], secondThenFirst[0]);
+  // Each starts from the program's own state, and what it changed is gone after it.
+  EXPECT_EQ(firstThenSecond[0][0], firstThenSecond[1][0]);
+  EXPECT_EQ(firstThenSecond[1][0], StateSeen());
+}
+
+} // namespace
+} // namespace fendrel
