@@ -20,21 +20,88 @@ function(fendrel_library)
   fendrel_warnings(${FL_NAME})
 endfunction()
 
-# fendrel_test(NAME name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest executable,
-# discovered by CTest. Tests run with the offscreen Qt platform unless they need a display.
-# Every test starts and ends with the program's global state reset (tests/support/ProgramStateGuard.h).
+# fendrel_test(NAME name SOURCES ... DEPS ... [options]): one GoogleTest executable, registered
+# with CTest. Every test executable of tests/ is made with it, so they all share the include
+# folders, the source, data and cache folder definitions and the warnings; every test starts and
+# ends with the program's global state reset (tests/support/ProgramStateGuard.h).
+#   LABELS label      the tests' label ("core": also run in the sanitizer build)
+#   ENV ...           more environment; only with ONE_TEST, since test discovery passes one
+#                     value per property (see below)
+#   DISPLAY           the tests draw with OpenGL on the test command's X display (Xvfb, Mesa's
+#                     software renderer) in place of the offscreen Qt platform; label "display"
+#                     unless LABELS says otherwise
+#   OWN_DISPLAY       the executable starts its own X server: no environment; label "display"
+#   DEFINITIONS ...   more compile definitions (e.g. the paths of helper programs)
+#   DEPENDS ...       targets built before this one (helper programs the tests start)
+#   PROPERTIES ...    more test properties, as name value pairs
+#   ONE_TEST test     one CTest test named test runs the whole executable (its cases follow
+#                     each other) in place of one CTest test per GoogleTest case
+#   TIMEOUT seconds   with ONE_TEST: that test's time limit
+#   NO_STATE_GUARD    no reset between tests: they run one after the other inside the running
+#                     program, whose state they share
 function(fendrel_test)
-  cmake_parse_arguments(FT "" "NAME" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
-  add_executable(${FT_NAME} ${FT_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/ProgramStateGuard.cpp)
+  cmake_parse_arguments(FT "DISPLAY;OWN_DISPLAY;NO_STATE_GUARD" "NAME;ONE_TEST;TIMEOUT"
+    "SOURCES;DEPS;LABELS;ENV;DEFINITIONS;DEPENDS;PROPERTIES" ${ARGN})
+  add_executable(${FT_NAME} ${FT_SOURCES})
+  if(NOT FT_NO_STATE_GUARD)
+    target_sources(${FT_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/ProgramStateGuard.cpp)
+  endif()
   target_include_directories(${FT_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${FT_NAME} PRIVATE ${FT_DEPS} fendrel_platform GTest::gtest GTest::gmock GTest::gtest_main)
   fendrel_warnings(${FT_NAME})
   target_compile_definitions(${FT_NAME} PRIVATE
     FENDREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     FENDREL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    FENDREL_TEST_CACHE_DIR="${PROJECT_BINARY_DIR}/test-cache")
-  set(env "QT_QPA_PLATFORM=offscreen" ${FT_ENV})
-  gtest_discover_tests(${FT_NAME}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${FT_LABELS}" ENVIRONMENT "${env}")
+    FENDREL_TEST_CACHE_DIR="${PROJECT_BINARY_DIR}/test-cache"
+    ${FT_DEFINITIONS})
+  if(FT_DEPENDS)
+    add_dependencies(${FT_NAME} ${FT_DEPENDS})
+  endif()
+
+  if(FT_DISPLAY OR FT_OWN_DISPLAY)
+    if(NOT FT_LABELS)
+      set(FT_LABELS display)
+    endif()
+  endif()
+  if(FT_OWN_DISPLAY)
+    set(env ${FT_ENV})
+  elseif(FT_DISPLAY)
+    # Xvfb has no GPU: Mesa renders in software there without being told.
+    set(env "QT_QPA_PLATFORM=xcb" ${FT_ENV})
+  else()
+    set(env "QT_QPA_PLATFORM=offscreen" ${FT_ENV})
+  endif()
+
+  if(FT_ONE_TEST)
+    add_test(NAME ${FT_ONE_TEST} COMMAND ${FT_NAME})
+    if(FT_PROPERTIES)
+      set_tests_properties(${FT_ONE_TEST} PROPERTIES ${FT_PROPERTIES})
+    endif()
+    if(FT_TIMEOUT)
+      set_tests_properties(${FT_ONE_TEST} PROPERTIES TIMEOUT ${FT_TIMEOUT})
+    endif()
+    if(FT_LABELS)
+      set_tests_properties(${FT_ONE_TEST} PROPERTIES LABELS "${FT_LABELS}")
+    endif()
+    if(env)
+      set_tests_properties(${FT_ONE_TEST} PROPERTIES ENVIRONMENT "${env}")
+    endif()
+  else()
+    # Test discovery flattens the values into one list: an empty value would shift the pairs
+    # (LABELS "" made the word ENVIRONMENT a label), a second one would become a property name.
+    # Hence no empty LABELS, and one value each.
+    list(LENGTH env env_count)
+    list(LENGTH FT_LABELS label_count)
+    if(env_count GREATER 1 OR label_count GREATER 1)
+      message(FATAL_ERROR "fendrel_test(${FT_NAME}): discovered tests take one label and one variable")
+    endif()
+    set(properties ${FT_PROPERTIES})
+    if(FT_LABELS)
+      list(APPEND properties LABELS "${FT_LABELS}")
+    endif()
+    if(env)
+      list(APPEND properties ENVIRONMENT "${env}")
+    endif()
+    gtest_discover_tests(${FT_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  endif()
 endfunction()

@@ -65,7 +65,7 @@ fs::path LocalCompositionFolder() {
   fs::path folder = platform::ResolveWinPath(temp, core::ProgramFolder());
   while (!folder.empty() && folder.filename().empty())
     folder = folder.parent_path();
-  const fs::path local = folder.parent_path() / "Lds";
+  fs::path local = folder.parent_path() / "Lds";
   std::error_code ec;
   if (fs::create_directories(local, ec)) fs::permissions(local, fs::perms::owner_all, ec);
   if (!fs::is_directory(local, ec)) return {};

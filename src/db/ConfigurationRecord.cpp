@@ -96,6 +96,8 @@ struct TRecordColumn {
 };
 
 // Every column of the record in its read order, with the setting it fills.
+// NOLINTBEGIN(performance-unnecessary-value-param): each setter has the one signature of the
+// table; clang-tidy 14 does not see the move out of a generic lambda's parameter.
 const std::array<TRecordColumn, 22> kColumns = {{
     {"Codice configurazione", TReadAs::Nothing, nullptr},
     {"Dir database lavoro", TReadAs::Nothing, nullptr},
@@ -128,6 +130,7 @@ const std::array<TRecordColumn, 22> kColumns = {{
     {"Dir textures", TReadAs::Folder, [](auto &s, auto &, std::string v) { s.Textures = std::move(v); }},
     {"Dir arredi", TReadAs::Folder, [](auto &s, auto &, std::string v) { s.Furnitures = std::move(v); }},
 }};
+// NOLINTEND(performance-unnecessary-value-param)
 
 // Reads the columns in their order; a missing column stops the read there, and the settings
 // read before it keep their new values.

@@ -73,6 +73,7 @@ std::uint64_t KeyDigest(const TValue &value, bool noCase) {
         ++cut;
       std::string lower = platform::Utf8Lower(std::string_view(t).substr(0, cut));
       std::memset(b, 0, sizeof b);
+      // NOLINTNEXTLINE(bugprone-not-null-terminated-result): eight key bytes, not a C string.
       std::memcpy(b, lower.data(), std::min<std::size_t>(8, lower.size()));
     }
     std::uint64_t d = 0;

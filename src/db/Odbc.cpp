@@ -96,7 +96,7 @@ bool IsUtf8Codeset(const char *codeset) {
 // the C locale, as later Qt versions do for the whole program; a UTF-8 locale stays as it is.
 bool EnvironmentNamesUtf8() {
   bool named = false;
-  if (locale_t environment = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+  if (locale_t environment = ::newlocale(LC_CTYPE_MASK, "", nullptr)) {
     named = IsUtf8Codeset(::nl_langinfo_l(CODESET, environment));
     ::freelocale(environment);
   }
@@ -268,9 +268,9 @@ void THdbc::Disconnect() {
 void THdbc::SetAutoCommit(bool on) {
   if (!connected_) throw EDatabaseError("The connection " + name_ + " is not connected");
   if (on == autoCommit_) return;
-  SQLRETURN rc =
-      SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
-                        reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): ODBC passes integer attributes as pointers.
+  const auto value = reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
+  SQLRETURN rc = SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, value, 0);
   if (!SQL_SUCCEEDED(rc))
     throw EOdbcError("Set auto-commit", ReadDiagnostics(SQL_HANDLE_DBC, dbc_, WideDiagnostics()));
   autoCommit_ = on;
@@ -435,6 +435,7 @@ std::vector<std::string> THdbc::PrimaryKeys(const std::string &table) const {
   }
   std::sort(keys.begin(), keys.end());
   std::vector<std::string> out;
+  out.reserve(keys.size());
   for (auto &k : keys)
     out.push_back(std::move(k.second));
   return out;

@@ -479,6 +479,7 @@ int BuildIesText(std::string_view eulumdat, const TIesKeywords &keywords, bool f
   lines.push_back("1 1 " + IesNumber(watts));
   AppendNumbers(lines, d.gammaAngles);
   std::vector<double> angles;
+  angles.reserve(horizontal.size());
   for (const THorizontalPlane &plane : horizontal)
     angles.push_back(plane.angle);
   AppendNumbers(lines, angles);

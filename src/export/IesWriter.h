@@ -17,7 +17,7 @@
 namespace fendrel::dlx {
 
 // A larger text is no EULUMDAT file of ours (360 planes of 361 values fit well within it).
-inline constexpr std::size_t kEulumdatMaxBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kEulumdatMaxBytes = std::size_t{4} * 1024 * 1024;
 // The longest line of an IES file.
 inline constexpr std::size_t kIesMaxLine = 132;
 

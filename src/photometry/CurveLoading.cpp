@@ -420,7 +420,7 @@ int BuildCurve(const TCurveTables &t, bool applyFilters, bool rawValues, bool wr
     symmetry = 4;
   if (*symmetry < 0 || *symmetry > 4) return clrSymmetry;
   c.symmetry = static_cast<std::uint8_t>(*symmetry);
-  record->mirrorLetter = letter.empty() ? 0 : letter[0];
+  record->mirrorLetter = letter.empty() ? '\0' : letter[0];
 
   const auto flux = RealField(ct, "Flusso catalogo");
   if (!flux || *flux < 1e-8) return clrCatalogueFlux;
@@ -539,7 +539,7 @@ bool ReadRecord(const TCurveTables &t, bool applyFilters, bool writeBack, bool r
     if (auto angle = RealField(st, "Angolo sezione")) record.planeAngle[i] = *angle;
     SectionValues values{};
     TExtremes ex;
-    if (!ReadSectionRow(ct, st, *count, values, ex)) return false;
+    if (!ReadSectionRow(ct, st, static_cast<int>(*count), values, ex)) return false;
     if (CurveSection *s = *k <= record.planeCount ? work->Section(static_cast<int>(*k)) : nullptr)
       s->values = values;
     for (int j = 0; j < *count; ++j)

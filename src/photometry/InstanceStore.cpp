@@ -108,12 +108,14 @@ template <class T> int FirstFreeListIndex(const TProjectList<T> &list) {
   return static_cast<int>(list.records.size());
 }
 
+// NOLINTBEGIN(bugprone-macro-parentheses): T is a template argument, where parentheses cannot go.
 #define FENDREL_PROJECT_LIST(T)                                                                              \
   template struct TRecordDeleter<T>;                                                                         \
   template bool GetProjectListRecord<T>(int, const TProjectList<T> &, T *&);                                 \
   template bool AllocProjectListRecord<T>(int, TProjectList<T> &);                                           \
   template bool FreeProjectListRecord<T>(int, TProjectList<T> &);                                            \
   template int FirstFreeListIndex<T>(const TProjectList<T> &);
+// NOLINTEND(bugprone-macro-parentheses)
 FENDREL_PROJECT_LIST(TLuminaireInstance)
 FENDREL_PROJECT_LIST(LuminaireTypeRecord)
 FENDREL_PROJECT_LIST(PhotometryEntryRecord)

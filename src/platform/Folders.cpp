@@ -35,7 +35,7 @@ std::string WhyNotPrivate(const fs::path& folder) {
 fs::path ChoosePrivateTempFolder() {
   const fs::path parent = SystemTempFolder();
   const std::string name = "zelvoro-fendrel-" + std::to_string(::getuid());
-  const fs::path folder = parent / name;
+  fs::path folder = parent / name;
   if (::mkdir(folder.c_str(), 0700) != 0 && errno == ENOENT) {
     std::error_code ec;
     fs::create_directories(parent, ec);

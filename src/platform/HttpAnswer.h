@@ -18,7 +18,7 @@ namespace fendrel::platform {
 
 class THttpAnswerReader {
 public:
-  static constexpr std::size_t kMaxHeadBytes = 64 * 1024;
+  static constexpr std::size_t kMaxHeadBytes = std::size_t{64} * 1024;
   static constexpr std::size_t kMaxHeaders = 100;
 
   // maxBodyBytes: the largest body (as transferred) taken; a larger one is refused.

@@ -126,8 +126,8 @@ std::string WithoutSeconds(std::string picture) {
 } // namespace
 
 bool ReadRegionalSettingsOf(const std::string &localeName, RegionalSettings &out) {
-  locale_t loc = ::newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, localeName.c_str(), static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) return false;
+  locale_t loc = ::newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, localeName.c_str(), nullptr);
+  if (loc == nullptr) return false;
   RegionalSettings rs;
   if (const char *d = ::nl_langinfo_l(RADIXCHAR, loc); d && *d) rs.decimalSeparator = d;
   if (const char *t = ::nl_langinfo_l(THOUSEP, loc); t && *t) rs.thousandsSeparator = t;

@@ -14,8 +14,8 @@ namespace fendrel::dxf {
 namespace {
 
 // Table sizes in bytes as the compiler's memory test counts them.
-constexpr std::uint64_t LineTypeTableBytes = MaxDxfLineTypes * (31 + 4);
-constexpr std::uint64_t LayerTableBytes = MaxDxfLayers * (31 + 4 + 4 + 1);
+constexpr std::uint64_t LineTypeTableBytes = std::uint64_t{MaxDxfLineTypes} * (31 + 4);
+constexpr std::uint64_t LayerTableBytes = std::uint64_t{MaxDxfLayers} * (31 + 4 + 4 + 1);
 constexpr std::uint64_t BlockTableBytes = (MAX_BLOCCHI + 1) * sizeof(void *);
 
 void WriteTableFullLines(const char *what, std::int32_t max) {

@@ -72,6 +72,7 @@ inline constexpr TMatrix4 IdentityMatrix4{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1,
 // The short cuts compare with the identity byte for byte: a matrix that is the identity only
 // within rounding (or holds a negative zero) does not count.
 inline bool IsExactIdentity(const TMatrix4 &m) {
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): byte for byte on purpose, as said above.
   return std::memcmp(&m, &IdentityMatrix4, sizeof(TMatrix4)) == 0;
 }
 

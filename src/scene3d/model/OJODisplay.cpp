@@ -150,9 +150,7 @@ bool TOJO::GetFaceColour(int symbolIndex, int layer, TRgba &colour, const tj_ite
   }
   if (item && (item->r || item->g || item->b)) {
     colour = {item->r, item->g, item->b, item->a};
-  } else if (drawColour.HasColour()) {
-    colour = drawColour;
-  } else if (layer >= 0 && layer < kLayerCount) {
+  } else if (!drawColour.HasColour() && layer >= 0 && layer < kLayerCount) {
     const tj_layer &l = symbol->layers[static_cast<std::size_t>(layer)];
     colour = {l.r, l.g, l.b, l.a};
   } else {
