@@ -150,16 +150,6 @@ protected:
     window.body = window.line = "FN24";
   }
 
-  // The luminaire sent into the project; the .uld written there.
-  fs::path SendToProject() {
-    for (const auto &entry : fs::directory_iterator(home / "Project"))
-      fs::remove(entry.path());
-    std::string name;
-    core::ScopedLogCapture quiet;
-    EXPECT_TRUE(ExportToDialux(name)) << ::testing::PrintToString(window.log);
-    const std::vector<std::string> files = ProjectFiles();
-    return files.size() == 1 ? home / "Project" / files.front() : fs::path();
-  }
 
   std::vector<std::string> CodeListLines() {
     config::TPartList list;

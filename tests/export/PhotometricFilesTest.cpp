@@ -135,16 +135,6 @@ protected:
     return SavePhotometricFiles(request);
   }
 
-  // The luminaire sent into the project (the names the command uses): the project's .uld.
-  fs::path SendToProject() {
-    for (const auto &entry : fs::directory_iterator(home / "Project"))
-      fs::remove(entry.path());
-    std::string name;
-    core::ScopedLogCapture quiet;
-    EXPECT_TRUE(ExportToDialux(name)) << ::testing::PrintToString(window.log);
-    const std::vector<std::string> files = ProjectFiles();
-    return files.size() == 1 ? home / "Project" / files.front() : fs::path();
-  }
 
   // Whether the source in export slot n shines upward.
   static bool SlotShinesUpward(int n) {

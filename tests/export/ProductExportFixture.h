@@ -15,6 +15,7 @@
 #include "db/TextTables.h"
 #include "export/DataItemTree.h"
 #include "export/DialuxFolders.h"
+#include "export/ExportDriver.h"
 #include "export/ElementGeometry.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
@@ -129,6 +130,17 @@ protected:
     for (const auto &entry : std::filesystem::directory_iterator(home / "Project"))
       if (entry.path().extension() == ".uld") files.push_back(entry.path().filename().string());
     return files;
+  }
+  // The luminaire sent into the project (the names the command uses): the project's .uld, or
+  // an empty path when the export did not leave exactly one.
+  std::filesystem::path SendToProject() {
+    for (const auto &entry : std::filesystem::directory_iterator(home / "Project"))
+      std::filesystem::remove(entry.path());
+    std::string name;
+    core::ScopedLogCapture quiet;
+    EXPECT_TRUE(ExportToDialux(name)) << ::testing::PrintToString(window.log);
+    const std::vector<std::string> files = ProjectFiles();
+    return files.size() == 1 ? home / "Project" / files.front() : std::filesystem::path();
   }
   bool LogHas(const std::string &line) const {
     return std::find(window.log.begin(), window.log.end(), line) != window.log.end();

@@ -32,3 +32,8 @@ inline QApplication &OffscreenApplication(char *name) {
 }
 
 } // namespace fendrel::fuzz
+
+// Qt's font database keeps fontconfig's patterns to the end of the process, where the leak
+// checker finds them unreachable; nothing of ours. Each target is one translation unit, so this
+// header is included once per program.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

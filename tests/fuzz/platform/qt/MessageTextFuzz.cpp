@@ -119,10 +119,6 @@ void CheckDetails(QMessageBox &box, const std::string &text, const std::string &
 
 } // namespace
 
-// Qt's font database keeps fontconfig's patterns to the end of the process, where the leak
-// checker finds them unreachable; nothing of ours.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   fuzz::FuzzFolder();
   Application();
