@@ -5,7 +5,7 @@
 // under 2 ms.
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
-#include "graphics/kernel/GraphicEnvironment.h"
+#include "graphics/painter/GraphicEnvironment.h"
 #include "photometry/CurveLoading.h"
 #include "photometry/painting/PolarDiagram.h"
 

@@ -1,8 +1,8 @@
 // The attribute tree on the demo catalogue: the whole build (it loads every visible
 // aggregate) with the compiled `.cd` caches current (warm) and removed before each build
 // (cold), and the value list of the light-source attribute SORG.
-#include "config/IconImageList.h"
 #include "config/ModelOperations.h"
+#include "config/session/IconImageList.h"
 #include "ui/AttributeTree.h"
 #include "ui/ConfiguratorImages.h"
 #include "ui/DemoCatalogue.h"

@@ -9,7 +9,7 @@
 #include "core/StartingFolder.h"
 #include "export/ExportDriver.h"
 #include "graphics/kernel/GrState.h"
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/StatusMessages.h"
 #include "photometry/InstancePhotometry.h"
 #include "platform/Folders.h"
 #include "platform/Leftovers.h"

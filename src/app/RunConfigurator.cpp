@@ -20,7 +20,7 @@
 #include "db/DbEnvironment.h"
 #include "db/Odbc.h"
 #include "export/DataItemTree.h"
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/StatusMessages.h"
 #include "graphics/panels/GLSurfaceFormat.h"
 #include "graphics/resources/ResourceBitmaps.h"
 #include "photometry/DMFoto.h"

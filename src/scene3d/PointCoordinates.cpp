@@ -1,6 +1,6 @@
 #include "scene3d/PointCoordinates.h"
 
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/StatusMessages.h"
 #include "scene3d/model/OJO.h"
 
 namespace fendrel::scene3d {

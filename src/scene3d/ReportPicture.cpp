@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "graphics/kernel/GrTransforms.h"
-#include "graphics/kernel/GraphicEnvironment.h"
+#include "graphics/painter/GraphicEnvironment.h"
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/OglPanel.h"
 #include "scene3d/DrivePanel.h"

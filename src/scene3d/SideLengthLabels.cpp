@@ -2,11 +2,11 @@
 
 #include "core/ProgramSettings.h"
 #include "graphics/kernel/GrPalette.h"
-#include "graphics/kernel/GrPrimitives.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
 #include "graphics/kernel/GrUnits.h"
 #include "graphics/kernel/PaletteIndexes.h"
+#include "graphics/painter/GrPrimitives.h"
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/OglPanel.h"
 #include "scene3d/DrivePanel.h"

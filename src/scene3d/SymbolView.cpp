@@ -5,7 +5,7 @@
 #include "core/TextLookup.h"
 #include "graphics/geometry/Trackball.h"
 #include "graphics/kernel/GrTransforms.h"
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/StatusMessages.h"
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/OglPanel.h"
 #include "photometry/InstanceStore.h"

@@ -3,7 +3,7 @@
 #include "core/DateNames.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
-#include "graphics/kernel/GraphicEnvironment.h"
+#include "graphics/painter/GraphicEnvironment.h"
 #include "photometry/DMFoto.h"
 #include "ui/widgets/GrWidgetControl.h"
 

@@ -1,6 +1,6 @@
 #include "ui/ConfiguratorImages.h"
 
-#include "config/IconImageList.h"
+#include "config/session/IconImageList.h"
 
 #include <QIcon>
 #include <QPainter>

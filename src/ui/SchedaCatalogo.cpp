@@ -7,8 +7,8 @@
 #include "ui/SchedaCatalogoExport.h"
 
 #include "config/AggregateTables.h"
-#include "config/CalculationSession.h"
 #include "config/CatalogueDescriptions.h"
+#include "config/session/CalculationSession.h"
 #include "core/CommandLineFile.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
@@ -23,7 +23,7 @@
 #include "db/K9Table.h"
 #include "export/ExportDriver.h"
 #include "graphics/kernel/GrState.h"
-#include "graphics/kernel/GraphicEnvironment.h"
+#include "graphics/painter/GraphicEnvironment.h"
 #include "graphics/resources/ResourceBitmaps.h"
 #include "platform/qt/PlainText.h"
 #include "platform/qt/SoapClient.h"

@@ -9,7 +9,7 @@
 #include "core/ProgramSettings.h"
 #include "core/TextHelpers.h"
 #include "db/TextTables.h"
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/StatusMessages.h"
 #include "graphics/panels/DrawPanel.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"

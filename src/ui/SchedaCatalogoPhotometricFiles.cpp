@@ -12,7 +12,7 @@
 #include "core/ProgramSettings.h"
 #include "export/IesWriter.h"
 #include "export/PhotometricFiles.h"
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/StatusMessages.h"
 #include "platform/Prompt.h"
 #include "ui/WindowText.h"
 

@@ -13,7 +13,7 @@
 #include "graphics/kernel/GrPalette.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/StatusMessages.h"
 #include "photometry/CurveLoading.h"
 #include "photometry/InstancePhotometry.h"
 #include "photometry/InstanceStore.h"

@@ -16,7 +16,7 @@
 #include "core/TextLookup.h"
 #include "graphics/geometry/Matrices.h"
 #include "graphics/geometry/Vectors.h"
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/StatusMessages.h"
 #include "graphics/panels/DrawPanel.h"
 #include "photometry/painting/ProductPictures.h"
 #include "platform/PathMemo.h"

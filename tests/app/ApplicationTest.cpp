@@ -3,7 +3,7 @@
 #include "core/MessageTextHook.h"
 #include "core/ProgramSettings.h"
 #include "graphics/kernel/GrState.h"
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/StatusMessages.h"
 #include "photometry/InstancePhotometry.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"

@@ -4,8 +4,8 @@
 #include "ui/DemoCatalogue.h"
 
 #include "config/GenerationLoop.h"
-#include "config/IconImageList.h"
 #include "config/ModelOperations.h"
+#include "config/session/IconImageList.h"
 #include "core/TextLookup.h"
 #include "platform/Prompt.h"
 #include "support/TempDir.h"

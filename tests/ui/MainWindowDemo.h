@@ -4,7 +4,7 @@
 // (with its ini file) in the test's folder. The window tests and the start-up benchmark share it.
 #pragma once
 
-#include "config/CalculationSession.h"
+#include "config/session/CalculationSession.h"
 #include "core/Log.h"
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"

@@ -3,7 +3,7 @@
 // product search's rules, the language and unit menus, and the information dialog.
 #include "ui/MainWindowDemo.h"
 #include "config/AggregateTables.h"
-#include "config/CalculationSession.h"
+#include "config/session/CalculationSession.h"
 #include "core/Log.h"
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"

@@ -10,7 +10,7 @@
 #include "db/K9Table.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/StatusMessages.h"
 #include "photometry/CurveLoading.h"
 #include "photometry/DMFoto.h"
 #include "photometry/InstanceStore.h"

@@ -8,7 +8,7 @@
 #include "config/GenerationLoop.h"
 #include "core/Log.h"
 #include "db/Users.h"
-#include "graphics/kernel/GraphicEnvironment.h"
+#include "graphics/painter/GraphicEnvironment.h"
 #include "platform/Prompt.h"
 #include "platform/ShellOpen.h"
 #include "ui/ReportExport.h"

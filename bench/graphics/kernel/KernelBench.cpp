@@ -1,12 +1,12 @@
 // Speed of the graphics kernel: world-to-device conversion of 100,000 points (goal at most
 // 2 ms), 10,000 primitives on a 1024 × 768 image (goal at most 20 ms) and 1,000 rotated texts
 // with one font key (reported).
-#include "graphics/kernel/GrAttributes.h"
-#include "graphics/kernel/GrPrimitives.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
-#include "graphics/kernel/GraphicEnvironment.h"
 #include "graphics/kernel/PaletteIndexes.h"
+#include "graphics/painter/GrAttributes.h"
+#include "graphics/painter/GrPrimitives.h"
+#include "graphics/painter/GraphicEnvironment.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "graphics/kernel/GrControl.h"
-#include "graphics/kernel/GraphicEnvironment.h"
+#include "graphics/painter/GraphicEnvironment.h"
 
 #include <QFrame>
 #include <QPoint>

@@ -1,11 +1,11 @@
 #include "graphics/panels/DrawPanel.h"
 
 #include "core/ProgramSettings.h"
-#include "graphics/kernel/GrAttributes.h"
-#include "graphics/kernel/GrPrimitives.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
 #include "graphics/kernel/PaletteIndexes.h"
+#include "graphics/painter/GrAttributes.h"
+#include "graphics/painter/GrPrimitives.h"
 #include "graphics/panels/PanelEvents.h"
 #include "graphics/panels/RulerScale.h"
 

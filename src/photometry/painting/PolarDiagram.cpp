@@ -1,11 +1,11 @@
 #include "photometry/painting/PolarDiagram.h"
 
 #include "core/TextLookup.h"
-#include "graphics/kernel/GrAttributes.h"
-#include "graphics/kernel/GrPrimitives.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
 #include "graphics/kernel/PaletteIndexes.h"
+#include "graphics/painter/GrAttributes.h"
+#include "graphics/painter/GrPrimitives.h"
 #include "photometry/CurveInterpolation.h"
 #include "photometry/CurveLoading.h"
 

@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "db/TextTables.h"
-#include "graphics/kernel/GrImages.h"
+#include "graphics/painter/GrImages.h"
 #include "platform/Folders.h"
 #include "platform/WinPath.h"
 

@@ -3,7 +3,7 @@
 // a panel index beyond the panels fails the attempt and nothing is raised.
 #pragma once
 
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/StatusMessages.h"
 
 #include <QStatusBar>
 

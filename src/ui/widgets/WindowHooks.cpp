@@ -1,8 +1,8 @@
 #include "ui/widgets/WindowHooks.h"
 
 #include "db/DbEnvironment.h"
-#include "graphics/kernel/GraphicEnvironment.h"
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/GraphicEnvironment.h"
+#include "graphics/painter/StatusMessages.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The calculation session: what StartSession creates (working instances, header, icon list,
 // configuration arrays, the kernel's canvas and world window), an allocation that fails on
 // the way, and the copy after an export.
-#include "config/CalculationSession.h"
+#include "config/session/CalculationSession.h"
 #include "config/AggregateTables.h"
-#include "config/IconImageList.h"
+#include "config/session/IconImageList.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "graphics/kernel/GrState.h"

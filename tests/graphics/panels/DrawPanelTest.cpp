@@ -4,7 +4,7 @@
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
-#include "graphics/kernel/GraphicEnvironment.h"
+#include "graphics/painter/GraphicEnvironment.h"
 #include "graphics/panels/DriveLink.h"
 #include "graphics/panels/PanelEvents.h"
 

@@ -1,7 +1,7 @@
 #include "photometry/painting/ProductPictures.h"
 
 #include "core/ProgramSettings.h"
-#include "graphics/kernel/GrImages.h"
+#include "graphics/painter/GrImages.h"
 #include "platform/Folders.h"
 #include "support/TempDir.h"
 

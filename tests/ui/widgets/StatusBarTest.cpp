@@ -2,7 +2,7 @@
 
 #include "core/TextLookup.h"
 #include "graphics/kernel/GrState.h"
-#include "graphics/kernel/GraphicEnvironment.h"
+#include "graphics/painter/GraphicEnvironment.h"
 #include "platform/Prompt.h"
 #include "ui/widgets/GrWidgetControl.h"
 #include "ui/widgets/WindowHooks.h"

@@ -1,9 +1,9 @@
 #include "PainterFixture.h"
 
-#include "graphics/kernel/GrAttributes.h"
 #include "graphics/kernel/GrPalette.h"
-#include "graphics/kernel/GrPrimitives.h"
 #include "graphics/kernel/PaletteIndexes.h"
+#include "graphics/painter/GrAttributes.h"
+#include "graphics/painter/GrPrimitives.h"
 
 #include <numbers>
 

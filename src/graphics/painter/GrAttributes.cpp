@@ -1,4 +1,4 @@
-#include "graphics/kernel/GrAttributes.h"
+#include "graphics/painter/GrAttributes.h"
 
 #include "graphics/kernel/GrPalette.h"
 #include "graphics/kernel/GrTransforms.h"

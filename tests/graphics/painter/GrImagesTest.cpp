@@ -1,6 +1,6 @@
 // A picture file drawn fitted into a rectangle: the box filled black, the picture stretched
 // to its fitted size at the top-left corner, the painter's mode put back.
-#include "graphics/kernel/GrImages.h"
+#include "graphics/painter/GrImages.h"
 #include "support/TempDir.h"
 
 #include <QImage>

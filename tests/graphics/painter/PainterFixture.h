@@ -4,7 +4,7 @@
 #include "core/ProgramSettings.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
-#include "graphics/kernel/GraphicEnvironment.h"
+#include "graphics/painter/GraphicEnvironment.h"
 
 #include <QImage>
 #include <QPainter>

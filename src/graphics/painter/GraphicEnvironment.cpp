@@ -1,12 +1,12 @@
-#include "graphics/kernel/GraphicEnvironment.h"
+#include "graphics/painter/GraphicEnvironment.h"
 
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
-#include "graphics/kernel/GrAttributes.h"
 #include "graphics/kernel/GrPalette.h"
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/PaletteIndexes.h"
+#include "graphics/painter/GrAttributes.h"
 #include "graphics/resources/ResourceBitmaps.h"
 #include "platform/TextCodec.h"
 

@@ -3,10 +3,10 @@
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
-#include "graphics/kernel/GrAttributes.h"
 #include "graphics/kernel/GrPalette.h"
 #include "graphics/kernel/GrUnits.h"
 #include "graphics/kernel/PaletteIndexes.h"
+#include "graphics/painter/GrAttributes.h"
 #include "graphics/resources/ResourceBitmaps.h"
 
 #include <QObject>

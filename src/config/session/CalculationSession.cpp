@@ -1,7 +1,7 @@
-#include "config/CalculationSession.h"
+#include "config/session/CalculationSession.h"
 
 #include "config/AggregateTables.h"
-#include "config/IconImageList.h"
+#include "config/session/IconImageList.h"
 #include "core/FileHelpers.h"
 #include "core/ProgramSettings.h"
 #include "graphics/kernel/GrState.h"

@@ -1,4 +1,4 @@
-#include "graphics/kernel/GrImages.h"
+#include "graphics/painter/GrImages.h"
 
 #include <QImage>
 #include <QPainter>

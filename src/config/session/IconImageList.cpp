@@ -1,4 +1,4 @@
-#include "config/IconImageList.h"
+#include "config/session/IconImageList.h"
 
 #include "core/Log.h"
 #include "graphics/resources/ResourceBitmaps.h"

@@ -1,4 +1,4 @@
-#include "graphics/kernel/StatusMessages.h"
+#include "graphics/painter/StatusMessages.h"
 
 #include "core/TextLookup.h"
 #include "graphics/kernel/GrState.h"

@@ -1,8 +1,8 @@
-#include "graphics/kernel/GrPrimitives.h"
+#include "graphics/painter/GrPrimitives.h"
 
 #include "core/ProgramSettings.h"
-#include "graphics/kernel/GrAttributes.h"
 #include "graphics/kernel/GrTransforms.h"
+#include "graphics/painter/GrAttributes.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""scripts/check-layers against a copy of src/ with one include planted at a time.
+
+A display-free library (one that links neither Qt Widgets, Qt OpenGL, Qt Print Support nor
+OpenGL, directly or through its libraries) must fail the check when it includes a header of
+those modules or of a library that needs a display; the same include in a library that needs a
+display, or a QtGui header in a display-free library, must pass.
+
+Usage: check_layers_test.py ROOT [QT_HEADERS]   (ROOT: the checkout; QT_HEADERS: Qt's include
+folder, holding QtWidgets/)
+"""
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parents[2])
+QT_HEADERS = sys.argv[2] if len(sys.argv) > 2 else None
+
+# (file the include goes into, the include, the library the check must name or None to pass)
+CASES = [
+    ("graphics/kernel/GrState.cpp", "<QtWidgets/QWidget>", "fendrel_graphics_kernel"),
+    ("graphics/kernel/GrState.h", "<QtOpenGL/QOpenGLBuffer>", "fendrel_graphics_kernel"),
+    ("config/ModelOperations.cpp", "<GL/gl.h>", "fendrel_config"),
+    ("config/hostfunctions/" + "{first}", '"ui/AttributeTree.h"', "fendrel_config"),
+    # Same folder layer, so only the per-library check sees it.
+    ("config/ModelOperations.cpp", '"config/session/CalculationSession.h"', "fendrel_config"),
+    ("photometry/painting/PolarDiagram.cpp", '"graphics/panels/DrawPanel.h"', "fendrel_photometry_painting"),
+    ("graphics/painter/GrImages.cpp", '"graphics/panels/CustPanel.h"', "fendrel_graphics_painter"),
+    # Allowed: QtGui in a display-free library, widgets in a library that needs a display.
+    ("graphics/painter/GrImages.cpp", "<QtGui/QImage>", None),
+    ("graphics/panels/CustPanel.cpp", "<QtWidgets/QWidget>", None),
+    ("config/session/CalculationSession.cpp", '"scene3d/SymbolView.h"', None),
+]
+# Bare Qt names are recognised through Qt's include folder.
+BARE_CASES = [
+    ("db/Odbc.cpp", "<QWidget>", "fendrel_db"),
+    ("config/session/IconImageList.cpp", "<QWidget>", None),
+]
+
+
+def check(root: pathlib.Path):
+    command = [sys.executable, str(ROOT / "scripts" / "check-layers"), str(root)]
+    if QT_HEADERS:
+        command += ["--qt-headers", QT_HEADERS]
+    return subprocess.run(command, capture_output=True, text=True, check=False)
+
+
+class PlantedIncludeTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory()
+        cls.copy = pathlib.Path(cls.work.name)
+        shutil.copytree(ROOT / "src", cls.copy / "src")
+        first = sorted(p.name for p in (cls.copy / "src" / "config" / "hostfunctions").glob("*.cpp"))[0]
+        cls.cases = [(f.format(first=first), i, lib) for f, i, lib in CASES]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def test_untouched_copy_passes(self):
+        result = check(self.copy)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def planted(self, cases):
+        for relative, include, library in cases:
+            with self.subTest(file=relative, include=include):
+                path = self.copy / "src" / relative
+                original = path.read_text()
+                try:
+                    path.write_text(f"#include {include}\n" + original)
+                    result = check(self.copy)
+                finally:
+                    path.write_text(original)
+                if library is None:
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                else:
+                    self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                    self.assertIn(f"src/{relative}:1: {library} is display-free", result.stdout)
+
+    def test_display_include_in_display_free_library_fails(self):
+        self.planted(self.cases)
+
+    @unittest.skipUnless(QT_HEADERS, "needs Qt's include folder")
+    def test_bare_qt_names_are_recognised(self):
+        self.planted(BARE_CASES)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
