@@ -124,14 +124,30 @@ public:
   explicit TSchedaCatalogo(QWidget *parent = nullptr);
   ~TSchedaCatalogo() override;
 
+  // What tests and benchmarks put in the window's way: each one unset leaves the window as it
+  // runs for the user.
+  struct TTestHooks {
+    // OpenConfigurationFile hands the file name to it instead of reading it.
+    std::function<void(const std::string &fileName)> openConfigurationFile;
+    // The clock of the configuration file's time of writing.
+    std::function<QDateTime()> configurationClock;
+    // The IES files' issue date, and the writing of the photometric files (to fail as a full
+    // disk does).
+    std::function<QDate()> photometricFilesClock;
+    std::function<ssize_t(int fd, const void *data, std::size_t size)> photometricFilesWrite;
+    // Called first thing by every composition rebuild (tests count the rebuilds with it).
+    std::function<void()> rebuildComposition;
+    // Where the value-change road is (RoadStage.h); the stage benchmarks set its hook.
+    TRoadStages roadStages;
+  };
+  TTestHooks &TestHooks() { return testHooks_; }
+
   // ---- start, show, command line (SchedaCatalogo.cpp)
   void StartConfigurator();
   void FormShow();
   void OpenCommandLineFile(const std::vector<std::string> &parameters);
   // The program's parameters (without the program's name), taken when the window is made.
   std::vector<std::string> CommandLineParameters;
-  // When set (tests), OpenConfigurationFile hands the file name to it instead of reading it.
-  std::function<void(const std::string &fileName)> OpenConfigurationFileHook;
 
   // ---- configuration file, code list and web links (SchedaCatalogoFiles.cpp)
   void muSaveClick();
@@ -153,8 +169,6 @@ public:
   void muContattiClick();
   void Image13Click();
   void imgGeneraliClick();
-  // The clock of the configuration file's time of writing; tests pin it.
-  std::function<QDateTime()> ConfigurationClock;
 
   // ---- DIALux commands and the export button (SchedaCatalogoDialux.cpp)
   // The lighting-design program's App Paths entry reads a non-empty value.
@@ -170,18 +184,11 @@ public:
   // "Save photometric files…": the EULUMDAT and IES file of every light source the export
   // would write, into a folder the user picks (SchedaCatalogoPhotometricFiles.cpp).
   void muSalvafileFotometriciClick();
-  // Tests pin the IES files' issue date and make the writing fail as a full disk does.
-  std::function<QDate()> PhotometricFilesClock;
-  std::function<ssize_t(int fd, const void *data, std::size_t size)> PhotometricFilesWrite;
   // The luminaire name the last export gave.
   std::string ExportName;
 
   // ---- message 1199 and pages (SchedaCatalogoMessages.cpp)
   void HandleConfiguratorMessage(int code);
-  // Called first thing by every composition rebuild (tests count the rebuilds with it).
-  std::function<void()> RebuildCompositionHook;
-  // Where the value-change road is (RoadStage.h); the stage benchmarks set its hook.
-  TRoadStages RoadStages;
   void RebuildComposition();
   void pc_zV_ConfChange();
   void tbMainClick();
@@ -308,6 +315,7 @@ protected:
   bool event(QEvent *e) override;
 
 private:
+  TTestHooks testHooks_;
   // What the photometry page's polar diagram was last painted from: a rebuild that asks for
   // the same diagram, from curves loaded since, keeps the picture.
   struct TDiagramSource {

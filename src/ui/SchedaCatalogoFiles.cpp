@@ -112,7 +112,8 @@ bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
   LanguageNumberCache() = config::LanguageNumber();
   bool saved = false;
   try {
-    const QDateTime when = ConfigurationClock ? ConfigurationClock() : QDateTime::currentDateTime();
+    const QDateTime when =
+        testHooks_.configurationClock ? testHooks_.configurationClock() : QDateTime::currentDateTime();
     const std::string document =
         BuildConfigurationDocument(CurrentConfigurationWriteContext(LanguageNumberCache(), when));
     saved = !document.empty() && SaveConfigurationFile(fileName, document);
@@ -146,8 +147,8 @@ bool TSchedaCatalogo::ApplyConfigurationString(const std::string &configuration,
 }
 
 void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
-  if (OpenConfigurationFileHook) {
-    OpenConfigurationFileHook(fileName);
+  if (testHooks_.openConfigurationFile) {
+    testHooks_.openConfigurationFile(fileName);
     return;
   }
   core::Guarded("OpenConfigurationFile", [&] {

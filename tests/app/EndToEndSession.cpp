@@ -606,7 +606,7 @@ void PrepareSession(const fs::path &work) {
   g_session->opened = std::make_unique<platform::ScopedShellOpenRecorder>();
   g_session->promptGuard = std::make_unique<platform::ScopedPrompt>(g_session->prompt);
   if (ui::TSchedaCatalogo *window = ui::SchedaCatalogo())
-    window->RebuildCompositionHook = [] { ++g_session->rebuilds; };
+    window->TestHooks().rebuildComposition = [] { ++g_session->rebuilds; };
 }
 
 void CloseSession() {

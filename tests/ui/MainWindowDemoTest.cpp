@@ -225,7 +225,7 @@ TEST_F(MainWindowOnDemo, WithAConnectionDownNeitherTheStartNorTheFirstShowRuns) 
   EXPECT_EQ(LineIndex(log.Lines(), "Init graphic 10!"), -1);
   EXPECT_GE(LineIndex(log.Lines(), "Init graphic 51!"), 0);
   int opened = 0;
-  window.OpenConfigurationFileHook = [&](const std::string &) { ++opened; };
+  window.TestHooks().openConfigurationFile = [&](const std::string &) { ++opened; };
   const std::string file = (home / "start.zvu").string();
   std::ofstream(file) << "x";
   window.CommandLineParameters = {file};
