@@ -203,8 +203,6 @@ public:
                               bool feet, std::vector<std::string> &a, std::vector<std::string> &b);
 
   // ---- the two reports and their previews (SchedaCatalogoReports.cpp)
-  report::TReport *RepSistemaTARSO = nullptr;
-  report::TReport *RepRisultatiTARSODraw = nullptr;
   void BandaIntestazioneBeforePrint(report::TReportBand &band, bool &printBand);
   void BandaIntestazione2BeforePrint(report::TReportBand &band, bool &printBand);
   void BandaIntestazione3BeforePrint(report::TReportBand &band, bool &printBand);
@@ -235,6 +233,9 @@ public:
   void btPrintPDF2Click();
   report::TReportPreview *ReportPreview() const { return PanAnteprima; }
   report::TReportPreview *DrawingReportPreview() const { return PanAnteprima2; }
+  // The configuration report (report 1) and the drawing report.
+  report::TReport *Report1() const { return RepSistemaTARSO; }
+  report::TReport *DrawingReport() const { return RepRisultatiTARSODraw; }
 
   // ---- composition rebuild (SchedaCatalogoRebuild.cpp)
   void RefreshSourceList();
@@ -274,7 +275,6 @@ public:
   // The instruction-sheet download (InstructionSheets.h) through the configurator service's
   // client htt1, made at the first download.
   void muDownLoadFIClick();
-  std::unique_ptr<platform::TSoapClient> htt1;
 
   // ---- components and fields read by other parts of the window and by tests
   QTreeWidget *AttributeTreeView() const { return trViewAttrib; }
@@ -292,13 +292,12 @@ public:
   std::uint8_t ClearSearchOnShow = 0;
   std::int32_t SourceCount = 0;
   std::int32_t PhotometryCount = 0;
-  std::string BodyCode, LineValue, BodyKindCode, LampCode;
+  std::string BodyCode, LineValue, BodyKindCode;
   std::array<std::uint8_t, 300> AngleInUse{}; // angles 1..300 at [0..299]
   std::uint8_t SceneBoxValid = 0;
   std::array<double, 6> SceneBox{}; // xmin, ymin, zmin, xmax, ymax, zmax
   std::unique_ptr<config::TPartList> PartList;
   std::unique_ptr<std::vector<std::string>> PartListTexts;
-  std::unique_ptr<std::vector<std::string>> EditValueLookup;
   // The configuration model's element-group list (one list for the window, the reports and the
   // side-length labels).
   std::unique_ptr<config::TElementGroupList> &ElementGroupList = config::ElementGroupList();
@@ -316,6 +315,11 @@ protected:
 
 private:
   TTestHooks testHooks_;
+  // The configurator service's client, made at the first instruction-sheet download.
+  std::unique_ptr<platform::TSoapClient> htt1;
+  // The lamp code of the last rebuild's light source.
+  std::string LampCode;
+  std::unique_ptr<std::vector<std::string>> EditValueLookup;
   // What the photometry page's polar diagram was last painted from: a rebuild that asks for
   // the same diagram, from curves loaded since, keeps the picture.
   struct TDiagramSource {
@@ -424,6 +428,7 @@ private:
   QWidget *paLog = nullptr;
   QListWidget *LogLst = nullptr;
   report::TReportPreview *PanAnteprima = nullptr, *PanAnteprima2 = nullptr;
+  report::TReport *RepSistemaTARSO = nullptr, *RepRisultatiTARSODraw = nullptr;
   QWidget *pnInfo = nullptr, *pnInfo2 = nullptr;
   QSpinBox *seVisZoom = nullptr, *seVisZoom2 = nullptr, *sePagina = nullptr, *sePagina2 = nullptr;
   QLabel *lbCountPageReport = nullptr, *lbCountPageReportDraw = nullptr;

@@ -227,7 +227,7 @@ TEST(MainWindow, ARebuildPostedDuringTheReportWaitRunsInsideIt) {
   core::MillisecondsOfDayClock = [&] { return clock += 40; };
   core::ProcessMessagesHook = [] { QCoreApplication::processEvents(); };
   std::vector<bool> notesHiddenAtRebuild, totalEnabledAtRebuild;
-  auto *total = window.RepSistemaTARSO->findChild<ui::report::TReportLabel *>("qrPageReportTot");
+  auto *total = window.Report1()->findChild<ui::report::TReportLabel *>("qrPageReportTot");
   ASSERT_NE(total, nullptr);
   window.TestHooks().rebuildComposition = [&] {
     notesHiddenAtRebuild.push_back(Child(window, "pnInfo")->isHidden());
