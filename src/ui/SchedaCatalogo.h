@@ -146,6 +146,8 @@ public:
   void StartConfigurator();
   void FormShow();
   void OpenCommandLineFile(const std::vector<std::string> &parameters);
+  // Set while a configuration file opens from the command line.
+  std::uint8_t CommandLineOpen() const { return commandLineOpen_; }
   // The program's parameters (without the program's name), taken when the window is made.
   std::vector<std::string> CommandLineParameters;
 
@@ -262,6 +264,8 @@ public:
   void SearchCode(const std::string &text);
   void ltViewValoriMouseDown();
   void trViewAttribChanging(QTreeWidgetItem *previous);
+  // The tree node selected before the current selection change.
+  QTreeWidgetItem *PreviousAttributeNode() const { return previousAttributeNode_; }
   void RestartRedrawTimer();
 
   // ---- menus (SchedaCatalogoMenus.cpp)
@@ -315,6 +319,8 @@ protected:
 
 private:
   TTestHooks testHooks_;
+  std::uint8_t commandLineOpen_ = 0;
+  QTreeWidgetItem *previousAttributeNode_ = nullptr;
   // The configurator service's client, made at the first instruction-sheet download.
   std::unique_ptr<platform::TSoapClient> htt1;
   // The lamp code of the last rebuild's light source.
@@ -462,12 +468,8 @@ std::string &ReportSubject();
 // The window instance (set first thing in its creation).
 TSchedaCatalogo *SchedaCatalogo();
 
-// The window's globals: the language number its texts use (1-based), the flag set while a
-// configuration file opens from the command line, and the tree node selected before the
-// current selection change.
+// The language number the window's texts use (1-based).
 int &LanguageNumberCache();
-std::uint8_t &CommandLineOpen();
-QTreeWidgetItem *&PreviousAttributeNode();
 
 // The branch's symbols highlighted in the 3-D view, every other one not; branch 0 removes every
 // highlight. False without a panel or scene; true when any symbol changed.

@@ -153,7 +153,7 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
   }
   core::Guarded("OpenConfigurationFile", [&] {
     TWaitCursor hourglass;
-    if (CommandLineOpen()) IntControlCreate();
+    if (commandLineOpen_) IntControlCreate();
     // A hostile file is refused before it is read or split whole, with its name and why.
     const auto refuse = [&](const std::string &why) {
       const std::string line = "The configuration file " + fileName + " was not opened: " + why;
@@ -176,7 +176,7 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
     SelectedBranch = 1;
     PostConfiguratorMessage(this, kCodeRebuild);
     PostConfiguratorMessage(this, kCodeFollowSelection);
-    if (CommandLineOpen() || !AttributeControls) return;
+    if (commandLineOpen_ || !AttributeControls) return;
     QTreeWidget *branches = AttributeControls->Tree(1);
     if (branches->topLevelItemCount() > 0) branches->setCurrentItem(branches->topLevelItem(0));
     AttributeControls->TT1MouseDown(branches, branches->currentItem());

@@ -777,7 +777,7 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
       EXPECT_EQ(demo.prompt.shown[0].caption, ".zvu");
     } else if (std::string(how) == "command line") {
       Window().OpenCommandLineFile({file.string()});
-      EXPECT_EQ(ui::CommandLineOpen(), 0);
+      EXPECT_EQ(Window().CommandLineOpen(), 0);
       EXPECT_TRUE(demo.prompt.shown.empty());
     } else {
       // Typed in the data home; the start has made another folder current since.
@@ -787,7 +787,7 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
       Window().OpenCommandLineFile({file.filename().string()});
       fs::current_path(current);
       core::StartingFolder() = started;
-      EXPECT_EQ(ui::CommandLineOpen(), 0);
+      EXPECT_EQ(Window().CommandLineOpen(), 0);
       EXPECT_TRUE(demo.prompt.shown.empty());
     }
     EXPECT_EQ(CurrentValues(), saved) << how;

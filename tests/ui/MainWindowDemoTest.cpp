@@ -292,7 +292,7 @@ TEST_F(MainWindowOnDemo, TheSearchPassesOverTheFirstNodeUnavailableValuesAndFail
   tree->setCurrentItem(nullptr);
   window.SearchCode("configuratore fendrel");
   EXPECT_EQ(tree->currentItem(), second);
-  EXPECT_EQ(ui::PreviousAttributeNode(), nullptr);
+  EXPECT_EQ(window.PreviousAttributeNode(), nullptr);
 
   // An aggregate that fails to load is skipped; the next one loads.
   ui::ClearConfiguratorViews(tree, nullptr, nullptr);

@@ -363,7 +363,7 @@ TEST(MainWindow, CommandLineOpensOnlyAnExistingConfigurationFile) {
   std::vector<int> flagDuringOpen;
   window.TestHooks().openConfigurationFile = [&](const std::string &name) {
     opened.push_back(name);
-    flagDuringOpen.push_back(ui::CommandLineOpen());
+    flagDuringOpen.push_back(window.CommandLineOpen());
   };
   const std::string wanted = dir + "/conf one.zvu";
   const struct {
@@ -387,7 +387,7 @@ TEST(MainWindow, CommandLineOpensOnlyAnExistingConfigurationFile) {
     window.OpenCommandLineFile(c.parameters);
     EXPECT_EQ(opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened})
         << c.what;
-    EXPECT_EQ(ui::CommandLineOpen(), 0) << c.what;
+    EXPECT_EQ(window.CommandLineOpen(), 0) << c.what;
   }
   EXPECT_EQ(flagDuringOpen, std::vector<int>(flagDuringOpen.size(), 1));
 }
@@ -439,7 +439,7 @@ TEST(MainWindow, AHandedOverFileOpensAsFileOpenDoesOnceTheWindowTakesCommands) {
   std::vector<int> flagDuringOpen;
   window.TestHooks().openConfigurationFile = [&](const std::string &name) {
     opened.push_back(name);
-    flagDuringOpen.push_back(ui::CommandLineOpen());
+    flagDuringOpen.push_back(window.CommandLineOpen());
   };
   for (const std::string &name : {zvu, zvl, text, (home / "missing.zvu").string()})
     window.OpenHandedOverFile(name);
