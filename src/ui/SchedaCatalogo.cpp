@@ -93,7 +93,7 @@ TSchedaCatalogo::TSchedaCatalogo(QWidget *parent) : QMainWindow(parent) {
   setWindowTitle(QString::fromUtf8(kMainWindowTitle));
   const QStringList arguments = QCoreApplication::arguments();
   for (qsizetype i = 1; i < arguments.size(); ++i)
-    CommandLineParameters.push_back(arguments[i].toStdString());
+    commandLineParameters_.push_back(arguments[i].toStdString());
   BuildForm();
   exportWindow_ = std::make_unique<TSchedaCatalogoExportWindow>(*this, paLog, LogLst);
   FormCreate();
@@ -333,7 +333,7 @@ void TSchedaCatalogo::FormShow() {
   if (!ConnectionsReady()) return;
   if (ClearSearchOnShow) edCercaCodice->clear();
   ClearSearchOnShow = 1;
-  OpenCommandLineFile(CommandLineParameters);
+  OpenCommandLineFile(commandLineParameters_);
 }
 
 void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parameters) {

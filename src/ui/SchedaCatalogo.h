@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -148,8 +149,12 @@ public:
   void OpenCommandLineFile(const std::vector<std::string> &parameters);
   // Set while a configuration file opens from the command line.
   std::uint8_t CommandLineOpen() const { return commandLineOpen_; }
-  // The program's parameters (without the program's name), taken when the window is made.
-  std::vector<std::string> CommandLineParameters;
+  // The program's parameters (without the program's name), taken when the window is made;
+  // the first show opens the configuration file they name. Tests and benchmarks give their own.
+  const std::vector<std::string> &CommandLineParameters() const { return commandLineParameters_; }
+  void SetCommandLineParameters(std::vector<std::string> parameters) {
+    commandLineParameters_ = std::move(parameters);
+  }
 
   // ---- configuration file, code list and web links (SchedaCatalogoFiles.cpp)
   void muSaveClick();
@@ -319,6 +324,7 @@ protected:
 
 private:
   TTestHooks testHooks_;
+  std::vector<std::string> commandLineParameters_;
   std::uint8_t commandLineOpen_ = 0;
   QTreeWidgetItem *previousAttributeNode_ = nullptr;
   // The configurator service's client, made at the first instruction-sheet download.

@@ -581,7 +581,7 @@ TEST_F(Dialux, SaveWritesTheFileAndUseSendsItToTheProject) {
 
 TEST(SecondStart, TheSavedValuesComeBackThroughTheCommandLine) {
   ui::TSchedaCatalogo &window = *ui::SchedaCatalogo();
-  ASSERT_EQ(window.CommandLineParameters.size(), 2u) << "the path split at its blank";
+  ASSERT_EQ(window.CommandLineParameters().size(), 2u) << "the path split at its blank";
   // The command-line open posts the rebuild; it runs once the loop turns.
   ASSERT_TRUE(WaitFor([] {
     const int a = config::FindAttribute("LUNGH1");

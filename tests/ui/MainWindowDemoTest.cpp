@@ -228,7 +228,7 @@ TEST_F(MainWindowOnDemo, WithAConnectionDownNeitherTheStartNorTheFirstShowRuns) 
   window.TestHooks().openConfigurationFile = [&](const std::string &) { ++opened; };
   const std::string file = (home / "start.zvu").string();
   std::ofstream(file) << "x";
-  window.CommandLineParameters = {file};
+  window.SetCommandLineParameters({file});
   window.show();
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(window.findChild<ui::TMaskEditIR *>("edCercaCodice")->text(), "Configuratore Fendrel");

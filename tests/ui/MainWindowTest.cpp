@@ -400,7 +400,7 @@ TEST(MainWindow, TheFirstShowAloneEmptiesTheSearchAndOpensTheFile) {
   core::StartupServices().connectionsReady = [] { return true; };
   int opened = 0;
   window.TestHooks().openConfigurationFile = [&](const std::string &) { ++opened; };
-  window.CommandLineParameters = {file};
+  window.SetCommandLineParameters({file});
   auto *search = window.findChild<ui::TMaskEditIR *>("edCercaCodice");
   search->setText("text");
   // Without texts the creation stopped before it set the flag: as the full creation does.
