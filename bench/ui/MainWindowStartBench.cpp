@@ -57,7 +57,7 @@ void BM_MainWindowStart(benchmark::State &state, bool warm) {
       state.ResumeTiming();
     }
     ui::TSchedaCatalogo window;
-    window.CommandLineParameters.clear();
+    window.SetCommandLineParameters({});
     window.show();
     QCoreApplication::processEvents();
     if (!config::Aggregate().Allocated() || config::Aggregate().Header().name != "FEN24RB")

@@ -96,8 +96,8 @@ void RunRoad(benchmark::State &state, const TRoad &road, std::optional<ui::TRoad
     } else {
       bool flip = false;
       std::int64_t rebuilds = 0;
-      window.RebuildCompositionHook = [&rebuilds] { ++rebuilds; };
-      ui::TRoadStages &stages = window.RoadStages;
+      window.TestHooks().rebuildComposition = [&rebuilds] { ++rebuilds; };
+      ui::TRoadStages &stages = window.TestHooks().roadStages;
       bool running = true; // the clock runs from the start of each iteration
       const auto clock = [&](bool run) {
         if (run == running) return;

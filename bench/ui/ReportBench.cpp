@@ -71,7 +71,7 @@ void BM_Preview(benchmark::State &state, bool drawing) {
     state.SkipWithError("demo catalogue not available");
     return;
   }
-  ui::report::TReport *report = drawing ? w.window->RepRisultatiTARSODraw : w.window->RepSistemaTARSO;
+  ui::report::TReport *report = drawing ? w.window->DrawingReport() : w.window->Report1();
   for (auto _ : state) {
     // The drawing report's preview handler renders the luminaire's picture each time.
     if (drawing) w.window->RepRisultatiTARSODrawPreview(*report);
@@ -106,7 +106,7 @@ void BM_ExportPdf(benchmark::State &state, bool drawing) {
     state.SkipWithError("demo catalogue not available");
     return;
   }
-  ui::CurrentExportReport() = drawing ? w.window->RepRisultatiTARSODraw : w.window->RepSistemaTARSO;
+  ui::CurrentExportReport() = drawing ? w.window->DrawingReport() : w.window->Report1();
   const std::string file = (w.home.Path() / "report.pdf").string();
   for (auto _ : state)
     if (!ui::ExportReport(w.window.get(), ui::kExportWritePdf, file)) state.SkipWithError("export failed");

@@ -72,8 +72,6 @@ constexpr int kInstallationUnreadableText = 703; // the installation's configura
 constexpr int kSearchHintText = 15102;           // "Search by code or product name"
 TSchedaCatalogo *g_instance = nullptr;
 int g_languageNumberCache = 1;
-std::uint8_t g_commandLineOpen = 0;
-QTreeWidgetItem *g_previousAttributeNode = nullptr;
 
 bool ConnectionsReady() {
   auto &services = core::StartupServices();
@@ -83,16 +81,11 @@ bool ConnectionsReady() {
 
 TSchedaCatalogo *SchedaCatalogo() { return g_instance; }
 int &LanguageNumberCache() { return g_languageNumberCache; }
-std::uint8_t &CommandLineOpen() { return g_commandLineOpen; }
-QTreeWidgetItem *&PreviousAttributeNode() { return g_previousAttributeNode; }
 
 namespace {
 // Restores the state above for the next test (platform/ProgramState.h).
-const platform::TStateReset kSchedaCatalogoReset{platform::TStateLayer::kUi, "ui.SchedaCatalogo", [] {
-                                                   g_languageNumberCache = 1;
-                                                   g_commandLineOpen = 0;
-                                                   g_previousAttributeNode = nullptr;
-                                                 }};
+const platform::TStateReset kSchedaCatalogoReset{platform::TStateLayer::kUi, "ui.SchedaCatalogo",
+                                                 [] { g_languageNumberCache = 1; }};
 } // namespace
 
 TSchedaCatalogo::TSchedaCatalogo(QWidget *parent) : QMainWindow(parent) {
@@ -100,7 +93,7 @@ TSchedaCatalogo::TSchedaCatalogo(QWidget *parent) : QMainWindow(parent) {
   setWindowTitle(QString::fromUtf8(kMainWindowTitle));
   const QStringList arguments = QCoreApplication::arguments();
   for (qsizetype i = 1; i < arguments.size(); ++i)
-    CommandLineParameters.push_back(arguments[i].toStdString());
+    commandLineParameters_.push_back(arguments[i].toStdString());
   BuildForm();
   exportWindow_ = std::make_unique<TSchedaCatalogoExportWindow>(*this, paLog, LogLst);
   FormCreate();
@@ -110,7 +103,6 @@ TSchedaCatalogo::~TSchedaCatalogo() {
   // The export stops seeing the window before its components go.
   exportWindow_.reset();
   if (g_instance == this) g_instance = nullptr;
-  g_previousAttributeNode = nullptr;
 }
 
 // ---- creation
@@ -153,7 +145,7 @@ void TSchedaCatalogo::CreateModuleLists() {
   SelectedBranch = -1;
   SelectedElementGroup = -1;
   ElementScrollIndex = -1;
-  CommandLineOpen() = 0;
+  commandLineOpen_ = 0;
 }
 
 void TSchedaCatalogo::FixFeatureSwitches() {
@@ -205,7 +197,7 @@ void TSchedaCatalogo::RemovePopupMenus() {
 }
 
 void TSchedaCatalogo::ResetWindowState() {
-  PreviousAttributeNode() = nullptr;
+  previousAttributeNode_ = nullptr;
   AggregateChanged = 1;
   ClearSearchOnShow = 1;
   SceneBox.fill(0);
@@ -341,7 +333,7 @@ void TSchedaCatalogo::FormShow() {
   if (!ConnectionsReady()) return;
   if (ClearSearchOnShow) edCercaCodice->clear();
   ClearSearchOnShow = 1;
-  OpenCommandLineFile(CommandLineParameters);
+  OpenCommandLineFile(commandLineParameters_);
 }
 
 void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parameters) {
@@ -352,9 +344,12 @@ void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parame
   if (!std::filesystem::is_regular_file(name, ec)) return;
   if (!core::IsConfigurationFileName(name)) return;
   struct TCommandLineFlag {
-    TCommandLineFlag() { CommandLineOpen() = 1; }
-    ~TCommandLineFlag() { CommandLineOpen() = 0; }
-  } flag;
+    explicit TCommandLineFlag(std::uint8_t &flag) : flag_(flag) { flag_ = 1; }
+    ~TCommandLineFlag() { flag_ = 0; }
+    TCommandLineFlag(const TCommandLineFlag &) = delete;
+    TCommandLineFlag &operator=(const TCommandLineFlag &) = delete;
+    std::uint8_t &flag_;
+  } flag(commandLineOpen_);
   OpenConfigurationFile(name);
 }
 

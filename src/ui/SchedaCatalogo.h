@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -124,14 +125,36 @@ public:
   explicit TSchedaCatalogo(QWidget *parent = nullptr);
   ~TSchedaCatalogo() override;
 
+  // What tests and benchmarks put in the window's way: each one unset leaves the window as it
+  // runs for the user.
+  struct TTestHooks {
+    // OpenConfigurationFile hands the file name to it instead of reading it.
+    std::function<void(const std::string &fileName)> openConfigurationFile;
+    // The clock of the configuration file's time of writing.
+    std::function<QDateTime()> configurationClock;
+    // The IES files' issue date, and the writing of the photometric files (to fail as a full
+    // disk does).
+    std::function<QDate()> photometricFilesClock;
+    std::function<ssize_t(int fd, const void *data, std::size_t size)> photometricFilesWrite;
+    // Called first thing by every composition rebuild (tests count the rebuilds with it).
+    std::function<void()> rebuildComposition;
+    // Where the value-change road is (RoadStage.h); the stage benchmarks set its hook.
+    TRoadStages roadStages;
+  };
+  TTestHooks &TestHooks() { return testHooks_; }
+
   // ---- start, show, command line (SchedaCatalogo.cpp)
   void StartConfigurator();
   void FormShow();
   void OpenCommandLineFile(const std::vector<std::string> &parameters);
-  // The program's parameters (without the program's name), taken when the window is made.
-  std::vector<std::string> CommandLineParameters;
-  // When set (tests), OpenConfigurationFile hands the file name to it instead of reading it.
-  std::function<void(const std::string &fileName)> OpenConfigurationFileHook;
+  // Set while a configuration file opens from the command line.
+  std::uint8_t CommandLineOpen() const { return commandLineOpen_; }
+  // The program's parameters (without the program's name), taken when the window is made;
+  // the first show opens the configuration file they name. Tests and benchmarks give their own.
+  const std::vector<std::string> &CommandLineParameters() const { return commandLineParameters_; }
+  void SetCommandLineParameters(std::vector<std::string> parameters) {
+    commandLineParameters_ = std::move(parameters);
+  }
 
   // ---- configuration file, code list and web links (SchedaCatalogoFiles.cpp)
   void muSaveClick();
@@ -153,8 +176,6 @@ public:
   void muContattiClick();
   void Image13Click();
   void imgGeneraliClick();
-  // The clock of the configuration file's time of writing; tests pin it.
-  std::function<QDateTime()> ConfigurationClock;
 
   // ---- DIALux commands and the export button (SchedaCatalogoDialux.cpp)
   // The lighting-design program's App Paths entry reads a non-empty value.
@@ -170,18 +191,11 @@ public:
   // "Save photometric files…": the EULUMDAT and IES file of every light source the export
   // would write, into a folder the user picks (SchedaCatalogoPhotometricFiles.cpp).
   void muSalvafileFotometriciClick();
-  // Tests pin the IES files' issue date and make the writing fail as a full disk does.
-  std::function<QDate()> PhotometricFilesClock;
-  std::function<ssize_t(int fd, const void *data, std::size_t size)> PhotometricFilesWrite;
   // The luminaire name the last export gave.
   std::string ExportName;
 
   // ---- message 1199 and pages (SchedaCatalogoMessages.cpp)
   void HandleConfiguratorMessage(int code);
-  // Called first thing by every composition rebuild (tests count the rebuilds with it).
-  std::function<void()> RebuildCompositionHook;
-  // Where the value-change road is (RoadStage.h); the stage benchmarks set its hook.
-  TRoadStages RoadStages;
   void RebuildComposition();
   void pc_zV_ConfChange();
   void tbMainClick();
@@ -196,8 +210,6 @@ public:
                               bool feet, std::vector<std::string> &a, std::vector<std::string> &b);
 
   // ---- the two reports and their previews (SchedaCatalogoReports.cpp)
-  report::TReport *RepSistemaTARSO = nullptr;
-  report::TReport *RepRisultatiTARSODraw = nullptr;
   void BandaIntestazioneBeforePrint(report::TReportBand &band, bool &printBand);
   void BandaIntestazione2BeforePrint(report::TReportBand &band, bool &printBand);
   void BandaIntestazione3BeforePrint(report::TReportBand &band, bool &printBand);
@@ -228,6 +240,9 @@ public:
   void btPrintPDF2Click();
   report::TReportPreview *ReportPreview() const { return PanAnteprima; }
   report::TReportPreview *DrawingReportPreview() const { return PanAnteprima2; }
+  // The configuration report (report 1) and the drawing report.
+  report::TReport *Report1() const { return RepSistemaTARSO; }
+  report::TReport *DrawingReport() const { return RepRisultatiTARSODraw; }
 
   // ---- composition rebuild (SchedaCatalogoRebuild.cpp)
   void RefreshSourceList();
@@ -254,6 +269,8 @@ public:
   void SearchCode(const std::string &text);
   void ltViewValoriMouseDown();
   void trViewAttribChanging(QTreeWidgetItem *previous);
+  // The tree node selected before the current selection change.
+  QTreeWidgetItem *PreviousAttributeNode() const { return previousAttributeNode_; }
   void RestartRedrawTimer();
 
   // ---- menus (SchedaCatalogoMenus.cpp)
@@ -267,7 +284,6 @@ public:
   // The instruction-sheet download (InstructionSheets.h) through the configurator service's
   // client htt1, made at the first download.
   void muDownLoadFIClick();
-  std::unique_ptr<platform::TSoapClient> htt1;
 
   // ---- components and fields read by other parts of the window and by tests
   QTreeWidget *AttributeTreeView() const { return trViewAttrib; }
@@ -285,13 +301,12 @@ public:
   std::uint8_t ClearSearchOnShow = 0;
   std::int32_t SourceCount = 0;
   std::int32_t PhotometryCount = 0;
-  std::string BodyCode, LineValue, BodyKindCode, LampCode;
+  std::string BodyCode, LineValue, BodyKindCode;
   std::array<std::uint8_t, 300> AngleInUse{}; // angles 1..300 at [0..299]
   std::uint8_t SceneBoxValid = 0;
   std::array<double, 6> SceneBox{}; // xmin, ymin, zmin, xmax, ymax, zmax
   std::unique_ptr<config::TPartList> PartList;
   std::unique_ptr<std::vector<std::string>> PartListTexts;
-  std::unique_ptr<std::vector<std::string>> EditValueLookup;
   // The configuration model's element-group list (one list for the window, the reports and the
   // side-length labels).
   std::unique_ptr<config::TElementGroupList> &ElementGroupList = config::ElementGroupList();
@@ -308,6 +323,15 @@ protected:
   bool event(QEvent *e) override;
 
 private:
+  TTestHooks testHooks_;
+  std::vector<std::string> commandLineParameters_;
+  std::uint8_t commandLineOpen_ = 0;
+  QTreeWidgetItem *previousAttributeNode_ = nullptr;
+  // The configurator service's client, made at the first instruction-sheet download.
+  std::unique_ptr<platform::TSoapClient> htt1;
+  // The lamp code of the last rebuild's light source.
+  std::string LampCode;
+  std::unique_ptr<std::vector<std::string>> EditValueLookup;
   // What the photometry page's polar diagram was last painted from: a rebuild that asks for
   // the same diagram, from curves loaded since, keeps the picture.
   struct TDiagramSource {
@@ -416,6 +440,7 @@ private:
   QWidget *paLog = nullptr;
   QListWidget *LogLst = nullptr;
   report::TReportPreview *PanAnteprima = nullptr, *PanAnteprima2 = nullptr;
+  report::TReport *RepSistemaTARSO = nullptr, *RepRisultatiTARSODraw = nullptr;
   QWidget *pnInfo = nullptr, *pnInfo2 = nullptr;
   QSpinBox *seVisZoom = nullptr, *seVisZoom2 = nullptr, *sePagina = nullptr, *sePagina2 = nullptr;
   QLabel *lbCountPageReport = nullptr, *lbCountPageReportDraw = nullptr;
@@ -449,12 +474,8 @@ std::string &ReportSubject();
 // The window instance (set first thing in its creation).
 TSchedaCatalogo *SchedaCatalogo();
 
-// The window's globals: the language number its texts use (1-based), the flag set while a
-// configuration file opens from the command line, and the tree node selected before the
-// current selection change.
+// The language number the window's texts use (1-based).
 int &LanguageNumberCache();
-std::uint8_t &CommandLineOpen();
-QTreeWidgetItem *&PreviousAttributeNode();
 
 // The branch's symbols highlighted in the 3-D view, every other one not; branch 0 removes every
 // highlight. False without a panel or scene; true when any symbol changed.

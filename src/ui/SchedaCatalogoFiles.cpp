@@ -112,7 +112,8 @@ bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
   LanguageNumberCache() = config::LanguageNumber();
   bool saved = false;
   try {
-    const QDateTime when = ConfigurationClock ? ConfigurationClock() : QDateTime::currentDateTime();
+    const QDateTime when =
+        testHooks_.configurationClock ? testHooks_.configurationClock() : QDateTime::currentDateTime();
     const std::string document =
         BuildConfigurationDocument(CurrentConfigurationWriteContext(LanguageNumberCache(), when));
     saved = !document.empty() && SaveConfigurationFile(fileName, document);
@@ -146,13 +147,13 @@ bool TSchedaCatalogo::ApplyConfigurationString(const std::string &configuration,
 }
 
 void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
-  if (OpenConfigurationFileHook) {
-    OpenConfigurationFileHook(fileName);
+  if (testHooks_.openConfigurationFile) {
+    testHooks_.openConfigurationFile(fileName);
     return;
   }
   core::Guarded("OpenConfigurationFile", [&] {
     TWaitCursor hourglass;
-    if (CommandLineOpen()) IntControlCreate();
+    if (commandLineOpen_) IntControlCreate();
     // A hostile file is refused before it is read or split whole, with its name and why.
     const auto refuse = [&](const std::string &why) {
       const std::string line = "The configuration file " + fileName + " was not opened: " + why;
@@ -175,7 +176,7 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
     SelectedBranch = 1;
     PostConfiguratorMessage(this, kCodeRebuild);
     PostConfiguratorMessage(this, kCodeFollowSelection);
-    if (CommandLineOpen() || !AttributeControls) return;
+    if (commandLineOpen_ || !AttributeControls) return;
     QTreeWidget *branches = AttributeControls->Tree(1);
     if (branches->topLevelItemCount() > 0) branches->setCurrentItem(branches->topLevelItem(0));
     AttributeControls->TT1MouseDown(branches, branches->currentItem());

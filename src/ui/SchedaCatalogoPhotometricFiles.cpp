@@ -86,11 +86,12 @@ void TSchedaCatalogo::muSalvafileFotometriciClick() {
 
     dlx::TPhotometricFilesRequest request;
     request.folder = *folder;
-    request.issueDate = (PhotometricFilesClock ? PhotometricFilesClock() : QDate::currentDate())
-                            .toString(Qt::ISODate)
-                            .toStdString();
+    request.issueDate =
+        (testHooks_.photometricFilesClock ? testHooks_.photometricFilesClock() : QDate::currentDate())
+            .toString(Qt::ISODate)
+            .toStdString();
     request.feet = core::ProgramSettings().UnitaMisura == 1;
-    request.write = PhotometricFilesWrite;
+    request.write = testHooks_.photometricFilesWrite;
     request.confirmReplace = [](const std::vector<std::string> &existing) {
       std::string text =
           Filled(WindowText(kReplaceText, TMissingText::IdMarker), std::to_string(existing.size()));

@@ -238,7 +238,7 @@ bool TSchedaCatalogo::CanLoadPhotometry(const std::string &code, double multipli
 }
 
 void TSchedaCatalogo::PaintPhotometryPage() {
-  const TRoadStageScope stage(RoadStages, TRoadStage::PicturesAndDiagram);
+  const TRoadStageScope stage(testHooks_.roadStages, TRoadStage::PicturesAndDiagram);
   PhotometryShown = 0;
   PaintFotometrica->setToolTip(QString());
   TPhotometryPicture *page = PictureOf(PaintFotometrica);

@@ -64,8 +64,8 @@ TVector3 Plus(const TVector3 &a, double k, const TVector3 &b) {
 } // namespace
 
 void TSchedaCatalogo::RebuildComposition() {
-  if (RebuildCompositionHook) RebuildCompositionHook();
-  const TRoadStageScope stage(RoadStages, TRoadStage::ModelAndLists);
+  if (testHooks_.rebuildComposition) testHooks_.rebuildComposition();
+  const TRoadStageScope stage(testHooks_.roadStages, TRoadStage::ModelAndLists);
   // The drawings, their compiled files and the line picture are found once per rebuild.
   const platform::TPathMemoScope paths;
   core::Guarded("RebuildComposition", [&] { RebuildScene(); });
@@ -81,7 +81,7 @@ void TSchedaCatalogo::RebuildScene() {
   };
   // 1. An empty scene and empty code parts.
   if (scene) {
-    const TRoadStageScope stage(RoadStages, TRoadStage::Scene);
+    const TRoadStageScope stage(testHooks_.roadStages, TRoadStage::Scene);
     scene->ClearScene();
   }
   redraw();
@@ -96,7 +96,7 @@ void TSchedaCatalogo::RebuildScene() {
     return;
   config::AggregateHeader &header = tables.Header();
 
-  std::optional<TRoadStageScope> sceneStage(std::in_place, RoadStages, TRoadStage::Scene);
+  std::optional<TRoadStageScope> sceneStage(std::in_place, testHooks_.roadStages, TRoadStage::Scene);
   // 3. The placement matrix takes the aggregate's reference point to the origin.
   int firstSymbol = -1;
   const TMatrix4 M1 =
@@ -108,7 +108,7 @@ void TSchedaCatalogo::RebuildScene() {
   // it after the scene has placed the light sources its diagram turns with; should the scene
   // fail on the way, the page follows the lists as they are.
   {
-    const TRoadStageScope lists(RoadStages, TRoadStage::ModelAndLists);
+    const TRoadStageScope lists(testHooks_.roadStages, TRoadStage::ModelAndLists);
     RefreshAnglesAndPhotometries(false);
   }
   bool pageWaits = true;
@@ -239,7 +239,7 @@ void TSchedaCatalogo::RebuildScene() {
   config::CurrentLineValue(LineValue);
 
   // 12, 13. The insertion points.
-  sceneStage.emplace(RoadStages, TRoadStage::Scene);
+  sceneStage.emplace(testHooks_.roadStages, TRoadStage::Scene);
   if (IsGroundInsertion()) scene->SelectInsertionPoint(1);
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   if (IsRaisedInsertion() && scene->GetSceneExtents(xmin, ymin, zmin, xmax, ymax, zmax)) {
@@ -281,7 +281,7 @@ void TSchedaCatalogo::RefreshSourceList() {
 }
 
 void TSchedaCatalogo::UpdateProductPictures() {
-  const TRoadStageScope stage(RoadStages, TRoadStage::PicturesAndDiagram);
+  const TRoadStageScope stage(testHooks_.roadStages, TRoadStage::PicturesAndDiagram);
   std::string photoName, drawingName;
   QImage photo, drawing;
   const bool loadPhoto = CheckFotografia->isChecked(), loadDrawing = CheckDisegno->isChecked();

@@ -134,7 +134,7 @@ void TSchedaCatalogo::ltViewValoriMouseDown() {
   RestartRedrawTimer();
 }
 
-void TSchedaCatalogo::trViewAttribChanging(QTreeWidgetItem *previous) { PreviousAttributeNode() = previous; }
+void TSchedaCatalogo::trViewAttribChanging(QTreeWidgetItem *previous) { previousAttributeNode_ = previous; }
 
 void TSchedaCatalogo::RestartRedrawTimer() {
   tmDisegna->stop();

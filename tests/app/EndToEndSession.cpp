@@ -581,7 +581,7 @@ TEST_F(Dialux, SaveWritesTheFileAndUseSendsItToTheProject) {
 
 TEST(SecondStart, TheSavedValuesComeBackThroughTheCommandLine) {
   ui::TSchedaCatalogo &window = *ui::SchedaCatalogo();
-  ASSERT_EQ(window.CommandLineParameters.size(), 2u) << "the path split at its blank";
+  ASSERT_EQ(window.CommandLineParameters().size(), 2u) << "the path split at its blank";
   // The command-line open posts the rebuild; it runs once the loop turns.
   ASSERT_TRUE(WaitFor([] {
     const int a = config::FindAttribute("LUNGH1");
@@ -606,7 +606,7 @@ void PrepareSession(const fs::path &work) {
   g_session->opened = std::make_unique<platform::ScopedShellOpenRecorder>();
   g_session->promptGuard = std::make_unique<platform::ScopedPrompt>(g_session->prompt);
   if (ui::TSchedaCatalogo *window = ui::SchedaCatalogo())
-    window->RebuildCompositionHook = [] { ++g_session->rebuilds; };
+    window->TestHooks().rebuildComposition = [] { ++g_session->rebuilds; };
 }
 
 void CloseSession() {

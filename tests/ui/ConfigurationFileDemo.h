@@ -64,7 +64,7 @@ public:
     platform::SetCurrentRegionalSettings(regional);
     prompt_ = std::make_unique<platform::ScopedPrompt>(prompt);
     window = std::make_unique<ui::TSchedaCatalogo>();
-    window->ConfigurationClock = [] { return PinnedTime(); };
+    window->TestHooks().configurationClock = [] { return PinnedTime(); };
     // The settings the start read, set as the demo's ini file names them.
     auto &s = core::ProgramSettings();
     s.BrivaneListenerConfigDir = ".\\Listener\\";

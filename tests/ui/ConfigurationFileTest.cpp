@@ -766,7 +766,7 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
     ASSERT_NE(CurrentValues(), saved) << how;
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     int rebuilds = 0;
-    Window().RebuildCompositionHook = [&] { ++rebuilds; };
+    Window().TestHooks().rebuildComposition = [&] { ++rebuilds; };
     demo.prompt.shown.clear();
     if (std::string(how) == "menu") {
       demo.prompt.paths.push_back(file.string());
@@ -777,7 +777,7 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
       EXPECT_EQ(demo.prompt.shown[0].caption, ".zvu");
     } else if (std::string(how) == "command line") {
       Window().OpenCommandLineFile({file.string()});
-      EXPECT_EQ(ui::CommandLineOpen(), 0);
+      EXPECT_EQ(Window().CommandLineOpen(), 0);
       EXPECT_TRUE(demo.prompt.shown.empty());
     } else {
       // Typed in the data home; the start has made another folder current since.
@@ -787,7 +787,7 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
       Window().OpenCommandLineFile({file.filename().string()});
       fs::current_path(current);
       core::StartingFolder() = started;
-      EXPECT_EQ(ui::CommandLineOpen(), 0);
+      EXPECT_EQ(Window().CommandLineOpen(), 0);
       EXPECT_TRUE(demo.prompt.shown.empty());
     }
     EXPECT_EQ(CurrentValues(), saved) << how;
@@ -845,7 +845,7 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
     Attribute("COLORE").currentValue = "003";
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     int rebuilds = 0;
-    Window().RebuildCompositionHook = [&] { ++rebuilds; };
+    Window().TestHooks().rebuildComposition = [&] { ++rebuilds; };
     demo.prompt.shown.clear();
     core::ScopedLogCapture log;
     const int modules = CheckList("MODINI")->count();
@@ -873,7 +873,7 @@ TEST_F(ConfigurationFileOnDemo, AnUnreadableFileShowsTheParserErrorAppliesNothin
   Attribute("COLORE").currentValue = "003";
   QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
   int rebuilds = 0;
-  Window().RebuildCompositionHook = [&] { ++rebuilds; };
+  Window().TestHooks().rebuildComposition = [&] { ++rebuilds; };
   core::ScopedLogCapture log;
   Window().OpenConfigurationFile(file.string());
   ASSERT_EQ(demo.prompt.shown.size(), 1u);
@@ -946,7 +946,7 @@ TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeReadIsRefusedWithTheReason) {
     Attribute("COLORE").currentValue = "003";
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     int rebuilds = 0;
-    Window().RebuildCompositionHook = [&] { ++rebuilds; };
+    Window().TestHooks().rebuildComposition = [&] { ++rebuilds; };
     demo.prompt.shown.clear();
     core::ScopedLogCapture log;
     Window().OpenConfigurationFile(c.file.string());

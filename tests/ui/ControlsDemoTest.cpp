@@ -175,7 +175,7 @@ TEST_F(ControlsOnDemo, TheWheelLeavesTheChoiceAndAKeyAppliesIt) {
   const int a = config::FindAttribute("SCHERMO");
   const auto value = [&] { return config::Aggregate().Attribute(a).currentValue; };
   int rebuilds = 0;
-  window.RebuildCompositionHook = [&] { ++rebuilds; };
+  window.TestHooks().rebuildComposition = [&] { ++rebuilds; };
   QComboBox *combo = RecordOf(window, "SCHERMO")->ValueCombo;
   ASSERT_TRUE(combo);
   const int item = combo->currentIndex();

@@ -225,10 +225,10 @@ TEST_F(MainWindowOnDemo, WithAConnectionDownNeitherTheStartNorTheFirstShowRuns) 
   EXPECT_EQ(LineIndex(log.Lines(), "Init graphic 10!"), -1);
   EXPECT_GE(LineIndex(log.Lines(), "Init graphic 51!"), 0);
   int opened = 0;
-  window.OpenConfigurationFileHook = [&](const std::string &) { ++opened; };
+  window.TestHooks().openConfigurationFile = [&](const std::string &) { ++opened; };
   const std::string file = (home / "start.zvu").string();
   std::ofstream(file) << "x";
-  window.CommandLineParameters = {file};
+  window.SetCommandLineParameters({file});
   window.show();
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(window.findChild<ui::TMaskEditIR *>("edCercaCodice")->text(), "Configuratore Fendrel");
@@ -292,7 +292,7 @@ TEST_F(MainWindowOnDemo, TheSearchPassesOverTheFirstNodeUnavailableValuesAndFail
   tree->setCurrentItem(nullptr);
   window.SearchCode("configuratore fendrel");
   EXPECT_EQ(tree->currentItem(), second);
-  EXPECT_EQ(ui::PreviousAttributeNode(), nullptr);
+  EXPECT_EQ(window.PreviousAttributeNode(), nullptr);
 
   // An aggregate that fails to load is skipped; the next one loads.
   ui::ClearConfiguratorViews(tree, nullptr, nullptr);

@@ -186,7 +186,7 @@ TEST(MainWindow, EveryComponentExistsByName) {
 TEST(MainWindow, MessageCodesOtherThanTheReportsAndTheRebuildDoNothing) {
   ui::TSchedaCatalogo window;
   int rebuilds = 0;
-  window.RebuildCompositionHook = [&] { ++rebuilds; };
+  window.TestHooks().rebuildComposition = [&] { ++rebuilds; };
   for (int code : {0, 110, 113, 201, 203, 1199})
     window.HandleConfiguratorMessage(code);
   EXPECT_EQ(rebuilds, 0);
@@ -209,7 +209,7 @@ TEST(MainWindow, ResultTabsPostTheReportOfTheShownReportPageOnly) {
     const char *page;
     std::vector<int> codes;
   } cases[] = {{"pgMainConf", {}}, {"pgOld", {}}, {"cfReport", {111}}, {"cfReportDraw", {112}}};
-  window.RebuildCompositionHook = [] {};
+  window.TestHooks().rebuildComposition = [] {};
   core::ProcessMessagesHook = nullptr;
   for (const auto &c : cases) {
     SetPageQuietly(window, c.page);
@@ -227,9 +227,9 @@ TEST(MainWindow, ARebuildPostedDuringTheReportWaitRunsInsideIt) {
   core::MillisecondsOfDayClock = [&] { return clock += 40; };
   core::ProcessMessagesHook = [] { QCoreApplication::processEvents(); };
   std::vector<bool> notesHiddenAtRebuild, totalEnabledAtRebuild;
-  auto *total = window.RepSistemaTARSO->findChild<ui::report::TReportLabel *>("qrPageReportTot");
+  auto *total = window.Report1()->findChild<ui::report::TReportLabel *>("qrPageReportTot");
   ASSERT_NE(total, nullptr);
-  window.RebuildCompositionHook = [&] {
+  window.TestHooks().rebuildComposition = [&] {
     notesHiddenAtRebuild.push_back(Child(window, "pnInfo")->isHidden());
     totalEnabledAtRebuild.push_back(total->Enabled);
   };
@@ -327,7 +327,7 @@ TEST(MainWindow, PageChangesPostTheirCodesHighlightAndFit) {
   ui::TSchedaCatalogo window;
   TMessageSpy spy(&window);
   spy.Deliver(&window);
-  window.RebuildCompositionHook = [] {};
+  window.TestHooks().rebuildComposition = [] {};
   scene3d::TOJO &scene = *window.SymbolDrivePanel()->TJComp();
   TSceneSymbols symbols;
   symbols.Place(scene, {1, 2, 0});
@@ -361,9 +361,9 @@ TEST(MainWindow, CommandLineOpensOnlyAnExistingConfigurationFile) {
   ui::TSchedaCatalogo window;
   std::vector<std::string> opened;
   std::vector<int> flagDuringOpen;
-  window.OpenConfigurationFileHook = [&](const std::string &name) {
+  window.TestHooks().openConfigurationFile = [&](const std::string &name) {
     opened.push_back(name);
-    flagDuringOpen.push_back(ui::CommandLineOpen());
+    flagDuringOpen.push_back(window.CommandLineOpen());
   };
   const std::string wanted = dir + "/conf one.zvu";
   const struct {
@@ -387,7 +387,7 @@ TEST(MainWindow, CommandLineOpensOnlyAnExistingConfigurationFile) {
     window.OpenCommandLineFile(c.parameters);
     EXPECT_EQ(opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened})
         << c.what;
-    EXPECT_EQ(ui::CommandLineOpen(), 0) << c.what;
+    EXPECT_EQ(window.CommandLineOpen(), 0) << c.what;
   }
   EXPECT_EQ(flagDuringOpen, std::vector<int>(flagDuringOpen.size(), 1));
 }
@@ -399,8 +399,8 @@ TEST(MainWindow, TheFirstShowAloneEmptiesTheSearchAndOpensTheFile) {
   ui::TSchedaCatalogo window;
   core::StartupServices().connectionsReady = [] { return true; };
   int opened = 0;
-  window.OpenConfigurationFileHook = [&](const std::string &) { ++opened; };
-  window.CommandLineParameters = {file};
+  window.TestHooks().openConfigurationFile = [&](const std::string &) { ++opened; };
+  window.SetCommandLineParameters({file});
   auto *search = window.findChild<ui::TMaskEditIR *>("edCercaCodice");
   search->setText("text");
   // Without texts the creation stopped before it set the flag: as the full creation does.
@@ -437,9 +437,9 @@ TEST(MainWindow, AHandedOverFileOpensAsFileOpenDoesOnceTheWindowTakesCommands) {
   ui::TSchedaCatalogo window;
   std::vector<std::string> opened;
   std::vector<int> flagDuringOpen;
-  window.OpenConfigurationFileHook = [&](const std::string &name) {
+  window.TestHooks().openConfigurationFile = [&](const std::string &name) {
     opened.push_back(name);
-    flagDuringOpen.push_back(ui::CommandLineOpen());
+    flagDuringOpen.push_back(window.CommandLineOpen());
   };
   for (const std::string &name : {zvu, zvl, text, (home / "missing.zvu").string()})
     window.OpenHandedOverFile(name);

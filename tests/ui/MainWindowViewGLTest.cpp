@@ -94,7 +94,7 @@ protected:
     ASSERT_NE(gl, nullptr);
     ASSERT_NE(scene, nullptr);
     int rebuilds = 0;
-    window->RebuildCompositionHook = [&] { ++rebuilds; };
+    window->TestHooks().rebuildComposition = [&] { ++rebuilds; };
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     // The redraw timer's rebuild clears AggregateChanged.

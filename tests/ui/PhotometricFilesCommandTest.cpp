@@ -62,7 +62,7 @@ protected:
     // A temporary folder of the test's own: other tests' exports run beside it.
     fs::create_directories(home / "tmp");
     platform::SetOwnTempFolder(home / "tmp");
-    Window().PhotometricFilesClock = [] { return QDate(2026, 12, 14); };
+    Window().TestHooks().photometricFilesClock = [] { return QDate(2026, 12, 14); };
     Window().SetExportCommandsEnabled(true);
     demo.prompt.shown.clear();
   }
@@ -201,7 +201,7 @@ TEST_F(PhotometricFilesCommand, TheStatusSaysWhichUnitTheIesFilesUse) {
 TEST_F(PhotometricFilesCommand, FailuresSayWhichFileAndWhy) {
   ASSERT_TRUE(platform::WriteFileAtomically(out / "kept.txt", "kept"));
   const std::map<std::string, std::string> earlier = FolderFiles(out);
-  Window().PhotometricFilesWrite = [](int, const void *, std::size_t) -> ssize_t {
+  Window().TestHooks().photometricFilesWrite = [](int, const void *, std::size_t) -> ssize_t {
     errno = ENOSPC;
     return -1;
   };
@@ -217,7 +217,7 @@ TEST_F(PhotometricFilesCommand, FailuresSayWhichFileAndWhy) {
   EXPECT_EQ(FolderFiles(out), earlier);
 
   // Without photometry: the folder and the reason.
-  Window().PhotometricFilesWrite = nullptr;
+  Window().TestHooks().photometricFilesWrite = nullptr;
   // A configuration without light sources (the preparation finds the sources' photometry
   // again from the rules, so they go as a whole).
   const int sources = config::Aggregate().counts.sourceCount;

@@ -565,11 +565,11 @@ TEST_F(RebuildOnDemo, ARebuildPaintsThePhotometryPageOnceAfterItsScene) {
     });
   };
   std::vector<bool> paintedPlaced; // per painting: were the sources placed when it began
-  window->RoadStages.hook = [&](ui::TRoadStage stage) {
+  window->TestHooks().roadStages.hook = [&](ui::TRoadStage stage) {
     if (stage == ui::TRoadStage::PicturesAndDiagram) paintedPlaced.push_back(placed());
   };
   Rebuild();
-  window->RoadStages.hook = nullptr;
+  window->TestHooks().roadStages.hook = nullptr;
   ASSERT_EQ(paintedPlaced.size(), 2u) << "the page, then the pictures";
   EXPECT_TRUE(paintedPlaced[0]) << "the page was painted before the scene placed the light sources";
   EXPECT_TRUE(placed());
@@ -583,7 +583,7 @@ TEST_F(RebuildOnDemo, ARebuildPaintsThePhotometryPageOnceAfterItsScene) {
 TEST_F(RebuildOnDemo, FiveRestartsOfTheRedrawTimerGiveOneRebuildThatLoadsThePictures) {
   Create();
   int rebuilds = 0;
-  window->RebuildCompositionHook = [&] { ++rebuilds; };
+  window->TestHooks().rebuildComposition = [&] { ++rebuilds; };
   const auto pump = [](int ms, const std::function<bool()> &done) {
     QElapsedTimer clock;
     clock.start();

@@ -245,10 +245,10 @@ TEST_F(ReportExportOnDemo, AFailedPageGenerationWritesNoFileKeepsTheOlderOneAndS
   ShowPage("cfReport");
   const fs::path file = home.Path() / "kept.pdf";
   std::ofstream(file) << "older";
-  window->RepSistemaTARSO->findChild<TReportBand *>("LoopComponenti")->BeforePrint =
+  window->Report1()->findChild<TReportBand *>("LoopComponenti")->BeforePrint =
       [](TReportBand &, bool &) { throw TReportError("row failed"); };
   core::ScopedLogCapture log;
-  ui::CurrentExportReport() = window->RepSistemaTARSO;
+  ui::CurrentExportReport() = window->Report1();
   EXPECT_FALSE(ui::ExportReport(window.get(), ui::kExportFromButtons, file.string()));
   EXPECT_EQ(fs::file_size(file), 5u);
   const auto &lines = log.Lines();
@@ -267,7 +267,7 @@ TEST_F(ReportExportOnDemo, AFailedPageGenerationWritesNoFileKeepsTheOlderOneAndS
 
 TEST_F(ReportExportOnDemo, WithoutTheWriteFlagNothingIsWrittenAndWithoutOpenTheFolderIsAnnounced) {
   ShowPage("cfReport");
-  ui::CurrentExportReport() = window->RepSistemaTARSO;
+  ui::CurrentExportReport() = window->Report1();
   const fs::path file = home.Path() / "flags.pdf";
   EXPECT_FALSE(ui::ExportReport(window.get(), ui::kExportOpenFile, file.string()));
   EXPECT_FALSE(fs::exists(file));
@@ -277,9 +277,9 @@ TEST_F(ReportExportOnDemo, WithoutTheWriteFlagNothingIsWrittenAndWithoutOpenTheF
   ASSERT_FALSE(prompt.shown.empty());
   EXPECT_EQ(prompt.shown.back().text, "File salvato nella cartella \"" + file.string() + "\".");
   // The export removed the preview event; the next message 111 attaches it again.
-  EXPECT_FALSE(window->RepSistemaTARSO->OnPreview);
+  EXPECT_FALSE(window->Report1()->OnPreview);
   window->HandleConfiguratorMessage(ui::kCodeReport1);
-  EXPECT_TRUE(static_cast<bool>(window->RepSistemaTARSO->OnPreview));
+  EXPECT_TRUE(static_cast<bool>(window->Report1()->OnPreview));
 }
 
 TEST_F(ReportExportOnDemo, AWrittenPdfThatNoProgramOpensIsAnnouncedNotReportedAsAnError) {

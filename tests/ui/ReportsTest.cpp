@@ -101,7 +101,7 @@ protected:
 
 TEST_F(ReportsOnDemo, Report1PreviewSetsTitlesPageTotalsAndLeavesOutTheCodeList) {
   window->HandleConfiguratorMessage(ui::kCodeReport1);
-  TReport *report = window->RepSistemaTARSO;
+  TReport *report = window->Report1();
   const int pages = window->ReportPreview()->pageCount();
   ASSERT_GE(pages, 1);
   EXPECT_FALSE(Find<QWidget>("pnInfo")->isHidden());
@@ -152,11 +152,11 @@ TEST_F(ReportsOnDemo, EveryLineIsPrintedWhenTheDescriptionIsShorterThanTheList) 
     for (int i = 0; i < kept; ++i)
       description->addItem(QStringLiteral("line"));
     window->HandleConfiguratorMessage(ui::kCodeReport1);
-    const std::vector<int> products = PrintedRows(window->RepSistemaTARSO, "LoopComponenti");
+    const std::vector<int> products = PrintedRows(window->Report1(), "LoopComponenti");
     ASSERT_GT(window->PartListTexts->size(), 1u);
     EXPECT_EQ(products.size(), window->PartListTexts->size());
     window->HandleConfiguratorMessage(ui::kCodeDrawingReport);
-    const std::vector<int> elements = PrintedRows(window->RepRisultatiTARSODraw, "LoopComponenti2");
+    const std::vector<int> elements = PrintedRows(window->DrawingReport(), "LoopComponenti2");
     ASSERT_GT(window->PartListTexts->size(), 1u);
     EXPECT_EQ(elements.size(), window->PartListTexts->size());
   }
@@ -166,7 +166,7 @@ TEST_F(ReportsOnDemo, AnEmptyPartListPrintsTheColumnTitlesAndNoRow) {
   for (int e = 1; e < config::Aggregate().counts.elementCount; ++e)
     config::Aggregate().Element(e).enabled = 0;
   window->HandleConfiguratorMessage(ui::kCodeReport1);
-  TReport *report = window->RepSistemaTARSO;
+  TReport *report = window->Report1();
   bool titlesPrinted = false;
   Band(report, "BandaIntestazione")->AfterPrint = [&](TReportBand &, bool printed) {
     titlesPrinted = printed;
@@ -267,7 +267,7 @@ TEST_F(ReportsOnDemo, ElementLinesMarkSidesGroupsAndAttributesStarGesAndDropNone
 TEST_F(ReportsOnDemo, ElementRowsIndentBoldenConvertUnitsAndShowMountingPictures) {
   core::ProgramSettings().UnitaMisura = 1;
   window->HandleConfiguratorMessage(ui::kCodeDrawingReport);
-  TReport *report = window->RepRisultatiTARSODraw;
+  TReport *report = window->DrawingReport();
   const std::vector<std::string> given = {
       "Lunghezza lato 1 (mm)!_!1800", "Generali!-!",           "Lato 1", "Montaggio!_!INC",
       "Montaggio!_!../INC",           "Montaggio!_!NOPICTURE",
@@ -315,7 +315,7 @@ TEST_F(ReportsOnDemo, ElementRowsIndentBoldenConvertUnitsAndShowMountingPictures
 // the luminaire's picture is opaque, byte for byte.
 TEST_F(ReportsOnDemo, TheDemoSheetShowsTheMountingPictureAndAnOpaqueLuminaire) {
   window->HandleConfiguratorMessage(ui::kCodeDrawingReport);
-  TReport *report = window->RepRisultatiTARSODraw;
+  TReport *report = window->DrawingReport();
   const std::vector<std::string> &lines = *window->PartListTexts;
   const auto mounting = std::find_if(lines.begin(), lines.end(), [](const std::string &line) {
     return line.find("!_!") != std::string::npos && line.rfind(core::TradText(70136), 0) == 0;
@@ -359,13 +359,13 @@ TEST_F(ReportsOnDemo, OnePageDisablesThePageSpinAndMorePagesSetItsRange) {
   EXPECT_EQ(count->text(), QStringLiteral("/ 1"));
   window->PanAnteprima2PageAvailable(4);
   EXPECT_EQ(Find<QLabel>("lbCountPageReportDraw")->text(), QStringLiteral("/ 4"));
-  EXPECT_EQ(window->RepRisultatiTARSODraw->findChild<TReportLabel *>("qrPageReportDrawTot")->Caption,
+  EXPECT_EQ(window->DrawingReport()->findChild<TReportLabel *>("qrPageReportDrawTot")->Caption,
             QStringLiteral("/ 4"));
 }
 
 TEST_F(ReportsOnDemo, DrawingReportPreviewTitlesThePagesAndZoomControlsFollowThePreview) {
   window->HandleConfiguratorMessage(ui::kCodeDrawingReport);
-  TReport *report = window->RepRisultatiTARSODraw;
+  TReport *report = window->DrawingReport();
   EXPECT_EQ(report->findChild<TReportLabel *>("qrLTitoloRepDraw")->Caption.toStdString(),
             "Scheda disegno " + ui::ReportSubject());
   EXPECT_FALSE(report->findChild<TReportImage *>("QRImage5")->Picture.isNull());
