@@ -34,11 +34,16 @@ struct HaltCalled {
 class ApplicationTest : public ::testing::Test {
 protected:
   test::TempDir home;
+  // A system temp of the test's own: the start sweeps the work folders that other processes
+  // left in the shared one, and says so in the log.
+  test::ScopedEnv systemTemp{"TMPDIR", (home / "tmp").string()};
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
   std::function<void(int)> savedHalt = core::HaltProcess;
 
   void SetUp() override {
+    fs::create_directory(home / "tmp");
+    platform::SetOwnTempFolder({});
     platform::SetDataHome(home.Path());
     core::HaltProcess = [](int code) { throw HaltCalled{code}; };
   }
@@ -46,6 +51,7 @@ protected:
     core::HaltProcess = savedHalt;
     core::LogFile().Close();
     platform::SetDataHome({});
+    platform::SetOwnTempFolder({});
   }
 };
 
