@@ -17,6 +17,7 @@
 #include "export/SourceLdtFiles.h"
 #include "photometry/DMFoto.h"
 #include "platform/Folders.h"
+#include "platform/Leftovers.h"
 #include "platform/SafeFile.h"
 #include "platform/WinPath.h"
 
@@ -157,16 +158,7 @@ pid_t WriterOfLeftover(std::string_view entry) {
 // that kept the old files, regular files of this account whose process is gone. The visible
 // names already hold an old or a new file each.
 void RemoveLeftoversOfKilledSaves(const fs::path &folder) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const pid_t pid = WriterOfLeftover(it->path().filename().string());
-    if (pid <= 0 || pid == ::getpid()) continue;
-    // A process that still runs (or one we may not ask about) may still be saving.
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
-    ::unlink(it->path().c_str());
-  }
+  platform::RemoveFilesOfEndedWriters(folder, WriterOfLeftover);
 }
 
 // A second name for the old file: a hard link, or a copy where the folder's file system has

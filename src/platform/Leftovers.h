@@ -5,9 +5,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace fendrel::platform {
 
@@ -16,13 +19,23 @@ namespace fendrel::platform {
 // whose writing process no longer runs. Anything else stays. Returns the names removed. The
 // start calls it for the program's own folders; every atomic write calls it for the folder it
 // wrote into, so a user's folder is cleared by the next save there.
-std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& folder);
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path &folder);
+
+// True when process pid has ended; one that runs, one we may not ask about, this process and
+// no process (pid <= 0) have not.
+bool ProcessGone(pid_t pid);
+
+// The sweep behind RemoveStaleTemporaries for any naming of ours: removes from folder (not
+// below it) the regular files of this account whose writer, writerOf(name) (0 for a name that
+// is not ours), has ended. Returns the names removed.
+std::vector<std::string> RemoveFilesOfEndedWriters(const std::filesystem::path &folder,
+                                                   const std::function<pid_t(std::string_view)> &writerOf);
 
 // Removes from folder the work folders "<prefix><pid>" and "<prefix><pid>-<number>" that a
 // process made for itself and could not remove because it was killed: real folders (not
 // links) of this account whose process no longer runs, with the regular files directly in
 // them. A folder that holds anything else stays. Returns the names removed.
-std::vector<std::string> RemoveStaleWorkFolders(const std::filesystem::path& folder, std::string_view prefix);
+std::vector<std::string> RemoveStaleWorkFolders(const std::filesystem::path &folder, std::string_view prefix);
 
 // Removes the fresh private folders OwnTempFolder made in this process: the regular files
 // directly in each, then the folder itself. A folder that is no longer private, or that still

@@ -18,14 +18,14 @@ namespace {
 
 // exact: the file gets mode whatever the umask (a kept mode, a private file); otherwise the
 // umask applies, as it does to every file the user's programs create.
-bool WriteWithMode(const std::filesystem::path& path, std::string_view bytes, mode_t mode, bool exact) {
+bool WriteWithMode(const std::filesystem::path &path, std::string_view bytes, mode_t mode, bool exact) {
   static std::mt19937 rng{std::random_device{}()};
   std::filesystem::path tmp = path;
   tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(rng() % 100000);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return false;
   if (exact) ::fchmod(fd, mode);
-  const char* p = bytes.data();
+  const char *p = bytes.data();
   std::size_t left = bytes.size();
   bool ok = true;
   while (left > 0) {
@@ -47,7 +47,7 @@ bool WriteWithMode(const std::filesystem::path& path, std::string_view bytes, mo
   // What a killed save left beside it goes with the next save there, also in the user's own
   // folders, which no start sweeps.
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  for (const std::string& name : RemoveStaleTemporaries(folder))
+  for (const std::string &name : RemoveStaleTemporaries(folder))
     Notice("Removed " + (folder / name).string() + ", left by an interrupted write");
   return true;
 }
@@ -84,18 +84,22 @@ pid_t OwnerOfWorkFolder(std::string_view entry, std::string_view prefix) {
   return static_cast<pid_t>(std::stol(std::string(rest)));
 }
 
-// True when the process has ended; one that runs, or one we may not ask about, has not.
-bool ProcessGone(pid_t pid) { return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
-
 } // namespace
 
-std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& folder) {
+bool ProcessGone(pid_t pid) { return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path &folder) {
+  return RemoveFilesOfEndedWriters(folder, WriterOfTemporary);
+}
+
+std::vector<std::string> RemoveFilesOfEndedWriters(const std::filesystem::path &folder,
+                                                   const std::function<pid_t(std::string_view)> &writerOf) {
   std::vector<std::string> removed;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     // A process that still runs (or one we may not ask about) may still be writing.
-    if (!ProcessGone(WriterOfTemporary(name))) continue;
+    if (!ProcessGone(writerOf(name))) continue;
     struct stat st {};
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
     if (::unlink(it->path().c_str()) == 0) removed.push_back(name);
@@ -103,7 +107,7 @@ std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& fol
   return removed;
 }
 
-std::vector<std::string> RemoveStaleWorkFolders(const std::filesystem::path& folder,
+std::vector<std::string> RemoveStaleWorkFolders(const std::filesystem::path &folder,
                                                 std::string_view prefix) {
   std::vector<std::string> removed;
   std::error_code ec;
@@ -124,20 +128,20 @@ std::vector<std::string> RemoveStaleWorkFolders(const std::filesystem::path& fol
   return removed;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
+bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes, mode_t newFileMode) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return WriteWithMode(path, bytes, st.st_mode & 07777, true);
   return WriteWithMode(path, bytes, newFileMode, false);
 }
 
-bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                bool& widerBefore) {
+bool WritePrivateFileAtomically(const std::filesystem::path &path, std::string_view bytes,
+                                bool &widerBefore) {
   struct stat st {};
   widerBefore = ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
   return WriteWithMode(path, bytes, S_IRUSR | S_IWUSR, true);
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes) {
   std::string reason;
   return ReadWholeFile(path, bytes, reason);
 }

@@ -1,6 +1,7 @@
 #include "graphics/dxf/CxfWriter.h"
 
 #include "core/Log.h"
+#include "platform/Leftovers.h"
 #include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
@@ -94,8 +95,6 @@ pid_t WriterOfTemporary(const std::string &entry, const std::string &target) {
   return static_cast<pid_t>(std::stol(std::string(rest.substr(0, sep))));
 }
 
-bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
-
 // An interrupted compile leaves its temporary file beside the target. Such files of this
 // target whose writing process no longer runs are removed; nothing else in the folder is.
 void RemoveLeftoverTemporaries(const std::filesystem::path &name) {
@@ -107,7 +106,7 @@ void RemoveLeftoverTemporaries(const std::filesystem::path &name) {
   fs::directory_iterator it(folder, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const pid_t pid = WriterOfTemporary(it->path().filename().string(), target);
-    if (pid <= 0 || pid == ::getpid() || ProcessRuns(pid)) continue;
+    if (!platform::ProcessGone(pid)) continue;
     std::error_code kind;
     if (!fs::is_regular_file(fs::symlink_status(it->path(), kind))) continue;
     std::error_code removed;
