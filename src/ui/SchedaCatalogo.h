@@ -162,6 +162,7 @@ public:
     // The window's state as its creation, a rebuild, a report preview or an export leaves it,
     // for tests that start from a given one.
     TComposition &Composition() { return window_.composition_; }
+    // Whether the first show empties the search box (set by the creation).
     std::uint8_t &ClearSearchOnShow() { return window_.clearSearchOnShow_; }
     int &LanguageNumberCache() { return window_.languageNumberCache_; }
     // The report lines the loop bands print (made when there are none yet).
@@ -325,8 +326,6 @@ public:
   const TComposition &Composition() const { return composition_; }
   // The branch selected in the attribute controls (0 none, -1 before the catalogue tree is loaded).
   std::int32_t SelectedBranch() const { return selectedBranch_; }
-  // Whether the next first show empties the search box (set by the creation).
-  std::uint8_t ClearSearchOnShow() const { return clearSearchOnShow_; }
   // The language number the window's texts use (1-based): read at creation and refreshed by
   // the configuration writer.
   int LanguageNumberCache() const { return languageNumberCache_; }

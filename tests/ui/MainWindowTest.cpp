@@ -403,12 +403,12 @@ TEST(MainWindow, TheFirstShowAloneEmptiesTheSearchAndOpensTheFile) {
   auto *search = window.findChild<ui::TMaskEditIR *>("edCercaCodice");
   search->setText("text");
   // Without texts the creation stopped before it set the flag: as the full creation does.
-  EXPECT_EQ(window.ClearSearchOnShow(), 0);
+  EXPECT_EQ(window.TestHooks().ClearSearchOnShow(), 0);
   window.TestHooks().ClearSearchOnShow() = 1;
   window.show();
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(search->text().isEmpty());
-  EXPECT_EQ(window.ClearSearchOnShow(), 1);
+  EXPECT_EQ(window.TestHooks().ClearSearchOnShow(), 1);
   search->setText("text");
   window.showMinimized();
   window.showNormal();
