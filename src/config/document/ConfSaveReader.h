@@ -35,7 +35,7 @@ inline constexpr std::uintmax_t kConfigurationFrameChars = 16 * 1024 + 2 * 64 * 
 // characters beyond the basic plane; some 76 MB. A larger file, or one that is no regular
 // file, is refused before a byte of it is read; one pair per attribute of the model at most.
 inline constexpr std::uintmax_t kMaxConfigurationFileBytes =
-    2 * 2 *
+    std::uintmax_t{2} * 2 *
     (kConfigurationFrameChars + kMaxAttributes * kLongestAttributeEntryChars +
      kMaxAttributeValues * kLongestValueEntryChars);
 inline constexpr std::size_t kMaxConfigurationPairs = kMaxAttributes;

@@ -80,12 +80,10 @@ bool ApplyConfigurationText(const std::string &text, std::string &lineValue, TMo
     const AttributeRecord &r = T().Attribute(a);
     if (IsModuleAttribute(code)) {
       RestoreModules(a, code, value, checkLists);
-    } else if (r.kind == akTesto || value == "N_A") {
-      TrySetAttributeValue(a, value);
-    } else if (r.kind == akMisura) {
+    } else if (r.kind == akMisura && value != "N_A") {
       measures.push_back({pair, a, code, r.currentValue});
       TrySetAttributeValue(a, value);
-    } else if (FindAttributeValueIndex(a, value) >= 1) {
+    } else if (r.kind == akTesto || value == "N_A" || FindAttributeValueIndex(a, value) >= 1) {
       TrySetAttributeValue(a, value);
     } else {
       refuse(pair, code, core::TradText(kTextInvalidValue) + ": " + value + " valore non trovato");
