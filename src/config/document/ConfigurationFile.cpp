@@ -1,29 +1,23 @@
-#include "ui/ConfigurationFile.h"
+#include "config/document/ConfigurationFile.h"
 
 #include "config/AggregateTables.h"
 #include "config/EnablingRules.h"
 #include "config/FinishColors.h"
-#include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
 #include "config/TechnicalDescriptions.h"
-#include "config/ValueAvailability.h"
+#include "config/document/ConfSaveReader.h"
 #include "core/DescriptionText.h"
 #include "core/FileHelpers.h"
 #include "core/FormatFloat.h"
 #include "core/PowerModules.h"
 #include "core/ProgramSettings.h"
 #include "core/TextHelpers.h"
-#include "core/TextLookup.h"
 #include "db/TextTables.h"
 #include "graphics/kernel/GrPalette.h"
-#include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
-#include "ui/AttributeControls.h"
 
-#include <QListWidget>
-#include <QSignalBlocker>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -32,13 +26,13 @@
 #include <filesystem>
 #include <set>
 
-namespace fendrel::ui {
+namespace fendrel::config {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-config::TAggregateTables &T() { return config::Aggregate(); }
+TAggregateTables &T() { return Aggregate(); }
 
 const char *const kDescriptionNames[5] = {"description", "descriptionEN", "descriptionDE", "descriptionFR",
                                           "descriptionES"};
@@ -59,13 +53,13 @@ void AppendTexts(std::vector<std::string> &values, const std::array<std::string,
 
 // An element with a plain text and no attributes (nothing for an empty text).
 std::string Leaf(const std::string &tag, const std::string &text) {
-  return config::BuildXmlElement(tag, text, {}, {}, -1);
+  return BuildXmlElement(tag, text, {}, {}, -1);
 }
 
 // An element with attributes and no text: "<tag a="v" />".
 std::string Empty(const std::string &tag, const std::vector<std::string> &names,
                   const std::vector<std::string> &values) {
-  return config::BuildXmlElement(tag, "", names, values, static_cast<int>(names.size()) - 1);
+  return BuildXmlElement(tag, "", names, values, static_cast<int>(names.size()) - 1);
 }
 
 // The start tag of an element with attributes: "<tag a="v">".
@@ -93,8 +87,6 @@ std::string TwoDigits(int n) {
 bool IsBranchAttribute(const std::string &code) {
   return platform::EqualsNoCase(code.substr(0, code.find('_')), "GER");
 }
-
-bool IsModuleAttribute(const std::string &code) { return code == "MODINI" || code == "MODINT"; }
 
 // Copies the dictionary's picture (folder and file name) from the working folder into the
 // listener's attachment folder, replacing an older copy. The file name must be one plain name
@@ -147,9 +139,9 @@ public:
   explicit TConfigurationWriter(const TConfigurationWriteContext &context) : context_(context) {}
 
   std::string Document() {
-    const int end = std::min(T().counts.attributeCount, config::kMaxAttributes + 1);
+    const int end = std::min(T().counts.attributeCount, kMaxAttributes + 1);
     for (int i = 1; i < end; ++i)
-      if (config::EvaluateAttributeEnabling(i)) Attribute(i);
+      if (EvaluateAttributeEnabling(i)) Attribute(i);
     current_.clear();
     return Root();
   }
@@ -162,9 +154,9 @@ private:
   }
 
   void Attribute(int i) {
-    const config::AttributeRecord &r = T().Attribute(i);
+    const AttributeRecord &r = T().Attribute(i);
     const std::string &code = r.code;
-    if (r.kind == config::akGroupStart) {
+    if (r.kind == akGroupStart) {
       if (code == "G01") {
         Open(kGenerali, i);
       } else if (code == "G02") {
@@ -187,7 +179,7 @@ private:
       ElementStart(i);
       return;
     }
-    if (r.kind == config::akGroupEnd) {
+    if (r.kind == akGroupEnd) {
       int slot = -1;
       if (code == "G01_END") slot = kGenerali;
       if (code == "G02_END") slot = kRami;
@@ -212,12 +204,12 @@ private:
   }
 
   void ElementStart(int i) {
-    const config::AttributeRecord &r = T().Attribute(i);
+    const AttributeRecord &r = T().Attribute(i);
     std::array<std::string, 5> texts;
-    config::AttributeDescriptionAllLanguages(i, texts);
+    AttributeDescriptionAllLanguages(i, texts);
     const int lengthAttribute = i + 4;
     const std::string length =
-        lengthAttribute < T().counts.attributeCount && lengthAttribute <= config::kMaxAttributes
+        lengthAttribute < T().counts.attributeCount && lengthAttribute <= kMaxAttributes
             ? T().Attribute(lengthAttribute).currentValue
             : std::string();
     std::vector<std::string> values{r.code, AttributeTypeCode(r.kind, r.flags), length};
@@ -232,9 +224,9 @@ private:
   }
 
   std::string AttributeElement(int i) {
-    const config::AttributeRecord &r = T().Attribute(i);
+    const AttributeRecord &r = T().Attribute(i);
     std::array<std::string, 5> texts;
-    config::AttributeDescriptionAllLanguages(i, texts);
+    AttributeDescriptionAllLanguages(i, texts);
     const std::size_t underscore = r.code.find('_');
     std::vector<std::string> values{
         r.code, underscore == std::string::npos ? std::string() : r.code.substr(0, underscore),
@@ -249,32 +241,32 @@ private:
   }
 
   std::string ValueElements(int i) {
-    const config::AttributeRecord &r = T().Attribute(i);
+    const AttributeRecord &r = T().Attribute(i);
     const bool multiple = (r.flags & kFlagMultipleChoice) != 0;
     std::string out;
-    for (int v = 1; v <= r.valueCount && v <= config::kMaxValuesPerAttribute; ++v) {
+    for (int v = 1; v <= r.valueCount && v <= kMaxValuesPerAttribute; ++v) {
       std::string text;
       std::uint8_t flag = 0;
-      if (!config::GetAttributeValue(i, v, text, flag)) continue;
+      if (!GetAttributeValue(i, v, text, flag)) continue;
       const bool available = T().ValueState(i).available[static_cast<std::size_t>(v - 1)] != 0;
       if (!available && (branchesSeen_ || (r.flags & kFlagPictures) || (r.flags & kFlagAvailableOnly)))
         continue;
       const std::string pathImage =
           (r.flags & kFlagPictures) ? context_.listenerConfigFolder + "Attach\\Images\\" + text + ".jpg" : "";
-      if (r.kind == config::akMisura) {
+      if (r.kind == akMisura) {
         text = r.currentValue;
-      } else if (r.kind == config::akTesto && !multiple) {
-        text = config::AttributeValueDescription(i, r.currentValue);
-      } else if (r.kind == config::akTesto) {
+      } else if (r.kind == akTesto && !multiple) {
+        text = AttributeValueDescription(i, r.currentValue);
+      } else if (r.kind == akTesto) {
         text = r.currentValue;
         if (IsModuleAttribute(r.code)) out += ModuleEntries(i);
       }
       std::string children;
-      if (r.kind == config::akColore) children = ColorElement(config::FinishCodeToColor(text));
-      if (r.kind == config::akListino && flag != 0) children = PriceListChildren(r, text);
+      if (r.kind == akColore) children = ColorElement(FinishCodeToColor(text));
+      if (r.kind == akListino && flag != 0) children = PriceListChildren(r, text);
       if (IsModuleAttribute(r.code)) continue;
       std::array<std::string, 6> texts;
-      config::AttributeValueDescriptionAllLanguages(i, text, texts);
+      AttributeValueDescriptionAllLanguages(i, text, texts);
       std::vector<std::string> values{r.code, text, pathImage, text == r.currentValue ? "1" : "0",
                                       available ? "1" : "0"};
       AppendTexts(values, texts);
@@ -285,7 +277,7 @@ private:
   }
 
   // The pictures, long description and colour of a price-list value.
-  std::string PriceListChildren(const config::AttributeRecord &r, const std::string &key) {
+  std::string PriceListChildren(const AttributeRecord &r, const std::string &key) {
     std::string image, drawing;
     const struct {
       const char *type, *folder, *element;
@@ -304,7 +296,7 @@ private:
   }
 
   std::string ModuleEntries(int i) {
-    const config::AttributeRecord &r = T().Attribute(i);
+    const AttributeRecord &r = T().Attribute(i);
     const bool initial = r.code == "MODINI";
     std::vector<std::string> &entries = initial ? initial_ : intermediate_;
     entries = ModuleEntryList(r.currentValue);
@@ -317,7 +309,7 @@ private:
     std::string out;
     for (const std::string &entry : entries) {
       std::array<std::string, 6> texts;
-      config::AttributeValueDescriptionAllLanguages(i, entry, texts);
+      AttributeValueDescriptionAllLanguages(i, entry, texts);
       std::vector<std::string> values{r.code, entry, "", "1", "1"};
       AppendTexts(values, texts);
       values.emplace_back(std::find(checked.begin(), checked.end(), entry) != checked.end() ? "1" : "0");
@@ -329,7 +321,7 @@ private:
   std::string GroupElement(int slot, const std::string &tag, const std::string &content) {
     const int i = slots_[slot].attribute;
     std::array<std::string, 5> texts;
-    config::AttributeDescriptionAllLanguages(i, texts);
+    AttributeDescriptionAllLanguages(i, texts);
     std::vector<std::string> values{T().Attribute(i).code, "5"};
     AppendTexts(values, texts);
     return Parent(tag, content, NamesWithDescriptions({"name", "type"}), values);
@@ -346,13 +338,13 @@ private:
             GroupElement(slot, "ramo", slots_[slot].content + Parent("elementi", slots_[slot].elements));
     if (Written(kRami)) rami = GroupElement(kRami, "rami", ramoElements);
     if (Written(kPotenze)) potenze = GroupElement(kPotenze, "potenze", slots_[kPotenze].content);
-    const config::AggregateHeader &header = T().Header();
+    const AggregateHeader &header = T().Header();
     std::string root =
         Leaf("application", "Brivane-WebConfigurator") + Leaf("manufacturer", "Zelvoro") +
         Leaf("version", "1.0") + Leaf("datetime", ConfigurationDateTime(context_.when, context_.regional)) +
         Leaf("aggregate_name", header.name) +
-        Leaf("aggregate_description", config::TextByIdOrDefault(header.description, header.descriptionTextId,
-                                                                context_.languageNumber)) +
+        Leaf("aggregate_description",
+             TextByIdOrDefault(header.description, header.descriptionTextId, context_.languageNumber)) +
         Leaf("confid", "-1") + generali + rami + potenze +
         Leaf("conf_save", BuildConfigurationString(initial_, intermediate_));
     return Parent("att_attrib", root);
@@ -367,52 +359,6 @@ private:
   std::array<TGroupSlot, kSlotCount> slots_{};
   std::vector<std::string> initial_, intermediate_;
 };
-
-// Cuts the text before the first separator off text; a text without one is cut whole. The
-// view only moves on, so a long check list is cut in linear time.
-std::string CutAt(std::string_view &text, char separator) {
-  const std::size_t at = text.find(separator);
-  std::string field(text.substr(0, at));
-  text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
-  return field;
-}
-
-// Restores a module attribute: the head before "%" is its value, the tail its check list
-// ("12W1-18W0").
-void RestoreModules(int a, const std::string &code, const std::string &value, TAttributeControls *controls) {
-  const std::size_t percent = value.find('%');
-  const std::string head = value.substr(0, percent);
-  std::string_view tail =
-      percent == std::string::npos ? std::string_view() : std::string_view(value).substr(percent + 1);
-  config::TrySetAttributeValue(a, head);
-  core::TPowerModules &pm = core::PowerModules();
-  (code == "MODINI" ? pm.LastInitialModuleValue : pm.LastIntermediateModuleValue) = head;
-  if (!controls) return;
-  QListWidget *list = nullptr;
-  for (const TAttributeControlRecord &record : controls->Records())
-    if (record.CheckList && record.CheckList->objectName().toStdString() == code) {
-      list = record.CheckList;
-      break;
-    }
-  if (!list) return;
-  {
-    const QSignalBlocker quiet(list);
-    list->clear();
-    for (;;) {
-      const std::string entry = CutAt(tail, '-');
-      if (entry.empty()) break;
-      const std::size_t w = entry.find('W');
-      const std::string item = entry.substr(0, w);
-      if (item.empty()) break;
-      const std::string mark = w == std::string::npos ? std::string() : entry.substr(w + 1);
-      auto *listItem = new QListWidgetItem(QString::fromStdString(item + "W"), list);
-      listItem->setFlags(listItem->flags() | Qt::ItemIsUserCheckable);
-      listItem->setCheckState(mark == "1" ? Qt::Checked : Qt::Unchecked);
-      if (mark.empty()) break;
-    }
-  }
-  controls->CheckListClickCheck(list, nullptr);
-}
 
 } // namespace
 
@@ -484,9 +430,9 @@ std::string BuildConfigurationString(const std::vector<std::string> &initialEntr
   std::string line = T().partListLineValue;
   std::string out = T().Header().name + "[" + line + "[";
   const core::TPowerModules &pm = core::PowerModules();
-  const int end = std::min(T().counts.attributeCount, config::kMaxAttributes + 1);
+  const int end = std::min(T().counts.attributeCount, kMaxAttributes + 1);
   for (int i = 1; i < end; ++i) {
-    const config::AttributeRecord &r = T().Attribute(i);
+    const AttributeRecord &r = T().Attribute(i);
     std::string stored = r.currentValue;
     if (IsModuleAttribute(r.code)) {
       const bool initial = r.code == "MODINI";
@@ -522,68 +468,4 @@ bool SaveConfigurationFile(const std::string &fileName, const std::string &docum
   return platform::WriteFileAtomically(fs::path(fileName), EncodeConfigurationFile(document));
 }
 
-bool ApplyConfigurationText(const std::string &text, std::string &lineValue, TAttributeControls *controls) {
-  lineValue.clear();
-  if (text.empty() || !T().Allocated()) return true;
-  struct TApplying {
-    TAttributeControls *controls;
-    explicit TApplying(TAttributeControls *c) : controls(c) {
-      if (controls) controls->ApplyingConfiguration = true;
-    }
-    ~TApplying() {
-      if (controls) controls->ApplyingConfiguration = false;
-    }
-  } applying(controls);
-  // A file is outside input: its values get the checks of a typed value. A refused pair keeps
-  // the previous value and the others are restored all the same.
-  std::vector<std::pair<std::size_t, std::string>> refused; // in the order of the pairs
-  std::size_t pair = 0;
-  const auto refuse = [&](std::size_t at, const std::string &code, const std::string &reason) {
-    refused.emplace_back(at, code + ": " + reason);
-  };
-  struct TMeasurePair {
-    std::size_t at;
-    int attribute;
-    std::string code, previous;
-  };
-  std::vector<TMeasurePair> measures;
-  for (const auto &[code, value] : SplitConfigurationString(text, lineValue)) {
-    ++pair;
-    const int a = config::FindAttribute(code);
-    if (code.empty() || a < 1) continue;
-    const config::AttributeRecord &r = T().Attribute(a);
-    if (IsModuleAttribute(code)) {
-      RestoreModules(a, code, value, controls);
-    } else if (r.kind == config::akTesto || value == "N_A") {
-      config::TrySetAttributeValue(a, value);
-    } else if (r.kind == config::akMisura) {
-      measures.push_back({pair, a, code, r.currentValue});
-      config::TrySetAttributeValue(a, value);
-    } else if (config::FindAttributeValueIndex(a, value) >= 1) {
-      config::TrySetAttributeValue(a, value);
-    } else {
-      refuse(pair, code, core::TradText(config::kTextInvalidValue) + ": " + value + " valore non trovato");
-    }
-  }
-  // The limits are those of the restored configuration: its constraints formulas move them
-  // (a line value read after the length).
-  for (const TMeasurePair &m : measures) {
-    const std::string value = T().Attribute(m.attribute).currentValue;
-    config::IsValueAvailable(m.attribute, value);
-    std::string reason = config::MeasureValueRefusal(m.attribute, value);
-    if (reason.empty()) continue;
-    config::TrySetAttributeValue(m.attribute, m.previous);
-    refuse(m.at, m.code, reason);
-  }
-  if (!refused.empty()) {
-    std::stable_sort(refused.begin(), refused.end(),
-                     [](const auto &x, const auto &y) { return x.first < y.first; });
-    std::string message;
-    for (const auto &entry : refused)
-      message += (message.empty() ? "" : "\n") + entry.second;
-    platform::Prompt().ShowMessage(message);
-  }
-  return true;
-}
-
-} // namespace fendrel::ui
+} // namespace fendrel::config

@@ -1,7 +1,8 @@
 // Reading a configuration file back: its bytes to text (the byte-order mark decides), the text
 // to its configuration string (the last `conf_save` of the document, read without a DTD),
-// and the string to its line value and attribute pairs. Only Qt Core: the main window's open
-// command (through ConfigurationFile.h) and the fuzz target call it.
+// and the string to its line value and attribute pairs, each step within the limits of what
+// the writer (ConfigurationFile.h) can make. Only Qt Core: the main window's open command,
+// the restore (ConfigurationRestore.h) and the conf_save fuzz target call it.
 #pragma once
 
 #include "config/AggregateRecords.h"
@@ -13,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace fendrel::ui {
+namespace fendrel::config {
 
 // The longest entries the configuration writer makes, in characters, with every text at the
 // limit of its field (codes 20 characters; values, folder settings and the catalogue's text
@@ -34,10 +35,14 @@ inline constexpr std::uintmax_t kConfigurationFrameChars = 16 * 1024 + 2 * 64 * 
 // characters beyond the basic plane; some 76 MB. A larger file, or one that is no regular
 // file, is refused before a byte of it is read; one pair per attribute of the model at most.
 inline constexpr std::uintmax_t kMaxConfigurationFileBytes =
-    2 * 2 *
-    (kConfigurationFrameChars + config::kMaxAttributes * kLongestAttributeEntryChars +
-     config::kMaxAttributeValues * kLongestValueEntryChars);
-inline constexpr std::size_t kMaxConfigurationPairs = config::kMaxAttributes;
+    std::uintmax_t{2} * 2 *
+    (kConfigurationFrameChars + kMaxAttributes * kLongestAttributeEntryChars +
+     kMaxAttributeValues * kLongestValueEntryChars);
+inline constexpr std::size_t kMaxConfigurationPairs = kMaxAttributes;
+
+// The module attributes, whose value in a configuration string carries the check list of
+// their modules after a "%" ("12W-600 18W-900%12W1-18W0").
+inline bool IsModuleAttribute(std::string_view code) { return code == "MODINI" || code == "MODINT"; }
 
 // Why the file cannot be a configuration file before a byte of it is read (not a regular file,
 // larger than the cap); empty when it may be read. A file that cannot be examined gives
@@ -71,4 +76,4 @@ bool ReadConfSaveText(const std::string &text, std::string &confSave, std::strin
 std::vector<std::pair<std::string, std::string>> SplitConfigurationString(const std::string &text,
                                                                           std::string &lineValue);
 
-} // namespace fendrel::ui
+} // namespace fendrel::config

@@ -1,4 +1,4 @@
-#include "ui/ConfSaveReader.h"
+#include "config/document/ConfSaveReader.h"
 
 #include "core/TextHelpers.h"
 #include "platform/TextCodec.h"
@@ -11,7 +11,7 @@
 
 #include <unordered_set>
 
-namespace fendrel::ui {
+namespace fendrel::config {
 
 namespace {
 
@@ -109,7 +109,7 @@ std::string ConfigurationStringRefusal(std::string_view configuration) {
   while (!rest.empty()) {
     const std::string code = core::TrimText(CutField(rest));
     const std::string value = core::TrimText(CutField(rest));
-    if (code != "MODINI" && code != "MODINT") continue;
+    if (!IsModuleAttribute(code)) continue;
     if (std::string why = ModuleValueRefusal(code, value); !why.empty()) return why;
   }
   return {};
@@ -185,4 +185,4 @@ std::vector<std::pair<std::string, std::string>> SplitConfigurationString(const 
   return pairs;
 }
 
-} // namespace fendrel::ui
+} // namespace fendrel::config

@@ -1,28 +1,24 @@
-// The configuration file (.zvu): one XML document, UTF-16LE with a byte-order mark and one
-// line ended by CR LF, that describes the loaded aggregate for the maker's web configurator
+// The configuration file (.zvu) written: one XML document, UTF-16LE with a byte-order mark and
+// one line ended by CR LF, that describes the loaded aggregate for the maker's web configurator
 // (groups, branches, elements, power modules, attributes with their values, texts in five
 // languages, colours and pictures, the pictures copied into the listener folder) and carries
-// in `conf_save` the configuration string from which this program restores the values.
+// in `conf_save` the configuration string from which the program restores the values
+// (ConfSaveReader.h reads it back, ConfigurationRestore.h applies it).
 //
-// The main window's file commands (SchedaCatalogoFiles.cpp) call these; the tests, the
-// benchmark and the fuzz target call them directly. Everything here reads the configuration
-// arrays as they stand and needs no widget, except the restore of the module check lists,
-// which goes through the attribute controls.
+// The main window's save command (ui/SchedaCatalogoFiles.cpp) calls these; the tests and the
+// benchmark call them directly. Everything here reads the configuration arrays as they stand
+// and needs no display.
 #pragma once
 
 #include "platform/RegionalSettings.h"
-#include "ui/ConfSaveReader.h"
 
 #include <QDateTime>
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
-namespace fendrel::ui {
-
-class TAttributeControls;
+namespace fendrel::config {
 
 // What the writer takes besides the configuration arrays.
 struct TConfigurationWriteContext {
@@ -66,13 +62,4 @@ std::string EncodeConfigurationFile(const std::string &document);
 // Writes the file atomically; false (the old file kept) on any failure.
 bool SaveConfigurationFile(const std::string &fileName, const std::string &document);
 
-// Restores the attribute values of a configuration string, to its end: unknown codes are
-// skipped, a text attribute takes any value (also the empty text), MODINI and MODINT are set
-// from their head before "%" and their check list (if controls has one) from the tail, then
-// checked through CheckListClickCheck. A list value must be one of the attribute's values or
-// "N_A", a measure a whole number within the limits of the restored configuration: a refused
-// pair keeps the previous value and one message lists code, value and reason. lineValue
-// receives the string's line value. Always true.
-bool ApplyConfigurationText(const std::string &text, std::string &lineValue, TAttributeControls *controls);
-
-} // namespace fendrel::ui
+} // namespace fendrel::config
