@@ -1,6 +1,7 @@
 // A small SOAP 1.1 client, document/literal style, over an HTTP exchange of our own
-// (HttpExchange.h): the stand-in for the platform's SOAP component. The version check at
-// log-in (app/CheckVersionApplication) and the configurator web service call it. One call
+// (HttpExchange.h): the stand-in for the platform's SOAP component. The web-service clients
+// call it: the version check at log-in (webservices/CheckVersionApplication) and the
+// configurator service (webservices/ServiceConfiguratore). Qt Core and Network only. One call
 // posts one envelope and reads one answer; the call waits on a local event loop, so windows
 // keep painting meanwhile.
 //
