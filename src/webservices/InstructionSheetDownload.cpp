@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The reply is read in blocks of this size at most, so no sheet is ever held in memory.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
+constexpr qint64 kReadBufferBytes = qint64{64} * 1024;
 
 QString ProgramFileName() {
   if (!QCoreApplication::instance()) return {};

@@ -72,7 +72,7 @@ public:
   static constexpr int kDefaultTransferTimeoutMs = 5000;
   static constexpr int kDefaultOverallTimeoutMs = 10000;
   // Answers longer than this, or nested deeper, are refused.
-  static constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
+  static constexpr qint64 kMaxAnswerBytes = qint64{8} * 1024 * 1024;
   static constexpr int kMaxDepth = 64;
 
   TSoapClient();
