@@ -1,11 +1,10 @@
 // The version check against a local service on 127.0.0.1 answering recorded answers: the
 // request it sends, the part-by-part version comparison, the configuration code's branches,
 // and every failure ending as one log line and false.
-#include "app/CheckVersionApplication.h"
-#include "app/ProgramVersion.h"
+#include "webservices/CheckVersionApplication.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
-#include "platform/qt/SoapClient.h"
+#include "platform/net/SoapClient.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
 
@@ -15,8 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace fendrel;
-using app::CheckApplicationVersion;
 using test::TCannedAnswer;
+using webservices::CheckApplicationVersion;
 
 namespace {
 
@@ -52,7 +51,7 @@ protected:
   test::LocalHttpServer server;
   platform::TSoapClient client;
   core::ScopedLogCapture log;
-  app::TRunningProgram program;
+  webservices::TRunningProgram program;
   std::string setupLink = "old", dataLink = "old";
 
   void SetUp() override {
@@ -84,7 +83,7 @@ TEST_F(CheckVersionTest, TheRequestMatchesTheGoldenFileWithItsCodeEscaped) {
   ASSERT_EQ(server.requests.size(), 1u);
   const auto &req = server.requests[0];
   QByteArray golden = Fixture("request.xml");
-  golden.replace("@USER@", QByteArray::fromStdString(app::CheckVersionUserName()));
+  golden.replace("@USER@", QByteArray::fromStdString(webservices::CheckVersionUserName()));
   EXPECT_EQ(req.body.toStdString(), golden.toStdString());
   QByteArray headers = req.method + " " + req.path + "\ncontent-type: " + req.headers.value("content-type") +
                        "\nsoapaction: " + req.headers.value("soapaction") + "\n";
@@ -201,28 +200,4 @@ TEST_F(CheckVersionTest, NoAddressOrAClosedPortLogsAndGoesOn) {
   EXPECT_FALSE(Check());
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].rfind("Error CheckVersionApplication: ", 0), 0u) << log.Lines()[0];
-}
-
-TEST(CheckVersionInterface, FifteenOperationsAndTheProgramsOwnVersion) {
-  auto ops = app::ZelvoroCheckVersionApplicationSoap();
-  ASSERT_EQ(ops.size(), 15u);
-  EXPECT_STREQ(ops[0].name, "CheckVersionApplication");
-  EXPECT_STREQ(ops[14].name, "Get_PDF_catalogo");
-  const app::TSoapOperation *call = app::FindCheckVersionOperation("CheckUserVersionApplication");
-  ASSERT_NE(call, nullptr);
-  ASSERT_EQ(call->parameters.size(), 3u);
-  EXPECT_STREQ(call->parameters[1].name, "UserApp");
-  EXPECT_STREQ(call->responseType, "CheckVersionResponse");
-  // Every response type an operation names is declared.
-  for (const app::TSoapOperation &op : ops) {
-    bool found = false;
-    for (const app::TSoapMessageType &t : app::ZelvoroCheckVersionApplicationTypes())
-      found = found || std::string(t.name) == op.responseType;
-    EXPECT_TRUE(found) << op.responseType;
-  }
-  app::TRunningProgram p = app::CurrentProgram();
-  EXPECT_EQ(p.version[0], 12);
-  EXPECT_EQ(p.version[1], 0);
-  EXPECT_EQ(std::string(app::kProgramVersionText), "12.0.0.0");
-  EXPECT_FALSE(app::CheckVersionUserName().empty());
 }

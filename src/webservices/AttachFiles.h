@@ -1,17 +1,18 @@
 // The AttachFiles document of a configuration, as the configurator service returns it: the
 // document element holds "fl_fi_files", which holds "fl_is_files", whose child elements each
 // name one instruction sheet by the attributes "name" (the file name without extension) and
-// "path" (its path on the document server, with back-slashes). The instruction-sheet download
-// (InstructionSheets) reads it.
+// "path" (its path on the document server, with back-slashes). The main window's
+// instruction-sheet command (ui/InstructionSheets) reads it before it downloads the sheets
+// (InstructionSheetDownload).
 //
 // Read with QXmlStreamReader: a document type declaration is refused, so no entity is ever
-// expanded and no external file read. Needs only Qt Core, so the fuzz target compiles it in.
+// expanded and no external file read. Needs only Qt Core; the fuzz target links it.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace fendrel::ui {
+namespace fendrel::webservices {
 
 struct TAttachedFile {
   std::string name; // a missing attribute reads empty
@@ -27,4 +28,4 @@ enum class TAttachFilesRead {
 TAttachFilesRead ReadAttachFiles(const std::string &text, std::vector<TAttachedFile> &files,
                                  std::string &error);
 
-} // namespace fendrel::ui
+} // namespace fendrel::webservices

@@ -1,10 +1,10 @@
-#include "ui/ServiceConfiguratore.h"
+#include "webservices/ServiceConfiguratore.h"
 
 #include "core/TextHelpers.h"
 
 #include <string>
 
-namespace fendrel::ui {
+namespace fendrel::webservices {
 
 namespace {
 
@@ -98,9 +98,7 @@ std::span<const TSoapMessageType> ServiceConfiguratoreTypes() { return kTypes; }
 std::span<const TSoapArrayType> ServiceConfiguratoreArrays() { return kArrays; }
 
 const TSoapOperation *FindConfiguratoreOperation(std::string_view name) {
-  for (const TSoapOperation &op : kOperations)
-    if (name == op.name) return &op;
-  return nullptr;
+  return FindSoapOperation(kOperations, name);
 }
 
 TSoapElement ToSoapElement(const std::string &elementName, const Parameter &value) {
@@ -287,4 +285,4 @@ ResponseMessage TServiceConfiguratoreSoap::RequestData(const std::string &xml) {
   return Invoke("RequestData", {Text(xml)});
 }
 
-} // namespace fendrel::ui
+} // namespace fendrel::webservices

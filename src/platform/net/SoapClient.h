@@ -1,6 +1,7 @@
 // A small SOAP 1.1 client, document/literal style, over an HTTP exchange of our own
-// (HttpExchange.h): the stand-in for the platform's SOAP component. The version check at
-// log-in (app/CheckVersionApplication) and the configurator web service call it. One call
+// (HttpExchange.h): the stand-in for the platform's SOAP component. The web-service clients
+// call it: the version check at log-in (webservices/CheckVersionApplication) and the
+// configurator service (webservices/ServiceConfiguratore). Qt Core and Network only. One call
 // posts one envelope and reads one answer; the call waits on a local event loop, so windows
 // keep painting meanwhile.
 //
@@ -71,7 +72,7 @@ public:
   static constexpr int kDefaultTransferTimeoutMs = 5000;
   static constexpr int kDefaultOverallTimeoutMs = 10000;
   // Answers longer than this, or nested deeper, are refused.
-  static constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
+  static constexpr qint64 kMaxAnswerBytes = qint64{8} * 1024 * 1024;
   static constexpr int kMaxDepth = 64;
 
   TSoapClient();

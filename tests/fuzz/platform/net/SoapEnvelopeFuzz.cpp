@@ -1,6 +1,6 @@
 // The SOAP answer reader: an answer of any bytes read as an envelope, and the fields of its
 // response element looked up as the version check reads them.
-#include "platform/qt/SoapClient.h"
+#include "platform/net/SoapClient.h"
 
 #include <QByteArray>
 #include <cstddef>

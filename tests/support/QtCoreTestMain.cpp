@@ -1,4 +1,5 @@
-// Test main with a core application: the scene's spin timer needs an event dispatcher.
+// Test main for display-free tests that need Qt's event loop (timers, sockets, network
+// replies): a core application, no widgets.
 #include <QCoreApplication>
 
 #include "support/ProgramStateGuard.h"

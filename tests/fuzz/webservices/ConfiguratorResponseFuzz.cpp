@@ -1,7 +1,7 @@
 // The configurator service's answers: an answer of any bytes read as an envelope, its result
 // read as a ResponseMessage as the two called operations read it, and written back.
-#include "platform/qt/SoapClient.h"
-#include "ui/ServiceConfiguratore.h"
+#include "platform/net/SoapClient.h"
+#include "webservices/ServiceConfiguratore.h"
 
 #include <QByteArray>
 #include <cstddef>
@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const platform::TSoapElement *result = response.Child(std::string(operation) + "Result");
     if (!result) continue;
     try {
-      const ui::ResponseMessage message = ui::ReadResponseMessage(*result);
+      const webservices::ResponseMessage message = webservices::ReadResponseMessage(*result);
       (void)platform::TSoapClient::BuildElementEnvelope("urn:fuzz/", operation,
-                                                        {ui::ToSoapElement("Result", message)});
-    } catch (const ui::EServiceConfiguratoreError &) {
+                                                        {webservices::ToSoapElement("Result", message)});
+    } catch (const webservices::EServiceConfiguratoreError &) {
     }
   }
   return 0;

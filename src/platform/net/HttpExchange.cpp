@@ -1,7 +1,7 @@
-#include "platform/qt/HttpExchange.h"
+#include "platform/net/HttpExchange.h"
 
 #include "platform/HttpAnswer.h"
-#include "platform/qt/SoapClient.h"
+#include "platform/net/SoapClient.h"
 
 #include <QEventLoop>
 #include <QNetworkProxy>

@@ -1,11 +1,11 @@
-#include "ui/AttachFiles.h"
+#include "webservices/AttachFiles.h"
 
 #include <QString>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 
-namespace fendrel::ui {
+namespace fendrel::webservices {
 
 TAttachFilesRead ReadAttachFiles(const std::string &text, std::vector<TAttachedFile> &files,
                                  std::string &error) {
@@ -66,4 +66,4 @@ TAttachFilesRead ReadAttachFiles(const std::string &text, std::vector<TAttachedF
   return TAttachFilesRead::Files;
 }
 
-} // namespace fendrel::ui
+} // namespace fendrel::webservices

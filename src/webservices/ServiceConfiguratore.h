@@ -1,10 +1,11 @@
 // The maker's configurator web service (ServiceConfiguratoreSoap), as the main window's client
 // proxy htt1 sees it: the fifteen operations in declaration order as one table (name,
-// parameters, response type), the message types as field lists, the request and response types
-// with the companion flags of their optional elements, and TServiceConfiguratoreSoap, which
-// calls an operation through platform::TSoapClient. The instruction-sheet download
-// (InstructionSheets) calls RequestDocuments and RequestConfigurationData; the other operations
-// are declared as the service publishes them.
+// parameters, response type; SoapInterface.h), the message types as field lists, the request
+// and response types with the companion flags of their optional elements, and
+// TServiceConfiguratoreSoap, which calls an operation through platform::TSoapClient. The
+// instruction-sheet download (InstructionSheetDownload, for the main window's menu item) calls
+// RequestDocuments and RequestConfigurationData; the other operations are declared as the
+// service publishes them.
 //
 // The wire form: SOAP 1.1, document/literal, wrapped, UTF-8; SOAPAction is the namespace
 // followed directly by the operation name; the body holds <operation xmlns="namespace"> with
@@ -12,10 +13,11 @@
 // ResponseMessage fields. An optional element is written only when its flag is set;
 // HasError is always written. The member Parameter::Name_ travels as "Name".
 //
-// Needs only Qt Core and Network, so the fuzz targets compile it in.
+// Needs only Qt Core and Network (display-free): the fuzz target links it.
 #pragma once
 
-#include "platform/qt/SoapClient.h"
+#include "platform/net/SoapClient.h"
+#include "webservices/SoapInterface.h"
 
 #include <QByteArray>
 #include <span>
@@ -25,34 +27,9 @@
 #include <utility>
 #include <vector>
 
-namespace fendrel::ui {
+namespace fendrel::webservices {
 
-// A parameter or a field: its XML name, its type ("string", "int", "boolean", or the name of a
-// message or array type) and whether it is optional (written only when its flag is set).
-struct TSoapField {
-  const char *name;
-  const char *type;
-  bool optional = false;
-};
-
-// An operation; responseType null for one without a result.
-struct TSoapOperation {
-  const char *name;
-  std::vector<TSoapField> parameters;
-  const char *responseType;
-};
-
-struct TSoapMessageType {
-  const char *name;
-  std::vector<TSoapField> fields;
-};
-
-// An array type: a sequence of elements named after their type.
-struct TSoapArrayType {
-  const char *name;
-  const char *elementType;
-};
-
+// The interface tables; the operation of a name, or null.
 std::span<const TSoapOperation> ServiceConfiguratoreSoap();
 std::span<const TSoapMessageType> ServiceConfiguratoreTypes();
 std::span<const TSoapArrayType> ServiceConfiguratoreArrays();
@@ -167,4 +144,4 @@ private:
   std::string nameSpace_;
 };
 
-} // namespace fendrel::ui
+} // namespace fendrel::webservices

@@ -1,6 +1,6 @@
-#include "platform/qt/SoapClient.h"
+#include "platform/net/SoapClient.h"
 
-#include "platform/qt/HttpExchange.h"
+#include "platform/net/HttpExchange.h"
 
 #include <QHostAddress>
 #include <QNetworkProxy>

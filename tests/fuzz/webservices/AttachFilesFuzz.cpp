@@ -1,7 +1,7 @@
 // The AttachFiles document reader: a text of any bytes read as the list of instruction sheets,
 // and each entry's name checked as the download checks it.
 #include "platform/WinPath.h"
-#include "ui/AttachFiles.h"
+#include "webservices/AttachFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,10 +12,10 @@ using namespace fendrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);
-  std::vector<ui::TAttachedFile> files;
+  std::vector<webservices::TAttachedFile> files;
   std::string error;
-  if (ui::ReadAttachFiles(text, files, error) == ui::TAttachFilesRead::Files)
-    for (const ui::TAttachedFile &f : files)
+  if (webservices::ReadAttachFiles(text, files, error) == webservices::TAttachFilesRead::Files)
+    for (const webservices::TAttachedFile &f : files)
       (void)platform::IsPlainFileName(f.name + ".pdf");
   return 0;
 }

@@ -1,8 +1,8 @@
 // The configurator service's client: the interface table, the envelopes of the called
 // operations against golden files, the optional elements and their flags both ways, and the
 // answers it reads and refuses from a local server on 127.0.0.1.
-#include "ui/ServiceConfiguratore.h"
-#include "platform/qt/SoapClient.h"
+#include "webservices/ServiceConfiguratore.h"
+#include "platform/net/SoapClient.h"
 #include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 using namespace fendrel;
 using platform::TSoapElement;
 using test::TCannedAnswer;
-using ui::ResponseMessage;
-using ui::TServiceConfiguratoreSoap;
+using webservices::ResponseMessage;
+using webservices::TServiceConfiguratoreSoap;
 
 namespace {
 
@@ -40,14 +40,14 @@ ResponseMessage Read(const std::string &fields) {
   std::string error;
   EXPECT_TRUE(platform::TSoapClient::ParseEnvelope(Envelope("<R>" + fields + "</R>"), element, error))
       << error;
-  return ui::ReadResponseMessage(element);
+  return webservices::ReadResponseMessage(element);
 }
 
 } // namespace
 
 TEST(ServiceConfiguratoreInterface, FifteenOperationsInDeclarationOrder) {
   std::vector<std::string> names;
-  for (const ui::TSoapOperation &op : ui::ServiceConfiguratoreSoap())
+  for (const webservices::TSoapOperation &op : webservices::ServiceConfiguratoreSoap())
     names.push_back(op.name);
   EXPECT_EQ(names, (std::vector<std::string>{
                        "RequestCheckTools", "RequestConfiguration", "RequestConfigurationData",
@@ -55,44 +55,44 @@ TEST(ServiceConfiguratoreInterface, FifteenOperationsInDeclarationOrder) {
                        "RequestPhotometricImageApplicationFiles", "RequestParametricDiagram", "FastCalc",
                        "CalculateParametricDiagram", "RequestCreateTree", "RequestCreateXml",
                        "RequestAttachment", "RequestDataDetails", "RemoveAllCacheData", "RequestData"}));
-  for (const ui::TSoapOperation &op : ui::ServiceConfiguratoreSoap())
+  for (const webservices::TSoapOperation &op : webservices::ServiceConfiguratoreSoap())
     EXPECT_EQ(op.responseType ? std::string(op.responseType) : "",
               op.name == std::string("RemoveAllCacheData") ? "" : "ResponseMessage")
         << op.name;
 
-  const ui::TSoapOperation *details = ui::FindConfiguratoreOperation("RequestDataDetails");
+  const webservices::TSoapOperation *details = webservices::FindConfiguratoreOperation("RequestDataDetails");
   ASSERT_NE(details, nullptr);
   std::vector<std::string> parameters;
-  for (const ui::TSoapField &p : details->parameters)
+  for (const webservices::TSoapField &p : details->parameters)
     parameters.push_back(std::string(p.name) + ":" + p.type);
   EXPECT_EQ(parameters,
             (std::vector<std::string>{
                 "commandid:int", "subcommand:int", "culture:string", "productId:string", "family:string",
                 "modattribs:ArrayOfParameter", "specifiers:ArrayOfParameter", "cache:boolean",
                 "requestCodes:ArrayOfRequestCode", "configurationId:string", "parameters:ArrayOfParameter"}));
-  EXPECT_EQ(ui::FindConfiguratoreOperation("Nothing"), nullptr);
+  EXPECT_EQ(webservices::FindConfiguratoreOperation("Nothing"), nullptr);
 
   // Every type an operation or a field names is declared.
   const auto declared = [](const std::string &type) {
     if (type == "string" || type == "int" || type == "boolean") return true;
-    for (const ui::TSoapMessageType &t : ui::ServiceConfiguratoreTypes())
+    for (const webservices::TSoapMessageType &t : webservices::ServiceConfiguratoreTypes())
       if (type == t.name) return true;
-    for (const ui::TSoapArrayType &a : ui::ServiceConfiguratoreArrays())
+    for (const webservices::TSoapArrayType &a : webservices::ServiceConfiguratoreArrays())
       if (type == a.name) return true;
     return false;
   };
-  for (const ui::TSoapOperation &op : ui::ServiceConfiguratoreSoap()) {
+  for (const webservices::TSoapOperation &op : webservices::ServiceConfiguratoreSoap()) {
     if (op.responseType) {
       EXPECT_TRUE(declared(op.responseType)) << op.name;
     }
-    for (const ui::TSoapField &p : op.parameters)
+    for (const webservices::TSoapField &p : op.parameters)
       EXPECT_TRUE(declared(p.type)) << op.name << " " << p.name;
   }
   // HasError is the one field always sent.
-  const ui::TSoapMessageType &response = ui::ServiceConfiguratoreTypes()[0];
+  const webservices::TSoapMessageType &response = webservices::ServiceConfiguratoreTypes()[0];
   ASSERT_STREQ(response.name, "ResponseMessage");
   ASSERT_EQ(response.fields.size(), 9u);
-  for (const ui::TSoapField &f : response.fields)
+  for (const webservices::TSoapField &f : response.fields)
     EXPECT_EQ(f.optional, std::string(f.name) != "HasError") << f.name;
 }
 
@@ -106,12 +106,13 @@ TEST(ServiceConfiguratoreEnvelope, TheCalledOperationsMatchTheGoldenFiles) {
                 .toStdString(),
             Fixture("request-configuration-data.xml").toStdString());
   EXPECT_THROW(TServiceConfiguratoreSoap::Envelope(kNs, "RequestDocuments", {{{}, "it-IT", {}}}),
-               ui::EServiceConfiguratoreError);
-  EXPECT_THROW(TServiceConfiguratoreSoap::Envelope(kNs, "Unknown", {}), ui::EServiceConfiguratoreError);
+               webservices::EServiceConfiguratoreError);
+  EXPECT_THROW(TServiceConfiguratoreSoap::Envelope(kNs, "Unknown", {}),
+               webservices::EServiceConfiguratoreError);
 }
 
 TEST(ServiceConfiguratoreEnvelope, OptionalElementsAreWrittenOnlyWhenSetAndNameTravelsAsName) {
-  ui::ArrayOfParameter parameters(4);
+  webservices::ArrayOfParameter parameters(4);
   parameters[0].Name_ = "Lunghezza";
   parameters[0].Value = "1200";
   parameters[1].Name_ = "Colore";
@@ -119,22 +120,22 @@ TEST(ServiceConfiguratoreEnvelope, OptionalElementsAreWrittenOnlyWhenSetAndNameT
   EXPECT_FALSE(parameters[3].Name_.Specified());
   EXPECT_FALSE(parameters[3].Value.Specified());
   QByteArray xml = TServiceConfiguratoreSoap::Envelope(
-      kNs, "FastCalc", {{{}, "it-IT", {}}, {{}, "RC&1 è", {}}, ui::ToSoapElement({}, parameters)});
+      kNs, "FastCalc", {{{}, "it-IT", {}}, {{}, "RC&1 è", {}}, webservices::ToSoapElement({}, parameters)});
   EXPECT_EQ(xml.toStdString(), Fixture("request-fastcalc.xml").toStdString());
 
   // An element set to an empty text is still written; HasError always is.
   ResponseMessage message;
   message.ConfigId = "";
   message.AttachFiles = "<a/>";
-  TSoapElement written = ui::ToSoapElement("R", message);
+  TSoapElement written = webservices::ToSoapElement("R", message);
   std::vector<std::string> names;
   for (const TSoapElement &child : written.children)
     names.push_back(child.name + "=" + child.text);
   EXPECT_EQ(names, (std::vector<std::string>{"HasError=false", "ConfigId=", "AttachFiles=<a/>"}));
 
-  ui::RequestCode code;
+  webservices::RequestCode code;
   code.Code = "K1";
-  TSoapElement codeElement = ui::ToSoapElement("RequestCode", code);
+  TSoapElement codeElement = webservices::ToSoapElement("RequestCode", code);
   ASSERT_EQ(codeElement.children.size(), 1u);
   EXPECT_EQ(codeElement.children[0].name, "Code");
 }
@@ -167,7 +168,8 @@ TEST(ServiceConfiguratoreResponse, ElementsReadSetTheirFlags) {
     EXPECT_EQ(Read(std::string("<HasError>") + c.text + "</HasError>").HasError, c.value) << c.text;
   EXPECT_FALSE(Read("").HasError);
   for (const char *bad : {"yes", "", "True"})
-    EXPECT_THROW(Read(std::string("<HasError>") + bad + "</HasError>"), ui::EServiceConfiguratoreError)
+    EXPECT_THROW(Read(std::string("<HasError>") + bad + "</HasError>"),
+                 webservices::EServiceConfiguratoreError)
         << bad;
 }
 
@@ -221,7 +223,7 @@ TEST_F(ServiceConfiguratoreTest, AnswersOfTheWrongShapeAreFailedCalls) {
     try {
       service.RequestConfigurationData("it-IT", "CFG-4711");
       ADD_FAILURE() << c.what << ": no error";
-    } catch (const ui::EServiceConfiguratoreError &e) {
+    } catch (const webservices::EServiceConfiguratoreError &e) {
       EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.what << ": " << e.what();
     }
   }

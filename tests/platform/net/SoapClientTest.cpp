@@ -1,7 +1,7 @@
 // The SOAP client against a real local server on 127.0.0.1: the envelope it posts, the
 // answers it reads and refuses (Faults, HTTP errors, malformed XML, DTDs), redirects, time
 // limits and TLS verification.
-#include "platform/qt/SoapClient.h"
+#include "platform/net/SoapClient.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
 

@@ -1,12 +1,15 @@
 // The maker's version service (ZelvoroCheckVersionApplication): its interface, declared as a
-// table of operations and message types, the one call the program makes
-// (CheckUserVersionApplication), and CheckApplicationVersion, which the log-in splash runs
-// to learn whether a newer program or newer data exist and where to download them.
+// table of operations and message types (SoapInterface.h), the one call the program makes
+// (CheckUserVersionApplication), and CheckApplicationVersion, which the log-in splash
+// (app/PresentForm) runs with the running program (app/RunningProgram) to learn whether a
+// newer program or newer data exist and where to download them.
 //
 // The service is SOAP 1.1, document/literal, wrapped: the answer's body holds
 // <CheckUserVersionApplicationResponse> with <CheckUserVersionApplicationResult> holding the
 // CheckVersionResponse fields. A missing ErrorCode reads 0, a missing text reads empty.
 #pragma once
+
+#include "webservices/SoapInterface.h"
 
 #include <span>
 #include <stdexcept>
@@ -17,33 +20,7 @@ namespace fendrel::platform {
 class TSoapClient;
 }
 
-namespace fendrel::app {
-
-// A parameter or a field: its XML name and type ("string", "int", "boolean", "base64Binary",
-// or the name of a message or array type).
-struct TSoapField {
-  const char *name;
-  const char *type;
-};
-
-struct TSoapOperation {
-  const char *name;
-  std::vector<TSoapField> parameters;
-  const char *responseType;
-};
-
-// A message type; withErrorFields: it ends with ErrorCode (int) and ErrorName (string).
-struct TSoapMessageType {
-  const char *name;
-  std::vector<TSoapField> fields;
-  bool withErrorFields;
-};
-
-// An array type: a sequence of its element type.
-struct TSoapArrayType {
-  const char *name;
-  const char *elementType;
-};
+namespace fendrel::webservices {
 
 // The fifteen operations of ZelvoroCheckVersionApplicationSoap in declaration order; only
 // CheckUserVersionApplication is called.
@@ -74,13 +51,12 @@ CheckVersionResponse CheckUserVersionApplication(platform::TSoapClient &client, 
                                                  const std::string &applicationName,
                                                  const std::string &userApp, const std::string &config);
 
-// The running program as the version check sees it.
+// The running program as the version check sees it (app::CurrentProgram makes it).
 struct TRunningProgram {
   std::string applicationName; // the executable's file name
   std::string programFile;     // its full name
   int version[4] = {0, 0, 0, 0};
 };
-TRunningProgram CurrentProgram();
 
 // The user sent to the service: the login name upper-cased, or "UNDEFINED".
 std::string CheckVersionUserName();
@@ -89,6 +65,6 @@ std::string CheckVersionUserName();
 // configuration code's branch. Reads the address and namespace of [WebServices]; every
 // failure ends as a log line and false.
 bool CheckApplicationVersion(platform::TSoapClient &client, std::string &setupLink, std::string &dataLink,
-                             const TRunningProgram &program = CurrentProgram());
+                             const TRunningProgram &program);
 
-} // namespace fendrel::app
+} // namespace fendrel::webservices

@@ -1,22 +1,18 @@
-#include "app/CheckVersionApplication.h"
+#include "webservices/CheckVersionApplication.h"
 
-#include "app/ProgramVersion.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
-#include "platform/qt/SoapClient.h"
+#include "platform/net/SoapClient.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QString>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
 #include <unistd.h>
 
-namespace fendrel::app {
+namespace fendrel::webservices {
 
 namespace {
 
@@ -150,9 +146,7 @@ std::span<const TSoapMessageType> ZelvoroCheckVersionApplicationTypes() { return
 std::span<const TSoapArrayType> ZelvoroCheckVersionApplicationArrays() { return kArrays; }
 
 const TSoapOperation *FindCheckVersionOperation(const std::string &name) {
-  for (const TSoapOperation &op : kOperations)
-    if (name == op.name) return &op;
-  return nullptr;
+  return FindSoapOperation(kOperations, name);
 }
 
 CheckVersionResponse CheckUserVersionApplication(platform::TSoapClient &client, const std::string &nameSpace,
@@ -179,20 +173,6 @@ CheckVersionResponse CheckUserVersionApplication(platform::TSoapClient &client, 
     r.ErrorCode = ToInteger(code->text);
   r.ErrorName = result->ChildText("ErrorName");
   return r;
-}
-
-TRunningProgram CurrentProgram() {
-  TRunningProgram p;
-  if (QCoreApplication::instance()) {
-    QString path = QCoreApplication::applicationFilePath();
-    p.programFile = path.toStdString();
-    p.applicationName = QFileInfo(path).fileName().toStdString();
-  }
-  p.version[0] = kProgramVersionMajor;
-  p.version[1] = kProgramVersionMinor;
-  p.version[2] = kProgramVersionRelease;
-  p.version[3] = kProgramVersionBuild;
-  return p;
 }
 
 std::string CheckVersionUserName() {
@@ -258,4 +238,4 @@ bool CheckApplicationVersion(platform::TSoapClient &client, std::string &setupLi
   }
 }
 
-} // namespace fendrel::app
+} // namespace fendrel::webservices
