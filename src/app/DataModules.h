@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/ProgramFrame.h"
-#include "platform/qt/SoapClient.h"
+#include "platform/net/SoapClient.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "app/PresentForm.h"
 
 #include "app/ApplicationTerminate.h"
-#include "app/CheckVersionApplication.h"
 #include "app/ProgramVersion.h"
+#include "app/RunningProgram.h"
 #include "core/Log.h"
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
@@ -13,7 +13,8 @@
 #include "platform/Prompt.h"
 #include "platform/ShellOpen.h"
 #include "platform/TextCodec.h"
-#include "platform/qt/SoapClient.h"
+#include "platform/net/SoapClient.h"
+#include "webservices/CheckVersionApplication.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -207,7 +208,8 @@ void TPresentForm::RunLoginSteps() {
     versionService_ = ownService_.get();
   }
   std::string setupLink, dataLink;
-  if (CheckApplicationVersion(*versionService_, setupLink, dataLink)) OfferSetup(setupLink);
+  if (webservices::CheckApplicationVersion(*versionService_, setupLink, dataLink, CurrentProgram()))
+    OfferSetup(setupLink);
 
   db::SetCurrentUser(login, password, rights);
   setResult(QDialog::Accepted);

@@ -75,6 +75,12 @@ enum TAttributeKind : std::uint8_t {
 inline constexpr std::int32_t kStateResetToNA = 3;
 inline constexpr std::int32_t kStateValueChanged = 6;
 
+// Attribute flag bits that the attribute controls and the configuration file read.
+inline constexpr std::int32_t kFlagPictures = 1 << 0;
+inline constexpr std::int32_t kFlagHidden = 1 << 2;
+inline constexpr std::int32_t kFlagAvailableOnly = 1 << 4;
+inline constexpr std::int32_t kFlagMultipleChoice = 1 << 9;
+
 // A rotation of an element or of a global angle's entry (33 bytes).
 struct RotationRecord {
   double angle = 0;      // degrees

@@ -6,6 +6,8 @@
 // the controls, the following ones only refresh them. The value events live in ValueEntry.cpp.
 #pragma once
 
+#include "config/AggregateRecords.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
@@ -39,11 +41,11 @@ inline constexpr int kMaxControlLevels = 25;
 // The group panels' title bars.
 inline constexpr QRgb kGroupTitleColour = qRgb(96, 125, 165);
 
-// Attribute flag bits read by the controls.
-inline constexpr std::int32_t kFlagPictures = 1 << 0;
-inline constexpr std::int32_t kFlagHidden = 1 << 2;
-inline constexpr std::int32_t kFlagAvailableOnly = 1 << 4;
-inline constexpr std::int32_t kFlagMultipleChoice = 1 << 9;
+// The attribute flag bits the controls read, kept beside the attribute record.
+using config::kFlagAvailableOnly;
+using config::kFlagHidden;
+using config::kFlagMultipleChoice;
+using config::kFlagPictures;
 
 // ---- placement (a pure function of the attribute kinds and flags)
 

@@ -2,74 +2,23 @@
 
 #include "config/AggregateTables.h"
 #include "core/Log.h"
-#include "core/ProgramSettings.h"
 #include "platform/Prompt.h"
-#include "platform/WinPath.h"
-#include "platform/qt/SoapClient.h"
-#include "ui/AttachFiles.h"
-#include "ui/ServiceConfiguratore.h"
+#include "platform/net/SoapClient.h"
 #include "ui/WaitCursor.h"
+#include "webservices/AttachFiles.h"
+#include "webservices/ServiceConfiguratore.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSaveFile>
-#include <QUrl>
-
-#include <algorithm>
 #include <exception>
-#include <filesystem>
-#include <memory>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 namespace fendrel::ui {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The reply is read in blocks of this size at most, so no sheet is ever held in memory.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
-
-QString ProgramFileName() {
-  if (!QCoreApplication::instance()) return {};
-  return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-}
-
-// The sheet's file in the folder: name + ".pdf", when name is one plain file name and the
-// file lies inside the folder.
-std::optional<fs::path> SheetPath(const std::string &folder, const std::string &name) {
-  const std::string fileName = name + ".pdf";
-  if (!platform::IsPlainFileName(name) || !platform::IsPlainFileName(fileName)) return std::nullopt;
-  fs::path path = fs::path(folder) / fileName;
-  if (!platform::IsPathInside(path, folder)) return std::nullopt;
-  return path;
-}
-
-std::string WithSlashes(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 void Show(const char *message) { platform::Prompt().ShowMessage(message); }
 
 } // namespace
-
-std::string ConfiguratorFamilyName(const std::string &familyCode) {
-  static constexpr std::pair<std::string_view, const char *> kFamilies[] = {
-      {"TS90", "Tarso 90"},   {"TS60", "Tarso 60"},   {"TS30", "Tarso 30"},
-      {"VKDA", "Varnel Duo"}, {"VKDB", "Varnel Duo"},
-  };
-  for (const auto &[code, name] : kFamilies)
-    if (familyCode == code) return name;
-  return familyCode;
-}
 
 std::string LoadedFamilyCode() {
   config::TAggregateTables &tables = config::Aggregate();
@@ -81,100 +30,16 @@ std::string LoadedFamilyCode() {
   }
 }
 
-TInstructionSheetSettings InstructionSheetSettings() {
-  const core::TProgramSettings &s = core::ProgramSettings();
-  return {s.ConfiguratorServiceUrl, s.ConfiguratorNamespace, s.DocumentServerUrl};
-}
-
-TDownloadResult DownloadFile(const std::string &address, const std::string &fileName,
-                             const TDownloadOptions &options, std::string &error) {
-  error.clear();
-  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
-    error = "invalid address";
-    return TDownloadResult::Failed;
-  }
-
-  // The sheet goes to a temporary file beside its name and replaces it only when complete.
-  QSaveFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = "cannot create " + fileName + ": " + file.errorString().toStdString();
-    return TDownloadResult::FileError;
-  }
-
-  QNetworkAccessManager manager;
-  manager.setProxy(platform::SystemProxyFor(url));
-  QNetworkRequest request(url);
-  request.setHeader(QNetworkRequest::UserAgentHeader, ProgramFileName());
-  request.setTransferTimeout(options.transferTimeoutMs);
-  if (scheme == "https")
-    request.setSslConfiguration(platform::VerifiedSslConfiguration(options.extraCaCertificates));
-
-  std::unique_ptr<QNetworkReply> reply(manager.get(request));
-  reply->setReadBufferSize(kReadBufferBytes);
-  QEventLoop loop;
-  bool writeFailed = false;
-  std::string sslErrors;
-  const auto drain = [&] {
-    while (!writeFailed && reply->bytesAvailable() > 0) {
-      const QByteArray block = reply->read(kReadBufferBytes);
-      if (file.write(block) != block.size()) {
-        writeFailed = true;
-        reply->abort();
-      }
-    }
-  };
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, drain);
-  QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  platform::CollectSslErrors(reply.get(), &loop, sslErrors); // the handshake fails and the sheet with it
-  if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  drain();
-
-  if (writeFailed) {
-    error = "cannot write " + fileName + ": " + file.errorString().toStdString();
-    file.cancelWriting();
-    return TDownloadResult::FileError;
-  }
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (status == 0 || reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-    if (status != 0) {
-      const std::string reason =
-          reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
-      error = "HTTP status " + std::to_string(status) + (reason.empty() ? "" : " " + reason);
-    } else if (!sslErrors.empty()) {
-      error = "TLS handshake failed: " + sslErrors;
-    } else if (reply->error() == QNetworkReply::OperationCanceledError) {
-      error = "no data within " + std::to_string(options.transferTimeoutMs) + " ms";
-    } else {
-      error = reply->errorString().toStdString();
-    }
-    file.cancelWriting();
-    return TDownloadResult::Failed;
-  }
-  if (!file.commit()) {
-    error = "cannot write " + fileName + ": " + file.errorString().toStdString();
-    return TDownloadResult::FileError;
-  }
-  return TDownloadResult::Done;
-}
-
-void DownloadInstructionSheets(platform::TSoapClient &client, const TInstructionSheetSettings &settings,
+void DownloadInstructionSheets(platform::TSoapClient &client,
+                               const webservices::TInstructionSheetSettings &settings,
                                const std::string &familyCode) {
   std::optional<TWaitCursor> busy(std::in_place);
-  const std::string family = ConfiguratorFamilyName(familyCode);
+  const std::string family = webservices::ConfiguratorFamilyName(familyCode);
 
   std::string text;
   try {
-    if (settings.serviceUrl.empty())
-      throw EServiceConfiguratoreError("no service address ([WebServices] ConfiguratorServiceUrl)");
-    client.SetAddress(settings.serviceUrl);
-    TServiceConfiguratoreSoap service(client, settings.nameSpace);
-    const ResponseMessage documents = service.RequestDocuments(kConfiguratorCulture, "", family);
-    const ResponseMessage data =
-        service.RequestConfigurationData(kConfiguratorCulture, documents.ConfigId.Value());
-    text = data.AttachFiles.Value();
-  } catch (const EServiceConfiguratoreError &e) {
+    text = webservices::RequestAttachFiles(client, settings, family);
+  } catch (const webservices::EServiceConfiguratoreError &e) {
     core::LogLine("Error DownLoadFI " + family + ": " + e.what());
     busy.reset();
     Show(kNoInternetConnection);
@@ -186,17 +51,17 @@ void DownloadInstructionSheets(platform::TSoapClient &client, const TInstruction
     return;
   }
 
-  std::vector<TAttachedFile> files;
+  std::vector<webservices::TAttachedFile> files;
   std::string error;
-  switch (ReadAttachFiles(text, files, error)) {
-  case TAttachFilesRead::NoNode:
+  switch (webservices::ReadAttachFiles(text, files, error)) {
+  case webservices::TAttachFilesRead::NoNode:
     return;
-  case TAttachFilesRead::Malformed:
+  case webservices::TAttachFilesRead::Malformed:
     core::LogLine("Error DownLoadFI " + family + ": " + error);
     busy.reset();
     Show(kDownloadFailed);
     return;
-  case TAttachFilesRead::Files:
+  case webservices::TAttachFilesRead::Files:
     break;
   }
   if (files.empty()) return;
@@ -206,27 +71,11 @@ void DownloadInstructionSheets(platform::TSoapClient &client, const TInstruction
   if (!folder) return;
   busy.emplace();
 
-  TDownloadOptions options;
+  webservices::TDownloadOptions options;
   options.extraCaCertificates = client.ExtraCaCertificates();
-  bool failed = false;
-  for (const TAttachedFile &f : files) {
-    const std::string address = settings.documentServer + WithSlashes(f.path);
-    const std::optional<fs::path> target = SheetPath(*folder, f.name);
-    std::string why;
-    TDownloadResult result = TDownloadResult::Failed;
-    if (!target)
-      why = "\"" + f.name + "\" is not a plain file name";
-    else if (f.path.empty())
-      why = "the sheet has no path";
-    else
-      result = DownloadFile(address, target->string(), options, why);
-    if (result == TDownloadResult::Done) continue;
-    core::LogLine("Error DownLoadFI " + address + ": " + why);
-    failed = true;
-    if (result == TDownloadResult::FileError) break;
-  }
+  const bool stored = webservices::DownloadSheets(files, *folder, settings.documentServer, options);
   busy.reset();
-  Show(failed ? kDownloadFailed : kDownloadComplete);
+  Show(stored ? kDownloadComplete : kDownloadFailed);
 }
 
 } // namespace fendrel::ui

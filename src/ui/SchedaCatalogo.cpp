@@ -26,7 +26,7 @@
 #include "graphics/painter/GraphicEnvironment.h"
 #include "graphics/resources/ResourceBitmaps.h"
 #include "platform/qt/PlainText.h"
-#include "platform/qt/SoapClient.h"
+#include "platform/net/SoapClient.h"
 #include "scene3d/DrawCommandMode.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"

@@ -1,11 +1,11 @@
 // The main window's ways out and back in: saving and opening configuration files (from the
 // menu and, for opening, from the command line), the code list for the Sorbe tool (menu item
 // and report button) and the maker's web pages (contact item, logo, product-line picture).
-// The document itself is built and read in ConfigurationFile.cpp, the addresses in
-// MakerWebLinks.cpp. No exception leaves a handler.
+// The document itself is built, read and restored in config/document/, the addresses in
+// MakerWebLinks.cpp; here are its dialogs, messages and the module check lists on the screen.
+// No exception leaves a handler.
 #include "core/Guarded.h"
 #include "ui/AttributeControls.h"
-#include "ui/ConfigurationFile.h"
 #include "ui/MakerWebLinks.h"
 #include "ui/OverwriteQuestion.h"
 #include "ui/SchedaCatalogo.h"
@@ -15,6 +15,9 @@
 #include "config/CatalogueDescriptions.h"
 #include "config/GenerationLoop.h"
 #include "config/PartList.h"
+#include "config/document/ConfSaveReader.h"
+#include "config/document/ConfigurationFile.h"
+#include "config/document/ConfigurationRestore.h"
 #include "core/CommandLineFile.h"
 #include "core/Log.h"
 #include "core/PowerModules.h"
@@ -29,6 +32,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -75,6 +80,42 @@ private:
   std::function<void()> onClick_;
 };
 
+// The module check lists of the attribute controls, filled from an opened configuration. While
+// it lives the controls know a configuration is being applied: a checked list then only notes
+// the power filter and leaves the generation to the open command.
+class TScreenModuleCheckLists : public config::TModuleCheckLists {
+public:
+  explicit TScreenModuleCheckLists(TAttributeControls &controls) : controls_(controls) {
+    controls_.ApplyingConfiguration = true;
+  }
+  ~TScreenModuleCheckLists() override { controls_.ApplyingConfiguration = false; }
+  TScreenModuleCheckLists(const TScreenModuleCheckLists &) = delete;
+  TScreenModuleCheckLists &operator=(const TScreenModuleCheckLists &) = delete;
+
+  void Restore(const std::string &code, const std::vector<config::TModuleCheck> &entries) override {
+    QListWidget *list = nullptr;
+    for (const TAttributeControlRecord &record : controls_.Records())
+      if (record.CheckList && record.CheckList->objectName().toStdString() == code) {
+        list = record.CheckList;
+        break;
+      }
+    if (!list) return;
+    {
+      const QSignalBlocker quiet(list);
+      list->clear();
+      for (const config::TModuleCheck &entry : entries) {
+        auto *listItem = new QListWidgetItem(QString::fromStdString(entry.item), list);
+        listItem->setFlags(listItem->flags() | Qt::ItemIsUserCheckable);
+        listItem->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
+      }
+    }
+    controls_.CheckListClickCheck(list, nullptr);
+  }
+
+private:
+  TAttributeControls &controls_;
+};
+
 } // namespace
 
 void TSchedaCatalogo::ConnectFileCommands() {
@@ -114,9 +155,9 @@ bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
   try {
     const QDateTime when =
         testHooks_.configurationClock ? testHooks_.configurationClock() : QDateTime::currentDateTime();
-    const std::string document =
-        BuildConfigurationDocument(CurrentConfigurationWriteContext(LanguageNumberCache(), when));
-    saved = !document.empty() && SaveConfigurationFile(fileName, document);
+    const std::string document = config::BuildConfigurationDocument(
+        config::CurrentConfigurationWriteContext(LanguageNumberCache(), when));
+    saved = !document.empty() && config::SaveConfigurationFile(fileName, document);
   } catch (const std::exception &e) {
     core::LogLine("WriteConfigurationFile: " + fileName + ": " + e.what());
   }
@@ -128,8 +169,8 @@ bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
 
 void TSchedaCatalogo::ReadConfSave(const std::string &text, std::string &configuration,
                                    const std::string &fileName) {
-  TConfSaveError error;
-  if (ReadConfSaveText(text, configuration, error)) return;
+  config::TConfSaveError error;
+  if (config::ReadConfSaveText(text, configuration, error)) return;
   // The reason first, where the user sees it; the document, which may be long, goes into
   // the message's details.
   std::string reason = "ERRORE CARICO XML: ";
@@ -143,7 +184,9 @@ void TSchedaCatalogo::ReadConfSave(const std::string &text, std::string &configu
 }
 
 bool TSchedaCatalogo::ApplyConfigurationString(const std::string &configuration, std::string &lineValue) {
-  return ApplyConfigurationText(configuration, lineValue, attributeControls_.get());
+  if (!attributeControls_) return config::ApplyConfigurationText(configuration, lineValue, nullptr);
+  TScreenModuleCheckLists checkLists(*attributeControls_);
+  return config::ApplyConfigurationText(configuration, lineValue, &checkLists);
 }
 
 void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
@@ -160,13 +203,14 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
       core::LogLine("OpenConfigurationFile: " + line);
       platform::Prompt().MessageBox(line, "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
     };
-    if (const std::string why = ConfigurationFileRefusal(fileName); !why.empty()) return refuse(why);
+    if (const std::string why = config::ConfigurationFileRefusal(fileName); !why.empty()) return refuse(why);
     std::string bytes, unreadable;
     if (!platform::ReadWholeFile(std::filesystem::path(fileName), bytes, unreadable))
       return refuse("it cannot be read (" + unreadable + ")");
     std::string configuration;
-    ReadConfSave(DecodeConfigurationFile(bytes), configuration, fileName);
-    if (const std::string why = ConfigurationStringRefusal(configuration); !why.empty()) return refuse(why);
+    ReadConfSave(config::DecodeConfigurationFile(bytes), configuration, fileName);
+    if (const std::string why = config::ConfigurationStringRefusal(configuration); !why.empty())
+      return refuse(why);
     std::string lineValue;
     ApplyConfigurationString(configuration, lineValue);
     if (config::Aggregate().Allocated()) {

@@ -8,8 +8,8 @@
 #include "core/ProgramSettings.h"
 #include "db/TextTables.h"
 #include "platform/Prompt.h"
+#include "platform/net/SoapClient.h"
 #include "platform/qt/PlainText.h"
-#include "platform/qt/SoapClient.h"
 #include "ui/InstructionSheets.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/WindowText.h"
@@ -358,7 +358,7 @@ void TSchedaCatalogo::muImperialeClick() { ChangeUnit(1); }
 void TSchedaCatalogo::muDownLoadFIClick() {
   core::Guarded("Error DownLoadFI", [&] {
     if (!htt1) htt1 = std::make_unique<platform::TSoapClient>();
-    DownloadInstructionSheets(*htt1, InstructionSheetSettings(), LoadedFamilyCode());
+    DownloadInstructionSheets(*htt1, webservices::InstructionSheetSettings(), LoadedFamilyCode());
   });
 }
 

@@ -2,8 +2,8 @@
 // $XDG_DATA_HOME/mime/packages): configuration files are recognised by their extensions and,
 // under any other name, by the start the configuration writer gives them; other UTF-16 XML
 // and a plain-text file named like a configuration's contents are not taken for one.
+#include "config/document/ConfigurationFile.h"
 #include "support/TempDir.h"
-#include "ui/ConfigurationFile.h"
 
 #include <QMimeDatabase>
 #include <fstream>
@@ -20,7 +20,7 @@ TEST(ConfigurationFileType, SavedFilesAreRecognisedByNameAndByContent) {
   // Before the database's first use in this process (each test runs in a process of its own).
   test::ScopedEnv dataHome("XDG_DATA_HOME", tmp.Path().string());
 
-  const std::string saved = ui::EncodeConfigurationFile(
+  const std::string saved = config::EncodeConfigurationFile(
       "<att_attrib><application>Brivane-WebConfigurator</application><confid>-1</confid></att_attrib>");
   const auto write = [&](const std::string &name, const std::string &bytes) {
     std::ofstream(tmp / name, std::ios::binary) << bytes;
@@ -39,7 +39,7 @@ TEST(ConfigurationFileType, SavedFilesAreRecognisedByNameAndByContent) {
       {"Office.zvu", saved, true},
       {"Office.zvl", saved, true},
       {"Office (copy)", saved, true},
-      {"Other.xml", ui::EncodeConfigurationFile("<?xml version=\"1.0\"?><catalogue></catalogue>"), false},
+      {"Other.xml", config::EncodeConfigurationFile("<?xml version=\"1.0\"?><catalogue></catalogue>"), false},
       {"Notes.txt", "<att_attrib></att_attrib>\n", false},
   };
   for (const Case &c : cases) {

@@ -6,7 +6,7 @@
 #include "app/ApplicationTerminate.h"
 #include "db/StartFixture.h"
 #include "platform/ShellOpen.h"
-#include "platform/qt/SoapClient.h"
+#include "platform/net/SoapClient.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramProcess.h"
 

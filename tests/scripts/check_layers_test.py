@@ -29,6 +29,10 @@ CASES = [
     ("config/ModelOperations.cpp", '"config/session/CalculationSession.h"', "fendrel_config"),
     ("photometry/painting/PolarDiagram.cpp", '"graphics/panels/DrawPanel.h"', "fendrel_photometry_painting"),
     ("graphics/painter/GrImages.cpp", '"graphics/panels/CustPanel.h"', "fendrel_graphics_painter"),
+    # The web-service clients and their SOAP transport need no display.
+    ("webservices/ServiceConfiguratore.cpp", "<QtWidgets/QMessageBox>", "fendrel_webservices"),
+    ("webservices/CheckVersionApplication.h", '"ui/WaitCursor.h"', "fendrel_webservices"),
+    ("platform/net/SoapClient.cpp", '"platform/qt/QtPrompt.h"', "fendrel_platform_net"),
     # Allowed: QtGui in a display-free library, widgets in a library that needs a display.
     ("graphics/painter/GrImages.cpp", "<QtGui/QImage>", None),
     ("graphics/panels/CustPanel.cpp", "<QtWidgets/QWidget>", None),

@@ -1,20 +1,19 @@
-// The configuration file: its pieces (type and status codes, colours, branch numbers, the time
-// of writing, module entries), the demo configuration written (byte-order mark, one line,
-// CR LF, element forms, conf_save, pictures, escaping once) and read back (byte-order marks,
-// the last conf_save, DTDs refused, parse failures, the restore walked to the end, module
-// check lists), and the save and open commands with their dialogs and the command line.
+// The configuration file of the main window: the demo configuration written (byte-order mark,
+// one line, CR LF, element forms, conf_save, pictures, escaping once) and read back (parse
+// failures, the restore walked to the end, the module check lists on the screen), and the save
+// and open commands with their dialogs and the command line. The document's pieces and its
+// reader are tested in tests/config/document/.
 #include "ui/ConfigurationFileDemo.h"
 
 #include "config/AggregateTables.h"
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
+#include "config/document/ConfSaveReader.h"
 #include "core/Log.h"
 #include "core/PowerModules.h"
 #include "core/StartingFolder.h"
 #include "db/TextTables.h"
-#include "graphics/kernel/GrPalette.h"
 #include "ui/AttributeControls.h"
-#include "ui/ConfigurationFile.h"
 #include "ui/DemoCatalogue.h"
 
 #include <QCoreApplication>
@@ -23,8 +22,6 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,311 +44,8 @@ constexpr const char *kConfigurationFilter =
 
 // The refusal of a file of that size, beyond the cap.
 std::string LargerThanTheCap(std::uintmax_t size) {
-  return "it is larger than " + std::to_string(ui::kMaxConfigurationFileBytes / 1024) + " KB (" +
+  return "it is larger than " + std::to_string(config::kMaxConfigurationFileBytes / 1024) + " KB (" +
          std::to_string(size) + " bytes)";
-}
-
-// ---- the pieces
-
-TEST(ConfigurationFilePieces, TypeCodesFollowTheKindAndTheTwoFlags) {
-  const struct {
-    int kind;
-    std::int32_t flags;
-    const char *code;
-  } cases[] = {{0, 0, "0"}, {3, 0, "3"},    {8, 0, "8"},        {9, 0, ""},   {1, 1, "9"},
-               {7, 1, "9"}, {8, 512, "10"}, {1, 512 | 1, "10"}, {12, 1, "9"}, {4, 4, "4"}};
-  for (const auto &c : cases)
-    EXPECT_EQ(ui::AttributeTypeCode(c.kind, c.flags), c.code) << c.kind << " " << c.flags;
-}
-
-TEST(ConfigurationFilePieces, StatusCodesFollowTheValueAndTheState) {
-  const struct {
-    const char *value;
-    int state;
-    const char *code;
-  } cases[] = {{"N_A", 0, "1"},  {"N_A", -1, "1"}, {"N_A", 3, "3"}, {"FN24", 6, "2"},
-               {"FN24", 0, "0"}, {"", 0, "0"},     {"n_a", 0, "0"}};
-  for (const auto &c : cases)
-    EXPECT_EQ(ui::AttributeStatusCode(c.value, c.state), c.code) << c.value << c.state;
-}
-
-TEST(ConfigurationFilePieces, ColourElementsTakeThePaletteAndANegativeIndexIsBlack) {
-  EXPECT_EQ(ui::ColorElement(-1), "<val_color value=\"-1\" r=\"0\" g=\"0\" b=\"0\" a=\"255\" />");
-  int r = 0, g = 0, b = 0;
-  if (graphics::GrPaletteRGB(12, r, g, b) >= 0) {
-    EXPECT_EQ(ui::ColorElement(12), "<val_color value=\"12\" r=\"" + std::to_string(r) + "\" g=\"" +
-                                        std::to_string(g) + "\" b=\"" + std::to_string(b) +
-                                        "\" a=\"255\" />");
-  }
-}
-
-TEST(ConfigurationFilePieces, BranchValuesOutsideOneToFourGiveTheFirstBranch) {
-  const struct {
-    const char *value;
-    int branch;
-  } cases[] = {{"1", 1}, {"2", 2}, {"4", 4}, {"0", 1}, {"7", 1}, {"x", 1}, {"", 1}, {"2x", 1}, {"-2", 1}};
-  for (const auto &c : cases)
-    EXPECT_EQ(ui::BranchNumberOf(c.value), c.branch) << c.value;
-}
-
-TEST(ConfigurationFilePieces, TheTimeOfWritingTakesTheRegionalSeparators) {
-  platform::RegionalSettings regional;
-  const QDateTime when(QDate(2026, 3, 4), QTime(7, 8, 9));
-  EXPECT_EQ(ui::ConfigurationDateTime(when, regional), "26/03/04-07:08:09");
-  regional.dateSeparator = ".";
-  regional.timeSeparator = ".";
-  EXPECT_EQ(ui::ConfigurationDateTime(when, regional), "26.03.04-07.08.09");
-  platform::RegionalSettings italian;
-  if (platform::ReadRegionalSettingsOf("it_IT.UTF-8", italian)) {
-    EXPECT_EQ(ui::ConfigurationDateTime(when, italian),
-              "26" + italian.dateSeparator + "03" + italian.dateSeparator + "04-07" + italian.timeSeparator +
-                  "08" + italian.timeSeparator + "09");
-  }
-}
-
-TEST(ConfigurationFilePieces, ModuleEntriesAreSortedItemsUntilTheWalkStops) {
-  const struct {
-    const char *value;
-    std::vector<std::string> entries;
-  } cases[] = {{"24W-1200 12W-600 18W-900", {"12W", "18W", "24W"}},
-               {"12W-600 12W-900", {"12W"}},
-               {"12W-600 -none- 18W-900", {"12W"}},
-               {"12W 18W-900", {"12W"}}, // no text after a "-": the walk ends
-               {"-600 18W-900", {}},
-               {"", {}}};
-  for (const auto &c : cases)
-    EXPECT_EQ(ui::ModuleEntryList(c.value), c.entries) << c.value;
-}
-
-TEST(ConfigurationFileReader, TheByteOrderMarkDecidesTheEncoding) {
-  const std::string doc = "<att_attrib><conf_save>A[Lè[X[1[</conf_save></att_attrib>";
-  const QString text = QString::fromStdString(doc);
-  std::string le = "\xFF\xFE", be = "\xFE\xFF";
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
-    le += static_cast<char>(u & 0xFF);
-    le += static_cast<char>(u >> 8);
-    be += static_cast<char>(u >> 8);
-    be += static_cast<char>(u & 0xFF);
-  }
-  const struct {
-    const char *what;
-    std::string bytes;
-  } cases[] = {{"UTF-16LE", le}, {"UTF-16BE", be}, {"UTF-8 mark", "\xEF\xBB\xBF" + doc}, {"no mark", doc}};
-  for (const auto &c : cases) {
-    std::string confSave, error;
-    EXPECT_TRUE(ui::ReadConfSaveText(ui::DecodeConfigurationFile(c.bytes), confSave, error))
-        << c.what << error;
-    EXPECT_EQ(confSave, "A[Lè[X[1[") << c.what;
-  }
-}
-
-TEST(ConfigurationFileReader, TheLastConfSaveCountsAndADtdIsRefused) {
-  std::string confSave, error;
-  EXPECT_TRUE(ui::ReadConfSaveText("<r><conf_save>A[1[</conf_save><x><conf_save>C</conf_save></x>"
-                                   "<conf_save>B[2[</conf_save></r>",
-                                   confSave, error));
-  EXPECT_EQ(confSave, "B[2[");
-  const char *refused[] = {
-      "<!DOCTYPE r [<!ENTITY e \"A[L[X[1[\">]><r><conf_save>&e;</conf_save></r>",
-      "<!DOCTYPE r SYSTEM \"file:///etc/passwd\"><r><conf_save>A[</conf_save></r>",
-      "<r><conf_save>&e;</conf_save></r>",
-      "<r><conf_save>A[L[</r>",
-      "",
-      "<r/><r/>",
-  };
-  for (const char *text : refused) {
-    EXPECT_FALSE(ui::ReadConfSaveText(text, confSave, error)) << text;
-    EXPECT_TRUE(confSave.empty()) << text;
-    EXPECT_FALSE(error.empty()) << text;
-  }
-}
-
-TEST(ConfigurationFileReader, TheStringIsCutIntoPairsToItsEnd) {
-  std::string line;
-  using TPairs = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(ui::SplitConfigurationString("AB12[L[COL[012[LEN[1200[", line),
-            (TPairs{{"COL", "012"}, {"LEN", "1200"}}));
-  EXPECT_EQ(line, "L");
-  EXPECT_EQ(ui::SplitConfigurationString("AB12[[COL[[LEN[ 1200 [", line),
-            (TPairs{{"COL", ""}, {"LEN", "1200"}}));
-  EXPECT_EQ(line, "");
-  EXPECT_EQ(ui::SplitConfigurationString("AB12", line), TPairs{});
-  EXPECT_EQ(ui::SplitConfigurationString("AB12[L[COL", line), (TPairs{{"COL", ""}}));
-
-  // A long string is split in one pass (cut by cut it took minutes): every pair, in order.
-  std::string longText = "AB12[L[";
-  for (int i = 0; i < 400000; ++i)
-    longText += "C" + std::to_string(i) + "[" + std::to_string(i % 7) + "[";
-  const TPairs pairs = ui::SplitConfigurationString(longText, line);
-  ASSERT_EQ(pairs.size(), 400000u);
-  EXPECT_EQ(pairs.back(), (std::pair<std::string, std::string>{"C399999", "5"}));
-}
-
-TEST(ConfigurationFileReader, LimitsAreCheckedBeforeReadingOrSplitting) {
-  std::string pairs;
-  for (std::size_t i = 0; i < ui::kMaxConfigurationPairs; ++i)
-    pairs += "A" + std::to_string(i) + "[v[";
-  EXPECT_EQ(ui::ConfigurationStringRefusal("AGG[LINE[" + pairs), "");
-  EXPECT_EQ(ui::ConfigurationStringRefusal("AGG[LINE[" + pairs + "X["),
-            "it holds more than " + std::to_string(ui::kMaxConfigurationPairs) + " attribute values");
-  EXPECT_EQ(ui::ConfigurationStringRefusal(""), "");
-
-  test::TempDir dir;
-  struct Case {
-    const char *what;
-    std::uintmax_t size;
-    std::string refusal;
-  } cases[] = {
-      {"at the cap", ui::kMaxConfigurationFileBytes, ""},
-      {"one byte beyond", ui::kMaxConfigurationFileBytes + 1,
-       LargerThanTheCap(ui::kMaxConfigurationFileBytes + 1)},
-      {"a hundred megabytes", 100u << 20, LargerThanTheCap(100u << 20)},
-  };
-  for (const Case &c : cases) {
-    const fs::path file = dir / "sized.zvu";
-    { std::ofstream(file) << ""; }
-    fs::resize_file(file, c.size); // sparse: made in no time, never read by the check
-    EXPECT_EQ(ui::ConfigurationFileRefusal(file), c.refusal) << c.what;
-  }
-  EXPECT_EQ(ui::ConfigurationFileRefusal("/dev/zero"), "it is not a regular file");
-  EXPECT_EQ(ui::ConfigurationFileRefusal(dir / "missing.zvu"), "") << "reading it fails as before";
-}
-
-TEST(ConfigurationFileReader, AModuleCheckListHoldsAtMostOneEntryPerModuleOfItsValue) {
-  const std::string more = "more entries than the ";
-  const struct {
-    const char *what;
-    std::string configuration, refusal;
-  } cases[] = {
-      {"as written", "AGG[L[MODINI[12W-600 18W-900 24W-1200%12W1-18W1-24W0[", ""},
-      {"one entry too many", "AGG[L[A[1[MODINT[12W-60 18W-90%12W1-18W0-24W1[B[2[",
-       "its MODINT check list holds " + more + "2 modules of its value"},
-      {"modules counted once", "AGG[L[MODINI[12W-600 12W-900%12W1-12W0[",
-       "its MODINI check list holds " + more + "1 modules of its value"},
-      {"no module", "AGG[L[MODINI[-none-%12W1[",
-       "its MODINI check list holds " + more + "0 modules of its value"},
-      {"hidden: the value and \"%\" alone", "AGG[L[MODINI[12W-60 18W-90%[", ""},
-      {"no check list", "AGG[L[MODINI[12W-600[", ""},
-      // The reader stops at an empty entry and after an entry without its mark.
-      {"an empty entry ends the list", "AGG[L[MODINI[12W-600%12W1--18W1-24W1[", ""},
-      {"an entry without its mark ends the list", "AGG[L[MODINI[12W-600%12W-18W1-24W1[", ""},
-      {"another attribute", "AGG[L[MODULI[12W-600%12W1-18W1-24W1[", ""},
-  };
-  for (const auto &c : cases)
-    EXPECT_EQ(ui::ConfigurationStringRefusal(c.configuration), c.refusal) << c.what;
-
-  // A value of many modules with its whole list, as the writer writes it, is restored.
-  std::string value, list;
-  for (int i = 0; i < 500; ++i) {
-    value += (i ? " " : "") + std::to_string(i) + "W-" + std::to_string(10 * i);
-    list += (i ? "-" : "") + std::to_string(i) + "W" + std::to_string(i % 2);
-  }
-  EXPECT_EQ(ui::ConfigurationStringRefusal("AGG[L[MODINI[" + value + "%" + list + "["), "");
-  EXPECT_EQ(ui::ConfigurationStringRefusal("AGG[L[MODINI[" + value + "%" + list + "-9999W1["),
-            "its MODINI check list holds " + more + "500 modules of its value");
-}
-
-// ---- the largest model
-
-// The writer's largest model: 350 attributes (a group around 348 texts with pictures) and
-// 5,000 values, every text at the limit of its field, with accents, quotes, ampersands and
-// angle brackets to escape.
-class ConfigurationFileOfTheLargestModel : public ::testing::Test {
-protected:
-  void SetUp() override {
-    {
-      core::ScopedLogCapture quiet;
-      config::AllocateAggregateTables();
-    }
-    config::TAggregateTables &t = config::Aggregate();
-    t.ResetCounts();
-    t.Header().name = Text("AGG", 20);
-    const int texts = config::kMaxAttributes - 2;
-    int value = 1;
-    const auto add = [&](const std::string &code, std::uint8_t kind, int values) {
-      const int a = t.counts.attributeCount++;
-      config::AttributeRecord &r = t.Attribute(a);
-      r.number = a;
-      r.code = code;
-      r.kind = kind;
-      r.flags = kind == config::akTesto ? ui::kFlagPictures : 0;
-      const bool group = kind != config::akTesto;
-      r.description = Text("Descrizione " + std::to_string(a), 80);
-      // A group's one value is its code, as the aggregate compiler gives it.
-      r.currentValue = r.defaultValue = group ? code : Text("Valore " + std::to_string(a), 255);
-      r.firstValue = value;
-      r.valueCount = values;
-      for (int v = 1; v <= values; ++v, ++value) {
-        config::AttributeValueRecord &record = t.AttributeValue(value);
-        record.value = group ? code : Text(std::to_string(value), 20);
-        record.description = Text("Descrizione " + std::to_string(value), 255);
-        record.selectable = 1;
-        t.ValueState(a).available[static_cast<std::size_t>(v - 1)] = 1;
-      }
-    };
-    add("G01", config::akGroupStart, 1);
-    // The other values spread over the texts: the first ones take one more.
-    const int spread = config::kMaxAttributeValues - 2;
-    for (int k = 0; k < texts; ++k)
-      add(fmt::format("ATTR_{:015d}", k), config::akTesto, spread / texts + (k < spread % texts ? 1 : 0));
-    add("G01_END", config::akGroupEnd, 1);
-    t.counts.valueCount = value;
-    ASSERT_EQ(t.counts.attributeCount, config::kMaxAttributes + 1);
-    ASSERT_EQ(value, config::kMaxAttributeValues + 1);
-  }
-
-  // n characters (not bytes) of a text that starts with the seed and ends with a letter.
-  static std::string Text(const std::string &seed, std::size_t n) {
-    static const char *const kPieces[] = {"è", " ", "\"", "&", "<", "x", ">", "'", "à", "Z"};
-    std::string text = seed.substr(0, n);
-    std::size_t characters = text.size();
-    for (std::size_t k = 0; characters + 1 < n; ++k, ++characters)
-      text += kPieces[k % std::size(kPieces)];
-    if (characters < n) text += "Z";
-    return text;
-  }
-
-  static std::vector<std::string> CurrentValues() {
-    std::vector<std::string> values;
-    const config::TAggregateTables &t = config::Aggregate();
-    for (int i = 1; i < t.counts.attributeCount; ++i)
-      values.push_back(config::Aggregate().Attribute(i).currentValue);
-    return values;
-  }
-
-  test::TempDir dir;
-};
-
-TEST_F(ConfigurationFileOfTheLargestModel, IsSavedWithinTheBoundAndReopensEqual) {
-  ui::TConfigurationWriteContext context;
-  context.listenerConfigFolder = ".\\" + Text("Listener", 250) + "\\";
-  context.when = test::TConfigurationFileDemo::PinnedTime();
-  const std::string document = ui::BuildConfigurationDocument(context);
-  const fs::path file = dir / "largest.zvu";
-  ASSERT_TRUE(ui::SaveConfigurationFile(file.string(), document));
-  const std::uintmax_t size = fs::file_size(file);
-  EXPECT_GT(size, 16u << 20) << "the model's every value is in the file";
-  EXPECT_LE(size, ui::kMaxConfigurationFileBytes);
-
-  // Opened as the open command opens it: checked, read, decoded, its string checked and
-  // restored into a configuration whose every value changed.
-  ASSERT_EQ(ui::ConfigurationFileRefusal(file), "");
-  const std::string text = ui::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(file));
-  EXPECT_TRUE(text == document + "\r\n");
-  std::string confSave, error;
-  ASSERT_TRUE(ui::ReadConfSaveText(text, confSave, error)) << error;
-  ASSERT_EQ(ui::ConfigurationStringRefusal(confSave), "");
-  const std::vector<std::string> saved = CurrentValues();
-  for (int i = 1; i < config::Aggregate().counts.attributeCount; ++i)
-    config::Aggregate().Attribute(i).currentValue = "other";
-  std::string lineValue;
-  ASSERT_TRUE(ui::ApplyConfigurationText(confSave, lineValue, nullptr));
-  EXPECT_TRUE(CurrentValues() == saved) << "every value restored";
-
-  // The same file one byte beyond the bound is refused before it is read.
-  fs::resize_file(file, ui::kMaxConfigurationFileBytes + 1);
-  EXPECT_EQ(ui::ConfigurationFileRefusal(file), LargerThanTheCap(ui::kMaxConfigurationFileBytes + 1));
 }
 
 // ---- the demo configuration
@@ -370,12 +64,12 @@ protected:
   std::string Write(const std::string &name = "conf.zvu") {
     const fs::path file = home / name;
     EXPECT_TRUE(Window().WriteConfigurationFile(file.string()));
-    return ui::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(file));
+    return config::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(file));
   }
 
   static std::string ConfSave(const std::string &document) {
     std::string confSave, error;
-    EXPECT_TRUE(ui::ReadConfSaveText(document, confSave, error)) << error;
+    EXPECT_TRUE(config::ReadConfSaveText(document, confSave, error)) << error;
     return confSave;
   }
 
@@ -418,7 +112,7 @@ TEST_F(ConfigurationFileOnDemo, TheDemoConfigurationIsOneUtf16LineWithTheSystems
   ASSERT_GE(bytes.size(), 6u);
   EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
   EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\r\0\n\0", 4));
-  const std::string document = ui::DecodeConfigurationFile(bytes);
+  const std::string document = config::DecodeConfigurationFile(bytes);
   EXPECT_EQ(document.find('\n'), document.size() - 1);
   EXPECT_EQ(document.find('\r'), document.size() - 2);
   EXPECT_EQ(document.find("<?xml"), std::string::npos);
@@ -539,7 +233,7 @@ TEST_F(ConfigurationFileOnDemo, ModuleCheckListsAreStoredAndRestored) {
   EXPECT_FALSE(Window().AttributeControls()->ApplyingConfiguration);
 
   // Hidden (or disabled): its current value and "%" alone, which empties the list.
-  modini.flags |= ui::kFlagHidden;
+  modini.flags |= config::kFlagHidden;
   const std::string hidden = ConfSave(Write());
   EXPECT_NE(hidden.find("[MODINI[12W-60 18W-90%["), std::string::npos) << hidden;
   EXPECT_TRUE(Window().ApplyConfigurationString(hidden, line));
@@ -679,7 +373,8 @@ TEST_F(ConfigurationFileOnDemo, AFailedOrUnsafePictureCopyLeavesOutItsElement) {
     if (!c.drawing) fs::remove_all(dataHome / "Listener/Attach/Drawings");
     const fs::path file = dataHome / "conf.zvu";
     ASSERT_TRUE(d.window->WriteConfigurationFile(file.string())) << c.what;
-    const std::string document = ui::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(file));
+    const std::string document =
+        config::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(file));
     const std::string line = Element(document, "<val_value name=\"LINEA\" value=\"FN24\"", "val_value");
     ASSERT_FALSE(line.empty()) << c.what;
     EXPECT_EQ(line.find("<val_image>") != std::string::npos, c.image) << c.what;
@@ -802,7 +497,7 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
 TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
   Open();
   std::string manyPairs = "FEN24RB[FN24[";
-  for (std::size_t i = 0; i <= ui::kMaxConfigurationPairs; ++i)
+  for (std::size_t i = 0; i <= config::kMaxConfigurationPairs; ++i)
     manyPairs += "COLORE[016[";
   struct Case {
     const char *what;
@@ -823,7 +518,7 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
          std::ofstream(file) << "<att_attrib><conf_save>" << manyPairs << "</conf_save></att_attrib>";
          return file;
        },
-       "it holds more than " + std::to_string(ui::kMaxConfigurationPairs) + " attribute values"},
+       "it holds more than " + std::to_string(config::kMaxConfigurationPairs) + " attribute values"},
       {"not a file", [] { return fs::path("/dev/zero"); }, "it is not a regular file"},
       // A check list of a megabyte: each entry would become an item of the list on the screen
       // (209,676 of them cost 13 s before the window showed).

@@ -1,19 +1,18 @@
-// The instruction-sheet download against local servers on 127.0.0.1: a configurator service
-// answering the two operations with stored answers and a document server serving two small
-// PDF files, a missing sheet and a name that leaves the folder; TLS with the tests' CA and with
-// a server it does not sign; the user's answers from a scripted prompt. Also the command as the
-// main window's menu item runs it.
+// The main window's instruction-sheet command against local servers on 127.0.0.1: a
+// configurator service answering the two operations with stored answers and a document server
+// serving two small PDF files, a missing sheet and a name that leaves the folder; TLS with the
+// tests' CA and with a server it does not sign; the user's answers from a scripted prompt. Also
+// the command as the main window's menu item runs it.
 #include "ui/InstructionSheets.h"
 #include "config/AggregateTables.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "platform/Prompt.h"
-#include "platform/qt/SoapClient.h"
+#include "platform/net/SoapClient.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
-#include "ui/AttachFiles.h"
 #include "ui/SchedaCatalogo.h"
-#include "ui/ServiceConfiguratore.h"
+#include "webservices/ServiceConfiguratore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,11 +59,12 @@ TCannedAnswer Pdf(const std::string &sheet) {
 // RequestConfigurationData's answer carrying the AttachFiles text, written as the service
 // writes it (the text escaped).
 QByteArray ConfigurationData(const std::string &attachFiles) {
-  ui::ResponseMessage m;
+  webservices::ResponseMessage m;
   m.ConfigId = "CFG-4711";
   m.AttachFiles = attachFiles;
   QByteArray xml = platform::TSoapClient::BuildElementEnvelope(
-      kNs, "RequestConfigurationDataResponse", {ui::ToSoapElement("RequestConfigurationDataResult", m)});
+      kNs, "RequestConfigurationDataResponse",
+      {webservices::ToSoapElement("RequestConfigurationDataResult", m)});
   return xml;
 }
 
@@ -96,7 +96,7 @@ protected:
   core::ScopedLogCapture log;
   test::TempDir root;
   fs::path folder = root / "sheets";
-  ui::TInstructionSheetSettings settings;
+  webservices::TInstructionSheetSettings settings;
 
   void SetUp() override {
     ASSERT_TRUE(service.Listening());
@@ -142,73 +142,12 @@ protected:
 
 } // namespace
 
-TEST(InstructionSheetFamilies, CodesMapToTheNamesTheServiceExpects) {
-  struct Case {
-    const char *code;
-    const char *name;
-  } cases[] = {{"TS90", "Tarso 90"},    {"TS60", "Tarso 60"}, {"TS30", "Tarso 30"}, {"VKDA", "Varnel Duo"},
-               {"VKDB", "Varnel Duo"},  {"VKDC", "VKDC"},     {"ts90", "ts90"},     {"", ""},
-               {"Tarso 90", "Tarso 90"}};
-  for (const Case &c : cases)
-    EXPECT_EQ(ui::ConfiguratorFamilyName(c.code), c.name) << c.code;
-}
-
 TEST(InstructionSheetFamilies, TheFamilyCodeIsTheSecondAttributesCurrentValue) {
   EXPECT_EQ(ui::LoadedFamilyCode(), "");
   ASSERT_TRUE(config::AllocateAggregateTables());
   config::Aggregate().Attribute(1).currentValue = "CORPO";
   config::Aggregate().Attribute(2).currentValue = "TS60";
   EXPECT_EQ(ui::LoadedFamilyCode(), "TS60");
-}
-
-TEST(AttachFilesDocument, EntriesInOrderAndTheDocumentsThatFail) {
-  std::vector<ui::TAttachedFile> files;
-  std::string error;
-  ASSERT_EQ(ui::ReadAttachFiles(Fixture("attach/two-sheets.xml").toStdString(), files, error),
-            ui::TAttachFilesRead::Files)
-      << error;
-  ASSERT_EQ(files.size(), 2u);
-  EXPECT_EQ(files[0].name, "Istruzioni montaggio");
-  EXPECT_EQ(files[0].path, "docs\\it\\VKD_montaggio.pdf");
-  EXPECT_EQ(files[1].name, "Scheda tecnica");
-
-  struct Case {
-    const char *what;
-    std::string text;
-    ui::TAttachFilesRead result;
-    std::size_t count;
-    const char *error;
-  } cases[] = {
-      {"empty list", Fixture("attach/empty-list.xml").toStdString(), ui::TAttachFilesRead::Files, 0, ""},
-      {"blanks only", " \r\n\t", ui::TAttachFilesRead::NoNode, 0, ""},
-      {"no fl_is_files", Fixture("attach/no-is-files.xml").toStdString(), ui::TAttachFilesRead::Malformed, 0,
-       "no fl_is_files"},
-      {"no fl_fi_files", "<r><fl_is_files><f name=\"a\" path=\"b\"/></fl_is_files></r>",
-       ui::TAttachFilesRead::Malformed, 0, "no fl_fi_files"},
-      {"fl_fi_files too deep", "<r><x><fl_fi_files><fl_is_files/></fl_fi_files></x></r>",
-       ui::TAttachFilesRead::Malformed, 0, "no fl_fi_files"},
-      {"DTD", Fixture("attach/dtd-entity.xml").toStdString(), ui::TAttachFilesRead::Malformed, 0,
-       "document type declaration"},
-      {"not closed", "<r><fl_fi_files><fl_is_files><f name=\"a\" path=\"b\"/>",
-       ui::TAttachFilesRead::Malformed, 0, "malformed XML"},
-      {"a comment only", "<!-- nothing -->", ui::TAttachFilesRead::Malformed, 0, "malformed XML"},
-      {"missing attributes, text and deeper elements",
-       "<r><fl_fi_files><fl_is_files>text<f/><g name=\"n\"><h name=\"deep\" path=\"p\"/></g></fl_is_files>"
-       "<fl_is_files><f name=\"second list\" path=\"p\"/></fl_is_files></fl_fi_files></r>",
-       ui::TAttachFilesRead::Files, 2, ""},
-      {"declared encoding of another kind",
-       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
-       "<r><fl_fi_files><fl_is_files><f name=\"Perché\" path=\"p\"/>"
-       "</fl_is_files></fl_fi_files></r>",
-       ui::TAttachFilesRead::Files, 1, ""},
-  };
-  for (const Case &c : cases) {
-    EXPECT_EQ(ui::ReadAttachFiles(c.text, files, error), c.result) << c.what << ": " << error;
-    EXPECT_EQ(files.size(), c.count) << c.what;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
-  }
-  // The text arrives decoded: its declared encoding does not change it.
-  EXPECT_EQ(files.at(0).name, "Perché");
 }
 
 TEST_F(InstructionSheetsTest, TwoSheetsLandWithTheServedBytesUnderTheFamilysDocuments) {
@@ -393,26 +332,6 @@ TEST_F(InstructionSheetsTest, OverTlsTheTestCaIsTrustedAndAnUntrustedDocumentSer
   EXPECT_FALSE(fs::exists(folder / kScheda));
   EXPECT_TRUE(LogHas(kUntrustedRefusal));
   EXPECT_FALSE(LogHas("not yet valid") || LogHas("has expired")) << "refused for a date, not for trust";
-}
-
-TEST_F(InstructionSheetsTest, DownloadFileStopsAtTheInactivityLimitAndRefusesOtherAddresses) {
-  TCannedAnswer silent;
-  silent.never = true;
-  documents.routes["/cacheengine/slow.pdf"] = silent;
-  ui::TDownloadOptions options;
-  options.transferTimeoutMs = 300;
-  std::string error;
-  EXPECT_EQ(ui::DownloadFile(documents.Url("/cacheengine/slow.pdf"), (folder / "slow.pdf").string(), options,
-                             error),
-            ui::TDownloadResult::Failed);
-  EXPECT_NE(error.find("no data within 300 ms"), std::string::npos) << error;
-  for (const char *address : {"", "docs/it/a.pdf", "ftp://127.0.0.1/a.pdf", "file:///etc/passwd"}) {
-    EXPECT_EQ(ui::DownloadFile(address, (folder / "a.pdf").string(), options, error),
-              ui::TDownloadResult::Failed)
-        << address;
-    EXPECT_EQ(error, "invalid address") << address;
-  }
-  EXPECT_TRUE(FolderFiles(folder).empty());
 }
 
 TEST_F(InstructionSheetsTest, TheMenuItemAsksForTheLoadedFamilysSheets) {

@@ -7,6 +7,7 @@
 #include "config/EnablingRules.h"
 #include "config/ModelOperations.h"
 #include "config/TechnicalDescriptions.h"
+#include "config/document/ConfigurationFile.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
@@ -21,7 +22,6 @@
 #include "ui/AttributeControls.h"
 #include "ui/AttributeTree.h"
 #include "ui/CompositionRebuild.h"
-#include "ui/ConfigurationFile.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/RoadStage.h"
 #include "ui/SchedaCatalogo.h"
@@ -456,7 +456,7 @@ TEST_F(RebuildOnDemo, EveryRebuildShowsThePicturesOfItsBody) {
   setLine("FN24");
   ASSERT_EQ(photo(), picture("FN24.jpg"));
   const fs::path file = home / "outdoor.zvu";
-  ASSERT_TRUE(ui::SaveConfigurationFile(
+  ASSERT_TRUE(config::SaveConfigurationFile(
       file.string(), "<att_attrib><conf_save>FEN24RB[FE24[LINEA[FE24[</conf_save></att_attrib>"));
   window->OpenConfigurationFile(file.string());
   settle();

@@ -1,0 +1,188 @@
+#include "config/document/ConfSaveReader.h"
+
+#include "core/TextHelpers.h"
+#include "platform/TextCodec.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <sys/stat.h>
+
+#include <unordered_set>
+
+namespace fendrel::config {
+
+namespace {
+
+// Cuts the text before the first "[" off text; a text without one is cut whole. The view
+// only moves on, so splitting a whole string stays linear.
+std::string CutField(std::string_view &text) {
+  const std::size_t at = text.find('[');
+  std::string field(text.substr(0, at));
+  text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
+  return field;
+}
+
+// The text without the characters up to blank at both ends (as core::TrimText).
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
+    text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+    text.remove_suffix(1);
+  return text;
+}
+
+// How many modules a module attribute's value lists ("12W-600 18W-900 24W-1200": 3): its
+// distinct items, read as the configuration writer reads them for the check list it writes
+// (at most 10,000 tokens).
+std::size_t ModuleCount(std::string_view value) {
+  std::unordered_set<std::string_view> items;
+  for (int guard = 0; guard < 10000; ++guard) {
+    value = Trimmed(value);
+    const std::size_t blank = value.find(' ');
+    const std::string_view token = Trimmed(value.substr(0, blank));
+    value = blank == std::string_view::npos ? std::string_view() : value.substr(blank + 1);
+    if (token.empty() || token == "-none-") break;
+    const std::size_t dash = token.find('-');
+    const std::string_view item = token.substr(0, dash);
+    if (item.empty()) break;
+    items.insert(item);
+    if (dash == std::string_view::npos || dash + 1 >= token.size()) break;
+  }
+  return items.size();
+}
+
+// How many entries of a check list ("12W1-18W0") the reader restores, counted up to limit + 1:
+// it stops at an empty entry or item and after an entry without its mark.
+std::size_t CheckListEntries(std::string_view list, std::size_t limit) {
+  std::size_t entries = 0;
+  while (entries <= limit) {
+    const std::size_t dash = list.find('-');
+    const std::string_view entry = list.substr(0, dash);
+    list = dash == std::string_view::npos ? std::string_view() : list.substr(dash + 1);
+    if (entry.empty()) break;
+    const std::size_t w = entry.find('W');
+    if (w == 0) break;
+    ++entries;
+    if (w == std::string_view::npos || w + 1 == entry.size()) break;
+  }
+  return entries;
+}
+
+// Why a module attribute's value cannot be one: a check list of more entries than the modules
+// of its value (the writer writes one entry per module; each entry becomes an item of the
+// check list on the screen). Empty when it may be restored.
+std::string ModuleValueRefusal(std::string_view code, std::string_view value) {
+  const std::size_t percent = value.find('%');
+  if (percent == std::string_view::npos) return {};
+  const std::size_t modules = ModuleCount(value.substr(0, percent));
+  if (CheckListEntries(value.substr(percent + 1), modules) <= modules) return {};
+  return "its " + std::string(code) + " check list holds more entries than the " + std::to_string(modules) +
+         " modules of its value";
+}
+
+} // namespace
+
+std::string ConfigurationFileRefusal(const std::filesystem::path &file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return {};
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxConfigurationFileBytes)
+    return "it is larger than " + std::to_string(kMaxConfigurationFileBytes / 1024) + " KB (" +
+           std::to_string(st.st_size) + " bytes)";
+  return {};
+}
+
+std::string ConfigurationStringRefusal(std::string_view configuration) {
+  // "AGG[LINE[" then "CODE[VALUE[" per pair.
+  const std::size_t limit = 2 + 2 * kMaxConfigurationPairs;
+  std::size_t separators = 0;
+  for (char c : configuration)
+    if (c == '[' && ++separators > limit)
+      return "it holds more than " + std::to_string(kMaxConfigurationPairs) + " attribute values";
+  // The module check lists, as the reader will split them; before any of them reaches a list
+  // on the screen.
+  std::string_view rest = configuration;
+  CutField(rest); // the aggregate
+  CutField(rest); // the line value
+  while (!rest.empty()) {
+    const std::string code = core::TrimText(CutField(rest));
+    const std::string value = core::TrimText(CutField(rest));
+    if (!IsModuleAttribute(code)) continue;
+    if (std::string why = ModuleValueRefusal(code, value); !why.empty()) return why;
+  }
+  return {};
+}
+
+std::string DecodeConfigurationFile(std::string_view bytes) {
+  const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  const auto decode = [&](QStringConverter::Encoding encoding, std::size_t skip) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    const QByteArray data(bytes.data() + skip, static_cast<qsizetype>(bytes.size() - skip));
+    return QString(decoder.decode(data)).toStdString();
+  };
+  if (starts("\xFF\xFE")) return decode(QStringConverter::Utf16LE, 2);
+  if (starts("\xFE\xFF")) return decode(QStringConverter::Utf16BE, 2);
+  if (starts("\xEF\xBB\xBF")) return decode(QStringConverter::Utf8, 3);
+  return platform::DecodeTextBytes(bytes);
+}
+
+bool ReadConfSaveText(const std::string &text, std::string &confSave, std::string &error) {
+  TConfSaveError reason;
+  const bool read = ReadConfSaveText(text, confSave, reason);
+  error = reason.message;
+  return read;
+}
+
+bool ReadConfSaveText(const std::string &text, std::string &confSave, TConfSaveError &error) {
+  confSave.clear();
+  error = TConfSaveError{};
+  QXmlStreamReader xml(QString::fromStdString(text));
+  std::string found;
+  int depth = 0;
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::DTD) {
+      // No document type: neither its entities nor any external reference are read.
+      xml.raiseError(QStringLiteral("A document type declaration is not allowed."));
+      break;
+    }
+    if (token == QXmlStreamReader::StartElement) {
+      ++depth;
+      if (depth == 2 && xml.name() == u"conf_save") {
+        const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (xml.hasError()) break;
+        found = value.toStdString();
+        --depth;
+      }
+    } else if (token == QXmlStreamReader::EndElement) {
+      --depth;
+    }
+  }
+  if (xml.hasError()) {
+    error.message = xml.errorString().toStdString();
+    error.line = xml.lineNumber();
+    error.column = xml.columnNumber() + 1; // the reader counts columns from 0, editors from 1
+    return false;
+  }
+  confSave = found;
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> SplitConfigurationString(const std::string &text,
+                                                                          std::string &lineValue) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::string_view rest = text;
+  CutField(rest); // the aggregate's code, not compared with the loaded one
+  lineValue = core::TrimText(CutField(rest));
+  // Every pair to the end of the string: an empty value is a value the user saved.
+  while (!rest.empty()) {
+    std::string code = core::TrimText(CutField(rest));
+    std::string value = core::TrimText(CutField(rest));
+    pairs.emplace_back(std::move(code), std::move(value));
+  }
+  return pairs;
+}
+
+} // namespace fendrel::config
