@@ -4,11 +4,11 @@
 #include "config/AggregateTables.h"
 #include "core/Log.h"
 #include "graphics/panels/GLSurfaceFormat.h"
+#include "support/DisplayBenchMain.h"
 #include "support/TempDir.h"
 #include "ui/AttributeControls.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/SchedaCatalogo.h"
-#include "support/DisplayBenchMain.h"
 
 #include <QApplication>
 
@@ -32,7 +32,7 @@ void BM_RefreshAllControls(benchmark::State &state) {
   {
     ui::TSchedaCatalogo window;
     window.IntControlCreate(); // the build
-    if (window.AttributeControls->LastControlAggregate() != "FEN24RB") {
+    if (window.AttributeControls()->LastControlAggregate() != "FEN24RB") {
       state.SkipWithError("the controls were not built for FEN24RB");
     } else {
       for (auto _ : state)
@@ -48,4 +48,6 @@ BENCHMARK(BM_RefreshAllControls)->Unit(benchmark::kMicrosecond);
 
 // The window holds the 3-D view's OpenGL panel, which the offscreen platform cannot paint: the
 // benchmark runs on a real display (Xvfb with Mesa's software renderer).
-int main(int argc, char **argv) { return fendrel::bench::RunDisplayBenchmarks(argc, argv, "attribute controls"); }
+int main(int argc, char **argv) {
+  return fendrel::bench::RunDisplayBenchmarks(argc, argv, "attribute controls");
+}

@@ -47,7 +47,7 @@ using namespace fendrel;
 
 QComboBox *ValueCombo(ui::TSchedaCatalogo &window, const char *code) {
   const int attribute = config::FindAttribute(code);
-  for (const auto &record : window.AttributeControls->Records())
+  for (const auto &record : window.AttributeControls()->Records())
     if (record.AttrIndex == attribute) return record.ValueCombo;
   return nullptr;
 }
@@ -110,7 +110,7 @@ void RunRoad(benchmark::State &state, const TRoad &road, std::optional<ui::TRoad
         if (timed) clock(*timed == ui::TRoadStage::CloseUp);
         flip = !flip;
         combo->setCurrentIndex(flip ? first : second);
-        window.AttributeControls->ValueComboCloseUp(combo);
+        window.AttributeControls()->ValueComboCloseUp(combo);
         QCoreApplication::sendPostedEvents(&window, ui::TConfiguratorMessageEvent::Type());
         {
           const ui::TRoadStageScope repaint(stages, ui::TRoadStage::Repaint);

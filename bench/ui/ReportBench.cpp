@@ -106,7 +106,7 @@ void BM_ExportPdf(benchmark::State &state, bool drawing) {
     state.SkipWithError("demo catalogue not available");
     return;
   }
-  ui::CurrentExportReport() = drawing ? w.window->DrawingReport() : w.window->Report1();
+  w.window->SetCurrentExportReport(drawing ? w.window->DrawingReport() : w.window->Report1());
   const std::string file = (w.home.Path() / "report.pdf").string();
   for (auto _ : state)
     if (!ui::ExportReport(w.window.get(), ui::kExportWritePdf, file)) state.SkipWithError("export failed");

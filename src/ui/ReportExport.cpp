@@ -6,7 +6,6 @@
 #include "db/Users.h"
 #include "graphics/painter/GraphicEnvironment.h"
 #include "graphics/painter/StatusMessages.h"
-#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/ShellOpen.h"
 #include "ui/OverwriteQuestion.h"
@@ -25,22 +24,6 @@
 #include <stdexcept>
 
 namespace fendrel::ui {
-
-report::TReport *&CurrentExportReport() {
-  static report::TReport *current = nullptr;
-  return current;
-}
-
-namespace {
-// Restores the state above for the next test (platform/ProgramState.h).
-const platform::TStateReset kCurrentExportReportReset{platform::TStateLayer::kUi, "ui.CurrentExportReport",
-                                                      [] { CurrentExportReport() = nullptr; }};
-} // namespace
-
-std::array<double, 4> &PrintMargins() {
-  static std::array<double, 4> margins{};
-  return margins;
-}
 
 std::string ReportAuthor(const std::string &secondText) {
   std::string stamp, computer, user;
@@ -158,12 +141,11 @@ std::string ReportXmpMetadata(const std::string &title, const std::string &autho
 }
 
 void SaveReportAsPdf(TSchedaCatalogo *window, report::TReport &report, const std::string &title) {
-  CurrentExportReport() = &report;
-  PrintMargins() = {10.0, 10.0, 10.0, 10.0};
-  report.MarginLeft = PrintMargins()[0];
-  report.MarginRight = PrintMargins()[1];
-  report.MarginTop = PrintMargins()[2];
-  report.MarginBottom = PrintMargins()[3];
+  if (window) window->SetCurrentExportReport(&report);
+  report.MarginLeft = kPrintMargins[0];
+  report.MarginRight = kPrintMargins[1];
+  report.MarginTop = kPrintMargins[2];
+  report.MarginBottom = kPrintMargins[3];
   const std::uint16_t flags = kExportFromButtons;
   report.Title = QString::fromStdString(title);
   auto &prompt = platform::Prompt();
@@ -177,7 +159,7 @@ void SaveReportAsPdf(TSchedaCatalogo *window, report::TReport &report, const std
 bool ExportReport(TSchedaCatalogo *window, std::uint16_t flags, const std::string &fileName) {
   const std::string author = ReportAuthor(db::CurrentUser().secondText);
   if (!(flags & kExportWritePdf)) return false;
-  report::TReport *report = CurrentExportReport();
+  report::TReport *report = window ? window->CurrentExportReport() : nullptr;
   auto &prompt = platform::Prompt();
   try {
     if (!report) throw std::runtime_error("no report to export");

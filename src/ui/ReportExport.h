@@ -22,10 +22,8 @@ inline constexpr std::uint16_t kExportWritePdf = 8;
 inline constexpr std::uint16_t kExportOpenFile = 64;
 inline constexpr std::uint16_t kExportFromButtons = kExportWritePdf | kExportOpenFile;
 
-// The report being exported (set by SaveReportAsPdf) and the print margins in millimetres
-// (left, right, top, bottom); both keep their last values between exports.
-report::TReport *&CurrentExportReport();
-std::array<double, 4> &PrintMargins();
+// The print margins in millimetres (left, right, top, bottom) every export sets on its report.
+inline constexpr std::array<double, 4> kPrintMargins{10.0, 10.0, 10.0, 10.0};
 
 // The program and maker named in the PDF's document information.
 inline constexpr const char *kPdfProducer = "Zelvoro Fendrel Configurator - Zelvoro";
@@ -34,10 +32,11 @@ inline constexpr const char *kPdfProducer = "Zelvoro Fendrel Configurator - Zelv
 // second text when that is not empty.
 std::string ReportAuthor(const std::string &secondText);
 
-// The save dialog, the overwrite question and the export with flags 72.
+// The save dialog, the overwrite question and the export with flags 72; the report becomes the
+// window's current export report.
 void SaveReportAsPdf(TSchedaCatalogo *window, report::TReport &report, const std::string &title);
 
-// Writes the current export report (flag 8), opens the file (flag 64) and says where it was
+// Writes the window's current export report (flag 8), opens the file (flag 64) and says where it was
 // saved; a program that could not be started for it is named in the window's status bar and
 // the log.
 // False without flag 8, or when the pages or the file could not be made: then no file is

@@ -2,12 +2,12 @@
 // the first show with the command-line file, and the ordered close.
 #include "ui/SchedaCatalogo.h"
 #include "core/Guarded.h"
-#include "platform/ProgramState.h"
 #include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogoExport.h"
 
 #include "config/AggregateTables.h"
 #include "config/CatalogueDescriptions.h"
+#include "config/ElementGroups.h"
 #include "config/session/CalculationSession.h"
 #include "core/CommandLineFile.h"
 #include "core/FileHelpers.h"
@@ -70,22 +70,11 @@ constexpr int kProductNameText = 80506;          // "Product name": the second s
 constexpr int kCatalogueNotStartedText = 15201;  // the catalogue could not start: the program closes
 constexpr int kInstallationUnreadableText = 703; // the installation's configuration could not be read
 constexpr int kSearchHintText = 15102;           // "Search by code or product name"
-TSchedaCatalogo *g_instance = nullptr;
-int g_languageNumberCache = 1;
 
 bool ConnectionsReady() {
   auto &services = core::StartupServices();
   return services.connectionsReady && services.connectionsReady();
 }
-} // namespace
-
-TSchedaCatalogo *SchedaCatalogo() { return g_instance; }
-int &LanguageNumberCache() { return g_languageNumberCache; }
-
-namespace {
-// Restores the state above for the next test (platform/ProgramState.h).
-const platform::TStateReset kSchedaCatalogoReset{platform::TStateLayer::kUi, "ui.SchedaCatalogo",
-                                                 [] { g_languageNumberCache = 1; }};
 } // namespace
 
 TSchedaCatalogo::TSchedaCatalogo(QWidget *parent) : QMainWindow(parent) {
@@ -99,10 +88,14 @@ TSchedaCatalogo::TSchedaCatalogo(QWidget *parent) : QMainWindow(parent) {
   FormCreate();
 }
 
+std::vector<std::string> &TSchedaCatalogo::TTestHooks::PartListTexts() {
+  if (!window_.partListTexts_) window_.partListTexts_ = std::make_unique<std::vector<std::string>>();
+  return *window_.partListTexts_;
+}
+
 TSchedaCatalogo::~TSchedaCatalogo() {
   // The export stops seeing the window before its components go.
   exportWindow_.reset();
-  if (g_instance == this) g_instance = nullptr;
 }
 
 // ---- creation
@@ -110,7 +103,6 @@ TSchedaCatalogo::~TSchedaCatalogo() {
 void TSchedaCatalogo::FormCreate() {
   CreateModuleLists();
   FixFeatureSwitches();
-  g_instance = this;
   FillSearchKinds();
   StartConfigurator();
   RemovePopupMenus();
@@ -124,7 +116,7 @@ void TSchedaCatalogo::FormCreate() {
   WireSymbolView();
   InitConfiguratorImageLists(trViewAttrib, ltViewValori, ltViewAngoli);
   LoadCatalogueTree();
-  LanguageNumberCache() = config::LanguageNumber();
+  languageNumberCache_ = config::LanguageNumber();
   CheckLanguageAndUnit();
   SetWindowCaption();
   TranslateCaptions();
@@ -142,9 +134,9 @@ void TSchedaCatalogo::CreateModuleLists() {
   if (graphics::TGrState *state = graphics::GrCurrentState()) state->defaultFont.faceName = "Arial";
   core::ResetPowerModules();
   EditValueLookup = std::make_unique<std::vector<std::string>>();
-  SelectedBranch = -1;
-  SelectedElementGroup = -1;
-  ElementScrollIndex = -1;
+  selectedBranch_ = -1;
+  selectedElementGroup_ = -1;
+  elementScrollIndex_ = -1;
   commandLineOpen_ = 0;
 }
 
@@ -198,10 +190,10 @@ void TSchedaCatalogo::RemovePopupMenus() {
 
 void TSchedaCatalogo::ResetWindowState() {
   previousAttributeNode_ = nullptr;
-  AggregateChanged = 1;
-  ClearSearchOnShow = 1;
-  SceneBox.fill(0);
-  SceneBoxValid = 0;
+  composition_.AggregateChanged = 1;
+  clearSearchOnShow_ = 1;
+  composition_.SceneBox.fill(0);
+  composition_.SceneBoxValid = 0;
 }
 
 void TSchedaCatalogo::LoadTreeAreaPictures() {
@@ -225,7 +217,8 @@ void TSchedaCatalogo::LoadTreeAreaPictures() {
 }
 
 void TSchedaCatalogo::WireSymbolView() {
-  scene3d::WireSymbolView(BvdSimb, GlTjSimb, this, SymbolViewForeProcess);
+  scene3d::WireSymbolView(BvdSimb, GlTjSimb, this,
+                          [this](graphics::TBvOglPanel *panel) { SymbolViewForeProcess(panel); });
   // From here on the drawing command mode acts on this view's scene.
   scene3d::DrawCommandScene() = GlTjSimb->TJComp();
 }
@@ -233,7 +226,7 @@ void TSchedaCatalogo::WireSymbolView() {
 void TSchedaCatalogo::LoadCatalogueTree() {
   TWaitCursor hourglass;
   LoadAttributeTree(1, "PROVE", trViewAttrib);
-  SelectedBranch = 1;
+  selectedBranch_ = 1;
   HighlightGroupSymbols(BvdSimb, GlTjSimb, 1);
   PostConfiguratorMessage(this, kCodeFollowSelection);
 }
@@ -245,9 +238,9 @@ void TSchedaCatalogo::SetWindowCaption() {
 
 void TSchedaCatalogo::DisableExportCommands() {
   SetExportCommandsEnabled(false);
-  PartList.reset();
-  PartListTexts.reset();
-  ElementGroupList.reset();
+  partList_.reset();
+  partListTexts_.reset();
+  config::ElementGroupList().reset();
 }
 
 void TSchedaCatalogo::ShowConfiguratorPage() {
@@ -264,10 +257,11 @@ void TSchedaCatalogo::RunStartupSearch() {
 }
 
 void TSchedaCatalogo::PrepareElementGroups() {
-  if (!ElementGroupList) ElementGroupList = std::make_unique<config::TElementGroupList>();
-  config::FreeRecordList(*ElementGroupList);
+  auto &groups = config::ElementGroupList();
+  if (!groups) groups = std::make_unique<config::TElementGroupList>();
+  config::FreeRecordList(*groups);
   if (!config::Aggregate().Allocated()) return;
-  core::Guarded("BuildElementGroupList", [&] { config::BuildElementGroupList(*ElementGroupList); });
+  core::Guarded("BuildElementGroupList", [&] { config::BuildElementGroupList(*groups); });
 }
 
 void TSchedaCatalogo::HideWorkingArea() {
@@ -277,9 +271,9 @@ void TSchedaCatalogo::HideWorkingArea() {
 
 TControlsWindow TSchedaCatalogo::ControlsWindow() {
   TControlsWindow window;
-  window.SelectedBranch = &SelectedBranch;
-  window.SelectedElementGroup = &SelectedElementGroup;
-  window.ElementScrollIndex = &ElementScrollIndex;
+  window.SelectedBranch = &selectedBranch_;
+  window.SelectedElementGroup = &selectedElementGroup_;
+  window.ElementScrollIndex = &elementScrollIndex_;
   window.MessageTarget = this;
   window.RedrawScene = [this] {
     if (scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr) scene->SetRedrawNeeded(true);
@@ -302,7 +296,7 @@ TControlsWindow TSchedaCatalogo::ControlsWindow() {
 }
 
 void TSchedaCatalogo::IntControlCreate() {
-  if (AttributeControls) AttributeControls->IntControlCreate(trViewAttrib);
+  if (attributeControls_) attributeControls_->IntControlCreate(trViewAttrib);
 }
 
 std::vector<QWidget *> TSchedaCatalogo::LayoutControls() {
@@ -331,8 +325,8 @@ void TSchedaCatalogo::showEvent(QShowEvent *event) {
 
 void TSchedaCatalogo::FormShow() {
   if (!ConnectionsReady()) return;
-  if (ClearSearchOnShow) edCercaCodice->clear();
-  ClearSearchOnShow = 1;
+  if (clearSearchOnShow_) edCercaCodice->clear();
+  clearSearchOnShow_ = 1;
   OpenCommandLineFile(commandLineParameters_);
 }
 
@@ -369,9 +363,9 @@ void TSchedaCatalogo::FormClose() {
   modules.CheckedIntermediateModules.clear();
   modules.ExcludedInitialModules.clear();
   modules.ExcludedIntermediateModules.clear();
-  config::FreePartList(PartList, true);
-  config::FreeRecordList(ElementGroupList, true);
-  PartListTexts.reset();
+  config::FreePartList(partList_, true);
+  config::FreeRecordList(config::ElementGroupList(), true);
+  partListTexts_.reset();
   SaveControlLayout(core::IniFileName(), this, LayoutControls());
   core::SaveLanguageAndUnit();
   core::SaveConfigurationToRegistry();

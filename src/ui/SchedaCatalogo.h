@@ -13,7 +13,6 @@
 // are object names, so tests and the layout keys find them. No exception leaves a handler.
 #pragma once
 
-#include "config/ElementGroups.h"
 #include "config/PartList.h"
 #include "core/ProgramFrame.h"
 #include "ui/RoadStage.h"
@@ -125,9 +124,28 @@ public:
   explicit TSchedaCatalogo(QWidget *parent = nullptr);
   ~TSchedaCatalogo() override;
 
-  // What tests and benchmarks put in the window's way: each one unset leaves the window as it
+  // What the last rebuild, the photometry page and the last export left of the luminaire shown.
+  // The export reads it through the window's export adapter, the export commands' gate through
+  // UpdateExportCommands.
+  struct TComposition {
+    // A value changed since the last rebuild: the angle list shows the angles' default values.
+    std::uint8_t AggregateChanged = 0;
+    std::string BodyCode, LineValue, BodyKindCode;
+    std::array<std::uint8_t, 300> AngleInUse{}; // angles 1..300 at [0..299]
+    std::int32_t SourceCount = 0;
+    std::int32_t PhotometryCount = 0;
+    std::uint8_t PhotometryShown = 0;
+    std::string CurrentPhotometryCode;
+    std::uint8_t SceneBoxValid = 0;
+    std::array<double, 6> SceneBox{}; // xmin, ymin, zmin, xmax, ymax, zmax
+    // The luminaire name the last export gave.
+    std::string ExportName;
+  };
+
+  // What tests and benchmarks put in the window's way: each hook unset leaves the window as it
   // runs for the user.
   struct TTestHooks {
+    explicit TTestHooks(TSchedaCatalogo &window) : window_(window) {}
     // OpenConfigurationFile hands the file name to it instead of reading it.
     std::function<void(const std::string &fileName)> openConfigurationFile;
     // The clock of the configuration file's time of writing.
@@ -140,6 +158,18 @@ public:
     std::function<void()> rebuildComposition;
     // Where the value-change road is (RoadStage.h); the stage benchmarks set its hook.
     TRoadStages roadStages;
+
+    // The window's state as its creation, a rebuild, a report preview or an export leaves it,
+    // for tests that start from a given one.
+    TComposition &Composition() { return window_.composition_; }
+    // Whether the first show empties the search box (set by the creation).
+    std::uint8_t &ClearSearchOnShow() { return window_.clearSearchOnShow_; }
+    int &LanguageNumberCache() { return window_.languageNumberCache_; }
+    // The report lines the loop bands print (made when there are none yet).
+    std::vector<std::string> &PartListTexts();
+
+  private:
+    TSchedaCatalogo &window_;
   };
   TTestHooks &TestHooks() { return testHooks_; }
 
@@ -191,8 +221,6 @@ public:
   // "Save photometric files…": the EULUMDAT and IES file of every light source the export
   // would write, into a folder the user picks (SchedaCatalogoPhotometricFiles.cpp).
   void muSalvafileFotometriciClick();
-  // The luminaire name the last export gave.
-  std::string ExportName;
 
   // ---- message 1199 and pages (SchedaCatalogoMessages.cpp)
   void HandleConfiguratorMessage(int code);
@@ -243,6 +271,17 @@ public:
   // The configuration report (report 1) and the drawing report.
   report::TReport *Report1() const { return RepSistemaTARSO; }
   report::TReport *DrawingReport() const { return RepRisultatiTARSODraw; }
+  // The report being exported: set by SaveReportAsPdf, used by ExportReport; it keeps its last
+  // value between exports.
+  report::TReport *CurrentExportReport() const { return currentExportReport_; }
+  void SetCurrentExportReport(report::TReport *report) { currentExportReport_ = report; }
+  // The description of the current value of attribute 2, renewed by each report preview and
+  // used in the reports' titles and the proposed PDF names.
+  const std::string &ReportSubject() const { return reportSubject_; }
+  // The reports' part list and its lines, rebuilt by every header band for the loop band that
+  // follows it (none before the first report or code list).
+  const config::TPartList *PartList() const { return partList_.get(); }
+  const std::vector<std::string> *PartListTexts() const { return partListTexts_.get(); }
 
   // ---- composition rebuild (SchedaCatalogoRebuild.cpp)
   void RefreshSourceList();
@@ -262,8 +301,6 @@ public:
   void UpdateExportCommands();
   // The one enabled state of btOk, muUsainDIALux, muSalvafileDIALux and muSalvafileFotometrici.
   void SetExportCommandsEnabled(bool enabled);
-  std::uint8_t PhotometryShown = 0;
-  std::string CurrentPhotometryCode;
 
   // ---- search (SchedaCatalogoSearch.cpp)
   void SearchCode(const std::string &text);
@@ -285,7 +322,15 @@ public:
   // client htt1, made at the first download.
   void muDownLoadFIClick();
 
-  // ---- components and fields read by other parts of the window and by tests
+  // ---- components and state read by other parts of the program and by tests
+  const TComposition &Composition() const { return composition_; }
+  // The branch selected in the attribute controls (0 none, -1 before the catalogue tree is loaded).
+  std::int32_t SelectedBranch() const { return selectedBranch_; }
+  // The language number the window's texts use (1-based): read at creation and refreshed by
+  // the configuration writer.
+  int LanguageNumberCache() const { return languageNumberCache_; }
+  // The run-time attribute controls on the group panels (built after every generation).
+  TAttributeControls *AttributeControls() const { return attributeControls_.get(); }
   QTreeWidget *AttributeTreeView() const { return trViewAttrib; }
   QTreeWidget *ValueListView() const { return ltViewValori; }
   QTreeWidget *AngleListView() const { return ltViewAngoli; }
@@ -293,25 +338,7 @@ public:
   graphics::TBvDrawPanel *SymbolDrawPanel() const { return BvdSimb; }
   scene3d::TBvDrivePanel *SymbolDrivePanel() const { return GlTjSimb; }
   QAction *Action(const char *name) const;
-
-  std::int32_t SelectedBranch = 0;
-  std::int32_t SelectedElementGroup = 0;
-  std::int32_t ElementScrollIndex = 0;
-  std::uint8_t AggregateChanged = 0;
-  std::uint8_t ClearSearchOnShow = 0;
-  std::int32_t SourceCount = 0;
-  std::int32_t PhotometryCount = 0;
-  std::string BodyCode, LineValue, BodyKindCode;
-  std::array<std::uint8_t, 300> AngleInUse{}; // angles 1..300 at [0..299]
-  std::uint8_t SceneBoxValid = 0;
-  std::array<double, 6> SceneBox{}; // xmin, ymin, zmin, xmax, ymax, zmax
-  std::unique_ptr<config::TPartList> PartList;
-  std::unique_ptr<std::vector<std::string>> PartListTexts;
-  // The configuration model's element-group list (one list for the window, the reports and the
-  // side-length labels).
-  std::unique_ptr<config::TElementGroupList> &ElementGroupList = config::ElementGroupList();
-  // The run-time attribute controls on the group panels (built after every generation).
-  std::unique_ptr<TAttributeControls> AttributeControls;
+  // Builds the attribute controls for the aggregate (each rebuild, and a command-line open).
   void IntControlCreate();
   // The window as the export sees it (scene box, body code, export log); registered with the
   // export while the window exists.
@@ -323,7 +350,21 @@ protected:
   bool event(QEvent *e) override;
 
 private:
-  TTestHooks testHooks_;
+  // The export's view of the window reads and sets the composition's body code and line value.
+  friend class TSchedaCatalogoExportWindow;
+
+  TTestHooks testHooks_{*this};
+  TComposition composition_;
+  std::int32_t selectedBranch_ = 0;
+  std::int32_t selectedElementGroup_ = 0;
+  std::int32_t elementScrollIndex_ = 0;
+  std::uint8_t clearSearchOnShow_ = 0;
+  int languageNumberCache_ = 1;
+  std::string reportSubject_;
+  report::TReport *currentExportReport_ = nullptr;
+  std::unique_ptr<config::TPartList> partList_;
+  std::unique_ptr<std::vector<std::string>> partListTexts_;
+  std::unique_ptr<TAttributeControls> attributeControls_;
   std::vector<std::string> commandLineParameters_;
   std::uint8_t commandLineOpen_ = 0;
   QTreeWidgetItem *previousAttributeNode_ = nullptr;
@@ -370,6 +411,8 @@ private:
   void DisableExportCommands();
   void ShowConfiguratorPage();
   void RunStartupSearch();
+  // The element-group list (config::ElementGroupList: one list for the window, the reports and
+  // the side-length labels) built for the aggregate.
   void PrepareElementGroups();
   void HideWorkingArea();
 
@@ -398,6 +441,8 @@ private:
   // The language menu's handler for index language.
   void ChangeLanguage(int language);
   void ChangeUnit(int unit);
+  // The fore-process of the symbol view's GL panel: the symbol selection (SchedaCatalogoSelection.cpp).
+  void SymbolViewForeProcess(graphics::TBvOglPanel *panel);
   void RunReport1Steps();
   void RunDrawingReportSteps();
   // The rebuild's steps; RebuildComposition logs what they raise.
@@ -467,22 +512,9 @@ private:
   std::unique_ptr<TSchedaCatalogoExportWindow> exportWindow_;
 };
 
-// The description of the current value of attribute 2, renewed by each report preview and
-// used in the reports' titles and the proposed PDF names.
-std::string &ReportSubject();
-
-// The window instance (set first thing in its creation).
-TSchedaCatalogo *SchedaCatalogo();
-
-// The language number the window's texts use (1-based).
-int &LanguageNumberCache();
-
 // The branch's symbols highlighted in the 3-D view, every other one not; branch 0 removes every
 // highlight. False without a panel or scene; true when any symbol changed.
 bool HighlightGroupSymbols(graphics::TBvDrawPanel *drawPanel, scene3d::TBvDrivePanel *navPanel, int branch);
-
-// The fore-process of the symbol view's GL panel: the symbol selection (SchedaCatalogoSelection.cpp).
-void SymbolViewForeProcess(graphics::TBvOglPanel *panel);
 
 // Horizontal scroll extent of a list: its widest item plus 20 pixels (the answer).
 int FitListBoxHorizontalExtent(QListWidget *list);

@@ -55,8 +55,8 @@ void ShowNotInstalled() {
 // The words before the written file's name in the status line.
 constexpr int kWrittenFileText = 961052;
 
-std::string WrittenFileText() {
-  return WindowText(kWrittenFileText, TMissingText::IdMarker, LanguageNumberCache());
+std::string WrittenFileText(int language) {
+  return WindowText(kWrittenFileText, TMissingText::IdMarker, language);
 }
 
 std::string ExportFailedText() {
@@ -133,17 +133,18 @@ void TSchedaCatalogo::PrepareExport() {
       photometry::InstGetInstance(photometry::kWorkingInstance2, second) && second) {
     const int angleCount = tables.Allocated() ? tables.counts.angleCount : 1;
     for (int a = 1; a <= photometry::kInstanceValues; ++a) {
-      if (a > angleCount - 1 || AngleInUse[static_cast<std::size_t>(a - 1)] == 0) {
+      if (a > angleCount - 1 || composition_.AngleInUse[static_cast<std::size_t>(a - 1)] == 0) {
         photometry::InstPutAngolo(a, *first, 0.0);
         photometry::InstPutAngolo(a, *second, 0.0);
       }
     }
   }
 
-  SceneBoxValid = 0;
+  composition_.SceneBoxValid = 0;
   if (scene)
-    SceneBoxValid =
-        scene->GetSceneExtents(SceneBox[0], SceneBox[1], SceneBox[2], SceneBox[3], SceneBox[4], SceneBox[5])
+    composition_.SceneBoxValid =
+        scene->GetSceneExtents(composition_.SceneBox[0], composition_.SceneBox[1], composition_.SceneBox[2],
+                               composition_.SceneBox[3], composition_.SceneBox[4], composition_.SceneBox[5])
             ? 1
             : 0;
 }
@@ -154,14 +155,15 @@ void TSchedaCatalogo::btOkClick() {
     bool exported = false;
     {
       TWaitCursor hourglass;
-      exported = dlx::ExportToDialux(ExportName);
+      exported = dlx::ExportToDialux(composition_.ExportName);
     }
     if (exported) {
-      config::PostExportToHost(ExportName);
+      config::PostExportToHost(composition_.ExportName);
       // The log shows problems only: the status line tells where the luminaire went.
       if (!dlx::WrittenLuminaireFile().empty())
-        graphics::ShowTimedStatusMessage(this, WrittenFileText() + " " + dlx::WrittenLuminaireFile(),
-                                         [this](QTimer *timer) { StatusTimerElapsed(timer); });
+        graphics::ShowTimedStatusMessage(
+            this, WrittenFileText(LanguageNumberCache()) + " " + dlx::WrittenLuminaireFile(),
+            [this](QTimer *timer) { StatusTimerElapsed(timer); });
     } else
       platform::Prompt().MessageBox(ExportFailedText(), "", platform::PromptButtons::Ok,
                                     platform::PromptIcon::Error);

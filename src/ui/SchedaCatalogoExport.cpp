@@ -20,24 +20,28 @@ TSchedaCatalogoExportWindow::~TSchedaCatalogoExportWindow() {
   if (dlx::ExportWindow() == this) dlx::SetExportWindow(nullptr);
 }
 
-std::array<double, 6> TSchedaCatalogoExportWindow::SceneBox() const { return window_.SceneBox; }
+std::array<double, 6> TSchedaCatalogoExportWindow::SceneBox() const { return window_.composition_.SceneBox; }
 
-std::string TSchedaCatalogoExportWindow::BodyCode() const { return window_.BodyCode; }
+std::string TSchedaCatalogoExportWindow::BodyCode() const { return window_.composition_.BodyCode; }
 
-void TSchedaCatalogoExportWindow::SetBodyCode(const std::string &code) { window_.BodyCode = code; }
-
-std::string TSchedaCatalogoExportWindow::LineValue() const { return window_.LineValue; }
-
-void TSchedaCatalogoExportWindow::SetLineValue(const std::string &value) { window_.LineValue = value; }
-
-std::string TSchedaCatalogoExportWindow::BodyKindCode() const { return window_.BodyKindCode; }
-
-bool TSchedaCatalogoExportWindow::AngleInUse(int a) const {
-  if (a < 1 || a > static_cast<int>(window_.AngleInUse.size())) return false;
-  return window_.AngleInUse[static_cast<std::size_t>(a - 1)] != 0;
+void TSchedaCatalogoExportWindow::SetBodyCode(const std::string &code) {
+  window_.composition_.BodyCode = code;
 }
 
-int TSchedaCatalogoExportWindow::LanguageNumber() const { return LanguageNumberCache(); }
+std::string TSchedaCatalogoExportWindow::LineValue() const { return window_.composition_.LineValue; }
+
+void TSchedaCatalogoExportWindow::SetLineValue(const std::string &value) {
+  window_.composition_.LineValue = value;
+}
+
+std::string TSchedaCatalogoExportWindow::BodyKindCode() const { return window_.composition_.BodyKindCode; }
+
+bool TSchedaCatalogoExportWindow::AngleInUse(int a) const {
+  if (a < 1 || a > static_cast<int>(window_.composition_.AngleInUse.size())) return false;
+  return window_.composition_.AngleInUse[static_cast<std::size_t>(a - 1)] != 0;
+}
+
+int TSchedaCatalogoExportWindow::LanguageNumber() const { return window_.LanguageNumberCache(); }
 
 std::vector<dlx::TExportTreeNode> TSchedaCatalogoExportWindow::SelectedNodePath() const {
   std::vector<dlx::TExportTreeNode> path;
@@ -48,7 +52,8 @@ std::vector<dlx::TExportTreeNode> TSchedaCatalogoExportWindow::SelectedNodePath(
     if (!data) break;
     dlx::TExportTreeNode entry;
     int level = 0;
-    for (QTreeWidgetItem *up = node->parent(); up; up = up->parent()) ++level;
+    for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+      ++level;
     entry.level = level;
     entry.aggregateCode = data->aggregateCode;
     entry.attribute = data->attribute;

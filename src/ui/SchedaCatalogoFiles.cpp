@@ -122,8 +122,8 @@ void TSchedaCatalogo::ConnectFileCommands() {
   if (auto *button = findChild<QToolButton *>("btExportSorbeCSV"))
     connect(button, &QToolButton::clicked, this, &TSchedaCatalogo::btExportSorbeCSVClick);
   Image13->installEventFilter(new TClickFilter(Image13, [this] { Image13Click(); }));
-  if (AttributeControls && AttributeControls->LinePicture()) {
-    QLabel *picture = AttributeControls->LinePicture();
+  if (attributeControls_ && attributeControls_->LinePicture()) {
+    QLabel *picture = attributeControls_->LinePicture();
     picture->installEventFilter(new TClickFilter(picture, [this] { imgGeneraliClick(); }));
   }
 }
@@ -150,7 +150,7 @@ void TSchedaCatalogo::muOpenClick() {
 
 bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
   TWaitCursor hourglass;
-  LanguageNumberCache() = config::LanguageNumber();
+  languageNumberCache_ = config::LanguageNumber();
   bool saved = false;
   try {
     const QDateTime when =
@@ -184,8 +184,8 @@ void TSchedaCatalogo::ReadConfSave(const std::string &text, std::string &configu
 }
 
 bool TSchedaCatalogo::ApplyConfigurationString(const std::string &configuration, std::string &lineValue) {
-  if (!AttributeControls) return config::ApplyConfigurationText(configuration, lineValue, nullptr);
-  TScreenModuleCheckLists checkLists(*AttributeControls);
+  if (!attributeControls_) return config::ApplyConfigurationText(configuration, lineValue, nullptr);
+  TScreenModuleCheckLists checkLists(*attributeControls_);
   return config::ApplyConfigurationText(configuration, lineValue, &checkLists);
 }
 
@@ -217,15 +217,15 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
       config::RunGenerationLoop();
       if (core::PowerModules().PowerFilterActive) config::RunGenerationLoop();
     }
-    SelectedBranch = 1;
+    selectedBranch_ = 1;
     PostConfiguratorMessage(this, kCodeRebuild);
     PostConfiguratorMessage(this, kCodeFollowSelection);
-    if (commandLineOpen_ || !AttributeControls) return;
-    QTreeWidget *branches = AttributeControls->Tree(1);
+    if (commandLineOpen_ || !attributeControls_) return;
+    QTreeWidget *branches = attributeControls_->Tree(1);
     if (branches->topLevelItemCount() > 0) branches->setCurrentItem(branches->topLevelItem(0));
-    AttributeControls->TT1MouseDown(branches, branches->currentItem());
-    QTreeWidget *elements = AttributeControls->Tree(2);
-    AttributeControls->TT1MouseDown(elements, elements->currentItem());
+    attributeControls_->TT1MouseDown(branches, branches->currentItem());
+    QTreeWidget *elements = attributeControls_->Tree(2);
+    attributeControls_->TT1MouseDown(elements, elements->currentItem());
   });
 }
 
@@ -259,12 +259,12 @@ void TSchedaCatalogo::OpenHandedOverFilesWhenIdle() {
 // ---- code list
 
 void TSchedaCatalogo::ExportCodeListCommand() {
-  if (!PartList) PartList = std::make_unique<config::TPartList>();
-  if (!PartListTexts) PartListTexts = std::make_unique<std::vector<std::string>>();
-  config::FreePartList(PartList, false);
-  PartListTexts->clear();
-  config::BuildPartList(*PartList, false);
-  if (!config::CodeListHasLines(*PartList)) {
+  if (!partList_) partList_ = std::make_unique<config::TPartList>();
+  if (!partListTexts_) partListTexts_ = std::make_unique<std::vector<std::string>>();
+  config::FreePartList(partList_, false);
+  partListTexts_->clear();
+  config::BuildPartList(*partList_, false);
+  if (!config::CodeListHasLines(*partList_)) {
     platform::Prompt().ShowMessage(core::TradText(kEmptyCodeListText));
     return;
   }
@@ -272,7 +272,7 @@ void TSchedaCatalogo::ExportCodeListCommand() {
       platform::Prompt().SaveFileName(kCodeListFilter, kCodeListExtension, "");
   if (!name || !ConfirmReplaceFile(*name)) return;
   try {
-    config::ExportCodeList(*PartList, std::filesystem::path(*name));
+    config::ExportCodeList(*partList_, std::filesystem::path(*name));
   } catch (const std::filesystem::filesystem_error &e) {
     platform::Prompt().MessageBox(e.what(), "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
     return;

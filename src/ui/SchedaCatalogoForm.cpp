@@ -200,7 +200,7 @@ void TSchedaCatalogo::BuildMainPage() {
   // scroll on their own (see ScrollingBox).
   auto *groups = Make<QWidget>(nullptr, "Panel10");
   left->addWidget(ScrollingBox(Panel11, "sbPanel10", groups), 1);
-  AttributeControls = std::make_unique<TAttributeControls>(groups, ControlsWindow());
+  attributeControls_ = std::make_unique<TAttributeControls>(groups, ControlsWindow());
   // Buttons no command stands behind: made, named and captioned, never shown.
   auto *expand = Make<QToolButton>(Panel11, "spExpandAttr");
   expand->hide();
@@ -462,7 +462,7 @@ void TSchedaCatalogo::BuildTimersAndDialogs() {
     SetExportCommandsEnabled(false);
     RebuildComposition();
     UpdateProductPictures();
-    AggregateChanged = 0;
+    composition_.AggregateChanged = 0;
   });
   connect(btDisegna, &QPushButton::clicked, this, [this] { RestartRedrawTimer(); });
   OpenDialogConf = new TFileDialogComponent(this, QStringLiteral("OpenDialogConf"), QFileDialog::AcceptOpen);

@@ -162,11 +162,11 @@ void TSchedaCatalogo::pc_zV_ConfChange() {
     PostConfiguratorMessage(this, kCodeReport1);
   } else if (page == cfReportDraw) {
     ntMain2->setCurrentIndex(0);
-    SelectedBranch = 0;
+    selectedBranch_ = 0;
     HighlightGroupSymbols(BvdSimb, GlTjSimb, 0);
     PostConfiguratorMessage(this, kCodeDrawingReport);
   } else if (page == pgMainConf) {
-    SelectedBranch = 1;
+    selectedBranch_ = 1;
     PostConfiguratorMessage(this, kCodeFollowSelection);
     if (scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr) scene->FitView();
   }

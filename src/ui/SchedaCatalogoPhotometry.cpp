@@ -146,7 +146,7 @@ void TSchedaCatalogo::RefreshAnglesAndPhotometries(bool paintPage) {
   fittedTo << headers;
   for (int a = 1; a < T().counts.angleCount; ++a) {
     const config::GlobalAngleRecord &angle = T().Angle(a);
-    const double value = AggregateChanged ? angle.defaultValue : angle.rotations[0].angle;
+    const double value = composition_.AggregateChanged ? angle.defaultValue : angle.rotations[0].angle;
     config::SetAngleValue(a, value);
     const double shown = config::MapAngleValue(a, value);
     double low = angle.outputMin, high = angle.outputMax;
@@ -177,14 +177,14 @@ void TSchedaCatalogo::RefreshAnglesAndPhotometries(bool paintPage) {
   {
     QStringList items;
     if (!config::GenerationError) {
-      PhotometryCount = 0;
+      composition_.PhotometryCount = 0;
       for (int p = 1; p < T().counts.photometryCount; ++p) {
         int n = 0;
         photometry::MatchPhotometricTuple(p, n, std::span(T().Lds_fotom_attiva));
         const config::PhotometricTupleRecord &tuple = T().Photometry(p);
         if (n < 1 || !tuple.chosen) continue;
         for (int k = 0; k < n; ++k) {
-          ++PhotometryCount;
+          ++composition_.PhotometryCount;
           items << QString::fromStdString(tuple.currentCode + " : ").left(15) +
                        QString::fromStdString(
                            config::TextByIdOrDefault(tuple.description, tuple.descriptionTextId, language));
@@ -239,7 +239,7 @@ bool TSchedaCatalogo::CanLoadPhotometry(const std::string &code, double multipli
 
 void TSchedaCatalogo::PaintPhotometryPage() {
   const TRoadStageScope stage(testHooks_.roadStages, TRoadStage::PicturesAndDiagram);
-  PhotometryShown = 0;
+  composition_.PhotometryShown = 0;
   PaintFotometrica->setToolTip(QString());
   TPhotometryPicture *page = PictureOf(PaintFotometrica);
   // The page is black until a diagram is painted on it.
@@ -249,7 +249,7 @@ void TSchedaCatalogo::PaintPhotometryPage() {
     page->Picture.fill(Qt::black);
     PaintFotometrica->update();
   };
-  CurrentPhotometryCode.clear();
+  composition_.CurrentPhotometryCode.clear();
 
   if (cbFotometriche->count() == 0 || cbFotometriche->currentIndex() < 0) {
     blank();
@@ -261,7 +261,7 @@ void TSchedaCatalogo::PaintPhotometryPage() {
   PaintFotometrica->setToolTip(platform::PlainToolTip(itemText));
   const std::string code = PhotometryItemCode(itemText).toStdString();
   double multiplier = 1.0, rotation = 0.0, tilt = 0.0;
-  CurrentPhotometryCode = code;
+  composition_.CurrentPhotometryCode = code;
   if (!T().Allocated()) {
     blank();
     return;
@@ -291,8 +291,8 @@ void TSchedaCatalogo::PaintPhotometryPage() {
   }
 
   db::TK9Table *exteriorTable = nullptr;
-  PhotometryShown = photometry::LocateExteriorCurve(code, exteriorTable) ? 1 : 0;
-  if (PhotometryShown || !graphics::GrCurrentState()) {
+  composition_.PhotometryShown = photometry::LocateExteriorCurve(code, exteriorTable) ? 1 : 0;
+  if (composition_.PhotometryShown || !graphics::GrCurrentState()) {
     blank();
     return;
   }
@@ -323,7 +323,7 @@ void TSchedaCatalogo::PaintPhotometryPage() {
                               {PaletteValue(0, -1), options.backgroundColor, PaletteValue(8, -1)},
                               photometry::LoadedCurvesGeneration()};
   if (paintedDiagram_ == source && page->Picture.size() == PaintFotometrica->size()) {
-    PhotometryShown = 1;
+    composition_.PhotometryShown = 1;
     return;
   }
   blank();
@@ -336,13 +336,13 @@ void TSchedaCatalogo::PaintPhotometryPage() {
     try {
       if (photometry::PaintPolarDiagram(attempt.Code.toStdString(), &painter, &control, attempt.FromNet,
                                         plane, maximum, options))
-        PhotometryShown = 1;
+        composition_.PhotometryShown = 1;
     } catch (const std::exception &error) {
       core::LogLine("PaintPhotometryPage: " + attempt.Code.toStdString() + ": " + error.what());
     }
-    if (PhotometryShown) break;
+    if (composition_.PhotometryShown) break;
   }
-  if (PhotometryShown) paintedDiagram_ = source;
+  if (composition_.PhotometryShown) paintedDiagram_ = source;
 }
 
 void TSchedaCatalogo::UpdateExportCommands() {
@@ -350,10 +350,10 @@ void TSchedaCatalogo::UpdateExportCommands() {
   gate.RedrawPending = tmDisegna->isActive();
   gate.ConfigurationError = config::GenerationError;
   gate.SourceTableCount = T().Allocated() ? T().counts.sourceCount : 0;
-  gate.PhotometryCount = PhotometryCount;
-  gate.SourceCount = SourceCount;
-  gate.PhotometryShown = PhotometryShown != 0;
-  gate.CurrentPhotometryCode = QString::fromStdString(CurrentPhotometryCode);
+  gate.PhotometryCount = composition_.PhotometryCount;
+  gate.SourceCount = composition_.SourceCount;
+  gate.PhotometryShown = composition_.PhotometryShown != 0;
+  gate.CurrentPhotometryCode = QString::fromStdString(composition_.CurrentPhotometryCode);
   SetExportCommandsEnabled(ExportCommandsEnabled(gate));
 }
 

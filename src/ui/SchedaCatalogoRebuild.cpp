@@ -85,9 +85,9 @@ void TSchedaCatalogo::RebuildScene() {
     scene->ClearScene();
   }
   redraw();
-  BodyCode.clear();
-  LineValue.clear();
-  BodyKindCode.clear();
+  composition_.BodyCode.clear();
+  composition_.LineValue.clear();
+  composition_.BodyKindCode.clear();
   LampCode.clear();
 
   // 2. Nothing to build without an aggregate or its attributes.
@@ -130,7 +130,7 @@ void TSchedaCatalogo::RebuildScene() {
   for (int h = 1; h < hookCount; ++h)
     tables.Hook(h).active = 0;
   for (int a = 1; a < angleCount; ++a)
-    AngleInUse[static_cast<std::size_t>(a - 1)] = 0;
+    composition_.AngleInUse[static_cast<std::size_t>(a - 1)] = 0;
 
   // 6. One symbol per enabled element, with its sources' markers and its hooks.
   const std::string symbolFolder = core::ProgramSettings().Symbols;
@@ -142,7 +142,7 @@ void TSchedaCatalogo::RebuildScene() {
     TMatrix4 W = geometry::IdentityMatrix4, R = geometry::IdentityMatrix4;
     config::ElementMatrices(e, W, R);
     for (const config::TAngleAction &action : tables.AngleActionsOf(e))
-      if (action.angle < angleCount) AngleInUse[static_cast<std::size_t>(action.angle - 1)] = 1;
+      if (action.angle < angleCount) composition_.AngleInUse[static_cast<std::size_t>(action.angle - 1)] = 1;
     W = MATH_MatrixMultiplyAffine(W, M1);
     R = MATH_MatrixMultiplyAffine(R, M2);
 
@@ -192,12 +192,13 @@ void TSchedaCatalogo::RebuildScene() {
   // 7, 8.
   pageWaits = false;
   RefreshAnglesAndPhotometries();
-  if (!ElementGroupList) ElementGroupList = std::make_unique<config::TElementGroupList>();
-  config::FreeRecordList(*ElementGroupList);
-  config::BuildElementGroupList(*ElementGroupList);
+  auto &groups = config::ElementGroupList();
+  if (!groups) groups = std::make_unique<config::TElementGroupList>();
+  config::FreeRecordList(*groups);
+  config::BuildElementGroupList(*groups);
 
   // 9. Only the angles that act on an enabled element stay listed.
-  PruneAngleList(*ltViewAngoli, angleCount, AngleInUse);
+  PruneAngleList(*ltViewAngoli, angleCount, composition_.AngleInUse);
 
   // 10. The technical description.
   config::TValueIndexes indexes{};
@@ -232,11 +233,11 @@ void TSchedaCatalogo::RebuildScene() {
   // 11. The product code's parts and the line.
   std::string body, kind, lamp;
   if (config::ProductCodeParts(indexes, body, kind, lamp)) {
-    BodyCode = body;
-    BodyKindCode = kind;
+    composition_.BodyCode = body;
+    composition_.BodyKindCode = kind;
     LampCode = lamp;
   }
-  config::CurrentLineValue(LineValue);
+  config::CurrentLineValue(composition_.LineValue);
 
   // 12, 13. The insertion points.
   sceneStage.emplace(testHooks_.roadStages, TRoadStage::Scene);
@@ -263,7 +264,7 @@ void TSchedaCatalogo::RebuildScene() {
 }
 
 void TSchedaCatalogo::RefreshSourceList() {
-  SourceCount = 0;
+  composition_.SourceCount = 0;
   cbSorgenti->clear();
   config::TAggregateTables &tables = config::Aggregate();
   if (tables.Allocated()) {
@@ -271,10 +272,10 @@ void TSchedaCatalogo::RefreshSourceList() {
     for (int s = 1; s < sourceCount; ++s) {
       if (!tables.Source(s).active) continue;
       cbSorgenti->addItem(QString::fromStdString(core::TradText(kSourceText) + " " + std::to_string(s)));
-      ++SourceCount;
+      ++composition_.SourceCount;
     }
   }
-  if (SourceCount > 0) cbSorgenti->setCurrentIndex(0);
+  if (composition_.SourceCount > 0) cbSorgenti->setCurrentIndex(0);
   // The combo only carries the list; neither it nor the aiming button shows.
   sbPunta->hide();
   cbSorgenti->hide();
@@ -285,8 +286,8 @@ void TSchedaCatalogo::UpdateProductPictures() {
   std::string photoName, drawingName;
   QImage photo, drawing;
   const bool loadPhoto = CheckFotografia->isChecked(), loadDrawing = CheckDisegno->isChecked();
-  photometry::LoadProductImages(BodyCode, BodyKindCode, loadPhoto, photoName, drawingName, &photo, &drawing,
-                                loadDrawing);
+  photometry::LoadProductImages(composition_.BodyCode, composition_.BodyKindCode, loadPhoto, photoName,
+                                drawingName, &photo, &drawing, loadDrawing);
   if (loadPhoto) ShowPicture(Fotografia, photo);
   if (loadDrawing) ShowPicture(Immagine, drawing);
 }
@@ -323,7 +324,7 @@ bool TSchedaCatalogo::IsGroundInsertion() const {
   config::TAggregateTables &tables = config::Aggregate();
   const bool headerIsGround = tables.Allocated() && tables.Header().insPointType == 1;
   return ui::IsGroundInsertion(*trViewAttrib, headerIsGround, GroundInsertionTexts(),
-                               QString::fromStdString(BodyCode));
+                               QString::fromStdString(composition_.BodyCode));
 }
 
 bool TSchedaCatalogo::IsRaisedInsertion() const {

@@ -13,7 +13,6 @@
 #include "core/TextHelpers.h"
 #include "db/TextTables.h"
 #include "platform/Folders.h"
-#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/WinPath.h"
 #include "scene3d/DrivePanel.h"
@@ -58,17 +57,6 @@ using report::TReportImage;
 using report::TReportLabel;
 using report::TReportShape;
 using report::TShapeKind;
-
-std::string &ReportSubject() {
-  static std::string subject;
-  return subject;
-}
-
-namespace {
-// Restores the state above for the next test (platform/ProgramState.h).
-const platform::TStateReset kReportSubjectReset{platform::TStateLayer::kUi, "ui.ReportSubject",
-                                                [] { ReportSubject().clear(); }};
-} // namespace
 
 namespace {
 
@@ -328,15 +316,15 @@ void BuildReportPartList(std::unique_ptr<config::TPartList> &list,
 } // namespace
 
 void TSchedaCatalogo::BandaIntestazioneBeforePrint(TReportBand & /*band*/, bool & /*printBand*/) {
-  BuildReportPartList(PartList, PartListTexts, true);
+  BuildReportPartList(partList_, partListTexts_, true);
   if (auto *loop = RepSistemaTARSO->findChild<TReportBand *>("LoopComponenti"))
-    loop->PrintCount = static_cast<int>(PartListTexts->size());
+    loop->PrintCount = static_cast<int>(partListTexts_->size());
 }
 
 void TSchedaCatalogo::BandaIntestazione3BeforePrint(TReportBand & /*band*/, bool & /*printBand*/) {
-  BuildReportPartList(PartList, PartListTexts, false);
+  BuildReportPartList(partList_, partListTexts_, false);
   if (auto *loop = RepSistemaTARSO->findChild<TReportBand *>("LoopComponenti3"))
-    loop->PrintCount = static_cast<int>(PartListTexts->size());
+    loop->PrintCount = static_cast<int>(partListTexts_->size());
 }
 
 namespace {
@@ -367,37 +355,37 @@ void ProductRow(TReportBand &band, bool &printBand, const config::TPartList *lis
 } // namespace
 
 void TSchedaCatalogo::LoopComponentiBeforePrint(TReportBand &band, bool &printBand) {
-  ProductRow(band, printBand, PartList.get(), PartListTexts.get(), "qrCodice", "qrDescrizione", "qrQta",
+  ProductRow(band, printBand, partList_.get(), partListTexts_.get(), "qrCodice", "qrDescrizione", "qrQta",
              true);
 }
 
 void TSchedaCatalogo::LoopComponenti3BeforePrint(TReportBand &band, bool &printBand) {
-  ProductRow(band, printBand, PartList.get(), PartListTexts.get(), "qrCodice3", "qrDesc3", "qrQta3", false);
+  ProductRow(band, printBand, partList_.get(), partListTexts_.get(), "qrCodice3", "qrDesc3", "qrQta3", false);
 }
 
 void TSchedaCatalogo::BandaIntestazione2BeforePrint(TReportBand & /*band*/, bool & /*printBand*/) {
-  if (!PartListTexts) PartListTexts = std::make_unique<std::vector<std::string>>();
+  if (!partListTexts_) partListTexts_ = std::make_unique<std::vector<std::string>>();
   auto &groups = config::ElementGroupList();
   if (!groups) groups = std::make_unique<config::TElementGroupList>();
   config::FreeRecordList(groups, false);
-  PartListTexts->clear();
+  partListTexts_->clear();
   config::BuildElementGroupList(*groups);
-  ElementListLines(*groups, *PartListTexts);
+  ElementListLines(*groups, *partListTexts_);
   if (auto *loop = RepRisultatiTARSODraw->findChild<TReportBand *>("LoopComponenti2"))
-    loop->PrintCount = static_cast<int>(PartListTexts->size());
+    loop->PrintCount = static_cast<int>(partListTexts_->size());
 }
 
 void TSchedaCatalogo::LoopComponenti2BeforePrint(TReportBand &band, bool &printBand) {
   printBand = true;
   const int i = band.Report()->RowIndex();
-  if (!PartListTexts || i < 0 || i >= static_cast<int>(PartListTexts->size())) {
+  if (!partListTexts_ || i < 0 || i >= static_cast<int>(partListTexts_->size())) {
     printBand = false;
     band.PrintCount = 0;
     return;
   }
   const std::filesystem::path folder =
       platform::ResolveWinPath(core::ProgramSettings().Drawings, platform::DataHome());
-  std::string line = (*PartListTexts)[static_cast<std::size_t>(i)];
+  std::string line = (*partListTexts_)[static_cast<std::size_t>(i)];
   auto *code = band.findChild<TReportLabel *>("qrCodice2");
   auto *description = band.findChild<TReportLabel *>("qrDescrizione2");
   auto *picture = band.findChild<TReportImage *>("qrImageElement");
@@ -455,7 +443,7 @@ void TSchedaCatalogo::LoopComponenti3AfterPrint(TReportBand & /*band*/, bool /*p
 
 void TSchedaCatalogo::RepSistemaTARSOPreview(TReport &r) {
   const int w = LanguageNumberCache();
-  ReportSubject() = CurrentSubject();
+  reportSubject_ = CurrentSubject();
   r.findChild<TReportLabel *>("qrLTitoloRep")->Caption =
       QString::fromStdString(WindowText(kDataSheetText, TMissingText::Empty, w) + " " + ReportSubject());
   r.findChild<TReportLabel *>("qrLRiepConf")->Caption =
@@ -472,7 +460,7 @@ void TSchedaCatalogo::RepSistemaTARSOPreview(TReport &r) {
 
 void TSchedaCatalogo::RepRisultatiTARSODrawPreview(TReport &r) {
   if (scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr) scene->FitView();
-  ReportSubject() = CurrentSubject();
+  reportSubject_ = CurrentSubject();
   r.findChild<TReportLabel *>("qrLTitoloRepDraw")->Caption = QString::fromStdString(
       WindowText(kDrawingSheetText, TMissingText::Empty, LanguageNumberCache()) + " " + ReportSubject());
   auto *image = r.findChild<TReportImage *>("QRImage5");

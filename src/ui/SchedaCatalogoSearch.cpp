@@ -115,7 +115,7 @@ void TSchedaCatalogo::SearchCode(const std::string &text) {
     trViewAttrib->setCurrentItem(n);
     trViewAttrib->scrollToItem(n);
     ActivateAttributeTreeNode(trViewAttrib, 0, 0, n, trViewAttrib, ltViewValori, ltViewAngoli, this);
-    AggregateChanged = 1;
+    composition_.AggregateChanged = 1;
     const QString valueText = QString::fromStdString(*value);
     for (int k = 0; k < ltViewValori->topLevelItemCount(); ++k) {
       QTreeWidgetItem *item = ltViewValori->topLevelItem(k);

@@ -152,16 +152,15 @@ void SymbolViewMouseEvent(const TSymbolSelection &s, graphics::TBvOglPanel *pane
   }
 }
 
-void SymbolViewForeProcess(graphics::TBvOglPanel *panel) {
-  TSchedaCatalogo *window = SchedaCatalogo();
-  if (!window || !window->SymbolDrawPanel()) return;
-  window->SymbolDrawPanel()->SetGLPanCursor();
+void TSchedaCatalogo::SymbolViewForeProcess(graphics::TBvOglPanel *panel) {
+  if (!BvdSimb) return;
+  BvdSimb->SetGLPanCursor();
   TSymbolSelection s;
-  s.drawPanel = window->SymbolDrawPanel();
-  s.navPanel = window->SymbolDrivePanel();
-  s.selectedBranch = &window->SelectedBranch;
-  s.statusOwner = window;
-  if (TAttributeControls *controls = window->AttributeControls.get()) {
+  s.drawPanel = BvdSimb;
+  s.navPanel = GlTjSimb;
+  s.selectedBranch = &selectedBranch_;
+  s.statusOwner = this;
+  if (TAttributeControls *controls = attributeControls_.get()) {
     s.branchTree = controls->Tree(1);
     s.branchNodeClicked = [controls](QTreeWidget *tree, QTreeWidgetItem *node) {
       controls->TT1MouseDown(tree, node);

@@ -82,16 +82,23 @@ bool WaitFor(const std::function<bool()> &done, int milliseconds = 20000) {
 // A pause long enough for the posted follow-up messages of a rebuild to run.
 void Settle() { QTest::qWait(150); }
 
+// The program's main window, among its top-level widgets.
+ui::TSchedaCatalogo *MainWindow() {
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *window = qobject_cast<ui::TSchedaCatalogo *>(widget)) return window;
+  return nullptr;
+}
+
 class InTheProgram : public ::testing::Test {
 protected:
-  static ui::TSchedaCatalogo &Window() { return *ui::SchedaCatalogo(); }
+  static ui::TSchedaCatalogo &Window() { return *MainWindow(); }
   static TSession &S() { return *g_session; }
   template <class T> static T *Find(const char *name) { return Window().findChild<T *>(QString(name)); }
 
   static const ui::TAttributeControlRecord *RecordOf(const std::string &code) {
-    if (!Window().AttributeControls) return nullptr;
+    if (!Window().AttributeControls()) return nullptr;
     const int a = config::FindAttribute(code);
-    for (const auto &r : Window().AttributeControls->Records())
+    for (const auto &r : Window().AttributeControls()->Records())
       if (r.AttrIndex == a) return &r;
     return nullptr;
   }
@@ -206,8 +213,8 @@ TEST_F(InTheProgram, StartLogsInByItselfAndShowsTheDemoLuminaire) {
   EXPECT_TRUE(WaitFor(
       [] {
         auto *page = Find<QWidget>("paMainConf");
-        return page && page->isVisible() && Window().AttributeControls && Window().PhotometryShown == 1 &&
-               Find<QPushButton>("btOk")->isEnabled();
+        return page && page->isVisible() && Window().AttributeControls() &&
+               Window().Composition().PhotometryShown == 1 && Find<QPushButton>("btOk")->isEnabled();
       },
       60000));
   Settle();
@@ -222,7 +229,7 @@ TEST_F(InTheProgram, StartLogsInByItselfAndShowsTheDemoLuminaire) {
   EXPECT_TRUE(Find<QWidget>("paMainConf")->isVisible());
 
   // The photometry page: the diagram's background and darker curve pixels.
-  EXPECT_EQ(Window().PhotometryShown, 1);
+  EXPECT_EQ(Window().Composition().PhotometryShown, 1);
   QWidget *diagram = Find<QWidget>("PaintFotometrica");
   ASSERT_NE(diagram, nullptr);
   const QImage shown = diagram->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -393,8 +400,8 @@ TEST_F(InTheProgram, TheCodeListHoldsThePartListsCodes) {
     EXPECT_EQ(quantity.find_first_not_of("0123456789"), std::string::npos) << line;
     codes.insert(line.substr(1, close - 1));
   }
-  ASSERT_TRUE(Window().PartList);
-  for (const auto &entry : *Window().PartList)
+  ASSERT_TRUE(Window().PartList());
+  for (const auto &entry : *Window().PartList())
     EXPECT_TRUE(codes.count(entry->productCode)) << entry->productCode;
   EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [](const std::string &c) {
     return c.rfind("FN24", 0) == 0;
@@ -455,7 +462,7 @@ protected:
     const TToolRun info = Tool("pdfinfo", {Q(file.string())});
     ASSERT_EQ(info.code, 0) << info.err;
     EXPECT_GE(std::atoi(PdfField(info.out, "Pages").c_str()), 1);
-    EXPECT_EQ(PdfField(info.out, "Title"), title + " " + ui::ReportSubject());
+    EXPECT_EQ(PdfField(info.out, "Title"), title + " " + Window().ReportSubject());
     const TToolRun meta = Tool("pdfinfo", {"-meta", Q(file.string())});
     EXPECT_NE(meta.out.find("<dc:creator>"), std::string::npos) << meta.out;
     // The author: the account's and the computer's names in capitals.
@@ -476,7 +483,7 @@ TEST_F(Reports, TheDataSheetHoldsItsTitleTheSummaryAndEveryCodeOfTheCodeList) {
   const fs::path file = ReportPdf(S().work, 1);
   Export("cfReport", "btPrintPDF", file);
   // The report subject: the description of the current LINEA value.
-  EXPECT_EQ(ui::ReportSubject(), "Fendrel Orlan 24 linear aluminium body - IP40 - Classe II");
+  EXPECT_EQ(Window().ReportSubject(), "Fendrel Orlan 24 linear aluminium body - IP40 - Classe II");
   ExpectTitleAndAuthor(file, "Data sheet");
   const TToolRun text = Tool("pdftotext", {Q(file.string()), "-"});
   ASSERT_EQ(text.code, 0) << text.err;
@@ -580,7 +587,7 @@ TEST_F(Dialux, SaveWritesTheFileAndUseSendsItToTheProject) {
 // ---- The second start's part: the saved file given on the command line
 
 TEST(SecondStart, TheSavedValuesComeBackThroughTheCommandLine) {
-  ui::TSchedaCatalogo &window = *ui::SchedaCatalogo();
+  ui::TSchedaCatalogo &window = *MainWindow();
   ASSERT_EQ(window.CommandLineParameters().size(), 2u) << "the path split at its blank";
   // The command-line open posts the rebuild; it runs once the loop turns.
   ASSERT_TRUE(WaitFor([] {
@@ -589,9 +596,9 @@ TEST(SecondStart, TheSavedValuesComeBackThroughTheCommandLine) {
   }));
   Settle();
   EXPECT_EQ(config::Aggregate().Attribute(config::FindAttribute("TOPOLOGIA")).currentValue, "L");
-  ASSERT_TRUE(window.AttributeControls);
+  ASSERT_TRUE(window.AttributeControls());
   const int a = config::FindAttribute("LUNGH1");
-  for (const auto &r : window.AttributeControls->Records())
+  for (const auto &r : window.AttributeControls()->Records())
     if (r.AttrIndex == a) {
       ASSERT_NE(r.ValueEdit, nullptr);
       EXPECT_EQ(r.ValueEdit->text(), "1800");
@@ -605,7 +612,7 @@ void PrepareSession(const fs::path &work) {
   g_session->work = work;
   g_session->opened = std::make_unique<platform::ScopedShellOpenRecorder>();
   g_session->promptGuard = std::make_unique<platform::ScopedPrompt>(g_session->prompt);
-  if (ui::TSchedaCatalogo *window = ui::SchedaCatalogo())
+  if (ui::TSchedaCatalogo *window = MainWindow())
     window->TestHooks().rebuildComposition = [] { ++g_session->rebuilds; };
 }
 
@@ -617,7 +624,7 @@ void CloseSession() {
   std::fflush(stdout);
   std::ofstream(temp / "e2e-work.tmp") << "work";
   // File > Exit.
-  if (ui::TSchedaCatalogo *window = ui::SchedaCatalogo()) {
+  if (ui::TSchedaCatalogo *window = MainWindow()) {
     if (QAction *exit = window->Action("muExit")) exit->trigger();
   }
 }

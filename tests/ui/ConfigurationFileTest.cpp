@@ -88,7 +88,7 @@ protected:
   }
 
   QListWidget *CheckList(const char *code) {
-    for (const ui::TAttributeControlRecord &record : Window().AttributeControls->Records())
+    for (const ui::TAttributeControlRecord &record : Window().AttributeControls()->Records())
       if (record.CheckList && record.CheckList->objectName() == code) return record.CheckList;
     return nullptr;
   }
@@ -230,7 +230,7 @@ TEST_F(ConfigurationFileOnDemo, ModuleCheckListsAreStoredAndRestored) {
   EXPECT_EQ(pm.LastInitialModuleValue, "12W-60 18W-90");
   EXPECT_EQ(Items(list), (std::vector<std::pair<std::string, bool>>{{"12W", true}, {"18W", false}}));
   EXPECT_EQ(pm.ExcludedInitialModules.size(), 1u);
-  EXPECT_FALSE(Window().AttributeControls->ApplyingConfiguration);
+  EXPECT_FALSE(Window().AttributeControls()->ApplyingConfiguration);
 
   // Hidden (or disabled): its current value and "%" alone, which empties the list.
   modini.flags |= config::kFlagHidden;
@@ -428,7 +428,7 @@ TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeSavedShowsText9425AndLeavesNoth
     demo.prompt.shown.clear();
     EXPECT_FALSE(Window().WriteConfigurationFile(c.file.string())) << c.what;
     ASSERT_EQ(demo.prompt.shown.size(), 1u) << c.what;
-    EXPECT_EQ(demo.prompt.shown[0].text, db::TradTextLang(ui::LanguageNumberCache(), 9425)) << c.what;
+    EXPECT_EQ(demo.prompt.shown[0].text, db::TradTextLang(Window().LanguageNumberCache(), 9425)) << c.what;
     EXPECT_NE(demo.prompt.shown[0].text.rfind("x", 0), 0u) << c.what;
   }
   EXPECT_TRUE(fs::is_directory(home / "taken.zvu/inside"));
@@ -486,7 +486,7 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
       EXPECT_TRUE(demo.prompt.shown.empty());
     }
     EXPECT_EQ(CurrentValues(), saved) << how;
-    EXPECT_EQ(Window().SelectedBranch, 1) << how;
+    EXPECT_EQ(Window().SelectedBranch(), 1) << how;
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     EXPECT_EQ(rebuilds, 1) << how;
   }
@@ -574,8 +574,8 @@ TEST_F(ConfigurationFileOnDemo, AnUnreadableFileShowsTheParserErrorAppliesNothin
   ASSERT_EQ(demo.prompt.shown.size(), 1u);
   // The reason first (file, line, column, the parser's message), the document in the details.
   const std::string reason = "ERRORE CARICO XML: " + file.string() + ", " +
-                             db::TradTextLang(ui::LanguageNumberCache(), 961050) + " 1, " +
-                             db::TradTextLang(ui::LanguageNumberCache(), 961051) + " ";
+                             db::TradTextLang(Window().LanguageNumberCache(), 961050) + " 1, " +
+                             db::TradTextLang(Window().LanguageNumberCache(), 961051) + " ";
   const platform::ScriptedPrompt::Shown &shown = demo.prompt.shown[0];
   EXPECT_EQ(shown.kind, "message");
   EXPECT_EQ(shown.text.rfind(reason, 0), 0u) << shown.text;

@@ -49,7 +49,7 @@ protected:
 
 const ui::TAttributeControlRecord *RecordOf(ui::TSchedaCatalogo &w, const std::string &code) {
   const int a = config::FindAttribute(code);
-  for (const auto &r : w.AttributeControls->Records())
+  for (const auto &r : w.AttributeControls()->Records())
     if (r.AttrIndex == a) return &r;
   return nullptr;
 }
@@ -59,19 +59,19 @@ TEST_F(ControlsOnDemo, TheDemoLuminaireShowsEveryControlKindAndAChoiceRegenerate
   ASSERT_EQ(config::Aggregate().Header().name, "FEN24RB");
   core::ProgramSettings().Drawings = (home / "Drawings").string();
   window.HandleConfiguratorMessage(ui::kCodeRebuild);
-  ASSERT_EQ(window.AttributeControls->LastControlAggregate(), "FEN24RB");
+  ASSERT_EQ(window.AttributeControls()->LastControlAggregate(), "FEN24RB");
 
   // Five group panels: general, branches, element groups and power modules in use.
-  EXPECT_EQ(window.AttributeControls->Tree(1)->topLevelItemCount(), 2); // GRAMO1, GRAMO2
-  EXPECT_EQ(window.AttributeControls->Tree(2)->topLevelItemCount(), 2); // GE01, GE02
+  EXPECT_EQ(window.AttributeControls()->Tree(1)->topLevelItemCount(), 2); // GRAMO1, GRAMO2
+  EXPECT_EQ(window.AttributeControls()->Tree(2)->topLevelItemCount(), 2); // GE01, GE02
   for (int g = 0; g < 4; ++g)
-    EXPECT_FALSE(window.AttributeControls->GroupPanel(g)->isHidden()) << g;
-  EXPECT_TRUE(window.AttributeControls->GroupPanel(4)->isHidden());
+    EXPECT_FALSE(window.AttributeControls()->GroupPanel(g)->isHidden()) << g;
+  EXPECT_TRUE(window.AttributeControls()->GroupPanel(4)->isHidden());
 
   const auto *line = RecordOf(window, "LINEA");
   ASSERT_TRUE(line && line->ValueCombo);
   EXPECT_EQ(line->ValueCombo->objectName(), "LINEA");
-  EXPECT_FALSE(window.AttributeControls->LinePicture()->pixmap().isNull());
+  EXPECT_FALSE(window.AttributeControls()->LinePicture()->pixmap().isNull());
   const auto *length = RecordOf(window, "LUNGH1");
   ASSERT_TRUE(length && length->ValueEdit);
   EXPECT_EQ(length->ValueEdit->text(), "1200");
@@ -94,7 +94,7 @@ TEST_F(ControlsOnDemo, TheDemoLuminaireShowsEveryControlKindAndAChoiceRegenerate
   const int slim = combo->findData(QStringLiteral("SLIM"), ui::kValueTextRole);
   ASSERT_GE(slim, 0);
   combo->setCurrentIndex(slim);
-  window.AttributeControls->ValueComboCloseUp(combo);
+  window.AttributeControls()->ValueComboCloseUp(combo);
   EXPECT_EQ(config::Aggregate().Attribute(config::FindAttribute("PROFILO")).currentValue, "SLIM");
   QApplication::processEvents();
   EXPECT_EQ(RecordOf(window, "PROFILO")->ValueCombo, combo);
@@ -107,7 +107,7 @@ TEST_F(ControlsOnDemo, EveryComboItemAndTheComboShowTheWholeTextAsTheirToolTip) 
   ui::TSchedaCatalogo window;
   window.HandleConfiguratorMessage(ui::kCodeRebuild);
   int combos = 0;
-  for (const auto &record : window.AttributeControls->Records()) {
+  for (const auto &record : window.AttributeControls()->Records()) {
     QComboBox *combo = record.ValueCombo;
     if (!combo || combo->count() == 0) continue;
     ++combos;
@@ -220,7 +220,7 @@ TEST_F(ControlsOnDemo, AGermanWindowShowsWordsInItsCombosNotCodes) {
     ui::TSchedaCatalogo window;
     core::ProgramSettings().Drawings = (home / "Drawings").string();
     window.HandleConfiguratorMessage(ui::kCodeRebuild);
-    EXPECT_EQ(ui::LanguageNumberCache(), 3);
+    EXPECT_EQ(window.LanguageNumberCache(), 3);
     const struct {
       const char *attribute, *value, *shown;
     } cases[] = {

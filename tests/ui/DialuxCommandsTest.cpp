@@ -134,7 +134,7 @@ TEST_F(DialuxCommandsOnDemo, TheGeometryBlockMovesTheSelectedPointOrHookToTheOri
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     ReadyScene();
-    Window().BodyCode = c.ground ? "45FEN24" : "FEN24";
+    Window().TestHooks().Composition().BodyCode = c.ground ? "45FEN24" : "FEN24";
     T().Header().insPointType = 0;
     ASSERT_EQ(Window().IsGroundInsertion(), c.ground);
     if (c.selection == Point5) Scene().SelectInsertionPoint(5);
@@ -162,29 +162,30 @@ TEST_F(DialuxCommandsOnDemo, TheGeometryBlockMovesTheSelectedPointOrHookToTheOri
 
 TEST_F(DialuxCommandsOnDemo, TheSceneBoxIsCapturedWhenTheSceneIsReady) {
   Scene().ClearScene();
-  Window().SceneBoxValid = 1;
+  Window().TestHooks().Composition().SceneBoxValid = 1;
   Window().btOkClick();
-  EXPECT_EQ(Window().SceneBoxValid, 0);
+  EXPECT_EQ(Window().Composition().SceneBoxValid, 0);
 
   ReadyScene();
   std::array<double, 6> extents{};
   ASSERT_TRUE(
       Scene().GetSceneExtents(extents[0], extents[1], extents[2], extents[3], extents[4], extents[5]));
-  Window().SceneBox.fill(-99);
+  Window().TestHooks().Composition().SceneBox.fill(-99);
   Window().btOkClick();
-  EXPECT_EQ(Window().SceneBoxValid, 1);
-  EXPECT_EQ(Window().SceneBox, extents);
+  EXPECT_EQ(Window().Composition().SceneBoxValid, 1);
+  EXPECT_EQ(Window().Composition().SceneBox, extents);
 }
 
 TEST_F(DialuxCommandsOnDemo, AnAngleActingOnNoEnabledElementIsExportedAsZero) {
   ASSERT_EQ(T().counts.angleCount, 4); // angles 1 to 3
   for (int a = 1; a <= 3; ++a)
     config::SetAngleValue(a, 30.0);
-  Window().AngleInUse.fill(0);
-  Window().AngleInUse[0] = 1; // angle 1 acts on an enabled element
-  Window().AngleInUse[1] = 0; // angle 2 acts on none
-  Window().AngleInUse[2] = 1;
-  Window().AngleInUse[3] = 1; // above the aggregate's angles: its flag does not count
+  Window().TestHooks().Composition().AngleInUse.fill(0);
+  Window().TestHooks().Composition().AngleInUse[0] = 1; // angle 1 acts on an enabled element
+  Window().TestHooks().Composition().AngleInUse[1] = 0; // angle 2 acts on none
+  Window().TestHooks().Composition().AngleInUse[2] = 1;
+  Window().TestHooks().Composition().AngleInUse[3] =
+      1; // above the aggregate's angles: its flag does not count
   for (int n : {photometry::kWorkingInstance, photometry::kWorkingInstance2}) {
     photometry::TLuminaireInstance *instance = nullptr;
     ASSERT_TRUE(photometry::InstGetInstance(n, instance) && instance);
@@ -347,7 +348,7 @@ TEST_F(DialuxCommandsOnDemo, AnExportReturningTrueHandsItsNameToTheHost) {
   for (int i = 0; i < LogList()->count(); ++i)
     log += LogList()->item(i)->text().toStdString() + "\n";
   EXPECT_TRUE(ShownOf("messagebox").empty()) << log;
-  EXPECT_FALSE(Window().ExportName.empty());
+  EXPECT_FALSE(Window().Composition().ExportName.empty());
   // The luminaire reached the open project and the print folder was handed on.
   bool inProject = false;
   for (const auto &entry : fs::directory_iterator(dialuxHome / "Project"))
@@ -454,8 +455,8 @@ TEST_F(DialuxCommandsOnDemo, EachCommandNamesItsFileInTheStatusLineAndTheCloseDe
   std::ofstream(temp / "other.uld") << "another run's";
   const auto status = [this] { return Window().findChild<ui::TStatusBar *>("StatusBar")->PanelText(3); };
   // A German window says it in German.
-  const int savedLanguage = ui::LanguageNumberCache();
-  ui::LanguageNumberCache() = 3;
+  const int savedLanguage = Window().LanguageNumberCache();
+  Window().TestHooks().LanguageNumberCache() = 3;
   const std::string written = "DIALux-Datei geschrieben: ";
 
   Window().Action("muUsainDIALux")->trigger();
@@ -466,7 +467,7 @@ TEST_F(DialuxCommandsOnDemo, EachCommandNamesItsFileInTheStatusLineAndTheCloseDe
   ASSERT_EQ(inProject.size(), 1u);
   EXPECT_EQ(inProject[0].extension(), ".uld");
   EXPECT_EQ(status(), written + inProject[0].string());
-  const std::string sideCopy = Window().ExportName + ".uld";
+  const std::string sideCopy = Window().Composition().ExportName + ".uld";
 
   const fs::path file = home / "saved.uld";
   demo.prompt.paths = {file.string()};
@@ -494,7 +495,7 @@ TEST_F(DialuxCommandsOnDemo, EachCommandNamesItsFileInTheStatusLineAndTheCloseDe
   // What the user asked for stays.
   EXPECT_TRUE(fs::exists(file));
   EXPECT_TRUE(fs::exists(inProject[0]));
-  ui::LanguageNumberCache() = savedLanguage;
+  Window().TestHooks().LanguageNumberCache() = savedLanguage;
   settings.CheckSpeciali = savedSpeciali;
   platform::SetOwnTempFolder(savedTemp);
 }
@@ -606,7 +607,7 @@ TEST_F(DialuxCommandsOnFen24st, FluorescentLampsChooseTheIrregularCurveAndExport
 // and the window keeps its body code and line.
 TEST_F(DialuxCommandsOnFen24st, SavingUnderAnyNameKeepsTheProduct) {
   Rebuild();
-  const std::string body = Window().BodyCode, line = Window().LineValue;
+  const std::string body = Window().Composition().BodyCode, line = Window().Composition().LineValue;
   ASSERT_FALSE(body.empty());
   Window().Action("muUsainDIALux")->trigger();
   const std::vector<std::string> reference = FirstLdtLines();
@@ -617,11 +618,11 @@ TEST_F(DialuxCommandsOnFen24st, SavingUnderAnyNameKeepsTheProduct) {
   Window().SetExportCommandsEnabled(true);
   Window().Action("muSalvafileDIALux")->trigger();
   ASSERT_TRUE(fs::exists(file)) << Log();
-  EXPECT_EQ(Window().ExportName, "kitchen2");
+  EXPECT_EQ(Window().Composition().ExportName, "kitchen2");
   for (const char *step : {"saved as kitchen2.uld", "then used in DIALux"}) {
     SCOPED_TRACE(step);
-    EXPECT_EQ(Window().BodyCode, body);
-    EXPECT_EQ(Window().LineValue, line);
+    EXPECT_EQ(Window().Composition().BodyCode, body);
+    EXPECT_EQ(Window().Composition().LineValue, line);
     const std::vector<std::string> lines = FirstLdtLines();
     ASSERT_EQ(lines.size(), reference.size());
     for (int l : {1, 8, 9, 10, 12, 13, 14, 15, 32}) // company, product lines, sizes, watts

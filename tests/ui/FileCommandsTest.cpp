@@ -92,9 +92,9 @@ TEST_F(FileCommandsOnDemo, TheMenuItemAndTheReportButtonWriteTheSameCodeList) {
   EXPECT_EQ(shown[3].text, "Save file " + buttonFile + " complete");
   const std::string menuBytes = test::TConfigurationFileDemo::FileBytes(menuFile + ".csv");
   EXPECT_EQ(menuBytes, test::TConfigurationFileDemo::FileBytes(buttonFile));
-  ASSERT_NE(Window().PartList, nullptr);
-  ASSERT_NE(Window().PartListTexts, nullptr);
-  EXPECT_EQ(menuBytes.empty(), Window().PartList->empty());
+  ASSERT_NE(Window().PartList(), nullptr);
+  ASSERT_NE(Window().PartListTexts(), nullptr);
+  EXPECT_EQ(menuBytes.empty(), Window().PartList()->empty());
   // Cancelled: no file and no message.
   demo.prompt.shown.clear();
   Window().Action("muExportlistcodesforSorbecsv")->trigger();
@@ -138,13 +138,13 @@ TEST_F(FileCommandsOnDemo, AFileErrorIsShownAndNothingIsComplete) {
 TEST_F(FileCommandsOnDemo, TheWebLinksOpenTheMakersPagesInTheWindowsLanguage) {
   platform::ScopedShellOpenRecorder shell;
   core::ProgramSettings().MakerSiteUrl = "https://www.zelvoro.example/";
-  ui::LanguageNumberCache() = 3;
+  Window().TestHooks().LanguageNumberCache() = 3;
   Window().Action("muContatti")->trigger();
   Click(Window().findChild<QLabel *>("Image13"));
-  Click(Window().AttributeControls->LinePicture());
+  Click(Window().AttributeControls()->LinePicture());
   config::Aggregate().partListLineValue = "VKDA";
   Window().imgGeneraliClick();
-  ui::LanguageNumberCache() = 2;
+  Window().TestHooks().LanguageNumberCache() = 2;
   Window().muContattiClick();
   config::Aggregate().partListLineValue = "A B";
   Window().imgGeneraliClick();

@@ -3,6 +3,7 @@
 // product search's rules, the language and unit menus, and the information dialog.
 #include "ui/MainWindowDemo.h"
 #include "config/AggregateTables.h"
+#include "config/ElementGroups.h"
 #include "config/session/CalculationSession.h"
 #include "core/Log.h"
 #include "core/ProgramFrame.h"
@@ -86,14 +87,14 @@ TEST_F(MainWindowOnDemo, CreationStartsInOrderAndTheFirstSearchLoadsTheDefaultPr
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->famiglia, 1);
   EXPECT_EQ(top->padre, "PROVE");
-  EXPECT_EQ(window.SelectedBranch, 1);
+  EXPECT_EQ(window.SelectedBranch(), 1);
 
   EXPECT_EQ(LoadedAggregate(), "FEN24RB");
   const ui::TAttribFamiglie *chosen = CurrentNodeData(window);
   ASSERT_NE(chosen, nullptr);
   EXPECT_EQ(chosen->aggregateCode, "FEN24RB");
   EXPECT_GE(chosen->attribute, 1);
-  EXPECT_EQ(window.AggregateChanged, 1);
+  EXPECT_EQ(window.Composition().AggregateChanged, 1);
   EXPECT_EQ(window.findChild<ui::TMaskEditIR *>("edCercaCodice")->text(), "Configuratore Fendrel");
   EXPECT_EQ(window.findChild<QComboBox *>("cbxTipoRicerca")->currentIndex(), 1);
   // The redraw is pending and the exports wait for it.
@@ -107,7 +108,7 @@ TEST_F(MainWindowOnDemo, CreationStartsInOrderAndTheFirstSearchLoadsTheDefaultPr
   EXPECT_TRUE(window.findChild<QWidget *>("paMainConf")->isHidden());
   window.HandleConfiguratorMessage(ui::kCodeRebuild);
   EXPECT_FALSE(window.findChild<QWidget *>("paMainConf")->isHidden());
-  EXPECT_NE(window.ElementGroupList, nullptr);
+  EXPECT_NE(config::ElementGroupList(), nullptr);
   EXPECT_EQ(window.property("HelpContext").toInt(), 6002);
 }
 
@@ -141,7 +142,7 @@ TEST_F(MainWindowOnDemo, CaptionsComeInTheUsersLanguage) {
     core::ProgramSettings().Lingua = c.language;
     {
       ui::TSchedaCatalogo window;
-      EXPECT_EQ(ui::LanguageNumberCache(), c.language + 1);
+      EXPECT_EQ(window.LanguageNumberCache(), c.language + 1);
       EXPECT_EQ(ui::ShownCaption(window.Action("muExit")->text()).toStdString(), c.exitText);
       auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
       EXPECT_EQ(pages->tabText(0).toStdString(), c.page);
@@ -162,6 +163,21 @@ TEST_F(MainWindowOnDemo, CaptionsComeInTheUsersLanguage) {
     }
     demo.Close();
   }
+}
+
+// Two windows at once: each keeps the language number it was made with and the report subject
+// of its own preview.
+TEST_F(MainWindowOnDemo, EachWindowKeepsItsOwnLanguageAndReportSubject) {
+  Open();
+  core::ProgramSettings().Lingua = 1;
+  ui::TSchedaCatalogo english;
+  core::ProgramSettings().Lingua = 2;
+  ui::TSchedaCatalogo german;
+  EXPECT_EQ(english.LanguageNumberCache(), 2);
+  EXPECT_EQ(german.LanguageNumberCache(), 3);
+  german.HandleConfiguratorMessage(ui::kCodeReport1);
+  EXPECT_FALSE(german.ReportSubject().empty());
+  EXPECT_TRUE(english.ReportSubject().empty());
 }
 
 // The keyboard reaches every menu and item in each of the five languages: among the bar's
@@ -210,7 +226,7 @@ TEST_F(MainWindowOnDemo, WithoutTheTextTableCreationStopsAfterTheStart) {
   EXPECT_EQ(LineIndex(log.Lines(), "Init graphic 51!"), -1);
   EXPECT_EQ(window.AttributeTreeView()->topLevelItemCount(), 0);
   EXPECT_EQ(ui::ShownCaption(window.Action("muExit")->text()), "Exit");
-  EXPECT_EQ(window.SelectedBranch, -1);
+  EXPECT_EQ(window.SelectedBranch(), -1);
   // Steps 1 to 5 ran.
   EXPECT_EQ(window.findChild<QComboBox *>("cbxTipoRicerca")->count(), 2);
   EXPECT_FALSE(window.findChild<QWidget *>("ImTree")->isHidden());

@@ -81,7 +81,7 @@ protected:
 
 const ui::TAttributeControlRecord *RecordOf(ui::TSchedaCatalogo &w, const std::string &code) {
   const int a = config::FindAttribute(code);
-  for (const auto &r : w.AttributeControls->Records())
+  for (const auto &r : w.AttributeControls()->Records())
     if (r.AttrIndex == a) return &r;
   return nullptr;
 }
@@ -136,7 +136,7 @@ TEST_F(MainWindowShown, TheGroupCaptionFoldsItsPanelAndTheGroupsBelowFollow) {
   window.show();
   window.HandleConfiguratorMessage(ui::kCodeRebuild);
   QApplication::processEvents();
-  ui::TAttributeControls &controls = *window.AttributeControls;
+  ui::TAttributeControls &controls = *window.AttributeControls();
   QWidget *first = controls.GroupPanel(0), *second = controls.GroupPanel(1);
   QWidget *title = window.findChild<QWidget *>("paTit1");
   ui::TK9Lb00 *caption = controls.GroupTitle(0);
@@ -187,7 +187,7 @@ TEST_F(MainWindowShown, NoPageScrollsAndTheMeasureShowsWholeInSmallAndLargeWindo
     window.show();
     window.HandleConfiguratorMessage(ui::kCodeRebuild);
     QApplication::processEvents();
-    ui::TAttributeControls &controls = *window.AttributeControls;
+    ui::TAttributeControls &controls = *window.AttributeControls();
     const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
     for (int g = 0; g < ui::kControlGroupCount; ++g) {
       if (!controls.GroupPanel(g)->isVisible()) continue;
@@ -470,7 +470,7 @@ TEST_F(MainWindowShown, TheLogoAndTheLinePictureAreLinksWhereTheyShow) {
   EXPECT_FALSE(logo->pixmap().isNull());
   EXPECT_EQ(title->text().toStdString(), ui::kMainWindowTitle);
   EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(229, 51, 40));
-  QLabel *line = window.AttributeControls->LinePicture();
+  QLabel *line = window.AttributeControls()->LinePicture();
   EXPECT_FALSE(line->pixmap().isNull());
   for (QLabel *picture : {logo, line}) {
     ASSERT_TRUE(picture->isVisible()) << picture->objectName().toStdString();
@@ -486,7 +486,7 @@ TEST_F(MainWindowShown, TheLogoAndTheLinePictureAreLinksWhereTheyShow) {
     QApplication::sendEvent(hit, &press);
     QApplication::sendEvent(hit, &release);
   }
-  const int language = ui::LanguageNumberCache();
+  const int language = window.LanguageNumberCache();
   EXPECT_EQ(shell.opened,
             (std::vector<std::string>{
                 ui::MakerSiteAddress("https://www.zelvoro.example/", ui::HomePath(language)),
@@ -551,7 +551,7 @@ TEST_F(MainWindowShown, TabFromThePagesWalksTheControlsWhereTheyShow) {
   QApplication::processEvents();
   std::vector<QWidget *> expected;
   const QWidget *firstPage = nullptr;
-  for (const auto &r : window.AttributeControls->Records()) {
+  for (const auto &r : window.AttributeControls()->Records()) {
     QWidget *control = r.ValueCombo  ? static_cast<QWidget *>(r.ValueCombo)
                        : r.ValueEdit ? static_cast<QWidget *>(r.ValueEdit)
                                      : static_cast<QWidget *>(r.CheckList);

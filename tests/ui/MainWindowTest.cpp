@@ -9,13 +9,13 @@
 #include "core/ProgramSettings.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
-#include "support/TempDir.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
+#include "support/TempDir.h"
+#include "ui/SchedaCatalogo.h"
 #include "ui/report/Report.h"
 #include "ui/report/ReportPreview.h"
-#include "ui/SchedaCatalogo.h"
 #include "ui/widgets/MaskEditIR.h"
 
 #include <QApplication>
@@ -92,8 +92,7 @@ TEST(MainWindow, FeatureSwitchesAreFixedWhateverTheSettingsSay) {
   EXPECT_EQ(s.CheckDatabaseUtente, 0);
   EXPECT_EQ(s.CheckGraficaAutoCad, 1);
   EXPECT_EQ(s.CheckReportFotometriche, 0);
-  EXPECT_EQ(ui::SchedaCatalogo(), &window);
-  EXPECT_EQ(window.SelectedBranch, -1);
+  EXPECT_EQ(window.SelectedBranch(), -1);
   EXPECT_TRUE(core::PowerModules().ExcludedInitialModules.empty());
 }
 
@@ -333,14 +332,14 @@ TEST(MainWindow, PageChangesPostTheirCodesHighlightAndFit) {
   symbols.Place(scene, {1, 2, 0});
 
   Pages(window)->setCurrentWidget(Child(window, "cfReportDraw"));
-  EXPECT_EQ(window.SelectedBranch, 0);
+  EXPECT_EQ(window.SelectedBranch(), 0);
   EXPECT_EQ(TSceneSymbols::Highlights(scene), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(window.findChild<QStackedWidget *>("ntMain2")->currentIndex(), 0);
   EXPECT_EQ(spy.Deliver(&window), std::vector<int>{112});
 
   scene.Display.fitRefinementPending = false;
   Pages(window)->setCurrentWidget(Child(window, "pgMainConf"));
-  EXPECT_EQ(window.SelectedBranch, 1);
+  EXPECT_EQ(window.SelectedBranch(), 1);
   EXPECT_TRUE(scene.Display.fitRefinementPending);
   EXPECT_EQ(spy.Deliver(&window), std::vector<int>{201});
 
@@ -404,12 +403,12 @@ TEST(MainWindow, TheFirstShowAloneEmptiesTheSearchAndOpensTheFile) {
   auto *search = window.findChild<ui::TMaskEditIR *>("edCercaCodice");
   search->setText("text");
   // Without texts the creation stopped before it set the flag: as the full creation does.
-  EXPECT_EQ(window.ClearSearchOnShow, 0);
-  window.ClearSearchOnShow = 1;
+  EXPECT_EQ(window.TestHooks().ClearSearchOnShow(), 0);
+  window.TestHooks().ClearSearchOnShow() = 1;
   window.show();
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(search->text().isEmpty());
-  EXPECT_EQ(window.ClearSearchOnShow, 1);
+  EXPECT_EQ(window.TestHooks().ClearSearchOnShow(), 1);
   search->setText("text");
   window.showMinimized();
   window.showNormal();

@@ -98,9 +98,9 @@ protected:
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     // The redraw timer's rebuild clears AggregateChanged.
-    Pump(5000, [&] { return rebuilds > 0 && window->AggregateChanged == 0; });
+    Pump(5000, [&] { return rebuilds > 0 && window->Composition().AggregateChanged == 0; });
     ASSERT_GE(rebuilds, 1);
-    ASSERT_EQ(window->AggregateChanged, 0);
+    ASSERT_EQ(window->Composition().AggregateChanged, 0);
     ASSERT_FALSE(window->findChild<QTimer *>("tmDisegna")->isActive());
     ASSERT_GT(scene->GetSymbolCount(), 0);
     Pump(300, nullptr);

@@ -113,11 +113,11 @@ TEST_F(PhotometricFilesCommand, TheFilesOfEverySourceGoIntoTheChosenFolder) {
   EXPECT_TRUE(FolderFiles(out).empty());
 
   // What the window keeps: its codes, the last export's name and the export's own files.
-  Window().ExportName = "earlier export";
+  Window().TestHooks().Composition().ExportName = "earlier export";
   ASSERT_TRUE(
       platform::WriteFileAtomically(dlx::ExportTempFolder() + "SOURCE_1.LDT", "earlier export's file"));
   const std::map<std::string, std::string> temporary = FolderFiles(dlx::ExportTempFolder());
-  const std::string body = Window().BodyCode, line = Window().LineValue;
+  const std::string body = Window().Composition().BodyCode, line = Window().Composition().LineValue;
 
   demo.prompt.shown.clear();
   demo.prompt.paths = {out.string()};
@@ -134,9 +134,9 @@ TEST_F(PhotometricFilesCommand, TheFilesOfEverySourceGoIntoTheChosenFolder) {
   EXPECT_EQ(Status(), Replaced(db::TradText(961102), std::to_string(files.size()), out.string()) + "; " +
                           db::TradText(961113));
 
-  EXPECT_EQ(Window().BodyCode, body);
-  EXPECT_EQ(Window().LineValue, line);
-  EXPECT_EQ(Window().ExportName, "earlier export");
+  EXPECT_EQ(Window().Composition().BodyCode, body);
+  EXPECT_EQ(Window().Composition().LineValue, line);
+  EXPECT_EQ(Window().Composition().ExportName, "earlier export");
   EXPECT_EQ(FolderFiles(dlx::ExportTempFolder()), temporary);
 
   // Files of the same names: one question; "no" keeps them, "yes" replaces them.

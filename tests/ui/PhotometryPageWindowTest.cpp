@@ -103,7 +103,7 @@ TEST_F(PhotometryPageOnDemo, TheAngleListHoldsEveryAngleInOrderWithItsRange) {
   T().Angle(spare).outputMax = 0;
   for (int changed : {1, 0}) {
     SCOPED_TRACE(changed);
-    window->AggregateChanged = static_cast<std::uint8_t>(changed);
+    window->TestHooks().Composition().AggregateChanged = static_cast<std::uint8_t>(changed);
     T().Angle(tilt).defaultValue = 0;
     config::SetAngleValue(tilt, 12.34567);
     window->RefreshAnglesAndPhotometries();
@@ -182,7 +182,7 @@ TEST_F(PhotometryPageOnDemo, APhotometryMatchingTwoEntriesIsListedTwice) {
   window->RefreshAnglesAndPhotometries();
   const QStringList items = Items();
   ASSERT_EQ(items.size(), 3) << items.join(" | ").toStdString();
-  EXPECT_EQ(window->PhotometryCount, 3);
+  EXPECT_EQ(window->Composition().PhotometryCount, 3);
   const std::string mainCode = T().Photometry(main).currentCode;
   EXPECT_EQ(items[0], items[1]);
   EXPECT_TRUE(items[0].startsWith(QString::fromStdString(mainCode + " : ").left(15)));
@@ -190,8 +190,8 @@ TEST_F(PhotometryPageOnDemo, APhotometryMatchingTwoEntriesIsListedTwice) {
   EXPECT_FALSE(config::GenerationError);
   // The list ends on the last photometry listed, whose page is drawn.
   EXPECT_EQ(Photometries()->currentIndex(), Photometries()->findText(items[2]));
-  EXPECT_EQ(window->CurrentPhotometryCode, T().Photometry(arm).currentCode);
-  EXPECT_EQ(window->PhotometryShown, 1);
+  EXPECT_EQ(window->Composition().CurrentPhotometryCode, T().Photometry(arm).currentCode);
+  EXPECT_EQ(window->Composition().PhotometryShown, 1);
 }
 
 TEST_F(PhotometryPageOnDemo, TheCheckFindsACurveUnderEitherSuffix) {
@@ -220,8 +220,8 @@ TEST_F(PhotometryPageOnDemo, AnUnreadablePhotometrySetsTheErrorShows3821AndDisab
   T().Photometry(arm).defaultFile = "FN24E840";
   window->RefreshAnglesAndPhotometries();
   EXPECT_FALSE(config::GenerationError);
-  EXPECT_EQ(window->CurrentPhotometryCode, "FN24E840");
-  EXPECT_EQ(window->PhotometryShown, 1);
+  EXPECT_EQ(window->Composition().CurrentPhotometryCode, "FN24E840");
+  EXPECT_EQ(window->Composition().PhotometryShown, 1);
   EXPECT_TRUE(ExportsEnabled());
 
   T().Photometry(arm).defaultFile = "NOPE";
@@ -231,15 +231,15 @@ TEST_F(PhotometryPageOnDemo, AnUnreadablePhotometrySetsTheErrorShows3821AndDisab
   auto *bar = window->findChild<ui::TStatusBar *>();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->PanelText(3), core::TradText(3821));
-  EXPECT_EQ(window->CurrentPhotometryCode, "NOPE");
-  EXPECT_EQ(window->PhotometryShown, 0);
+  EXPECT_EQ(window->Composition().CurrentPhotometryCode, "NOPE");
+  EXPECT_EQ(window->Composition().PhotometryShown, 0);
   EXPECT_FALSE(ExportsEnabled());
 
   // While the error stands the list stays empty and the count as it was.
   window->RefreshAnglesAndPhotometries();
   EXPECT_EQ(Photometries()->count(), 0);
-  EXPECT_EQ(window->PhotometryCount, 3);
-  EXPECT_TRUE(window->CurrentPhotometryCode.empty());
+  EXPECT_EQ(window->Composition().PhotometryCount, 3);
+  EXPECT_TRUE(window->Composition().CurrentPhotometryCode.empty());
   EXPECT_FALSE(ExportsEnabled());
 }
 
@@ -294,10 +294,10 @@ TEST_F(PhotometryPageOnDemo, ExportCommandsFollowTheTruthTable) {
       Timer()->stop();
     config::GenerationError = c.error;
     T().counts.sourceCount = c.table;
-    window->PhotometryCount = c.photometries;
-    window->SourceCount = c.sources;
-    window->PhotometryShown = c.shown ? 1 : 0;
-    window->CurrentPhotometryCode = c.code;
+    window->TestHooks().Composition().PhotometryCount = c.photometries;
+    window->TestHooks().Composition().SourceCount = c.sources;
+    window->TestHooks().Composition().PhotometryShown = c.shown ? 1 : 0;
+    window->TestHooks().Composition().CurrentPhotometryCode = c.code;
     window->UpdateExportCommands();
     EXPECT_EQ(ExportsEnabled(), c.enabled) << c.name;
   }
@@ -358,8 +358,8 @@ TEST_F(PhotometryPageOnDemo, TheDiagramTurnsAsTheFirstSourceAims) {
     ASSERT_GE(list->count(), 2);
     list->setCurrentIndex(list->count() - 1);
     list->setCurrentIndex(0); // the change of the list paints the page
-    EXPECT_EQ(window->CurrentPhotometryCode, "FN24O840");
-    EXPECT_EQ(window->PhotometryShown, 1);
+    EXPECT_EQ(window->Composition().CurrentPhotometryCode, "FN24O840");
+    EXPECT_EQ(window->Composition().PhotometryShown, 1);
     EXPECT_EQ(PaintBox()->toolTip(), list->itemText(0));
     const QImage shown = PaintBox()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage expected = Diagram("FN24O840", c.drawnRotation, c.drawnTilt);
@@ -383,8 +383,8 @@ TEST_F(PhotometryPageOnDemo, AnEditedCurveIsPaintedOnceTheLoadedCurvesAreForgott
   MainWithOneTuple("FN24O840");
   window->RefreshAnglesAndPhotometries();
   Photometries()->setCurrentIndex(0);
-  ASSERT_EQ(window->CurrentPhotometryCode, "FN24O840");
-  ASSERT_EQ(window->PhotometryShown, 1);
+  ASSERT_EQ(window->Composition().CurrentPhotometryCode, "FN24O840");
+  ASSERT_EQ(window->Composition().PhotometryShown, 1);
   const auto shown = [this] { return PaintBox()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
   const QImage before = shown();
   {
@@ -406,7 +406,7 @@ TEST_F(PhotometryPageOnDemo, AnEditedCurveIsPaintedOnceTheLoadedCurvesAreForgott
   EXPECT_EQ(shown(), before) << "the loaded curves stay until they are forgotten";
   photometry::ForgetLoadedCurves();
   window->PaintPhotometryPage();
-  EXPECT_EQ(window->PhotometryShown, 1);
+  EXPECT_EQ(window->Composition().PhotometryShown, 1);
   const QImage after = shown();
   EXPECT_NE(after, before);
 }
@@ -416,8 +416,8 @@ TEST_F(PhotometryPageOnDemo, NothingSelectedLeavesTheBoxBlackAndNoCode) {
   ASSERT_GT(Photometries()->count(), 0);
   Photometries()->clear();
   window->PaintPhotometryPage();
-  EXPECT_TRUE(window->CurrentPhotometryCode.empty());
-  EXPECT_EQ(window->PhotometryShown, 0);
+  EXPECT_TRUE(window->Composition().CurrentPhotometryCode.empty());
+  EXPECT_EQ(window->Composition().PhotometryShown, 0);
   EXPECT_TRUE(PaintBox()->toolTip().isEmpty());
   const QImage shown = PaintBox()->grab().toImage();
   EXPECT_EQ(shown.pixelColor(74, 74), QColor(Qt::black));

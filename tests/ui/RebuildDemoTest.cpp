@@ -349,14 +349,14 @@ TEST_F(RebuildOnDemo, ABodyCodeBeginningWith45SelectsTheFirstInsertionPoint) {
   ASSERT_GE(value, 1);
 
   Rebuild();
-  EXPECT_EQ(window->BodyCode, "FN24");
+  EXPECT_EQ(window->Composition().BodyCode, "FN24");
   EXPECT_EQ(scene->GetSelectedInsertionPoint(), 0);
 
   t.AttributeValue(t.Attribute(line).firstValue + value - 1).value = "45AB";
   t.Attribute(line).currentValue = "45AB";
   t.InvalidateIndexes();
   Rebuild();
-  EXPECT_EQ(window->BodyCode, "45AB");
+  EXPECT_EQ(window->Composition().BodyCode, "45AB");
   EXPECT_EQ(scene->GetSelectedInsertionPoint(), 1);
 }
 
@@ -394,7 +394,6 @@ TEST_F(RebuildOnDemo, AResultTabPerBodyAndLampValueAndTheSourceListHidden) {
   // The element groups are read into the configuration model's list, which the side-length
   // labels and the reports read as well.
   ASSERT_NE(config::ElementGroupList(), nullptr);
-  EXPECT_EQ(window->ElementGroupList.get(), config::ElementGroupList().get());
   EXPECT_FALSE(config::ElementGroupList()->empty());
   auto *tabs = window->findChild<QTabBar *>("tbMain");
   ASSERT_GE(tabs->count(), 2);
@@ -402,23 +401,23 @@ TEST_F(RebuildOnDemo, AResultTabPerBodyAndLampValueAndTheSourceListHidden) {
   EXPECT_EQ(tabs->currentIndex(), 0);
   for (int i = 2; i < tabs->count(); ++i)
     EXPECT_LT(tabs->tabText(i - 1), tabs->tabText(i));
-  EXPECT_GE(window->SourceCount, 1);
+  EXPECT_GE(window->Composition().SourceCount, 1);
   EXPECT_TRUE(window->findChild<QWidget *>("cbSorgenti")->isHidden());
   EXPECT_TRUE(window->findChild<QWidget *>("sbPunta")->isHidden());
   EXPECT_FALSE(window->findChild<QWidget *>("paMainConf")->isHidden());
   auto *description = window->findChild<QListWidget *>("ltDescrizione");
   const int lines = description->count();
   EXPECT_GT(lines, 2);
-  EXPECT_EQ(window->BodyCode, "FN24");
-  EXPECT_FALSE(window->LineValue.empty());
+  EXPECT_EQ(window->Composition().BodyCode, "FN24");
+  EXPECT_FALSE(window->Composition().LineValue.empty());
 
   // Without an aggregate code the scene and the code parts empty, the lists stay as they were.
   config::Aggregate().Header().name.clear();
   Rebuild();
   EXPECT_EQ(scene->GetSymbolCount(), 0);
   EXPECT_EQ(scene->GetHookCount(), 0);
-  EXPECT_TRUE(window->BodyCode.empty());
-  EXPECT_TRUE(window->LineValue.empty());
+  EXPECT_TRUE(window->Composition().BodyCode.empty());
+  EXPECT_TRUE(window->Composition().LineValue.empty());
   EXPECT_EQ(description->count(), lines);
   EXPECT_GE(tabs->count(), 2);
 }
@@ -440,17 +439,17 @@ TEST_F(RebuildOnDemo, EveryRebuildShowsThePicturesOfItsBody) {
   };
   const int line = config::FindAttribute("LINEA");
   const auto setLine = [&](const char *value) {
-    window->AttributeControls->SetAttributeFromControl(config::FindAttributeValueIndex(line, value), value,
-                                                       line);
+    window->AttributeControls()->SetAttributeFromControl(config::FindAttributeValueIndex(line, value), value,
+                                                         line);
     settle();
   };
   Rebuild();
-  ASSERT_FALSE(window->AttributeControls->Records().empty());
+  ASSERT_FALSE(window->AttributeControls()->Records().empty());
   ASSERT_EQ(photo(), picture("FN24.jpg"));
 
   // A line chosen in the window.
   setLine("FE24");
-  EXPECT_EQ(window->BodyCode, "FE24");
+  EXPECT_EQ(window->Composition().BodyCode, "FE24");
   EXPECT_EQ(photo(), picture("FE24.jpg"));
 
   // An opened configuration file.
@@ -461,7 +460,7 @@ TEST_F(RebuildOnDemo, EveryRebuildShowsThePicturesOfItsBody) {
       file.string(), "<att_attrib><conf_save>FEN24RB[FE24[LINEA[FE24[</conf_save></att_attrib>"));
   window->OpenConfigurationFile(file.string());
   settle();
-  EXPECT_EQ(window->BodyCode, "FE24");
+  EXPECT_EQ(window->Composition().BodyCode, "FE24");
   EXPECT_EQ(photo(), picture("FE24.jpg"));
 }
 
@@ -478,7 +477,7 @@ TEST_F(RebuildOnDemo, ARebuildKeepsWhatItWouldShowTheSameAndRenewsWhatChanged) {
   ASSERT_TRUE(tabs->isVisible());
   ASSERT_GT(description->count(), 0);
   std::vector<QComboBox *> combos;
-  for (const auto &record : window->AttributeControls->Records())
+  for (const auto &record : window->AttributeControls()->Records())
     if (record.ValueCombo && record.ValueCombo->count() > 0) combos.push_back(record.ValueCombo);
   ASSERT_GE(combos.size(), 5u);
 
@@ -512,7 +511,7 @@ TEST_F(RebuildOnDemo, ARebuildKeepsWhatItWouldShowTheSameAndRenewsWhatChanged) {
     for (int i = 0; i < description->count(); ++i)
       shownLines << description->item(i)->text();
     EXPECT_EQ(shownLines, wantedLines);
-    for (const auto &record : window->AttributeControls->Records()) {
+    for (const auto &record : window->AttributeControls()->Records()) {
       if (!record.ValueCombo || record.ValueCombo->count() == 0) continue;
       const config::AttributeRecord &attribute = config::Aggregate().Attribute(record.AttrIndex);
       // The value's item, or the first when the value is not listed (N_A).
@@ -535,8 +534,8 @@ TEST_F(RebuildOnDemo, ARebuildKeepsWhatItWouldShowTheSameAndRenewsWhatChanged) {
   const int line = config::FindAttribute("LINEA");
   const std::string before = config::Aggregate().Attribute(line).currentValue;
   const char *other = before == "FE24" ? "FN24" : "FE24";
-  window->AttributeControls->SetAttributeFromControl(config::FindAttributeValueIndex(line, other), other,
-                                                     line);
+  window->AttributeControls()->SetAttributeFromControl(config::FindAttributeValueIndex(line, other), other,
+                                                       line);
   QCoreApplication::sendPostedEvents(window.get(), ui::TConfiguratorMessageEvent::Type());
   ASSERT_EQ(config::Aggregate().Attribute(line).currentValue, other);
   expectShown();
@@ -576,8 +575,9 @@ TEST_F(RebuildOnDemo, ARebuildPaintsThePhotometryPageOnceAfterItsScene) {
   // The page shows the list's current photometry.
   auto *photometries = window->findChild<QComboBox *>("cbFotometriche");
   ASSERT_GE(photometries->currentIndex(), 0);
-  EXPECT_TRUE(photometries->currentText().startsWith(QString::fromStdString(window->CurrentPhotometryCode)));
-  EXPECT_FALSE(window->CurrentPhotometryCode.empty());
+  EXPECT_TRUE(photometries->currentText().startsWith(
+      QString::fromStdString(window->Composition().CurrentPhotometryCode)));
+  EXPECT_FALSE(window->Composition().CurrentPhotometryCode.empty());
 }
 
 TEST_F(RebuildOnDemo, FiveRestartsOfTheRedrawTimerGiveOneRebuildThatLoadsThePictures) {
@@ -590,19 +590,19 @@ TEST_F(RebuildOnDemo, FiveRestartsOfTheRedrawTimerGiveOneRebuildThatLoadsThePict
     while (clock.elapsed() < ms && !(done && done()))
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   };
-  ASSERT_EQ(window->AggregateChanged, 1);
+  ASSERT_EQ(window->Composition().AggregateChanged, 1);
   for (int i = 0; i < 5; ++i) {
     window->RestartRedrawTimer();
     pump(150, nullptr);
   }
   EXPECT_EQ(rebuilds, 0);
-  EXPECT_EQ(window->AggregateChanged, 1);
+  EXPECT_EQ(window->Composition().AggregateChanged, 1);
   pump(4000, [&] { return rebuilds > 0; });
   pump(300, nullptr);
   EXPECT_EQ(rebuilds, 1);
-  EXPECT_EQ(window->AggregateChanged, 0);
+  EXPECT_EQ(window->Composition().AggregateChanged, 0);
   EXPECT_FALSE(window->findChild<QTimer *>("tmDisegna")->isActive());
-  EXPECT_EQ(window->BodyCode, "FN24");
+  EXPECT_EQ(window->Composition().BodyCode, "FN24");
   EXPECT_FALSE(window->findChild<QLabel *>("Fotografia")->pixmap().isNull());
   EXPECT_FALSE(window->findChild<QLabel *>("Immagine")->pixmap().isNull());
 }

@@ -151,7 +151,7 @@ TEST_F(ReportExportOnDemo, EachReportIsWrittenWithTitleAuthorAndTextsThenOpened)
   for (const auto &c : cases) {
     SCOPED_TRACE(c.page);
     ShowPage(c.page);
-    const std::string title = std::string(c.title) + " " + ui::ReportSubject();
+    const std::string title = std::string(c.title) + " " + window->ReportSubject();
     const fs::path file = home.Path() / "with blank" / (std::string(c.page) + ".pdf");
     fs::create_directories(file.parent_path());
     prompt.paths.push_back(file.string());
@@ -182,7 +182,7 @@ TEST_F(ReportExportOnDemo, EachReportIsWrittenWithTitleAuthorAndTextsThenOpened)
     EXPECT_NE(meta.find(ui::kPdfProducer), std::string::npos);
     const std::string text = Output("pdftotext -layout " + Quoted(file) + " -");
     EXPECT_NE(text.find(c.text), std::string::npos) << text;
-    EXPECT_NE(text.find(ui::ReportSubject()), std::string::npos);
+    EXPECT_NE(text.find(window->ReportSubject()), std::string::npos);
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
               c.page == std::string("cfReport") ? 1 : 2);
@@ -195,8 +195,8 @@ TEST_F(ReportExportOnDemo, Report1HoldsEveryCodeOfItsPartList) {
   prompt.paths.push_back(file.string());
   window->btPrintPDFClick();
   const std::string text = Output("pdftotext " + Quoted(file) + " -");
-  ASSERT_TRUE(window->PartList && !window->PartList->empty());
-  for (const auto &entry : *window->PartList)
+  ASSERT_TRUE(window->PartList() && !window->PartList()->empty());
+  for (const auto &entry : *window->PartList())
     EXPECT_NE(text.find(entry->productCode), std::string::npos) << entry->productCode;
 }
 
@@ -245,10 +245,11 @@ TEST_F(ReportExportOnDemo, AFailedPageGenerationWritesNoFileKeepsTheOlderOneAndS
   ShowPage("cfReport");
   const fs::path file = home.Path() / "kept.pdf";
   std::ofstream(file) << "older";
-  window->Report1()->findChild<TReportBand *>("LoopComponenti")->BeforePrint =
-      [](TReportBand &, bool &) { throw TReportError("row failed"); };
+  window->Report1()->findChild<TReportBand *>("LoopComponenti")->BeforePrint = [](TReportBand &, bool &) {
+    throw TReportError("row failed");
+  };
   core::ScopedLogCapture log;
-  ui::CurrentExportReport() = window->Report1();
+  window->SetCurrentExportReport(window->Report1());
   EXPECT_FALSE(ui::ExportReport(window.get(), ui::kExportFromButtons, file.string()));
   EXPECT_EQ(fs::file_size(file), 5u);
   const auto &lines = log.Lines();
@@ -265,9 +266,27 @@ TEST_F(ReportExportOnDemo, AFailedPageGenerationWritesNoFileKeepsTheOlderOneAndS
     EXPECT_EQ(entry.path().filename().string().find("fresh"), std::string::npos) << entry.path();
 }
 
+// The report an export chose goes with its window: a window made later has none to export
+// until its own buttons choose one.
+TEST_F(ReportExportOnDemo, AWindowMadeLaterExportsNoReportOfAWindowThatWent) {
+  ShowPage("cfReport");
+  prompt.paths.push_back((home.Path() / "first.pdf").string());
+  window->btPrintPDFClick();
+  ASSERT_EQ(window->CurrentExportReport(), window->Report1());
+  window.reset();
+  window = std::make_unique<ui::TSchedaCatalogo>();
+  EXPECT_EQ(window->CurrentExportReport(), nullptr);
+  prompt.shown.clear();
+  const fs::path file = home.Path() / "later.pdf";
+  EXPECT_FALSE(ui::ExportReport(window.get(), ui::kExportWritePdf, file.string()));
+  EXPECT_FALSE(fs::exists(file));
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text, "Errore nel report");
+}
+
 TEST_F(ReportExportOnDemo, WithoutTheWriteFlagNothingIsWrittenAndWithoutOpenTheFolderIsAnnounced) {
   ShowPage("cfReport");
-  ui::CurrentExportReport() = window->Report1();
+  window->SetCurrentExportReport(window->Report1());
   const fs::path file = home.Path() / "flags.pdf";
   EXPECT_FALSE(ui::ExportReport(window.get(), ui::kExportOpenFile, file.string()));
   EXPECT_FALSE(fs::exists(file));

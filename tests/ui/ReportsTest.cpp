@@ -113,7 +113,7 @@ TEST_F(ReportsOnDemo, Report1PreviewSetsTitlesPageTotalsAndLeavesOutTheCodeList)
   EXPECT_EQ(Find<QSpinBox>("sePagina2")->isEnabled(), pages > 1);
   EXPECT_EQ(Find<QSpinBox>("seVisZoom")->value(), 70);
 
-  const std::string subject = ui::ReportSubject();
+  const std::string subject = window->ReportSubject();
   EXPECT_FALSE(subject.empty());
   EXPECT_EQ(report->findChild<TReportLabel *>("qrLTitoloRep")->Caption.toStdString(),
             "Scheda tecnica " + subject);
@@ -127,8 +127,8 @@ TEST_F(ReportsOnDemo, Report1PreviewSetsTitlesPageTotalsAndLeavesOutTheCodeList)
 
   // One row per part-list entry, with the code and the entry's quantity.
   const std::vector<int> rows = PrintedRows(report, "LoopComponenti");
-  ASSERT_FALSE(window->PartList->empty());
-  EXPECT_EQ(rows.size(), window->PartList->size());
+  ASSERT_FALSE(window->PartList()->empty());
+  EXPECT_EQ(rows.size(), window->PartList()->size());
   const std::vector<QImage> images = report->RenderImages(72);
   EXPECT_EQ(static_cast<int>(images.size()), pages);
   EXPECT_NE(images[0].pixel(0, 0), 0u);
@@ -153,12 +153,12 @@ TEST_F(ReportsOnDemo, EveryLineIsPrintedWhenTheDescriptionIsShorterThanTheList) 
       description->addItem(QStringLiteral("line"));
     window->HandleConfiguratorMessage(ui::kCodeReport1);
     const std::vector<int> products = PrintedRows(window->Report1(), "LoopComponenti");
-    ASSERT_GT(window->PartListTexts->size(), 1u);
-    EXPECT_EQ(products.size(), window->PartListTexts->size());
+    ASSERT_GT(window->PartListTexts()->size(), 1u);
+    EXPECT_EQ(products.size(), window->PartListTexts()->size());
     window->HandleConfiguratorMessage(ui::kCodeDrawingReport);
     const std::vector<int> elements = PrintedRows(window->DrawingReport(), "LoopComponenti2");
-    ASSERT_GT(window->PartListTexts->size(), 1u);
-    EXPECT_EQ(elements.size(), window->PartListTexts->size());
+    ASSERT_GT(window->PartListTexts()->size(), 1u);
+    EXPECT_EQ(elements.size(), window->PartListTexts()->size());
   }
 }
 
@@ -216,9 +216,9 @@ TEST_F(ReportsOnDemo, PartListLinesDescribeBodiesColoursAndLamps) {
 TEST_F(ReportsOnDemo, ElementLinesMarkSidesGroupsAndAttributesStarGesAndDropNone) {
   // The demo's groups: side 1 with "Gruppo 1", which lists its mounting, and "Potenze".
   window->HandleConfiguratorMessage(ui::kCodeDrawingReport);
-  EXPECT_EQ(*window->PartListTexts,
+  EXPECT_EQ(*window->PartListTexts(),
             (std::vector<std::string>{"Lato 1", "Gruppo 1!-!", "Montaggio!_!INC", "Potenze!-!"}))
-      << Joined(*window->PartListTexts);
+      << Joined(*window->PartListTexts());
 
   // The fixture: group 1 holds the length of side 1 and the mounting, a second side follows.
   const int length = AttributeByCode("LUNGH1"), mounting = AttributeByCode("MONTAGGIO");
@@ -273,7 +273,7 @@ TEST_F(ReportsOnDemo, ElementRowsIndentBoldenConvertUnitsAndShowMountingPictures
       "Montaggio!_!../INC",           "Montaggio!_!NOPICTURE",
   };
   Band(report, "BandaIntestazione2")->BeforePrint = [&](TReportBand &, bool &) {
-    *window->PartListTexts = given;
+    window->TestHooks().PartListTexts() = given;
     Band(report, "LoopComponenti2")->PrintCount = static_cast<int>(given.size());
   };
   struct TRow {
@@ -316,7 +316,7 @@ TEST_F(ReportsOnDemo, ElementRowsIndentBoldenConvertUnitsAndShowMountingPictures
 TEST_F(ReportsOnDemo, TheDemoSheetShowsTheMountingPictureAndAnOpaqueLuminaire) {
   window->HandleConfiguratorMessage(ui::kCodeDrawingReport);
   TReport *report = window->DrawingReport();
-  const std::vector<std::string> &lines = *window->PartListTexts;
+  const std::vector<std::string> &lines = *window->PartListTexts();
   const auto mounting = std::find_if(lines.begin(), lines.end(), [](const std::string &line) {
     return line.find("!_!") != std::string::npos && line.rfind(core::TradText(70136), 0) == 0;
   });
@@ -367,7 +367,7 @@ TEST_F(ReportsOnDemo, DrawingReportPreviewTitlesThePagesAndZoomControlsFollowThe
   window->HandleConfiguratorMessage(ui::kCodeDrawingReport);
   TReport *report = window->DrawingReport();
   EXPECT_EQ(report->findChild<TReportLabel *>("qrLTitoloRepDraw")->Caption.toStdString(),
-            "Scheda disegno " + ui::ReportSubject());
+            "Scheda disegno " + window->ReportSubject());
   EXPECT_FALSE(report->findChild<TReportImage *>("QRImage5")->Picture.isNull());
   const int pages = window->DrawingReportPreview()->pageCount();
   EXPECT_GE(pages, 1);

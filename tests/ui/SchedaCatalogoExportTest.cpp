@@ -24,8 +24,8 @@ TEST(MainWindowExport, RegisteredWhileTheWindowExists) {
     ui::TSchedaCatalogo window;
     ASSERT_NE(window.ExportWindowAdapter(), nullptr);
     EXPECT_EQ(dlx::ExportWindow(), window.ExportWindowAdapter());
-    window.SceneBox = {-1, -2, -3, 4, 5, 6};
-    window.BodyCode = "FN24";
+    window.TestHooks().Composition().SceneBox = {-1, -2, -3, 4, 5, 6};
+    window.TestHooks().Composition().BodyCode = "FN24";
     EXPECT_EQ(dlx::ExportWindow()->SceneBox(), (std::array<double, 6>{-1, -2, -3, 4, 5, 6}));
     EXPECT_EQ(dlx::ExportWindow()->BodyCode(), "FN24");
   }
