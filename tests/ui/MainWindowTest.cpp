@@ -9,13 +9,13 @@
 #include "core/ProgramSettings.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
-#include "support/TempDir.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
+#include "support/TempDir.h"
+#include "ui/SchedaCatalogo.h"
 #include "ui/report/Report.h"
 #include "ui/report/ReportPreview.h"
-#include "ui/SchedaCatalogo.h"
 #include "ui/widgets/MaskEditIR.h"
 
 #include <QApplication>
@@ -487,7 +487,6 @@ TEST(MainWindow, ClosingSavesTheLayoutOfTheWindowAndItsFiveControlsAndEmptiesOnl
   test::ScopedEnv user("FENDREL_REGISTRY_USER", (home / "reg-user.ini").string());
   test::ScopedEnv machine("FENDREL_REGISTRY_MACHINE", (home / "reg-machine.ini").string());
   platform::SetDataHome(home.Path());
-  core::ResetProgramSettings();
   core::ProgramFolder() = home.Path().string() + "/";
   core::ProgramName() = "Conf";
   core::InitIniPath();

@@ -1,10 +1,10 @@
+#include "ui/SchedaCatalogo.h"
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "support/TempDir.h"
-#include "ui/SchedaCatalogo.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@ TEST(SchedaCatalogo, ClosingSavesSettingsAndEmptiesTheWorkingFolder) {
   test::ScopedEnv user("FENDREL_REGISTRY_USER", (home / "reg-user.ini").string());
   test::ScopedEnv machine("FENDREL_REGISTRY_MACHINE", (home / "reg-machine.ini").string());
   platform::SetDataHome(home.Path());
-  core::ResetProgramSettings();
   core::ProgramFolder() = home.Path().string() + "/";
   core::ProgramName() = "Conf";
   core::InitIniPath();
@@ -48,7 +47,6 @@ TEST(SchedaCatalogo, ClosingKeepsTheWindowLayout) {
   test::ScopedEnv user("FENDREL_REGISTRY_USER", (home / "reg-user.ini").string());
   test::ScopedEnv machine("FENDREL_REGISTRY_MACHINE", (home / "reg-machine.ini").string());
   platform::SetDataHome(home.Path());
-  core::ResetProgramSettings();
   core::ProgramFolder() = home.Path().string() + "/";
   core::ProgramName() = "Conf";
   core::InitIniPath();

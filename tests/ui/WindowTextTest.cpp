@@ -12,11 +12,7 @@
 namespace fendrel::ui {
 namespace {
 
-class WindowTextTest : public ::testing::Test {
-protected:
-  void SetUp() override { db::ResetTextTables(); }
-  void TearDown() override { core::SetTextProvider(nullptr); }
-};
+class WindowTextTest : public ::testing::Test {};
 
 TEST_F(WindowTextTest, MissingTextPolicyDecidesWhatAFailedLookupShows) {
   const auto answers = [](int id) { return "T" + std::to_string(id); };
