@@ -34,27 +34,25 @@ int SystemMillisecondsOfDay() {
   return local.tm_hour * 3600000 + local.tm_min * 60000 + local.tm_sec * 1000 + ms;
 }
 
-std::string StripOneTrailingSeparator(const std::string &folder) {
-  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
-    return folder.substr(0, folder.size() - 1);
+std::string StripOneTrailingSeparator(const std::string& folder) {
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder.substr(0, folder.size() - 1);
   return folder;
 }
 
-bool IsCurrentOrRoot(const std::string &folder) {
-  return folder.empty() || folder == ".\\" || folder == "." || folder == "\\" || folder == "./" ||
-         folder == "/";
+bool IsCurrentOrRoot(const std::string& folder) {
+  return folder.empty() || folder == ".\\" || folder == "." || folder == "\\" || folder == "./" || folder == "/";
 }
 
-bool MatchAt(const char *n, const char *m) {
+bool MatchAt(const char* n, const char* m) {
   // Iterative wildcard match with backtracking on the last '*'.
-  const char *star = nullptr;
-  const char *resume = nullptr;
+  const char* star = nullptr;
+  const char* resume = nullptr;
   while (*n) {
     if (*m == '*') {
       star = m++;
       resume = n;
-    } else if (*m == '?' || (*m && std::toupper(static_cast<unsigned char>(*m)) ==
-                                       std::toupper(static_cast<unsigned char>(*n)))) {
+    } else if (*m == '?' ||
+               (*m && std::toupper(static_cast<unsigned char>(*m)) == std::toupper(static_cast<unsigned char>(*n)))) {
       ++m;
       ++n;
     } else if (star) {
@@ -64,13 +62,12 @@ bool MatchAt(const char *n, const char *m) {
       return false;
     }
   }
-  while (*m == '*')
-    ++m;
+  while (*m == '*') ++m;
   return *m == 0;
 }
 
 // Entries the platform's search finds with the archive attribute: regular files, not hidden.
-std::vector<fs::path> FindFiles(const fs::path &folder, const std::string &mask) {
+std::vector<fs::path> FindFiles(const fs::path& folder, const std::string& mask) {
   std::vector<fs::path> out;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -109,21 +106,21 @@ const platform::TStateReset kFileHelpersReset{platform::TStateLayer::kCore, "cor
                                               }};
 } // namespace
 
-bool MatchesMask(const std::string &name, const std::string &mask) {
+bool MatchesMask(const std::string& name, const std::string& mask) {
   if (mask == "*.*" || mask == "*") return true;
   return MatchAt(name.c_str(), mask.c_str());
 }
 
-std::string ResolveSettingPath(const std::string &text) {
+std::string ResolveSettingPath(const std::string& text) {
   fs::path base = ProgramFolder().empty() ? platform::DataHome() : fs::path(ProgramFolder());
   return platform::ResolveWinPath(text, base).string();
 }
 
 void RegisterCatalogueFileRoots() {
-  const auto &s = ProgramSettings();
-  for (const std::string *folder :
-       {&s.DirDati, &s.DirPrivata, &s.DefaultComposizioni, &s.Symbols, &s.Drawings, &s.Furnitures,
-        &s.Textures, &s.PhotoImages, &s.LayoutImages, &s.DrawImages, &s.PrintDir, &s.TempDir}) {
+  const auto& s = ProgramSettings();
+  for (const std::string* folder :
+       {&s.DirDati, &s.DirPrivata, &s.DefaultComposizioni, &s.Symbols, &s.Drawings, &s.Furnitures, &s.Textures,
+        &s.PhotoImages, &s.LayoutImages, &s.DrawImages, &s.PrintDir, &s.TempDir}) {
     if (folder->empty()) continue;
     std::error_code ec;
     fs::path path = ResolveSettingPath(*folder);
@@ -131,26 +128,26 @@ void RegisterCatalogueFileRoots() {
   }
 }
 
-bool FileExistsNoDir(const std::string &name) {
+bool FileExistsNoDir(const std::string& name) {
   if (name.empty()) return false;
   std::error_code ec;
   auto st = fs::status(ResolveSettingPath(name), ec);
   return !ec && fs::exists(st) && !fs::is_directory(st);
 }
 
-long long FileSizeByName(const std::string &name) {
+long long FileSizeByName(const std::string& name) {
   std::error_code ec;
   auto size = fs::file_size(ResolveSettingPath(name), ec);
   if (ec) return -1;
   return static_cast<long long>(size);
 }
 
-bool DirExists(const std::string &folder) {
+bool DirExists(const std::string& folder) {
   std::error_code ec;
   return fs::exists(ResolveSettingPath(StripOneTrailingSeparator(folder)), ec);
 }
 
-bool EraseFile(const std::string &name) {
+bool EraseFile(const std::string& name) {
   if (name.empty()) return false;
   std::error_code ec;
   fs::path p = ResolveSettingPath(name);
@@ -161,12 +158,12 @@ bool EraseFile(const std::string &name) {
   return true;
 }
 
-void MakeDir(const std::string &folder) {
+void MakeDir(const std::string& folder) {
   std::error_code ec;
   fs::create_directory(ResolveSettingPath(StripOneTrailingSeparator(folder)), ec);
 }
 
-void ListSubdirectories(const std::string &folder, const std::string &mask, std::vector<std::string> &list,
+void ListSubdirectories(const std::string& folder, const std::string& mask, std::vector<std::string>& list,
                         bool clear) {
   if (clear) list.clear();
   if (IsCurrentOrRoot(folder)) return;
@@ -181,13 +178,13 @@ void ListSubdirectories(const std::string &folder, const std::string &mask, std:
     if (MatchesMask(name, mask)) found.push_back(name);
   }
   std::sort(found.begin(), found.end());
-  for (const auto &name : found) {
+  for (const auto& name : found) {
     std::string entry = base + name;
     if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
   }
 }
 
-void DeleteFiles(const std::string &folder, const std::string &mask) {
+void DeleteFiles(const std::string& folder, const std::string& mask) {
   if (IsCurrentOrRoot(folder)) return;
   fs::path dir = ResolveSettingPath(WithTrailingSeparator(folder));
   fs::path home = platform::DataHome();
@@ -197,17 +194,17 @@ void DeleteFiles(const std::string &folder, const std::string &mask) {
     LogLine(fmt::format("DeleteFiles: {} lies outside the program's folders; nothing deleted", dir.string()));
     return;
   }
-  for (const auto &file : FindFiles(dir, mask)) {
+  for (const auto& file : FindFiles(dir, mask)) {
     std::error_code ec;
     fs::remove(file, ec);
   }
 }
 
-bool CopyFilesByMask(const std::string &source, const std::string &target, const std::string &mask) {
+bool CopyFilesByMask(const std::string& source, const std::string& target, const std::string& mask) {
   fs::path from = ResolveSettingPath(WithTrailingSeparator(source));
   fs::path to = ResolveSettingPath(WithTrailingSeparator(target));
   bool ok = true;
-  for (const auto &file : FindFiles(from, mask)) {
+  for (const auto& file : FindFiles(from, mask)) {
     if (!ok) continue;
     std::error_code ec;
     fs::copy_file(file, to / file.filename(), fs::copy_options::overwrite_existing, ec);

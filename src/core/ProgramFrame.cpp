@@ -8,7 +8,7 @@ namespace fendrel::core {
 
 std::function<void(int)> HaltProcess = [](int code) { std::exit(code); };
 
-TStartupServices &StartupServices() {
+TStartupServices& StartupServices() {
   static TStartupServices services;
   return services;
 }

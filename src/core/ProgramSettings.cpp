@@ -28,11 +28,9 @@ std::string g_programName;
 std::string g_iniFileName;
 
 // A real number read without the process locale; the whole text must convert.
-bool ParseDoubleWhole(std::string_view text, double &value) {
-  while (!text.empty() && text.front() == ' ')
-    text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ')
-    text.remove_suffix(1);
+bool ParseDoubleWhole(std::string_view text, double& value) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   double v = 0;
@@ -56,7 +54,7 @@ double BackRGBWord(std::string_view word) {
 }
 
 // Reads a 0..255 setting; out of range keeps the default with one log line.
-int ReadByteSetting(platform::TIniFile &ini, const char *key, int def) {
+int ReadByteSetting(platform::TIniFile& ini, const char* key, int def) {
   int v = ini.ReadInteger("Interfaccia", key, def);
   if (v < 0 || v > 255) {
     LogLine(fmt::format("[Interfaccia] {}={} is out of range 0..255; keeping {}", key, v, def));
@@ -66,7 +64,7 @@ int ReadByteSetting(platform::TIniFile &ini, const char *key, int def) {
 }
 
 // [Database], every key in the order of its table; both readings of the ini file use it.
-void ReadDatabaseSection(platform::TIniFile &ini, TProgramSettings &s) {
+void ReadDatabaseSection(platform::TIniFile& ini, TProgramSettings& s) {
   s.DirDati = WithTrailingSeparator(ini.ReadString("Database", "DirDati", "Error"));
   s.DirNetFile = WithTrailingSeparator(ini.ReadString("Database", "DirNetFile", "Error"));
   s.DirPrivata = WithTrailingSeparator(ini.ReadString("Database", "DirPrivata", "Error"));
@@ -79,19 +77,19 @@ void ReadDatabaseSection(platform::TIniFile &ini, TProgramSettings &s) {
   s.SqlOtherParams = ini.ReadString("Database", "SqlOtherParams", "");
   s.SqlPrompt = ini.ReadInteger("Database", "SqlPrompt", 0);
   s.SqlDontCreate = ini.ReadString("Database", "SqlDontCreate", "");
-  s.SqlPassword = ReadStoredDbPassword(ini, "Database", "SqlPassword",
-                                       ini.ReadString("Database", "SqlPassword", ""), "BrivaneSqlDenoted");
+  s.SqlPassword = ReadStoredDbPassword(ini, "Database", "SqlPassword", ini.ReadString("Database", "SqlPassword", ""),
+                                       "BrivaneSqlDenoted");
   s.SqlConnectionType = ini.ReadString("Database", "SqlConnectionType", "");
   s.SqlSchemaCacheDir = ini.ReadString("Database", "SqlSchemaCacheDir", "");
 }
 
 } // namespace
 
-TProgramSettings &ProgramSettings() { return g_settings; }
+TProgramSettings& ProgramSettings() { return g_settings; }
 
 void ResetProgramSettings() { g_settings = TProgramSettings{}; }
 
-std::string &ProgramFolder() { return g_programFolder; }
+std::string& ProgramFolder() { return g_programFolder; }
 
 namespace {
 // Restores the state above for the next test (platform/ProgramState.h).
@@ -103,19 +101,19 @@ const platform::TStateReset kProgramSettingsReset{platform::TStateLayer::kCore, 
                                                   }};
 } // namespace
 
-std::string &ProgramName() { return g_programName; }
-std::string &IniFileName() { return g_iniFileName; }
+std::string& ProgramName() { return g_programName; }
+std::string& IniFileName() { return g_iniFileName; }
 
-TReadStoredDbPassword ReadStoredDbPassword = [](platform::TIniFile &, const std::string &,
-                                                const std::string &, const std::string &iniValue,
-                                                const std::string &) { return iniValue; };
+TReadStoredDbPassword ReadStoredDbPassword = [](platform::TIniFile&, const std::string&, const std::string&,
+                                                const std::string& iniValue,
+                                                const std::string&) { return iniValue; };
 
-std::string WithTrailingSeparator(const std::string &folder) {
+std::string WithTrailingSeparator(const std::string& folder) {
   if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder;
   return folder + "\\";
 }
 
-std::string CapitolatiAsMdb(const std::string &name) {
+std::string CapitolatiAsMdb(const std::string& name) {
   auto sep = name.find_last_of("\\/");
   std::string folder = sep == std::string::npos ? "" : name.substr(0, sep + 1);
   std::string file = sep == std::string::npos ? name : name.substr(sep + 1);
@@ -124,22 +122,20 @@ std::string CapitolatiAsMdb(const std::string &name) {
   return folder + file + ".mdb";
 }
 
-void ParseBackRGB(const std::string &text, double &r, double &g, double &b, int &color) {
+void ParseBackRGB(const std::string& text, double& r, double& g, double& b, int& color) {
   std::string t = text;
-  for (char &c : t)
+  for (char& c : t)
     if (c == ',') c = ' ';
   std::istringstream in(t);
   std::vector<std::string> words;
   std::string w;
-  while (words.size() < 3 && in >> w)
-    words.push_back(w);
+  while (words.size() < 3 && in >> w) words.push_back(w);
   words.resize(3);
   r = BackRGBWord(words[0]);
   g = BackRGBWord(words[1]);
   b = BackRGBWord(words[2]);
   double value = std::trunc(r * 255) + std::trunc(g * 255) * 256 + std::trunc(b * 255) * 65536;
-  if (!std::isfinite(value) || value > std::numeric_limits<int>::max() ||
-      value < std::numeric_limits<int>::min())
+  if (!std::isfinite(value) || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
     color = 0;
   else
     color = static_cast<int>(value);
@@ -149,7 +145,7 @@ std::string FormatFixed2(double value) { return fmt::format("{:.2f}", value); }
 
 void InitIniPath() {
   g_iniFileName = g_programFolder + g_programName + ".INI";
-  auto &s = g_settings;
+  auto& s = g_settings;
   s.CompoSpeciale = 0;
   std::string text;
   if (ReadRegistryString(kRegistryOx7Key, "CompoSpeciale", text) && !text.empty()) {
@@ -162,7 +158,7 @@ void InitIniPath() {
 
 void ReadDatabaseIni() {
   platform::TIniFile ini(g_iniFileName);
-  auto &s = g_settings;
+  auto& s = g_settings;
   s.Login = ini.ReadString("Brivane", "Login", s.Login);
   s.Password = ini.ReadString("Brivane", "Password", s.Password);
   s.CheckGraficaAutoCad = ini.ReadInteger("Brivane", "CheckGraficaAutoCad", 0);
@@ -201,7 +197,7 @@ bool ReadProgramIni() {
   bool ok = true;
   try {
     platform::TIniFile ini(g_iniFileName);
-    auto &s = g_settings;
+    auto& s = g_settings;
     s.VersioneBrivane = ini.ReadString("Brivane", "VersioneBrivane", s.VersioneBrivane);
     ReadDatabaseSection(ini, s);
 
@@ -228,7 +224,7 @@ bool ReadProgramIni() {
     double coeff = 0;
     if (ParseDoubleWhole(ini.ReadString("OpenGL", "CoeffLuminanza", "1"), coeff)) s.CoeffLuminanza = coeff;
     ParseBackRGB(ini.ReadString("OpenGL", "BackRGB", "0,0,0"), s.BackR, s.BackG, s.BackB, s.BackColor);
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     LogLine(std::string("ReadProgramIni: ") + e.what());
     ok = false;
   }
@@ -237,7 +233,7 @@ bool ReadProgramIni() {
 }
 
 std::string SetDefaultInterfaceSettings() {
-  auto &s = g_settings;
+  auto& s = g_settings;
   s.GraphicCardType = "HIRES";
   s.TextHeightGlb = 13;
   s.TextWidthGlb = 11;
@@ -256,7 +252,7 @@ std::string SetDefaultInterfaceSettings() {
 void ReadInterfaceIni() {
   SetDefaultInterfaceSettings();
   platform::TIniFile ini(g_iniFileName);
-  auto &s = g_settings;
+  auto& s = g_settings;
   s.GraphicCardType = platform::Utf8Left(ini.ReadString("Interfaccia", "GraphicCardType", "HIRES"), 30);
   if (s.GraphicCardType.empty()) s.GraphicCardType = "HIRES";
   s.TextHeightGlb = ini.ReadInteger("Interfaccia", "TextHeightGlb", 13);
@@ -299,9 +295,9 @@ void ApplyWorkingFolder() {
 }
 
 void SaveConfigurationToRegistry() {
-  const auto &s = g_settings;
+  const auto& s = g_settings;
   const std::string base = kRegistryBaseKey;
-  auto w = [](const std::string &key, const char *name, const std::string &value) {
+  auto w = [](const std::string& key, const char* name, const std::string& value) {
     WriteRegistryString(key, name, value);
   };
   w(base, "Working", WithTrailingSeparator(g_programFolder));

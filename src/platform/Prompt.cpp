@@ -12,15 +12,11 @@ namespace {
 PromptResult FirstButton(PromptButtons buttons) {
   switch (buttons) {
   case PromptButtons::Ok:
-  case PromptButtons::OkCancel:
-    return PromptResult::Ok;
-  case PromptButtons::AbortRetryIgnore:
-    return PromptResult::Abort;
+  case PromptButtons::OkCancel: return PromptResult::Ok;
+  case PromptButtons::AbortRetryIgnore: return PromptResult::Abort;
   case PromptButtons::YesNoCancel:
-  case PromptButtons::YesNo:
-    return PromptResult::Yes;
-  case PromptButtons::RetryCancel:
-    return PromptResult::Retry;
+  case PromptButtons::YesNo: return PromptResult::Yes;
+  case PromptButtons::RetryCancel: return PromptResult::Retry;
   }
   return PromptResult::Ok;
 }
@@ -29,53 +25,50 @@ PromptResult FirstButton(PromptButtons buttons) {
 // with the first button.
 class ConsolePrompt : public IPrompt {
 public:
-  PromptResult MessageBox(const std::string &text, const std::string &caption, PromptButtons buttons,
+  PromptResult MessageBox(const std::string& text, const std::string& caption, PromptButtons buttons,
                           PromptIcon) override {
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
     return FirstButton(buttons);
   }
-  void ShowMessage(const std::string &text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-  void ShowDetailedMessage(const std::string &text, const std::string &) override { ShowMessage(text); }
-  bool InputBox(const std::string &, const std::string &, std::string &) override { return false; }
-  void TimedMessage(const std::string &text, const std::string &caption, int) override {
+  void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+  void ShowDetailedMessage(const std::string& text, const std::string&) override { ShowMessage(text); }
+  bool InputBox(const std::string&, const std::string&, std::string&) override { return false; }
+  void TimedMessage(const std::string& text, const std::string& caption, int) override {
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
   }
-  std::optional<std::string> SaveFileName(const std::string &, const std::string &,
-                                          const std::string &) override {
+  std::optional<std::string> SaveFileName(const std::string&, const std::string&, const std::string&) override {
     return std::nullopt;
   }
-  std::optional<std::string> OpenFileName(const std::string &, const std::string &) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> FolderName(const std::string &) override { return std::nullopt; }
+  std::optional<std::string> OpenFileName(const std::string&, const std::string&) override { return std::nullopt; }
+  std::optional<std::string> FolderName(const std::string&) override { return std::nullopt; }
 };
 
-ConsolePrompt &Console() {
+ConsolePrompt& Console() {
   static ConsolePrompt console;
   return console;
 }
 
-IPrompt *g_prompt = nullptr;
+IPrompt* g_prompt = nullptr;
 
 } // namespace
 
-IPrompt &Prompt() { return g_prompt ? *g_prompt : Console(); }
+IPrompt& Prompt() { return g_prompt ? *g_prompt : Console(); }
 
-void SetPrompt(IPrompt *prompt) { g_prompt = prompt; }
+void SetPrompt(IPrompt* prompt) { g_prompt = prompt; }
 
 namespace {
 // A prompt installed by one test (its scripted answers) must not answer the next one's boxes.
 const TStateReset kPromptReset{TStateLayer::kPlatform, "platform.Prompt", [] { g_prompt = nullptr; }};
 } // namespace
 
-std::string WithDefaultExtension(const std::string &name, const std::string &defaultExt) {
+std::string WithDefaultExtension(const std::string& name, const std::string& defaultExt) {
   if (name.empty() || defaultExt.empty() || defaultExt == ".") return name;
   if (name.back() == '/') return name;
   if (std::filesystem::path(name).filename().has_extension()) return name;
   return name + (defaultExt.front() == '.' ? defaultExt : "." + defaultExt);
 }
 
-PromptResult ScriptedPrompt::MessageBox(const std::string &text, const std::string &caption,
+PromptResult ScriptedPrompt::MessageBox(const std::string& text, const std::string& caption,
                                         PromptButtons buttons, PromptIcon) {
   shown.push_back({"messagebox", text, caption, buttons});
   if (answers.empty()) return FirstButton(buttons);
@@ -84,15 +77,13 @@ PromptResult ScriptedPrompt::MessageBox(const std::string &text, const std::stri
   return r;
 }
 
-void ScriptedPrompt::ShowMessage(const std::string &text) {
-  shown.push_back({"message", text, "", PromptButtons::Ok});
-}
+void ScriptedPrompt::ShowMessage(const std::string& text) { shown.push_back({"message", text, "", PromptButtons::Ok}); }
 
-void ScriptedPrompt::ShowDetailedMessage(const std::string &text, const std::string &details) {
+void ScriptedPrompt::ShowDetailedMessage(const std::string& text, const std::string& details) {
   shown.push_back({"message", text, "", PromptButtons::Ok, "", details});
 }
 
-bool ScriptedPrompt::InputBox(const std::string &caption, const std::string &prompt, std::string &value) {
+bool ScriptedPrompt::InputBox(const std::string& caption, const std::string& prompt, std::string& value) {
   shown.push_back({"input", prompt, caption, PromptButtons::OkCancel});
   if (inputs.empty()) return false;
   auto answer = inputs.front();
@@ -102,13 +93,13 @@ bool ScriptedPrompt::InputBox(const std::string &caption, const std::string &pro
   return true;
 }
 
-void ScriptedPrompt::TimedMessage(const std::string &text, const std::string &caption, int) {
+void ScriptedPrompt::TimedMessage(const std::string& text, const std::string& caption, int) {
   shown.push_back({"timed", text, caption, PromptButtons::Ok});
 }
 
 namespace {
 
-std::optional<std::string> NextPath(std::deque<std::optional<std::string>> &paths) {
+std::optional<std::string> NextPath(std::deque<std::optional<std::string>>& paths) {
   if (paths.empty()) return std::nullopt;
   auto answer = paths.front();
   paths.pop_front();
@@ -117,29 +108,27 @@ std::optional<std::string> NextPath(std::deque<std::optional<std::string>> &path
 
 } // namespace
 
-std::optional<std::string> ScriptedPrompt::SaveFileName(const std::string &filter,
-                                                        const std::string &defaultExt,
-                                                        const std::string &proposedName) {
+std::optional<std::string> ScriptedPrompt::SaveFileName(const std::string& filter, const std::string& defaultExt,
+                                                        const std::string& proposedName) {
   shown.push_back({"save", filter, defaultExt, PromptButtons::OkCancel, proposedName});
   auto answer = NextPath(paths);
   if (answer) *answer = WithDefaultExtension(*answer, defaultExt);
   return answer;
 }
 
-std::optional<std::string> ScriptedPrompt::OpenFileName(const std::string &filter,
-                                                        const std::string &defaultExt) {
+std::optional<std::string> ScriptedPrompt::OpenFileName(const std::string& filter, const std::string& defaultExt) {
   shown.push_back({"open", filter, defaultExt, PromptButtons::OkCancel, ""});
   auto answer = NextPath(paths);
   if (answer) *answer = WithDefaultExtension(*answer, defaultExt);
   return answer;
 }
 
-std::optional<std::string> ScriptedPrompt::FolderName(const std::string &title) {
+std::optional<std::string> ScriptedPrompt::FolderName(const std::string& title) {
   shown.push_back({"folder", title, "", PromptButtons::OkCancel, ""});
   return NextPath(paths);
 }
 
-ScopedPrompt::ScopedPrompt(IPrompt &prompt) : previous_(g_prompt) { g_prompt = &prompt; }
+ScopedPrompt::ScopedPrompt(IPrompt& prompt) : previous_(g_prompt) { g_prompt = &prompt; }
 ScopedPrompt::~ScopedPrompt() { g_prompt = previous_; }
 
 } // namespace fendrel::platform

@@ -19,8 +19,8 @@
 #include <map>
 #include <ostream>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace fendrel;
@@ -62,7 +62,7 @@ QString ProbePath() { return QString::fromStdString(std::string(FENDREL_PROBE_PA
 
 TEST_F(ApplicationTest, InitApplicationFillsStateAndOpensTheLogNamedAfterTheProgram) {
   ASSERT_TRUE(app::InitApplication("Title", false, true));
-  auto *state = graphics::GrCurrentState();
+  auto* state = graphics::GrCurrentState();
   ASSERT_NE(state, nullptr);
   std::string name = platform::ExecutableBaseName().substr(0, 20);
   EXPECT_EQ(state->applicationName, name);
@@ -82,8 +82,7 @@ TEST_F(ApplicationTest, LogFallsBackOnceToAShortNameWithFourDigits) {
   std::string file = fs::path(tried).filename().string();
   ASSERT_EQ(file.size(), std::string("ConRW0000.LOG").size()) << file;
   EXPECT_EQ(file.substr(0, 5), "ConRW");
-  for (int i = 5; i < 9; ++i)
-    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(file[i]))) << file;
+  for (int i = 5; i < 9; ++i) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(file[i]))) << file;
   EXPECT_EQ(file[5], '0'); // below 1000: the four-digit group starts with 0
 }
 
@@ -92,7 +91,7 @@ TEST_F(ApplicationTest, UnwritableProgramFolderShowsOneMessageAndHalts) {
   try {
     app::InitApplication("Title", false, true);
     FAIL() << "expected a halt";
-  } catch (const HaltCalled &) {
+  } catch (const HaltCalled&) {
   }
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_EQ(prompt.shown[0].text.rfind("Unable to write ", 0), 0u);
@@ -107,7 +106,7 @@ TEST_F(ApplicationTest, NoPrivateTemporaryFolderShowsOneMessageAndHalts) {
   try {
     app::InitApplication("Title", false, true);
     FAIL() << "expected a halt";
-  } catch (const HaltCalled &halt) {
+  } catch (const HaltCalled& halt) {
     EXPECT_EQ(halt.code, 1);
   }
   ASSERT_EQ(prompt.shown.size(), 1u);
@@ -164,23 +163,18 @@ TEST_F(ApplicationTest, TheStartRemovesTemporariesOfInterruptedWritesAndNothingE
                             config / ("registry-user.ini" + dead)};
   const fs::path kept[] = {home / ("fendrel-configurator.INI" + alive), home / "notes.tmp",
                            home / "plan.tmp12_", home / ("a.tmpx" + std::to_string(gone) + "_1")};
-  for (const auto &file : stale)
-    std::ofstream(file) << "half";
-  for (const auto &file : kept)
-    std::ofstream(file) << "x";
+  for (const auto& file : stale) std::ofstream(file) << "half";
+  for (const auto& file : kept) std::ofstream(file) << "x";
   fs::create_directory(home / ("Cache" + dead)); // not a file
 
   ASSERT_TRUE(app::InitApplication("Title", false, true));
-  for (const auto &file : stale)
-    EXPECT_FALSE(fs::exists(file)) << file;
-  for (const auto &file : kept)
-    EXPECT_TRUE(fs::exists(file)) << file;
+  for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
   EXPECT_TRUE(fs::is_directory(home / ("Cache" + dead)));
   std::string log;
   platform::ReadWholeFile(graphics::GrCurrentState()->logFileName, log);
-  for (const auto &file : stale)
-    EXPECT_NE(log.find("Removed " + file.string() + ", left by an interrupted write"), std::string::npos)
-        << log;
+  for (const auto& file : stale)
+    EXPECT_NE(log.find("Removed " + file.string() + ", left by an interrupted write"), std::string::npos) << log;
 }
 
 // A run killed during an export leaves its work folder; the next start removes it with its
@@ -196,20 +190,20 @@ TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTe
   const fs::path killed[] = {temp / ("export-" + std::to_string(gone)),
                              temp / ("photometric-" + std::to_string(gone) + "-2")};
   const fs::path running = temp / ("export-" + std::to_string(::getppid()));
-  for (const fs::path &folder : {killed[0], killed[1], running}) {
+  for (const fs::path& folder : {killed[0], killed[1], running}) {
     fs::create_directories(folder);
     std::ofstream(folder / "SOURCE_1.LDT") << "work";
   }
   test::TempDir config;
   test::ScopedEnv registry{"FENDREL_REGISTRY_USER", (config / "registry-user.ini").string()};
   ASSERT_TRUE(app::InitApplication("Title", false, true));
-  for (const fs::path &folder : killed)
+  for (const fs::path& folder : killed)
     EXPECT_FALSE(fs::exists(folder)) << folder;
   EXPECT_TRUE(fs::exists(running / "SOURCE_1.LDT"));
   fs::remove_all(running);
   std::string log;
   platform::ReadWholeFile(graphics::GrCurrentState()->logFileName, log);
-  for (const fs::path &folder : killed)
+  for (const fs::path& folder : killed)
     EXPECT_NE(log.find("Removed " + folder.string() + ", the work folder of an interrupted run"),
               std::string::npos)
         << log;
@@ -220,7 +214,7 @@ TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTe
   const std::string dead = ".tmp" + std::to_string(gone) + "_9";
   const fs::path stale[] = {home / "Catalogue" / "Lds" / ("FEN24RB.cd" + dead),
                             home / "Work" / "Lds" / ("FEN24RB.cd" + dead)};
-  for (const fs::path &file : stale) {
+  for (const fs::path& file : stale) {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "half";
   }
@@ -228,7 +222,7 @@ TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTe
   {
     core::ScopedLogCapture lines;
     app::RemoveStaleCatalogueWriteTemporaries();
-    for (const fs::path &file : stale) {
+    for (const fs::path& file : stale) {
       EXPECT_FALSE(fs::exists(file)) << file;
       EXPECT_TRUE(lines.Contains("Removed " + file.string() + ", left by an interrupted write")) << file;
     }
@@ -247,12 +241,12 @@ TEST(SingleInstanceSocket, TheRuntimeFolderCountsOnlyWhenPrivate) {
   fs::create_directory(runtime / "shared");
   fs::create_directory_symlink(runtime / "private", runtime / "link");
   const struct {
-    const char *folder;
+    const char* folder;
     unsigned mode;
     bool used;
   } cases[] = {{"private", 0700, true},  {"private", 0750, false}, {"private", 0707, false},
                {"shared", 01777, false}, {"link", 0, false},       {"missing", 0, false}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.mode));
     const fs::path folder = runtime / c.folder;
     if (c.mode != 0) {
@@ -318,7 +312,7 @@ protected:
     p->start(ProbePath(), QStringList{t} + extra);
     return p;
   }
-  static bool WaitForLine(QProcess &p, const QByteArray &line) {
+  static bool WaitForLine(QProcess& p, const QByteArray& line) {
     for (int i = 0; i < 100; ++i) {
       if (p.canReadLine() || p.waitForReadyRead(100)) {
         while (p.canReadLine())
@@ -425,7 +419,7 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedInstanceIsReplaced) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
   ::close(fd); // the file stays, nobody listens
   ASSERT_TRUE(fs::exists(path));
   auto first = Start(homeA, title, {"x.zvu"});

@@ -2,8 +2,8 @@
 // accepted and refused log-ins, the version label and picture, the setup offer and the
 // terminate request; and once the real program refusing a log-in on a built data home.
 #include "app/PresentForm.h"
-#include "app/ApplicationTerminate.h"
 #include "core/ProgramFrame.h"
+#include "app/ApplicationTerminate.h"
 #include "db/StartFixture.h"
 #include "platform/ShellOpen.h"
 #include "platform/qt/SoapClient.h"
@@ -307,8 +307,7 @@ TEST(PresentFormProgram, TheRealProgramEndsOnARefusedLogIn) {
   EXPECT_NE(logText.find("IngressoSistema: .\\ bloccato 0"), std::string::npos) << logText;
   std::vector<std::string> left;
   for (const auto &entry : fs::directory_iterator(runtime.Path()))
-    if (entry.path().extension() == ".sock" &&
-        entry.path().filename().string().rfind("zelvoro-fendrel-", 0) == 0)
+    if (entry.path().extension() == ".sock" && entry.path().filename().string().rfind("zelvoro-fendrel-", 0) == 0)
       left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{}) << "the halt removes the single-instance socket";
 }

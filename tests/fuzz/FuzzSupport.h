@@ -10,8 +10,6 @@
 #include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <cerrno>
+#include <csignal>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>

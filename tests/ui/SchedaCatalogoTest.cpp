@@ -1,10 +1,10 @@
-#include "ui/SchedaCatalogo.h"
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "support/TempDir.h"
+#include "ui/SchedaCatalogo.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
