@@ -38,8 +38,17 @@ public:
 
 FixedDbClock g_fixedClock;
 platform::ScriptedPrompt g_scriptedPrompt;
-db::TK9Table g_settingsTable("O7Sets");
-test::TempDir g_folder;
+
+// The folder the fixtures give as data home, temporary folder and file root.
+const std::filesystem::path &FixtureFolder() {
+  static const test::TempDir folder;
+  return folder.Path();
+}
+
+db::TK9Table &SettingsTable() {
+  static db::TK9Table table("O7Sets");
+  return table;
+}
 
 // What a test can observe of the state the fixtures change. The clocks are told apart by values
 // the real clocks never give.
@@ -77,8 +86,8 @@ std::vector<std::string> FirstFixture() {
   db::SetCurrentUser("first", "", db::kRightsDefault);
   db::DbEnvironment().clock = &g_fixedClock;
   scene3d::PickBusy() = true;
-  platform::SetDataHome(g_folder.Path());
-  platform::AddAllowedFileRoot(g_folder.Path());
+  platform::SetDataHome(FixtureFolder());
+  platform::AddAllowedFileRoot(FixtureFolder());
   platform::SetPrompt(&g_scriptedPrompt);
   core::MessageTextHook = [](const std::string &) {};
   results.push_back(StateSeen());
@@ -93,12 +102,12 @@ std::vector<std::string> SecondFixture() {
   dlx::ExportContext().ExportName = "second";
   dlx::LuminaireIdClock = [] { return QDateTime(QDate(1901, 1, 1), QTime(0, 0)); };
   core::ProgramSettings().Login = "Second";
-  platform::SetOwnTempFolder(g_folder.Path());
+  platform::SetOwnTempFolder(FixtureFolder());
   platform::RegionalSettings comma;
   comma.decimalSeparator = ",";
   platform::SetCurrentRegionalSettings(comma);
   core::StartupServices().connectionsReady = [] { return true; };
-  config::ConfEngine().sets = &g_settingsTable;
+  config::ConfEngine().sets = &SettingsTable();
   results.push_back(StateSeen());
   return results;
 }
