@@ -9,13 +9,13 @@
 #include "core/ProgramSettings.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "support/TempDir.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
-#include "support/TempDir.h"
-#include "ui/SchedaCatalogo.h"
 #include "ui/report/Report.h"
 #include "ui/report/ReportPreview.h"
+#include "ui/SchedaCatalogo.h"
 #include "ui/widgets/MaskEditIR.h"
 
 #include <QApplication>

@@ -3,7 +3,6 @@
 #include "ui/WindowText.h"
 
 #include "core/TextLookup.h"
-#include "db/TextTables.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 
 #include <cmath>
 #include <fstream>
-#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <limits>
 
 using namespace fendrel::dxf;
 using fendrel::geometry::TVector3;
