@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/panels/GLSurfaceFormat.h"
+#include "support/SharedSetUp.h"
 
 #include <QApplication>
 #include <QtGlobal>
@@ -25,6 +26,7 @@ inline int RunDisplayBenchmarks(int argc, char **argv, const char *what) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
+  EndSharedSetUps();
   benchmark::Shutdown();
   return 0;
 }

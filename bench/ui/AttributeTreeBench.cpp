@@ -5,6 +5,7 @@
 #include "config/session/IconImageList.h"
 #include "ui/AttributeTree.h"
 #include "ui/ConfiguratorImages.h"
+#include "support/SharedSetUp.h"
 #include "ui/DemoCatalogue.h"
 
 #include <QApplication>
@@ -49,8 +50,7 @@ struct TBenchCatalogue {
 };
 
 TBenchCatalogue &Catalogue() {
-  static TBenchCatalogue catalogue;
-  return catalogue;
+  return bench::SharedSetUp<TBenchCatalogue>();
 }
 
 void BM_LoadAttributeTree(benchmark::State &state, bool warm) {
@@ -122,6 +122,7 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
+  bench::EndSharedSetUps();
   benchmark::Shutdown();
   return 0;
 }

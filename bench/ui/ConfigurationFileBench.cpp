@@ -4,6 +4,7 @@
 // generation loop). The window, the catalogue and the dictionary are made once, outside the
 // measure. Goal: each under 50 ms.
 #include "core/Log.h"
+#include "support/SharedSetUp.h"
 #include "ui/ConfigurationFileDemo.h"
 
 #include <QApplication>
@@ -32,8 +33,7 @@ struct TConfigurationBench {
 };
 
 TConfigurationBench &Bench() {
-  static TConfigurationBench bench;
-  return bench;
+  return bench::SharedSetUp<TConfigurationBench>();
 }
 
 void BM_WriteDemoConfiguration(benchmark::State &state) {
@@ -75,6 +75,7 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
+  bench::EndSharedSetUps();
   benchmark::Shutdown();
   return 0;
 }

@@ -39,8 +39,7 @@ struct TStartCatalogue {
 };
 
 TStartCatalogue &Catalogue() {
-  static TStartCatalogue catalogue;
-  return catalogue;
+  return bench::SharedSetUp<TStartCatalogue>();
 }
 
 void BM_MainWindowStart(benchmark::State &state, bool warm) {

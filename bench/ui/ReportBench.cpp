@@ -61,8 +61,7 @@ struct TReportWindow {
 };
 
 TReportWindow &Window() {
-  static TReportWindow window;
-  return window;
+  return bench::SharedSetUp<TReportWindow>();
 }
 
 void BM_Preview(benchmark::State &state, bool drawing) {

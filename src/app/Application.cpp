@@ -14,6 +14,7 @@
 #include "platform/Folders.h"
 #include "platform/Leftovers.h"
 #include "platform/Notices.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/RegionalSettings.h"
 #include "platform/Registry.h"
@@ -41,6 +42,12 @@ namespace {
 std::string g_tempFolder;
 std::string g_shortProgramFolder;
 std::unique_ptr<platform::SingleInstance> g_instance;
+// The start's folders and its single-instance channel belong to the start that made them.
+const platform::TStateReset kApplicationReset{platform::TStateLayer::kApp, "app.Application", [] {
+                                                g_tempFolder.clear();
+                                                g_shortProgramFolder.clear();
+                                                g_instance.reset();
+                                              }};
 } // namespace
 
 std::string& TempFolder() { return g_tempFolder; }

@@ -6,6 +6,7 @@
 #include "core/TextHelpers.h"
 #include "lisp/CellMemory.h"
 #include "lisp/LispCore.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <charconv>
@@ -359,5 +360,11 @@ const TEventBinding &EventBinding(std::string_view event, std::string_view objec
 }
 
 void ClearEventBindings() { Bindings().clear(); }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kEventBindingsReset{platform::TStateLayer::kConfig, "config.EventBindings",
+                                                [] { ClearEventBindings(); }};
+} // namespace
 
 } // namespace fendrel::config

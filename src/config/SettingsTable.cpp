@@ -3,6 +3,7 @@
 #include "config/ConfEngine.h"
 #include "db/Cmdb.h"
 #include "db/K9Table.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 #include <exception>
@@ -13,6 +14,12 @@ TConfEngine &ConfEngine() {
   static TConfEngine engine;
   return engine;
 }
+
+namespace {
+// The engine points into a data module; a module of one test must not be reached from the next.
+const platform::TStateReset kConfEngineReset{platform::TStateLayer::kConfig, "config.ConfEngine",
+                                             [] { ConfEngine() = {}; }, 1};
+} // namespace
 
 void StripTrailingLineBreak(std::string &text) {
   if (!text.empty() && text.back() == '\n') text.pop_back();

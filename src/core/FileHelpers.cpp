@@ -83,6 +83,12 @@ std::vector<fs::path> FindFiles(const fs::path& folder, const std::string& mask)
 
 } // namespace
 
+namespace {
+void SleepOneMillisecond() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+} // namespace
+
+std::function<void()> ProcessMessagesHook = SleepOneMillisecond;
+
 std::function<int()> MillisecondsOfDayClock = SystemMillisecondsOfDay;
 
 namespace {
@@ -90,8 +96,15 @@ namespace {
 const platform::TStateReset kMillisecondsOfDayClockReset{
     platform::TStateLayer::kCore, "core.MillisecondsOfDayClock",
     [] { MillisecondsOfDayClock = SystemMillisecondsOfDay; }};
+// The separator saved by SetPointDecimalSeparator belongs to the regional settings of the test
+// that saved it, the I/O flag to the file operation that raised it, and the pump the graphic
+// environment installs to a kernel state that the next test no longer has.
+const platform::TStateReset kFileHelpersReset{platform::TStateLayer::kCore, "core.FileHelpers", [] {
+                                                g_savedDecimal.clear();
+                                                g_ioError = false;
+                                                ProcessMessagesHook = SleepOneMillisecond;
+                                              }};
 } // namespace
-std::function<void()> ProcessMessagesHook = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
 
 bool MatchesMask(const std::string& name, const std::string& mask) {
   if (mask == "*.*" || mask == "*") return true;

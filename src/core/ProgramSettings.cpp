@@ -96,6 +96,8 @@ namespace {
 const platform::TStateReset kProgramSettingsReset{platform::TStateLayer::kCore, "core.ProgramSettings", [] {
                                                     ResetProgramSettings();
                                                     g_programFolder.clear();
+                                                    g_programName.clear();
+                                                    g_iniFileName.clear();
                                                   }};
 } // namespace
 

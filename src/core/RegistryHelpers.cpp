@@ -1,5 +1,6 @@
 #include "core/RegistryHelpers.h"
 
+#include "platform/ProgramState.h"
 #include "platform/Registry.h"
 
 namespace fendrel::core {
@@ -24,7 +25,10 @@ int PosStr(std::string_view part, std::string_view text) {
 
 namespace {
 TCommandWindow g_commandWindow;
-}
+// A window registered by one test is gone by the next.
+const platform::TStateReset kCommandWindowReset{platform::TStateLayer::kCore, "core.CommandWindow",
+                                                [] { g_commandWindow = nullptr; }};
+} // namespace
 
 void RegisterCommandWindow(TCommandWindow window) { g_commandWindow = std::move(window); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Leftovers.h"
 #include "platform/Notices.h"
+#include "platform/ProgramState.h"
 #include "platform/WinPath.h"
 
 #include <cerrno>
@@ -146,6 +147,18 @@ void AddAllowedFileRoot(const fs::path& folder) {
 }
 
 void ClearAllowedFileRoots() { g_roots.clear(); }
+
+namespace {
+// Restores the folders for the next test (platform/ProgramState.h): the data home is found
+// again at its next use, a temporary folder that was given is forgotten, and the roots added
+// for a catalogue go. The private folder this process chose and the folders it made stay: they
+// are the process's own until its end, when RemoveMadeTempFolders removes them.
+const TStateReset kFoldersReset{TStateLayer::kPlatform, "platform.Folders", [] {
+                                  g_dataHome.clear();
+                                  if (g_tempFolderSet) SetOwnTempFolder({});
+                                  ClearAllowedFileRoots();
+                                }};
+} // namespace
 
 std::vector<fs::path> AllowedFileRoots() {
   std::vector<fs::path> roots{CanonicalOrSelf(DataHome())};

@@ -1,5 +1,7 @@
 #include "platform/Notices.h"
 
+#include "platform/ProgramState.h"
+
 #include <deque>
 #include <utility>
 
@@ -32,5 +34,14 @@ TNoticeSink SetNoticeSink(TNoticeSink sink) {
   }
   return previous;
 }
+
+namespace {
+// The program's start sends notices to its log; a test's sink, and the notices waiting for one,
+// stay with that test.
+const TStateReset kNoticesReset{TStateLayer::kPlatform, "platform.Notices", [] {
+                                  g_sink = nullptr;
+                                  g_waiting.clear();
+                                }};
+} // namespace
 
 } // namespace fendrel::platform

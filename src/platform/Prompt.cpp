@@ -1,5 +1,7 @@
 #include "platform/Prompt.h"
 
+#include "platform/ProgramState.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -53,6 +55,11 @@ IPrompt* g_prompt = nullptr;
 IPrompt& Prompt() { return g_prompt ? *g_prompt : Console(); }
 
 void SetPrompt(IPrompt* prompt) { g_prompt = prompt; }
+
+namespace {
+// A prompt installed by one test (its scripted answers) must not answer the next one's boxes.
+const TStateReset kPromptReset{TStateLayer::kPlatform, "platform.Prompt", [] { g_prompt = nullptr; }};
+} // namespace
 
 std::string WithDefaultExtension(const std::string& name, const std::string& defaultExt) {
   if (name.empty() || defaultExt.empty() || defaultExt == ".") return name;

@@ -1,5 +1,7 @@
 #include "platform/RegionalSettings.h"
 
+#include "platform/ProgramState.h"
+
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
@@ -191,6 +193,12 @@ const RegionalSettings &CurrentRegionalSettings() {
 }
 
 void SetCurrentRegionalSettings(const RegionalSettings &settings) { g_current = settings; }
+
+namespace {
+// The next test reads the user's locale again, as the program does at its first use.
+const TStateReset kRegionalSettingsReset{TStateLayer::kPlatform, "platform.RegionalSettings",
+                                         [] { g_current.reset(); }};
+} // namespace
 
 std::string ApplyDecimalSeparator(std::string numberText, const std::string &separator) {
   if (separator == ".") return numberText;

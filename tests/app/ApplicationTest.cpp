@@ -17,6 +17,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <sys/un.h>
@@ -257,19 +258,35 @@ TEST(SingleInstanceSocket, TheRuntimeFolderCountsOnlyWhenPrivate) {
   }
 }
 
-TEST_F(ApplicationTest, SeparatorsComeFromTheRegionalSettings) {
+// The locale whose settings the start finds (empty: the settings' defaults) and the
+// separators the graphics state takes from them.
+struct TSeparatorCase {
+  const char *locale;
+  const char *decimal, *thousands;
+};
+
+void PrintTo(const TSeparatorCase &c, std::ostream *out) { *out << (*c.locale ? c.locale : "defaults"); }
+
+class SeparatorTest : public ApplicationTest, public ::testing::WithParamInterface<TSeparatorCase> {};
+
+TEST_P(SeparatorTest, SeparatorsComeFromTheRegionalSettings) {
   platform::RegionalSettings rs;
-  ASSERT_TRUE(platform::ReadRegionalSettingsOf("it_IT.UTF-8", rs)) << "it_IT.UTF-8 must be installed";
+  if (*GetParam().locale) {
+    ASSERT_TRUE(platform::ReadRegionalSettingsOf(GetParam().locale, rs))
+        << GetParam().locale << " must be installed";
+  }
   platform::SetCurrentRegionalSettings(rs);
   app::InitApplication("Title", false, false);
-  EXPECT_EQ(graphics::GrCurrentState()->decimalSeparator, ",");
-  EXPECT_EQ(graphics::GrCurrentState()->thousandsSeparator, ".");
-  platform::SetCurrentRegionalSettings(platform::RegionalSettings{});
-  graphics::ResetGraphicsState();
-  app::InitApplication("Title", false, false);
-  EXPECT_EQ(graphics::GrCurrentState()->decimalSeparator, ".");
-  EXPECT_EQ(graphics::GrCurrentState()->thousandsSeparator, ".");
+  EXPECT_EQ(graphics::GrCurrentState()->decimalSeparator, GetParam().decimal);
+  EXPECT_EQ(graphics::GrCurrentState()->thousandsSeparator, GetParam().thousands);
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, SeparatorTest,
+                         ::testing::Values(TSeparatorCase{"it_IT.UTF-8", ",", "."},
+                                           TSeparatorCase{"", ".", "."}),
+                         [](const ::testing::TestParamInfo<TSeparatorCase> &info) {
+                           return *info.param.locale ? std::string("Italian") : std::string("Defaults");
+                         });
 
 // Two real processes: the first listens, a second start hands its argument over.
 class SingleInstanceTest : public ::testing::Test {

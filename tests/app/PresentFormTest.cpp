@@ -16,8 +16,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -196,51 +200,66 @@ TEST_F(PresentFormTest, TheFirstFrameLogsInOnceWithoutWaitingForTheTimer) {
   EXPECT_EQ(logins, 1);
 }
 
-TEST_F(PresentFormTest, TheSetupOffer) {
-  struct Case {
-    const char *what;
-    std::string link;
-    platform::PromptResult answer;
-    std::string confCode;
-    bool offered, opened, terminate;
-  } cases[] = {
-      {"yes opens https", "https://downloads.zelvoro.example/setup.exe", platform::PromptResult::Yes,
-       "DEFAULT", true, true, false},
-      {"no goes on", "https://downloads.zelvoro.example/setup.exe", platform::PromptResult::No, "SEDE01",
-       true, false, false},
-      {"http is not offered", "http://downloads.zelvoro.example/setup.exe", platform::PromptResult::Yes,
-       "DEFAULT", false, false, false},
-      {"a path is not offered", "/tmp/setup.sh", platform::PromptResult::Yes, "DEFAULT", false, false, false},
-      {"default in lower case keeps running", "https://downloads.zelvoro.example/setup.exe",
-       platform::PromptResult::Yes, " default ", true, true, false},
-      {"another code ends", "https://intranet.zelvoro.example/setup.exe", platform::PromptResult::Yes,
-       "SEDE01", true, true, true},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    ServeOutdated(c.link);
-    core::ProgramSettings().ConfCode = c.confCode;
-    app::ResetTerminateRequest();
-    prompt.shown.clear();
-    prompt.answers = {c.answer};
-    shell.opened.clear();
-    log.Clear();
-    app::TPresentForm form(nullptr, &client);
-    form.RunLogin();
-    EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(db::CurrentUser().userName, "Brivane");
-    ASSERT_EQ(prompt.shown.size(), c.offered ? 1u : 0u);
-    if (c.offered) {
-      EXPECT_EQ(prompt.shown[0].text, "A new version is available.");
-      EXPECT_EQ(prompt.shown[0].caption, "Setup dowloand");
-      EXPECT_EQ(prompt.shown[0].buttons, platform::PromptButtons::YesNo);
-    } else {
-      EXPECT_TRUE(LogHas("setup link not offered"));
-    }
-    EXPECT_EQ(shell.opened, c.opened ? std::vector<std::string>{c.link} : std::vector<std::string>{});
-    EXPECT_EQ(app::TerminateRequested(), c.terminate);
+// The version service's setup link, the user's answer and the configuration code; whether
+// the offer is shown, the link opened and the start ended.
+struct TSetupOfferCase {
+  const char *what;
+  std::string link;
+  platform::PromptResult answer;
+  std::string confCode;
+  bool offered, opened, terminate;
+};
+
+void PrintTo(const TSetupOfferCase &c, std::ostream *out) { *out << c.what; }
+
+class SetupOfferTest : public PresentFormTest, public ::testing::WithParamInterface<TSetupOfferCase> {};
+
+TEST_P(SetupOfferTest, TheSetupOffer) {
+  const TSetupOfferCase &c = GetParam();
+  SCOPED_TRACE(c.what);
+  ServeOutdated(c.link);
+  core::ProgramSettings().ConfCode = c.confCode;
+  prompt.shown.clear();
+  prompt.answers = {c.answer};
+  log.Clear();
+  app::TPresentForm form(nullptr, &client);
+  form.RunLogin();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(db::CurrentUser().userName, "Brivane");
+  ASSERT_EQ(prompt.shown.size(), c.offered ? 1u : 0u);
+  if (c.offered) {
+    EXPECT_EQ(prompt.shown[0].text, "A new version is available.");
+    EXPECT_EQ(prompt.shown[0].caption, "Setup dowloand");
+    EXPECT_EQ(prompt.shown[0].buttons, platform::PromptButtons::YesNo);
+  } else {
+    EXPECT_TRUE(LogHas("setup link not offered"));
   }
+  EXPECT_EQ(shell.opened, c.opened ? std::vector<std::string>{c.link} : std::vector<std::string>{});
+  EXPECT_EQ(app::TerminateRequested(), c.terminate);
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, SetupOfferTest,
+                         ::testing::ValuesIn(std::vector<TSetupOfferCase>{
+                             {"yes opens https", "https://downloads.zelvoro.example/setup.exe",
+                              platform::PromptResult::Yes, "DEFAULT", true, true, false},
+                             {"no goes on", "https://downloads.zelvoro.example/setup.exe",
+                              platform::PromptResult::No, "SEDE01", true, false, false},
+                             {"http is not offered", "http://downloads.zelvoro.example/setup.exe",
+                              platform::PromptResult::Yes, "DEFAULT", false, false, false},
+                             {"a path is not offered", "/tmp/setup.sh", platform::PromptResult::Yes,
+                              "DEFAULT", false, false, false},
+                             {"default in lower case keeps running",
+                              "https://downloads.zelvoro.example/setup.exe", platform::PromptResult::Yes,
+                              " default ", true, true, false},
+                             {"another code ends", "https://intranet.zelvoro.example/setup.exe",
+                              platform::PromptResult::Yes, "SEDE01", true, true, true},
+                         }),
+                         [](const ::testing::TestParamInfo<TSetupOfferCase> &info) {
+                           std::string name = info.param.what;
+                           for (char &c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 TEST(ApplicationTerminate, ATerminateRequestEndsWithZeroWithoutEnteringTheLoop) {
   bool loopEntered = false;

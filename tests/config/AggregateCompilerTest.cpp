@@ -291,7 +291,7 @@ TEST_F(LdsFixture, AggregateNamesFromTheCatalogueArePlainFileNames) {
 
 TEST_F(LdsFixture, ASecondCompileCannotStartWhileOneRuns) {
   // The tables not allocated: no compile.
-  ResetAggregateTables();
+  FreeAggregateTables();
   EXPECT_FALSE(CompileAggregateFile(LdsPath(), 0));
 
   // The compile reads its clock once it has started: a compile entered from there is refused

@@ -13,7 +13,6 @@ using test::ModelFixture;
 class AggregateTablesTest : public ModelFixture {};
 
 TEST(AggregateAllocation, LogsTheSizesWordForWord) {
-  ResetAggregateTables();
   core::ScopedLogCapture log;
   ASSERT_TRUE(AllocateAggregateTables());
   const std::vector<std::string> expected = {
@@ -45,13 +44,11 @@ TEST(AggregateAllocation, LogsTheSizesWordForWord) {
   EXPECT_TRUE(FreeAggregateTables()); // nothing left to free: skipped
   EXPECT_FALSE(Aggregate().Allocated());
   EXPECT_THROW(Aggregate().Attribute(1), EConfigRangeError);
-  ResetAggregateTables();
 }
 
 // Tables made ahead on their own thread are taken by the next allocation only: cleared, with
 // the same log, and an allocation after it makes new ones again.
 TEST(AggregateAllocation, TablesPreparedAheadAreClearedAndTakenOnce) {
-  ResetAggregateTables();
   PrepareAggregateTables();
   PrepareAggregateTables(); // one set on its way is enough
   {
@@ -68,14 +65,12 @@ TEST(AggregateAllocation, TablesPreparedAheadAreClearedAndTakenOnce) {
   ASSERT_TRUE(AllocateAggregateTables());
   EXPECT_TRUE(Aggregate().Attribute(350).code.empty());
   EXPECT_EQ(Aggregate().ConstraintBlock(350).entries[299].value, 0);
-  ResetAggregateTables();
 }
 
 // A machine that cannot make another thread still starts: the tables are made on the thread
 // that allocates them.
 TEST(AggregateAllocation, WithoutAThreadTheTablesAreMadeWhenAllocated) {
   if (!fendrel::test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "AddressSanitizer maps memory of its own";
-  ResetAggregateTables();
   const int result = fendrel::test::RunWithoutRoomForAThread(
       [] {
         PrepareAggregateTables();
@@ -87,7 +82,6 @@ TEST(AggregateAllocation, WithoutAThreadTheTablesAreMadeWhenAllocated) {
         return Aggregate().Attribute(350).code.empty() ? 0 : 2;
       });
   EXPECT_EQ(result, 0) << "103: the start would end; 101/102: no child without room for a thread";
-  ResetAggregateTables();
 }
 
 TEST_F(AggregateTablesTest, RecordAccessIsRangeChecked) {

@@ -67,15 +67,12 @@ protected:
     db::TextTables().tbTrad = &trad;
     DescriptionTables() = {&corp, &lamp, &colo, &ucorp, &ulamp};
 
-    ClearEventBindings();
     AllocateAggregateTables();
   }
 
   void TearDown() override {
-    ClearEventBindings();
     for (db::TK9Table *t : {&trad, &corp, &lamp, &colo, &ucorp, &ulamp})
       t->Close();
-    platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
     K9FixtureBase::TearDown();
   }
 

@@ -65,7 +65,6 @@ protected:
     dot.decimalSeparator = ".";
     platform::SetCurrentRegionalSettings(dot);
     graphics::InitPaletteIndexes();
-    ClearEventBindings();
     {
       core::ScopedLogCapture quiet;
       AllocateAggregateTables();
@@ -75,8 +74,6 @@ protected:
   }
   void TearDown() override {
     dmConf.reset();
-    ClearEventBindings();
-    platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
     K9Fixture::TearDown();
   }
 

@@ -100,7 +100,6 @@ protected:
     platform::RegionalSettings dot;
     dot.decimalSeparator = ".";
     platform::SetCurrentRegionalSettings(dot);
-    ClearEventBindings();
     graphics::InitPaletteIndexes();
     {
       core::ScopedLogCapture quiet;
@@ -118,8 +117,6 @@ protected:
   void TearDown() override {
     GenerationHook = savedHook;
     dmConf.reset();
-    ClearEventBindings();
-    platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
     K9Fixture::TearDown();
   }
 

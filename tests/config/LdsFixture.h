@@ -35,22 +35,13 @@ protected:
   void SetUp() override {
     core::ProgramFolder() = home_.Path().string() + "/";
     fs::create_directories(Folder());
-    ClearEventBindings();
     {
       core::ScopedLogCapture quiet;
       AllocateAggregateTables();
     }
-    savedClock_ = LdsClock;
     LdsClock = [] { return std::time_t{1718000000}; }; // June 2024
-    savedRegional_ = platform::CurrentRegionalSettings();
     platform::RegionalSettings rs;
     platform::SetCurrentRegionalSettings(rs);
-  }
-  void TearDown() override {
-    LdsClock = savedClock_;
-    platform::SetCurrentRegionalSettings(savedRegional_);
-    ConfEngine() = {};
-    ClearEventBindings();
   }
 
   fs::path Folder() const { return home_.Path() / "Lds"; }
@@ -97,8 +88,6 @@ protected:
 
 private:
   fendrel::test::TempDir home_;
-  std::function<std::time_t()> savedClock_;
-  platform::RegionalSettings savedRegional_;
 };
 
 } // namespace fendrel::config::test

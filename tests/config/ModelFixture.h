@@ -19,17 +19,11 @@ namespace fendrel::config::test {
 class ModelFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    ClearEventBindings();
     graphics::InitPaletteIndexes();
     core::ScopedLogCapture quiet;
     AllocateAggregateTables();
     Aggregate().ResetCounts();
   }
-  void TearDown() override {
-    ConfEngine() = {};
-    ClearEventBindings();
-  }
-
   TAggregateTables &T() { return Aggregate(); }
 
   // A new attribute with its values (each selectable unless it begins with "\"); its number.

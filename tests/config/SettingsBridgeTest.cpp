@@ -73,7 +73,6 @@ protected:
     platform::RegionalSettings dot;
     dot.decimalSeparator = ".";
     platform::SetCurrentRegionalSettings(dot);
-    ClearEventBindings();
     {
       core::ScopedLogCapture quiet;
       AllocateAggregateTables();
@@ -83,8 +82,6 @@ protected:
   }
   void TearDown() override {
     dmConf.reset();
-    ClearEventBindings();
-    platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
     K9Fixture::TearDown();
   }
 

@@ -138,8 +138,6 @@ TEST_F(PostgresTest, DemoCatalogueOpensThroughTheTableLayer) {
                               " | psql -X -q -v ON_ERROR_STOP=1 -d \"" + conninfo + "\" -f - >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  ResetDbConnections();
-  ResetDbEnvironment();
   platform::SetDataHome(dir.Path());
   TDbConnections &c = DbConnections();
   c.BvHdbcNet.ConnectionString = net->ConnectionString();

@@ -167,6 +167,7 @@ protected:
   // SetUp gave the program.
   void Restart() {
     platform::ResetProgramState();
+    platform::SetDataHome(home.Path());
     core::ProgramFolder() = home.Path().string() + "/";
     core::ProgramName() = "fendrel-configurator";
     DbEnvironment().clock = &clock;

@@ -44,7 +44,8 @@ TEST_F(TextLookupTest, TradTextOfAMissingColumnOrClosedTableIsEmpty) {
   DMGlobalTables().tbTrad->Close();
   SetLanguage(1);
   EXPECT_EQ(TradText(1), "");
-  ResetTextTables();
+  // No text table at all.
+  TextTables().tbTrad = TextTables().tbTrau = nullptr;
   EXPECT_EQ(TradText(1), "");
   EXPECT_EQ(TradUserText(1), "");
 }

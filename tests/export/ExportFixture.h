@@ -80,12 +80,12 @@ protected:
     DemoCatalogueFixture::TearDown();
   }
 
-  // (Re)creates the data module so that rows added by a test are seen.
+  // (Re)creates the data module so that rows added by a test are seen: opening its tables
+  // forgets the curves loaded before.
   void OpenModule() {
     core::ScopedLogCapture quiet;
     rules.reset();
     module.reset();
-    photometry::ResetCurveLoadCaches();
     module = std::make_unique<photometry::TDMFoto>(nullptr);
     module->OpenPhotometricTables();
     rules = std::make_unique<config::TDMConf>(nullptr);

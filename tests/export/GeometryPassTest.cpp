@@ -13,6 +13,7 @@
 #include "export/ExportContext.h"
 #include "export/ExportWindow.h"
 #include "export/GeometryPass.h"
+#include "platform/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,10 @@ public:
 
 class GeometryPassTest : public ::testing::Test {
 protected:
-  void SetUp() override {
+  void SetUp() override { Prepare(); }
+  // The aggregate with its switch, the window and the recorder; a case that must start as a
+  // test does resets the program's state and prepares again.
+  void Prepare() {
     config::AllocateAggregateTables();
     config::TAggregateTables &t = T();
     t.counts.attributeCount = 2;
@@ -258,17 +262,20 @@ TEST_F(GeometryPassTest, SharedBranch) {
 
 // A turning angle acting on more elements than the tilting one becomes the outer list.
 TEST_F(GeometryPassTest, PairDominantNestsTwoAngleBranches) {
-  const int base = AddElement("Base.dxf", 1);
-  Switched(base);
-  const int arm = AddElement("Arm.dxf"), lens = AddElement("Lens.dxf"), frame = AddElement("Frame.dxf");
-  const int arm2 = AddElement("Arm2.dxf"), shade = AddElement("Shade.dxf"), cover = AddElement("Cover.dxf");
-  AddSource(arm);
-  AddSource(arm2);
-  const int tilt = AddAngle("TILT", {arm, lens});
-  const int rot = AddAngle("ROT", {frame, arm, lens, shade});
-  const int tilt2 = AddAngle("TILT2", {arm2});
-  const int rot2 = AddAngle("ROT2", {arm2, cover});
-  window.inUse = {tilt, rot, tilt2, rot2};
+  const auto build = [this] {
+    const int base = AddElement("Base.dxf", 1);
+    Switched(base);
+    const int arm = AddElement("Arm.dxf"), lens = AddElement("Lens.dxf"), frame = AddElement("Frame.dxf");
+    const int arm2 = AddElement("Arm2.dxf"), shade = AddElement("Shade.dxf"), cover = AddElement("Cover.dxf");
+    AddSource(arm);
+    AddSource(arm2);
+    const int tilt = AddAngle("TILT", {arm, lens});
+    const int rot = AddAngle("ROT", {frame, arm, lens, shade});
+    const int tilt2 = AddAngle("TILT2", {arm2});
+    const int rot2 = AddAngle("ROT2", {arm2, cover});
+    window.inUse = {tilt, rot, tilt2, rot2};
+  };
+  build();
   const auto &records = Branches(2).records;
   const TBranchRecord first = records[1], second = records[2];
   // The outer entries of elements also in the inner list are dropped.
@@ -293,8 +300,10 @@ TEST_F(GeometryPassTest, PairDominantNestsTwoAngleBranches) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.baseSwitch);
+    platform::ResetProgramState();
+    Prepare();
+    build();
     T().Attribute(1).currentValue = c.baseSwitch;
-    ResetExportTree();
     Run(2);
     EXPECT_EQ(recorder.Lines(), c.lines);
     EXPECT_TRUE(ExportTree().PairDominant);
@@ -386,12 +395,13 @@ TEST_F(GeometryPassTest, RuleBasedSlots) {
 
 // The element export may write a photometric file again, which counts the slots anew.
 TEST_F(GeometryPassTest, SlotLoopKeepsItsStartingCount) {
-  for (const char *file : {"Arm.dxf", "Lamp.dxf", "Side.dxf"})
-    AddSource(AddElement(file));
   for (const int recount : {1, 7}) {
     SCOPED_TRACE(recount);
+    platform::ResetProgramState();
+    Prepare();
+    for (const char *file : {"Arm.dxf", "Lamp.dxf", "Side.dxf"})
+      AddSource(AddElement(file));
     recorder.onExport = [recount] { ExportContext().SourceCount = recount; };
-    ResetExportTree();
     Run(3);
     EXPECT_EQ(recorder.Lines(), (Strings{"3/1/1/0/1/1", "3/2/2/0/2/2", "3/3/3/0/3/2"}));
   }

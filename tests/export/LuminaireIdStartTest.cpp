@@ -30,9 +30,7 @@ TEST_F(LuminaireIdOnTheStartTable, LookUpsRangeOnTheHashAndNumberFromZero) {
   db::TK9Table &table = *db::DMGlobalTables().O7Hafe;
   ASSERT_TRUE(table.Active());
   log.Clear();
-  ResetExportContext();
   ExportContext().IdTable = &table;
-  config::ResetAggregateTables();
   config::AllocateAggregateTables();
   config::Aggregate().Header().name = "AB";
 

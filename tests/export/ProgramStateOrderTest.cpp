@@ -2,16 +2,24 @@
 // the test guard's reset between them leaves nothing of the first for the second. Each fixture
 // reads the state it starts from, changes it as a test would, and reads it again.
 #include "config/AggregateCompiler.h"
+#include "config/ConfEngine.h"
 #include "core/FileHelpers.h"
+#include "core/MessageTextHook.h"
+#include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
 #include "db/ConfigurationRecord.h"
 #include "db/DbEnvironment.h"
+#include "db/K9Table.h"
 #include "db/Users.h"
 #include "export/ExportContext.h"
 #include "export/LuminaireId.h"
+#include "platform/Folders.h"
+#include "platform/Prompt.h"
+#include "platform/RegionalSettings.h"
 #include "scene3d/model/OJO.h"
 #include "support/ProgramStateGuard.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +37,18 @@ public:
 };
 
 FixedDbClock g_fixedClock;
+platform::ScriptedPrompt g_scriptedPrompt;
+
+// The folder the fixtures give as data home, temporary folder and file root.
+const std::filesystem::path &FixtureFolder() {
+  static const test::TempDir folder;
+  return folder.Path();
+}
+
+db::TK9Table &SettingsTable() {
+  static db::TK9Table table("O7Sets");
+  return table;
+}
 
 // What a test can observe of the state the fixtures change. The clocks are told apart by values
 // the real clocks never give.
@@ -45,6 +65,14 @@ std::string StateSeen() {
   seen += std::string(" pickBusy=") + (scene3d::PickBusy() ? "yes" : "no");
   seen += " export=" + dlx::ExportContext().ExportName;
   seen += std::string(" idClock=") + (dlx::LuminaireIdClock().date().year() == 1901 ? "fixed" : "real");
+  seen += " home=" + platform::DataHome().string();
+  seen += " temp=" + platform::OwnTempFolder().string();
+  seen += " roots=" + std::to_string(platform::AllowedFileRoots().size());
+  seen += std::string(" prompt=") + (&platform::Prompt() == &g_scriptedPrompt ? "scripted" : "own");
+  seen += " decimal=" + platform::CurrentRegionalSettings().decimalSeparator;
+  seen += std::string(" messageHook=") + (core::MessageTextHook ? "set" : "none");
+  seen += std::string(" startServices=") + (core::StartupServices().connectionsReady ? "set" : "none");
+  seen += std::string(" engine=") + (config::ConfEngine().sets ? "set" : "none");
   return seen;
 }
 
@@ -58,6 +86,10 @@ std::vector<std::string> FirstFixture() {
   db::SetCurrentUser("first", "", db::kRightsDefault);
   db::DbEnvironment().clock = &g_fixedClock;
   scene3d::PickBusy() = true;
+  platform::SetDataHome(FixtureFolder());
+  platform::AddAllowedFileRoot(FixtureFolder());
+  platform::SetPrompt(&g_scriptedPrompt);
+  core::MessageTextHook = [](const std::string &) {};
   results.push_back(StateSeen());
   return results;
 }
@@ -70,6 +102,12 @@ std::vector<std::string> SecondFixture() {
   dlx::ExportContext().ExportName = "second";
   dlx::LuminaireIdClock = [] { return QDateTime(QDate(1901, 1, 1), QTime(0, 0)); };
   core::ProgramSettings().Login = "Second";
+  platform::SetOwnTempFolder(FixtureFolder());
+  platform::RegionalSettings comma;
+  comma.decimalSeparator = ",";
+  platform::SetCurrentRegionalSettings(comma);
+  core::StartupServices().connectionsReady = [] { return true; };
+  config::ConfEngine().sets = &SettingsTable();
   results.push_back(StateSeen());
   return results;
 }

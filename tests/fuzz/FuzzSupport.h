@@ -1,11 +1,13 @@
 // What every fuzz target shares: a private temporary folder per process (removed at exit) that
 // stands in as data home and our own temporary folder, the log hook switched off, and a
 // prompt that answers nobody. Each target defines LLVMFuzzerTestOneInput; libFuzzer calls it,
-// and so does SeedDriver.cpp, the seed-corpus runner the test command builds with GCC.
+// and so does SeedDriver.cpp, the seed-corpus runner the test command builds with GCC. A target
+// whose inputs change the program's state starts each input from FreshProgramState().
 #pragma once
 
 #include "core/Log.h"
 #include "platform/Folders.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 
 #include <cstddef>
@@ -99,21 +101,34 @@ private:
   std::filesystem::path path_;
 };
 
-// The process's folder, set up once with the quiet log and prompt.
+// The process's prompt, folder and quiet log as the program's state holds them.
+inline void ApplyFuzzEnvironment(const std::filesystem::path &folder) {
+  static TSilentPrompt prompt;
+  core::LogProc = [](const core::TLogLines &) {};
+  platform::SetPrompt(&prompt);
+  platform::SetDataHome(folder);
+  platform::SetOwnTempFolder(folder);
+  platform::ClearAllowedFileRoots();
+  platform::AddAllowedFileRoot(folder);
+}
+
+// The process's folder, made once; the environment is applied with it.
 inline const std::filesystem::path &FuzzFolder() {
   static TFuzzFolder folder;
-  static TSilentPrompt prompt;
   static const bool ready = [] {
-    core::LogProc = [](const core::TLogLines &) {};
-    platform::SetPrompt(&prompt);
-    platform::SetDataHome(folder.Path());
-    platform::SetOwnTempFolder(folder.Path());
-    platform::ClearAllowedFileRoots();
-    platform::AddAllowedFileRoot(folder.Path());
+    ApplyFuzzEnvironment(folder.Path());
     return true;
   }();
   (void)ready;
   return folder.Path();
+}
+
+// Every module's state as the process starts, then the process's environment: nothing an
+// earlier input left behind reaches the next.
+inline void FreshProgramState() {
+  const std::filesystem::path &folder = FuzzFolder();
+  platform::ResetProgramState();
+  ApplyFuzzEnvironment(folder);
 }
 
 inline std::string_view Bytes(const std::uint8_t *data, std::size_t size) {

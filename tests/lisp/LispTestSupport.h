@@ -34,7 +34,6 @@ protected:
     core.WarningSink = [this](const std::string &text) { warnings.push_back(text); };
     core.OnPrint = [this](const std::string &text) { printed.push_back(text); };
   }
-  ~LispFixture() override { platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings()); }
 
   // The printed value of the last form ("" for the void cell, "nil" for null).
   std::string Run(std::string_view text) { return AsString(core.EvalString(text)); }

@@ -4,6 +4,7 @@
 #include "config/DemoCatalogueFixture.h"
 
 #include "config/CatalogueDescriptions.h"
+#include "config/CatalogueHooks.h"
 #include "config/PartList.h"
 #include "photometry/CatalogueRecords.h"
 #include "photometry/DMFoto.h"
@@ -79,8 +80,14 @@ TEST_F(CatalogueRecordsTest, NoLampCountAndNoTables) {
     core::ScopedLogCapture quiet;
     EXPECT_EQ(Count("FN24T5", "T528", count), -1);
   }
-  config::ResetCatalogueHooks();
-  EXPECT_EQ(Count("FN24T5", "T528", count), -1);
+}
+
+// Before a data module hands over its hooks there are no tables to count in.
+TEST(CatalogueHooks, WithoutADataModuleTheLampCountHasNoTables) {
+  bool lampFound = true, productFound = true;
+  int count = 0;
+  EXPECT_EQ(config::FindProductLampCount({"FN24T5"}, "T528", true, lampFound, productFound, count),
+            config::kLampCountNoTables);
   EXPECT_EQ(count, 1);
 }
 

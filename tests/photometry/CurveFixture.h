@@ -126,10 +126,10 @@ protected:
                     {db::TValue(blob), db::ftBlob}});
   }
 
-  // The data module with its tables open (the tables this catalogue lacks are logged).
+  // The data module with its tables open (the tables this catalogue lacks are logged); opening
+  // them forgets the curves loaded before.
   void OpenModule() {
     core::ScopedLogCapture quiet;
-    ResetCurveLoadCaches();
     module = std::make_unique<TDMFoto>(nullptr);
     module->OpenPhotometricTables();
   }

@@ -112,7 +112,7 @@ TEST_F(DemoCurves, WithoutTheFilterColumnTheRecordIsStillFilled) {
   db::RegisterConnectionTables(db::DbConnections().BvHdbcNet, db::kCatalogNetwork);
   {
     core::ScopedLogCapture quiet;
-    ResetCurveLoadCaches();
+    // Opening the tables forgets the curves loaded through the old ones.
     module = std::make_unique<TDMFoto>(nullptr);
     module->OpenPhotometricTables();
   }

@@ -350,14 +350,21 @@ TEST_F(InstanceGeometryTest, The151stActiveSourceIsLeftOutWithOneLogLine) {
             lines.end());
 }
 
-TEST_F(InstanceGeometryTest, AFailedCalculationGoesToTheMessageHookWhenOneIsInstalled) {
-  const int body = AddElement({0, 0, 0});
-  // Both sources name a photometry whose curve exists nowhere, so their calculation fails.
-  config::TAggregateTables &t = config::Aggregate();
-  t.counts.photometryCount = 2;
-  config::ClearRecord(t.Photometry(1));
-  t.Source(AddSource(body, {0, 0, -30}, {0, 0, -1})).photometry = 1;
-  t.Source(AddSource(body, {0, 0, 30}, {0, 0, 1})).photometry = 1;
+// Two sources that name a photometry whose curve exists nowhere, so their calculation fails.
+class FailedCalculationTest : public InstanceGeometryTest {
+protected:
+  void SetUp() override {
+    InstanceGeometryTest::SetUp();
+    const int body = AddElement({0, 0, 0});
+    config::TAggregateTables &t = config::Aggregate();
+    t.counts.photometryCount = 2;
+    config::ClearRecord(t.Photometry(1));
+    t.Source(AddSource(body, {0, 0, -30}, {0, 0, -1})).photometry = 1;
+    t.Source(AddSource(body, {0, 0, 30}, {0, 0, 1})).photometry = 1;
+  }
+};
+
+TEST_F(FailedCalculationTest, AFailedCalculationGoesToTheMessageHookWhenOneIsInstalled) {
   core::ScopedLogCapture quiet;
   std::vector<std::string> shown;
   core::MessageTextHook = [&](const std::string &text) { shown.push_back(text); };
@@ -367,14 +374,14 @@ TEST_F(InstanceGeometryTest, AFailedCalculationGoesToTheMessageHookWhenOneIsInst
   EXPECT_EQ(shown, (std::vector<std::string>{"text 3694"})) << ::testing::PrintToString(quiet.Lines());
   EXPECT_EQ(instance->sourceCount, 2) << "the entries keep their geometry";
   EXPECT_NEAR(instance->sources[1].position.z, 0.03, 1e-15);
+}
 
-  ResetInstanceStore();
-  core::MessageTextHook = nullptr;
-  InstBuildSources(*instance, true); // no hook: nothing shown
+TEST_F(FailedCalculationTest, WithoutAMessageHookAFailedCalculationShowsNothing) {
+  core::ScopedLogCapture quiet;
+  InstBuildSources(*instance, true);
   EXPECT_TRUE(prompt.shown.empty());
-  shown.clear();
   InstBuildSources(*instance, false);
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(prompt.shown.empty());
 }
 
 // The demo aggregates as the configurator prepares them for an export.

@@ -102,7 +102,6 @@ TEST(PointInBox, FacesAreInside) {
 
 TEST(FindFileInTempDir, OnlyFilesOfTheTemporaryFolder) {
   test::TempDir dir;
-  core::ResetProgramSettings();
   core::ProgramSettings().TempDir = dir.Path().string() + "/";
   std::ofstream(dir / "FN24O840") << "x";
   std::string folder = "old";

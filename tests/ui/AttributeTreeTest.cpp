@@ -88,7 +88,6 @@ protected:
   void TearDown() override {
     platform::SetPrompt(nullptr);
     ClearConfiguratorViews(&tree, &values, &angles);
-    config::FreeIconImageList();
     demo.Close();
   }
 

@@ -79,7 +79,6 @@ public:
     open_ = false;
     window.reset();
     prompt_.reset();
-    db::TextTables().O7Tabe = db::TextTables().O7Desu = db::TextTables().O7Desn = nullptr;
     demo_.Close();
   }
 

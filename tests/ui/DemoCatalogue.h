@@ -3,7 +3,9 @@
 // system's connection with DB_TABLES, the program texts, the photometric data module with its
 // tables open (the attribute-tree and product tables among them), the configurator's data
 // module with its settings, and the demo aggregates in the data home's Lds folder. The
-// attribute-tree tests and the benchmark share it.
+// attribute-tree tests and the benchmark share it. Open expects the program's state as it
+// starts (the test guard's, or after Close); Close releases the catalogue and resets that state
+// in one call, so a test can open another catalogue after it.
 #pragma once
 
 #include "config/AggregateTables.h"
@@ -22,6 +24,7 @@
 #include "graphics/kernel/PaletteIndexes.h"
 #include "photometry/DMFoto.h"
 #include "platform/Folders.h"
+#include "platform/ProgramState.h"
 #include "platform/RegionalSettings.h"
 #include "support/DemoDatabase.h"
 
@@ -43,8 +46,6 @@ public:
     const std::string demo = std::string(FENDREL_SOURCE_DIR) + "/data/demo";
     const fs::path file = home / "Brivane.sqlite";
     if (!MakeDemoSqlite("network", file, extraStatements, error)) return false;
-    db::ResetDbConnections();
-    db::ResetDbEnvironment();
     platform::SetDataHome(home);
     db::TDbConnections &c = db::DbConnections();
     c.BvHdbcNet.ConnectionString = "DRIVER=SQLite3;Database=" + file.string() + ";SyncPragma=OFF;";
@@ -62,7 +63,6 @@ public:
     db::TextTables().tbTrad = texts_.get();
     db::InstallTextProvider();
 
-    core::ResetProgramSettings();
     core::ProgramFolder() = home.string() + "/";
     fs::create_directories(home / "Lds");
     for (const char *name : {"FEN24RB", "FEN24ST", "FEN24EX"})
@@ -72,8 +72,6 @@ public:
     dot.decimalSeparator = ".";
     platform::SetCurrentRegionalSettings(dot);
     graphics::InitPaletteIndexes();
-    config::ResetAggregateTables();
-    config::ClearEventBindings();
     config::AllocateAggregateTables();
 
     photometry_ = std::make_unique<photometry::TDMFoto>(nullptr);
@@ -89,14 +87,9 @@ public:
   void Close() {
     conf_.reset();
     photometry_.reset();
-    config::ResetAggregateTables();
-    config::ClearEventBindings();
-    db::ResetTextTables();
     texts_.reset();
     settings_.reset();
-    db::ResetDbConnections();
-    db::ResetDbEnvironment();
-    platform::SetDataHome({});
+    platform::ResetProgramState();
   }
 
   photometry::TDMFoto &Photometry() { return *photometry_; }

@@ -348,8 +348,6 @@ TEST_F(InstructionSheetsTest, TheMenuItemAsksForTheLoadedFamilysSheets) {
     ASSERT_NE(item, nullptr);
     item->trigger();
   }
-  config::ResetAggregateTables();
-  core::ResetProgramSettings();
   EXPECT_EQ(Messages(), (std::vector<std::string>{ui::kDownloadComplete}));
   ASSERT_FALSE(service.requests.empty());
   EXPECT_EQ(service.requests[0].body.toStdString(), Fixture("request-documents.xml").toStdString());

@@ -4,7 +4,6 @@
 // (with its ini file) in the test's folder. The window tests and the start-up benchmark share it.
 #pragma once
 
-#include "config/session/CalculationSession.h"
 #include "core/Log.h"
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
@@ -72,13 +71,8 @@ public:
     return true;
   }
 
+  // The catalogue's Close resets the program's state, the start services among it.
   void Close() {
-    auto &services = core::StartupServices();
-    services.connectionsReady = nullptr;
-    services.syncConfigurationRecord = nullptr;
-    db::ResetTextTables();
-    db::ResetDMGlobalTables();
-    config::ResetCalculationSession();
     demo_.Close();
     machine_.reset();
     user_.reset();

@@ -218,8 +218,10 @@ TEST_F(MainWindowOnDemo, EveryMenuCaptionHasAMnemonicOfItsOwnInEveryLanguage) {
 
 TEST_F(MainWindowOnDemo, WithoutTheTextTableCreationStopsAfterTheStart) {
   Open();
-  db::ResetTextTables();
-  db::ResetDMGlobalTables();
+  // The program's and the user's text tables are not there.
+  db::TextTables().tbTrad = db::TextTables().tbTrau = nullptr;
+  db::DMGlobalTables().tbTrad.reset();
+  db::DMGlobalTables().tbTrau.reset();
   core::ScopedLogCapture log;
   ui::TSchedaCatalogo window;
   EXPECT_GE(LineIndex(log.Lines(), "Init graphic 12!"), 0);

@@ -486,7 +486,6 @@ TEST(MainWindow, ClosingSavesTheLayoutOfTheWindowAndItsFiveControlsAndEmptiesOnl
   test::ScopedEnv user("FENDREL_REGISTRY_USER", (home / "reg-user.ini").string());
   test::ScopedEnv machine("FENDREL_REGISTRY_MACHINE", (home / "reg-machine.ini").string());
   platform::SetDataHome(home.Path());
-  core::ResetProgramSettings();
   core::ProgramFolder() = home.Path().string() + "/";
   core::ProgramName() = "Conf";
   core::InitIniPath();

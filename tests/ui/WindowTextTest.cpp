@@ -3,7 +3,6 @@
 #include "ui/WindowText.h"
 
 #include "core/TextLookup.h"
-#include "db/TextTables.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +11,7 @@
 namespace fendrel::ui {
 namespace {
 
-class WindowTextTest : public ::testing::Test {
-protected:
-  void SetUp() override { db::ResetTextTables(); }
-  void TearDown() override { core::SetTextProvider(nullptr); }
-};
+class WindowTextTest : public ::testing::Test {};
 
 TEST_F(WindowTextTest, MissingTextPolicyDecidesWhatAFailedLookupShows) {
   const auto answers = [](int id) { return "T" + std::to_string(id); };

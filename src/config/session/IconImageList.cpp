@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "graphics/resources/ResourceBitmaps.h"
+#include "platform/ProgramState.h"
 
 #include <QPainter>
 
@@ -61,6 +62,12 @@ TImageList &CreateIconImageList() {
 }
 
 void FreeIconImageList() { g_iconList.reset(); }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kIconImageListReset{platform::TStateLayer::kConfigSession, "config.IconImageList",
+                                                [] { FreeIconImageList(); }};
+} // namespace
 
 const std::vector<int> &IconImageNumbers() {
   static const std::vector<int> numbers = [] {

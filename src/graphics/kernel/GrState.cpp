@@ -46,7 +46,10 @@ void ResetGraphicsState() {
 namespace {
 // Restores the state above for the next test (platform/ProgramState.h).
 const platform::TStateReset kGraphicsStateReset{platform::TStateLayer::kGraphics, "graphics.GraphicsState",
-                                                [] { ResetGraphicsState(); }};
+                                                [] {
+                                                  ResetGraphicsState();
+                                                  SafeGetMemAllocator = &MallocOrNull;
+                                                }};
 } // namespace
 
 TGrState *GrCurrentState() { return g_state.get(); }

@@ -8,6 +8,7 @@
 #include "graphics/kernel/PaletteIndexes.h"
 #include "graphics/painter/GrAttributes.h"
 #include "graphics/resources/ResourceBitmaps.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <QCoreApplication>
@@ -139,6 +140,12 @@ void ResetDrawingFields(TGrState &s) {
 } // namespace
 
 TGrEnvironmentHooks &GrEnvironmentHooks() { return g_hooks; }
+
+namespace {
+// Restores the hooks for the next test (platform/ProgramState.h).
+const platform::TStateReset kEnvironmentHooksReset{platform::TStateLayer::kGraphics,
+                                                   "graphics.EnvironmentHooks", [] { g_hooks = {}; }};
+} // namespace
 
 bool Is64BitWindows() {
   try {

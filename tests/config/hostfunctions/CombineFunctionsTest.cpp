@@ -70,7 +70,8 @@ TEST_F(CombineFunctionsTest, ExcludedModulesAndTheListing) {
       << "extra 1: no exclusion";
   EXPECT_EQ(Run("(nth 4 (car " + Call("BV_Combine", "2400", 2, 0, "1") + "))"), "2400")
       << "and no extra length";
-  core::ResetPowerModules();
+  // The filter off and nothing checked yet: the listing of every combination.
+  core::PowerModules() = {};
   warnings.clear();
   Run(Call("BV_Combine", "2400", 2, 0, "0", 1));
   ASSERT_EQ(warnings.size(), 18u) << "three headers and five records three times";

@@ -52,7 +52,6 @@ protected:
   }
   void TearDown() override {
     dmConf.reset();
-    platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
     K9Fixture::TearDown();
   }
 

@@ -10,6 +10,7 @@
 #include "graphics/resources/ResourceBitmaps.h"
 #include "photometry/InstanceStore.h"
 #include "platform/Folders.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 #include "scene3d/DrawCommandMode.h"
 #include "support/TempDir.h"
@@ -30,17 +31,13 @@ namespace fs = std::filesystem;
 
 class CalculationSessionTest : public ::testing::Test {
 protected:
-  void SetUp() override {
+  void SetUp() override { Prepare(); }
+  // The test's folders, clock and prompt; the test guard restores the program's own.
+  void Prepare() {
     platform::SetDataHome(home.Path());
     core::ProgramFolder() = home.Path().string() + "/";
     SessionClock = [] { return QDate(2024, 5, 6); };
     platform::SetPrompt(&prompt);
-  }
-  void TearDown() override {
-    platform::SetPrompt(nullptr);
-    graphics::SafeGetMemAllocator = previousAllocator;
-    SessionClock = [] { return QDate::currentDate(); };
-    platform::SetDataHome({});
   }
   void Start() {
     core::ScopedLogCapture quiet;
@@ -147,7 +144,9 @@ TEST_F(CalculationSessionTest, AFailedAllocationRaisesAndStopsTheLaterSteps) {
     EXPECT_EQ(second != nullptr, c.instances) << c.failing;
     EXPECT_FALSE(prompt.shown.empty());
     prompt.shown.clear();
-    ResetCalculationSession();
+    // The next case starts as a test does.
+    platform::ResetProgramState();
+    Prepare();
   }
 }
 

@@ -9,7 +9,7 @@
 using namespace fendrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  (void)fuzz::AggregateFolder();
+  fuzz::FreshAggregateState();
   config::Aggregate().Header().reluxTransform = std::string(fuzz::Bytes(data, size));
   try {
     double x = 0, y = 0, z = 0;
@@ -17,6 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     dlx::ApplyGlobalRotation();
   } catch (const dlx::EConvertError &) {
   }
-  dlx::ResetExportTree();
   return 0;
 }

@@ -11,6 +11,7 @@
 using namespace fendrel::dxf;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  fendrel::fuzz::FreshProgramState();
   const std::filesystem::path cxf = fendrel::fuzz::FuzzFolder() / "FUZZ.cxf";
   fendrel::fuzz::WriteFile(cxf, fendrel::fuzz::Bytes(data, size));
   if (OpenCompiledDrawingStream(cxf)) {
@@ -30,6 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::array<double, 9> values{};
   ReadCompiledDrawingExtentRecord(cxf, values);
   (void)CompiledDrawingUpToDate(cxf.parent_path() / "FUZZ.dxf", cxf);
-  ResetCxfWriter();
   return 0;
 }

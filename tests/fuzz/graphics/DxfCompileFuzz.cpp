@@ -10,6 +10,7 @@
 using namespace fendrel::dxf;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  fendrel::fuzz::FreshProgramState();
   const std::filesystem::path &folder = fendrel::fuzz::FuzzFolder();
   const std::filesystem::path dxf = folder / "FUZZ.dxf";
   const std::filesystem::path cxf = folder / "FUZZ.cxf";
@@ -21,6 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fendrel::geometry::TVector3 min, max;
     (void)CompiledDrawingExtents(cxf, min, max);
   }
-  ResetCxfWriter();
   return 0;
 }

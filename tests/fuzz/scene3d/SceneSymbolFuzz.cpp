@@ -5,9 +5,7 @@
 
 #include "core/FileHelpers.h"
 #include "core/ProgramSettings.h"
-#include "graphics/dxf/CxfWriter.h"
 #include "graphics/geometry/Matrices.h"
-#include "scene3d/model/CompiledDrawingCache.h"
 #include "scene3d/model/OJO.h"
 
 #include <memory>
@@ -16,16 +14,18 @@ using namespace fendrel;
 using namespace fendrel::scene3d;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  static std::unique_ptr<TOJO> scene = [] {
-    const auto &folder = fuzz::FuzzFolder();
+  // The drawing cache goes with the rest of the state: one file is rewritten within the same
+  // clock tick.
+  fuzz::FreshProgramState();
+  const auto &folder = fuzz::FuzzFolder();
+  core::ProgramFolder() = folder.string() + "/";
+  static std::unique_ptr<TOJO> scene = [&folder] {
     std::filesystem::create_directories(folder / "Symbols");
-    core::ProgramFolder() = folder.string() + "/";
     auto s = std::make_unique<TOJO>();
     s->AttachPanel(nullptr, 320, 240);
     return s;
   }();
-  fuzz::WriteFile(fuzz::FuzzFolder() / "Symbols" / "FUZZ.cxf", fuzz::Bytes(data, size));
-  CompiledDrawingCache().Clear(); // one file rewritten within the same clock tick
+  fuzz::WriteFile(folder / "Symbols" / "FUZZ.cxf", fuzz::Bytes(data, size));
   scene->ClearScene();
   scene->AddHook(-1, kPointHook, 1, -1, -1, geometry::IdentityMatrix4, geometry::IdentityMatrix4, {0, 0, 0},
                  {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0, 0, 1);
@@ -50,6 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     scene->AddHook(-1, kGridHook, 1, -1, index, geometry::IdentityMatrix4, geometry::IdentityMatrix4,
                    {0, 0, 0}, {5, 5, 0}, {0, 1, 0}, {1, 0, 0}, 0, 0, 2);
   }
-  dxf::ResetCxfWriter();
   return 0;
 }

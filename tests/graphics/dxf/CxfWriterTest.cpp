@@ -20,8 +20,6 @@ namespace {
 
 class CxfWriterTest : public ::testing::Test {
 protected:
-  void TearDown() override { ResetCxfWriter(); }
-
   // Opens the output and sets up as the compiler does when its tables are ready.
   void Begin(const std::filesystem::path &path) {
     ASSERT_TRUE(OpenCompiledDrawingForWrite(path));

@@ -28,7 +28,6 @@ protected:
 };
 
 TEST(PaletteIndexes, StartWithTheirValuesWithoutAKernelStart) {
-  ResetGraphicsState();
   EXPECT_EQ(GrVgaIndex[0], 0);
   EXPECT_EQ(GrVgaIndex[15], 15);
   EXPECT_EQ(GrNamedIndex[1], 16);

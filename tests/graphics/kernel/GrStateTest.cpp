@@ -7,7 +7,6 @@
 using namespace fendrel;
 
 TEST(GrState, AllocatedOnceAndTextsCutToTheirLength) {
-  graphics::ResetGraphicsState();
   EXPECT_TRUE(graphics::AllocateGraphicsState());
   graphics::GrCurrentState()->applicationName = "kept";
   EXPECT_FALSE(graphics::AllocateGraphicsState());

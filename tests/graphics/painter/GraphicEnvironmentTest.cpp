@@ -8,6 +8,7 @@
 #include "graphics/kernel/PaletteIndexes.h"
 #include "graphics/painter/GrAttributes.h"
 #include "graphics/resources/ResourceBitmaps.h"
+#include "platform/ProgramState.h"
 
 #include <QObject>
 
@@ -29,15 +30,6 @@ struct MainControl : QObject, IGrControl {
 
 class GraphicEnvironment : public ::testing::Test {
 protected:
-  void SetUp() override {
-    GrEnvironmentHooks() = {};
-    savedPump = core::ProcessMessagesHook;
-  }
-  void TearDown() override {
-    core::ProcessMessagesHook = savedPump;
-    GrEnvironmentHooks() = {};
-  }
-  std::function<void()> savedPump;
   MainControl control;
 };
 
@@ -152,7 +144,8 @@ TEST_F(GraphicEnvironment, CheckBitmapsLoadOnlyForA14By14Indicator) {
     bool loaded;
   } cases[] = {{QSize(14, 14), true}, {QSize(13, 13), false}, {QSize(14, 16), false}, {QSize(), false}};
   for (const auto &c : cases) {
-    ResetGraphicsState();
+    // Each case is a first start of the environment.
+    platform::ResetProgramState();
     GrEnvironmentHooks().checkMarkSize = [&] { return c.size; };
     InitGraphicEnvironment(&control, false);
     EXPECT_EQ(!GrCheckBitmap(0).isNull(), c.loaded) << c.size.width();

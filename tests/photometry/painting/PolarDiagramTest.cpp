@@ -6,6 +6,7 @@
 #include "graphics/kernel/GrState.h"
 #include "graphics/kernel/GrTransforms.h"
 #include "graphics/painter/GraphicEnvironment.h"
+#include "platform/ProgramState.h"
 
 #include <QImage>
 #include <QPainter>
@@ -22,11 +23,11 @@ using namespace fendrel::photometry;
 
 namespace {
 
-// A 148 x 148 bitmap target with the kernel's default palettes.
+// A 148 x 148 bitmap target with the kernel's default palettes, on the kernel state as a test
+// starts (a test that paints several targets resets the program's state before each).
 class PolarImage {
 public:
   PolarImage() : image(148, 148, QImage::Format_RGB32), painter() {
-    graphics::ResetGraphicsState();
     graphics::AllocateGraphicsState();
     graphics::CreateDefaultGdiObjects(false);
     image.fill(Qt::black);
@@ -37,7 +38,6 @@ public:
   }
   ~PolarImage() {
     if (painter.isActive()) painter.end();
-    graphics::ResetGraphicsState();
   }
   QImage Finished() {
     painter.end();
@@ -80,6 +80,7 @@ TEST(PolarDiagram, RingSteps) {
 
 TEST(PolarDiagram, RingLabelsWithAndWithoutUnit) {
   for (bool raw : {false, true}) {
+    platform::ResetProgramState();
     PolarImage target;
     auto record = Record(1, [](int, int g) { return g < 90 ? 100.0 : 10.0; });
     TPolarDiagramOptions o;
@@ -112,6 +113,7 @@ TEST(PolarDiagram, PairsFollowThePlaneOfTheMaximum) {
       {72, 46, {"C 0°-180°", "C 90°-270°", "C 45 - 225 max *"}},
   };
   for (const Case &c : cases) {
+    platform::ResetProgramState();
     PolarImage target;
     auto record = Record(c.planes, [&](int k, int g) { return (k == c.maxPlane ? 500.0 : 200.0) + g % 3; });
     TPolarDiagramReport report;
@@ -136,6 +138,7 @@ TEST(PolarDiagram, TheSideOfEachHalfPlane) {
   } cases[] = {{4, 1, true, false}, {4, 3, false, true}, {2, 1, true, true}, {1, 1, true, true}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.planes) + " planes, plane " + std::to_string(c.lit));
+    platform::ResetProgramState();
     PolarImage target;
     auto record = Record(c.planes, [&](int k, int) {
       return k == c.lit ? 100.0 : c.planes == 2 ? 50.0 : 0.0;
@@ -161,6 +164,7 @@ TEST(PolarDiagram, TheSideOfEachHalfPlane) {
 TEST(PolarDiagram, PrintingWidensTheDrawingLimitsForThePainting) {
   for (const bool printing : {false, true}) {
     SCOPED_TRACE(printing);
+    platform::ResetProgramState();
     PolarImage target;
     if (printing) {
       graphics::GrSetOutputTarget(graphics::GrPrinter);

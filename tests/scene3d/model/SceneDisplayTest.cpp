@@ -131,7 +131,9 @@ TEST_F(SceneDisplayTest, WhiteIsDrawnBlackOnlyWhilePrintingInWireframe) {
   EXPECT_EQ(scene->ClearColour(), (std::array<float, 3>{1, 1, 1}));
   scene->SetShadedMode();
   EXPECT_EQ(scene->DrawColourFor(white), white);
-  graphics::ResetGraphicsState();
+  // Printing over: the screen's background again.
+  graphics::GrCurrentState()->printFlag1 = 0;
+  graphics::GrCurrentState()->printFlag2 = 0;
   core::ProgramSettings().BackR = 0.25;
   EXPECT_FLOAT_EQ(scene->ClearColour()[0], 0.25f);
 }

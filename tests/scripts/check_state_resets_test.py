@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""scripts/check-state-resets on a small tree: one module that registers its reset, and test
+files that call it in the ways a test may and may not.
+
+Usage: check_state_resets_test.py ROOT   (ROOT: the checkout, holding scripts/)
+"""
+import pathlib
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parents[2])
+
+MODULE = textwrap.dedent(
+    """\
+    #include "platform/ProgramState.h"
+    namespace fendrel::lamp {
+    int g_count = 0;
+    void ResetLampCount() { g_count = 0; }
+    void ResetLampColour() {}
+    namespace {
+    const platform::TStateReset kLampCountReset{platform::TStateLayer::kConfig, "config.LampCount",
+                                                [] { ResetLampCount(); }};
+    } // namespace
+    } // namespace fendrel::lamp
+    """
+)
+
+# (what, test file, its text, whether the check must refuse it)
+CASES = [
+    ("a fixture's teardown", "config/OtherFixture.h",
+     "void TearDown() override { lamp::ResetLampCount(); }\n", True),
+    ("a mid-test reset", "config/OtherTest.cpp",
+     "TEST(Other, Twice) {\n  Run();\n  ResetLampCount();\n  Run();\n}\n", True),
+    ("the module's own test file", "config/LampCountTest.cpp",
+     "TEST(Counting, Reset) {\n  ResetLampCount();\n}\n", False),
+    ("a suite named after the module", "config/OtherTest.cpp",
+     "TEST(LampCount, ResetStartsAgain) {\n  lamp::ResetLampCount();\n}\n", False),
+    ("a call on an object", "config/OtherTest.cpp",
+     "TEST(Other, Counts) {\n  t.ResetLampCount();\n  p->ResetLampCount();\n}\n", False),
+    ("a reset no registration calls", "config/OtherTest.cpp",
+     "TEST(Other, Colour) {\n  ResetLampColour();\n}\n", False),
+    ("the one call", "config/OtherTest.cpp",
+     "TEST(Other, Fresh) {\n  platform::ResetProgramState();\n}\n", False),
+    ("a comment", "config/OtherTest.cpp",
+     "// No ResetLampCount(); here: the guard runs it.\n/* nor ResetLampCount(); */\n", False),
+]
+
+
+class CheckStateResetsTest(unittest.TestCase):
+    def run_check(self, relative: str, text: str):
+        with tempfile.TemporaryDirectory() as work:
+            root = pathlib.Path(work)
+            (root / "src" / "config").mkdir(parents=True)
+            (root / "src" / "config" / "LampCount.cpp").write_text(MODULE)
+            test = root / "tests" / relative
+            test.parent.mkdir(parents=True)
+            test.write_text(text)
+            return subprocess.run(
+                [sys.executable, str(ROOT / "scripts" / "check-state-resets"), str(root)],
+                capture_output=True,
+                text=True,
+                check=False,
+            )
+
+    def test_cases(self):
+        for what, relative, text, refused in CASES:
+            with self.subTest(what):
+                result = self.run_check(relative, text)
+                self.assertEqual(result.returncode, 1 if refused else 0, result.stdout + result.stderr)
+                if refused:
+                    self.assertIn(f"tests/{relative}:", result.stdout)
+                    self.assertIn("ResetLampCount() is the registered reset of LampCount", result.stdout)
+
+    def test_the_line_is_named(self):
+        result = self.run_check("config/OtherTest.cpp", CASES[1][2])
+        self.assertIn("tests/config/OtherTest.cpp:3:", result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
