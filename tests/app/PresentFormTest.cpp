@@ -282,6 +282,11 @@ TEST(PresentFormProgram, TheRealProgramEndsOnARefusedLogIn) {
   const std::string mark = test::NewTestProcessMark();
   test::TempDir home;
   test::TempDir runtime;
+  test::TempDir systemTemp;
+  // A runtime folder others could enter is refused by the program, which then puts its
+  // single-instance socket into the shared system temp folder: a configurator another test
+  // (or the developer) runs there would take this start over as a second open and end it.
+  fs::permissions(runtime.Path(), fs::perms::owner_all, fs::perm_options::replace);
   test::PrivateSessionBus bus(runtime.Path(), mark);
   ASSERT_TRUE(test::BuildDemoHome(home.Path()));
   platform::TIniFile ini(home / "fendrel-configurator.INI");
@@ -294,6 +299,7 @@ TEST(PresentFormProgram, TheRealProgramEndsOnARefusedLogIn) {
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("ODBCINI", QString::fromStdString((home / "odbc.ini").string()));
   env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.Path().string()));
+  env.insert("TMPDIR", QString::fromStdString(systemTemp.Path().string()));
   test::UsePrivateSessionBus(env, bus, mark, runtime.Path());
   env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
   env.insert("FENDREL_REGISTRY_USER", QString::fromStdString((home / "registry-user.ini").string()));
