@@ -36,9 +36,9 @@ void RegisterStateReset(TStateLayer layer, std::string name, std::function<void(
   SortForReset(entries);
 }
 
-void ResetProgramState() {
+void ResetProgramState(TStateLayer lowest) {
   for (const TResetEntry &entry : Registry())
-    if (entry.reset) entry.reset();
+    if (entry.reset && entry.layer >= lowest) entry.reset();
 }
 
 std::vector<std::string> ProgramStateResetOrder() {

@@ -38,8 +38,10 @@ enum class TStateLayer {
 // Adds a reset. Called during static initialisation through TStateReset.
 void RegisterStateReset(TStateLayer layer, std::string name, std::function<void()> reset, int rank = 0);
 
-// Runs every registered reset in reverse layer order.
-void ResetProgramState();
+// Runs every registered reset in reverse layer order. With a layer, only the resets of that
+// layer and the ones above it run: for a caller (a fuzz target's loop) whose work reaches no
+// lower layer's state, which it keeps as it set it up.
+void ResetProgramState(TStateLayer lowest = TStateLayer::kPlatform);
 
 // The registered resets' names in the order ResetProgramState runs them.
 std::vector<std::string> ProgramStateResetOrder();

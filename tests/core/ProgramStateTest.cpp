@@ -40,6 +40,14 @@ TEST(ProgramStateTest, ResetsRunFromTheTopLayerDownAndByRankInsideALayer) {
   EXPECT_LT(at("test.connections"), at("core.ProgramSettings"));
 }
 
+TEST(ProgramStateTest, AResetFromALayerLeavesTheLayersBelowIt) {
+  Calls().clear();
+  core::ProgramFolder() = "/somewhere/";
+  platform::ResetProgramState(TStateLayer::kDb);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"app", "tables", "connections"}));
+  EXPECT_EQ(core::ProgramFolder(), "/somewhere/");
+}
+
 TEST(ProgramStateTest, OneCallRestoresTheSettingsAndTheProgramFolder) {
   core::ProgramSettings().Login = "Someone";
   core::ProgramFolder() = "/somewhere/";

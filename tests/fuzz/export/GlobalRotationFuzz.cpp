@@ -5,11 +5,15 @@
 
 #include "export/DataItemTree.h"
 #include "export/ElementExport.h"
+#include "platform/ProgramState.h"
 
 using namespace fendrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  fuzz::FreshAggregateState();
+  // The input reaches the aggregate's header (set anew here) and the export's tree: the
+  // export layer's state starts afresh, the configuration arrays stay as allocated once.
+  (void)fuzz::AggregateFolder();
+  platform::ResetProgramState(platform::TStateLayer::kExport);
   config::Aggregate().Header().reluxTransform = std::string(fuzz::Bytes(data, size));
   try {
     double x = 0, y = 0, z = 0;
