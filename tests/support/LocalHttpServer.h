@@ -47,6 +47,15 @@ struct TCannedAnswer {
   QByteArray raw;
 };
 
+// An answer with this body, status line and the default headers.
+inline TCannedAnswer Answer(const QByteArray &body, int status = 200, const QByteArray &reason = "OK") {
+  TCannedAnswer a;
+  a.body = body;
+  a.status = status;
+  a.reason = reason;
+  return a;
+}
+
 inline QByteArray ReadFixture(const std::string &path) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) return {};

@@ -29,6 +29,7 @@
 #include <vector>
 
 using namespace fendrel;
+using test::Answer;
 using test::TCannedAnswer;
 namespace fs = std::filesystem;
 
@@ -41,14 +42,6 @@ const char *kMontaggio = "Istruzioni montaggio.pdf";
 const char *kScheda = "Scheda tecnica.pdf";
 
 QByteArray Fixture(const std::string &name) { return test::ReadFixture(kData + "/" + name); }
-
-TCannedAnswer Answer(const QByteArray &body, int status = 200, const QByteArray &reason = "OK") {
-  TCannedAnswer a;
-  a.body = body;
-  a.status = status;
-  a.reason = reason;
-  return a;
-}
 
 TCannedAnswer Pdf(const std::string &sheet) {
   TCannedAnswer a = Answer(Fixture("sheets/" + sheet));

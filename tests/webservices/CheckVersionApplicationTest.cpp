@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace fendrel;
+using test::Answer;
 using test::TCannedAnswer;
 using webservices::CheckApplicationVersion;
 
@@ -25,12 +26,6 @@ const char *kDataEst = "https://downloads.zelvoro.example/data/FendrelData.zip";
 const char *kSetupInt = "https://intranet.zelvoro.example/setup/FendrelSetup.exe";
 
 QByteArray Fixture(const std::string &name) { return test::ReadFixture(kData + "/checkversion/" + name); }
-
-TCannedAnswer Answer(const QByteArray &body) {
-  TCannedAnswer a;
-  a.body = body;
-  return a;
-}
 
 QByteArray VersionAnswer(const std::string &major, const std::string &minor, const std::string &data) {
   std::string xml =

@@ -12,6 +12,7 @@
 
 using namespace fendrel;
 using platform::TSoapElement;
+using test::Answer;
 using test::TCannedAnswer;
 using webservices::ResponseMessage;
 using webservices::TServiceConfiguratoreSoap;
@@ -22,12 +23,6 @@ const std::string kData = std::string(FENDREL_TEST_DATA_DIR) + "/webservices/con
 const std::string kNs = "http://zelvoro.example/ServiceConfiguratore/";
 
 QByteArray Fixture(const std::string &name) { return test::ReadFixture(kData + "/" + name); }
-
-TCannedAnswer Answer(const QByteArray &body) {
-  TCannedAnswer a;
-  a.body = body;
-  return a;
-}
 
 QByteArray Envelope(const std::string &inner) {
   return QByteArray::fromStdString(

@@ -17,6 +17,7 @@ using platform::TSoapClient;
 using platform::TSoapElement;
 using test::LocalHttpServer;
 using test::ReadFixture;
+using test::Answer;
 using test::TCannedAnswer;
 
 namespace {
@@ -29,14 +30,6 @@ QByteArray Fixture(const std::string &name) { return ReadFixture(kData + "/check
 QByteArray Envelope(const QByteArray &inner) {
   return "<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>" +
          inner + "</s:Body></s:Envelope>";
-}
-
-TCannedAnswer Answer(const QByteArray &body, int status = 200, const QByteArray &reason = "OK") {
-  TCannedAnswer a;
-  a.body = body;
-  a.status = status;
-  a.reason = reason;
-  return a;
 }
 
 // bytes compressed by zlib: windowBits 16 + 15 a gzip member, 15 a zlib stream, -15 bare.
