@@ -242,6 +242,41 @@ TEST_F(ReportPictureGLTest, TheLabelsLieOnTopOfThePictureAt08Cells) {
   EXPECT_GT(CountPixels(label, [](QColor c) { return qGray(c.rgb()) > 200; }), dark);
 }
 
+// The printed label is asked for an average character width a little above the face's own
+// average at its height: it may come out somewhat wider than the face draws it, never squeezed.
+// The face's own drawing of the same text at the same height is the measure.
+TEST_F(ReportPictureGLTest, ThePrintedLabelIsNotSqueezed) {
+  LabelSideOne();
+  int height = 0;
+  const QImage with = Picture([&](QPainter *canvas, const graphics::TGrRect &rect, TSymbolViewForm &form) {
+    ReportViewCallback(canvas, rect, form);
+    height = graphics::GrCellsToPixelsY(0.8);
+  });
+  config::ElementGroupList().reset();
+  const QRect label = Changed(Picture(), with);
+  ASSERT_FALSE(label.isEmpty());
+  ASSERT_GT(height, 0);
+
+  QImage blank(kPicture, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  QImage natural = blank;
+  QFont face(QStringLiteral("Liberation Sans"));
+  face.setPixelSize(height);
+  {
+    QPainter painter(&natural);
+    painter.setFont(face);
+    painter.setPen(Qt::black);
+    painter.drawText(20, 100, QStringLiteral("1000"));
+  }
+  const QRect own = Changed(blank, natural);
+  ASSERT_FALSE(own.isEmpty());
+  EXPECT_NEAR(label.height(), own.height(), 1);
+  EXPECT_GE(label.width(), own.width())
+      << "drawn " << label.width() << " wide, the face draws " << own.width();
+  // A little above the face's average, not half again.
+  EXPECT_LE(label.width(), own.width() * 3 / 2);
+}
+
 TEST_F(ReportPictureGLTest, AContextThatCannotBeMadeLeavesThePictureEmptyAndTheViewRestored) {
   scene->SetViewPreset(13);
   scene->FitView();

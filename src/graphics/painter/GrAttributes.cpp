@@ -6,6 +6,7 @@
 #include "graphics/resources/ResourceBitmaps.h"
 
 #include <QBrush>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintDevice>
@@ -13,6 +14,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -111,6 +113,27 @@ void SetBackground(int index) {
   c->setBackground(QBrush(GrQColor(color)));
 }
 
+// The average character width a face declares the way Arial and Tahoma do, by the older rule of
+// the OpenType OS/2 table: the lower-case letters and the space weighted by their frequency in
+// English text. The text sizes of the system are chosen against that average; the Liberation faces
+// that stand in for them declare the plain average of all their glyphs instead (a third wider,
+// accents and symbols included), and a text stretched to that one comes out condensed. Measured on
+// a large copy of the face so that hinting does not round the advances.
+double DeclaredAverageCharWidth(const QFont &font) {
+  static constexpr int kLetterWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
+                                             56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
+  constexpr int kSpaceWeight = 166;
+  constexpr int kReferencePixels = 2048;
+  QFont reference(font);
+  reference.setPixelSize(kReferencePixels);
+  reference.setStretch(QFont::Unstretched);
+  const QFontMetricsF metrics(reference);
+  double weighted = kSpaceWeight * metrics.horizontalAdvance(QLatin1Char(' '));
+  for (int i = 0; i < 26; ++i)
+    weighted += kLetterWeights[i] * metrics.horizontalAdvance(QLatin1Char(static_cast<char>('a' + i)));
+  return weighted / 1000.0 * QFontInfo(font).pixelSize() / kReferencePixels;
+}
+
 QFont BuildFont(const TGrFontKey &k) {
   GrRegisterFontSubstitutions();
   ++g_fontsBuilt;
@@ -122,8 +145,9 @@ QFont BuildFont(const TGrFontKey &k) {
   f.setStrikeOut(k.strikeOut != 0);
   if (k.width > 0) {
     // The width is the average character width: stretch the face to it.
-    int natural = QFontMetrics(f).averageCharWidth();
-    if (natural > 0) f.setStretch(std::clamp(static_cast<int>(k.width) * 100 / natural, 1, 4000));
+    const double natural = DeclaredAverageCharWidth(f);
+    if (natural > 0)
+      f.setStretch(std::clamp(static_cast<int>(std::lround(k.width * 100.0 / natural)), 1, 4000));
   }
   return f;
 }

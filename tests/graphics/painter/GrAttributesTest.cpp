@@ -5,6 +5,10 @@
 #include "graphics/painter/GrAttributes.h"
 #include "graphics/painter/GrPrimitives.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
+
+#include <cmath>
 #include <numbers>
 
 using namespace fendrel;
@@ -131,6 +135,31 @@ TEST_F(GrAttributes, FontFacesResolveToLiberationSans) {
   EXPECT_GT(extent.x, 20);
   EXPECT_GE(extent.y, 20);
   EXPECT_EQ(GrTextExtent("Fendrel").x, extent.x);
+}
+
+// A width is the average character width as Arial declares it: 904 units of its em of 2048.
+// Liberation Sans, which stands in for Arial and Tahoma, has Arial's advances, so a font asked
+// for that average at its height is drawn in the face's own proportions, and twice that average
+// twice as wide; a face that declares another average must not condense or widen the text.
+TEST_F(GrAttributes, AFontAskedForTheDeclaredAverageWidthKeepsTheFacesProportions) {
+  Bind(GrPrinter);
+  const QString text = QStringLiteral("1200 Fendrel");
+  struct Case {
+    int height;
+    double averages; // the width asked for, in declared averages at that height
+  } cases[] = {{20, 1}, {100, 1}, {400, 1}, {100, 2}, {100, 0.5}};
+  for (const auto &c : cases) {
+    const int width = static_cast<int>(std::lround(c.height * 904.0 / 2048 * c.averages));
+    QFont natural(
+        GrFontOf(GrSelectFont(0, c.height, 0, "Arial", 0, 0, 0, 0, 1, false, false, false, 400, 0)));
+    const double expected =
+        QFontMetricsF(natural).horizontalAdvance(text) * width / (c.height * 904.0 / 2048);
+    const QFont asked =
+        GrFontOf(GrSelectFont(width, c.height, 0, "Arial", 0, 0, 0, 0, 1, false, false, false, 400, 0));
+    EXPECT_NEAR(QFontMetricsF(asked).horizontalAdvance(text), expected, expected * 0.02 + 1)
+        << c.height << " high, " << c.averages << " averages wide";
+    EXPECT_EQ(QFontInfo(asked).pixelSize(), c.height);
+  }
 }
 
 TEST_F(GrAttributes, TextColoursAndTheirReset) {
