@@ -40,7 +40,6 @@ protected:
   test::ScopedEnv systemTemp{"TMPDIR", (home / "tmp").string()};
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
-  std::function<void(int)> savedHalt = core::HaltProcess;
 
   void SetUp() override {
     fs::create_directory(home / "tmp");
@@ -49,9 +48,7 @@ protected:
     core::HaltProcess = [](int code) { throw HaltCalled{code}; };
   }
   void TearDown() override {
-    core::HaltProcess = savedHalt;
     core::LogFile().Close();
-    platform::SetDataHome({});
     platform::SetOwnTempFolder({});
   }
 };

@@ -25,7 +25,6 @@ protected:
     fendrel::platform::SetDataHome(home.Path());
     ProgramFolder() = home.Path().string() + "/";
   }
-  void TearDown() override { fendrel::platform::SetDataHome({}); }
   static void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
 };
 

@@ -184,7 +184,6 @@ TEST_F(InstancePhotometryTest, AnEntryWithoutPlanesIsReportedInWords) {
   record->planeCount = 0;
   TLuminaireInstance &instance = InstanceWithSource(1);
   EXPECT_EQ(InstCalcoloFoto(true, instance, 1, 1.0, 0, 0, "L840", "FN24EXT", 0), index);
-  core::SetTextProvider(nullptr);
   EXPECT_EQ(shown, (std::vector<std::string>{"Photometry FN24EXT has no planes."}));
 }
 

@@ -86,7 +86,6 @@ protected:
     platform::SetPrompt(&prompt);
   }
   void TearDown() override {
-    platform::SetPrompt(nullptr);
     ClearConfiguratorViews(&tree, &values, &angles);
     demo.Close();
   }

@@ -40,7 +40,6 @@ protected:
   void TearDown() override {
     lisp.QuerySlots().clear();
     ForgetConfiguratorCore(&lisp);
-    platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
     K9EngineFixture::TearDown();
   }
   std::string Run(std::string_view text) { return lisp::ToQuotedString(lisp.EvalString(text)); }
