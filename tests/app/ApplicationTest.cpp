@@ -140,9 +140,6 @@ TEST_F(ApplicationTest, TheFrameShowsAndLogsWhatRoutinesBelowTheWindowsReport) {
   EXPECT_TRUE(log.Contains("Calcolo fotometrico non riuscito"));
   photometry::InstanceStatusHook()("Sorgente 2");
   EXPECT_EQ(bar->panels[3], "Sorgente 2");
-  graphics::GrCurrentState()->mainWindowObject = nullptr;
-  core::MessageTextHook = nullptr;
-  photometry::InstanceStatusHook() = nullptr;
 }
 
 // A write killed between its temporary file and the rename leaves the temporary behind; the

@@ -33,7 +33,6 @@ protected:
     core::ProgramSettings().TempDir = (dir / "tmp").string() + "/";
   }
   void TearDown() override {
-    InstanceStatusHook() = nullptr;
     rules.reset();
     module.reset();
     DemoCatalogueFixture::TearDown();
