@@ -110,7 +110,6 @@ TEST_F(ApplicationTest, NoPrivateTemporaryFolderShowsOneMessageAndHalts) {
   EXPECT_EQ(prompt.shown[0].text,
             "Unable to create a private temporary folder in " + (home / "plain").string());
   EXPECT_EQ(app::TempFolder(), "");
-  platform::SetOwnTempFolder({});
 }
 
 // A status bar with panels, as the main form's GUI bar is one.
@@ -202,7 +201,6 @@ TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTe
               std::string::npos)
         << log;
 
-  const core::TProgramSettings saved = core::ProgramSettings();
   core::ProgramSettings().DefaultComposizioni = (home / "Catalogue" / "Lds").string() + "/";
   core::ProgramSettings().TempDir = (home / "Work" / "Temp").string() + "/";
   const std::string dead = ".tmp" + std::to_string(gone) + "_9";
@@ -222,7 +220,6 @@ TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTe
     }
   }
   EXPECT_TRUE(fs::exists(home / "Catalogue" / "Lds" / "FEN24RB.cd"));
-  core::ProgramSettings() = saved;
 }
 
 // The socket goes into the runtime folder only when that folder is private to the user; one

@@ -193,5 +193,4 @@ TEST_F(FileHelpersTest, CatalogueFoldersBecomeFileRoots) {
   EXPECT_TRUE(fendrel::platform::IsInsideAllowedRoots(outside / "Symbols" / "a.dxf"));
   EXPECT_FALSE(fendrel::platform::IsInsideAllowedRoots(outside / "other.txt"));
   EXPECT_FALSE(fendrel::platform::IsInsideAllowedRoots(home / ".." / "x"));
-  fendrel::platform::ClearAllowedFileRoots();
 }

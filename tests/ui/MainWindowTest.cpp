@@ -404,7 +404,6 @@ TEST(MainWindow, TheFirstShowAloneEmptiesTheSearchAndOpensTheFile) {
   window.show();
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(search->text(), "text");
-  core::StartupServices().connectionsReady = nullptr;
 }
 
 // Turns the event loop for a while; what a test then checks must hold whatever the while.

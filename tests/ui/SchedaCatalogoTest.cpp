@@ -69,5 +69,4 @@ TEST(SchedaCatalogo, WithoutConnectionsTheConfiguratorDoesNotStart) {
   };
   ui::TSchedaCatalogo window;
   EXPECT_EQ(started, 1);
-  core::StartupServices().connectionsReady = nullptr;
 }
