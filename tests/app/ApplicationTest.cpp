@@ -47,10 +47,7 @@ protected:
     platform::SetDataHome(home.Path());
     core::HaltProcess = [](int code) { throw HaltCalled{code}; };
   }
-  void TearDown() override {
-    core::LogFile().Close();
-    platform::SetOwnTempFolder({});
-  }
+  void TearDown() override { core::LogFile().Close(); }
 };
 
 QString ProbePath() { return QString::fromStdString(std::string(FENDREL_PROBE_PATH)); }
