@@ -55,6 +55,7 @@ public:
 FixedExportWindow g_fixedWindow;
 
 void NoGeneration() {}
+
 platform::ScriptedPrompt g_scriptedPrompt;
 
 // The folder the fixtures give as data home, temporary folder and file root.
