@@ -5,6 +5,7 @@
 #include "core/ProgramSettings.h"
 #include "core/TextHelpers.h"
 #include "core/UnitConversions.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -68,6 +69,13 @@ std::unique_ptr<TElementGroupList> &ElementGroupList() {
   static std::unique_ptr<TElementGroupList> list;
   return list;
 }
+
+namespace {
+// Restores the list above for the next test (platform/ProgramState.h): nil, as before the main
+// window or a report creates it.
+const platform::TStateReset kElementGroupListReset{platform::TStateLayer::kConfig, "config.ElementGroupList",
+                                                   [] { ElementGroupList().reset(); }};
+} // namespace
 
 void BuildElementGroupList(TElementGroupList &list) {
   TAggregateTables &t = Aggregate();

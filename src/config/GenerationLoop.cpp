@@ -14,6 +14,7 @@
 #include "core/TextLookup.h"
 #include "db/Cmdb.h"
 #include "db/K9Table.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -28,6 +29,14 @@ std::string GenerationMessage;
 TGenerationProc GenerationHook = &RunGenerationLoop;
 
 namespace {
+// Restores the state above for the next test (platform/ProgramState.h): no error of an
+// earlier generation, and the generation loop as the constraint check's hook.
+const platform::TStateReset kGenerationOutcomeReset{platform::TStateLayer::kConfig,
+                                                    "config.GenerationOutcome", [] {
+                                                      GenerationError = false;
+                                                      GenerationMessage.clear();
+                                                      GenerationHook = &RunGenerationLoop;
+                                                    }};
 
 int g_passes = 0;
 long g_formulaRuns = 0;

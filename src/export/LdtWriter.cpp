@@ -11,6 +11,7 @@
 #include "photometry/CurveLoading.h"
 #include "photometry/PhotometricClassification.h"
 #include "photometry/ProductLampTables.h"
+#include "platform/ProgramState.h"
 #include "platform/RegionalSettings.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
@@ -444,6 +445,16 @@ bool &Turned90() {
   static bool turned = false;
   return turned;
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h): no export window, and
+// no scene sizes or turn of a scene that was exported before.
+const platform::TStateReset kExportWindowReset{platform::TStateLayer::kExport, "export.ExportWindow", [] {
+                                                 g_window = nullptr;
+                                                 SceneSizes() = {};
+                                                 Turned90() = false;
+                                               }};
+} // namespace
 
 bool SanitizeLdtFileName(std::string &name) {
   if (name.empty()) return false;

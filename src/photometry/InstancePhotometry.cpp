@@ -17,6 +17,7 @@
 #include "photometry/DMFoto.h"
 #include "photometry/ProductLampTables.h"
 #include "photometry/SixByteReal.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 
@@ -892,5 +893,12 @@ std::function<void(const std::string &)> &InstanceStatusHook() {
   static std::function<void(const std::string &)> hook;
   return hook;
 }
+
+namespace {
+// Restores the hook above for the next test (platform/ProgramState.h): no status line.
+const platform::TStateReset kInstanceStatusHookReset{platform::TStateLayer::kPhotometry,
+                                                     "photometry.InstanceStatusHook",
+                                                     [] { InstanceStatusHook() = nullptr; }};
+} // namespace
 
 } // namespace fendrel::photometry

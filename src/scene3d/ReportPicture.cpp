@@ -7,6 +7,7 @@
 #include "graphics/painter/GraphicEnvironment.h"
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/OglPanel.h"
+#include "platform/ProgramState.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SceneRenderer.h"
 #include "scene3d/SideLengthLabels.h"
@@ -177,6 +178,13 @@ bool &FailReportContext() {
   static bool fail = false;
   return fail;
 }
+
+namespace {
+// Restores the switch above for the next test (platform/ProgramState.h): the report context is
+// made as usual.
+const platform::TStateReset kFailReportContextReset{
+    platform::TStateLayer::kScene3d, "scene3d.FailReportContext", [] { FailReportContext() = false; }};
+} // namespace
 
 int SetupCanvasPixelFormat(QPainter *canvas, QSurfaceFormat &format) {
   if (!canvas || !canvas->isActive() || !canvas->device()) return -1;

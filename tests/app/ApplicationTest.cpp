@@ -40,7 +40,6 @@ protected:
   test::ScopedEnv systemTemp{"TMPDIR", (home / "tmp").string()};
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
-  std::function<void(int)> savedHalt = core::HaltProcess;
 
   void SetUp() override {
     fs::create_directory(home / "tmp");
@@ -48,12 +47,7 @@ protected:
     platform::SetDataHome(home.Path());
     core::HaltProcess = [](int code) { throw HaltCalled{code}; };
   }
-  void TearDown() override {
-    core::HaltProcess = savedHalt;
-    core::LogFile().Close();
-    platform::SetDataHome({});
-    platform::SetOwnTempFolder({});
-  }
+  void TearDown() override { core::LogFile().Close(); }
 };
 
 QString ProbePath() { return QString::fromStdString(std::string(FENDREL_PROBE_PATH)); }
@@ -113,7 +107,6 @@ TEST_F(ApplicationTest, NoPrivateTemporaryFolderShowsOneMessageAndHalts) {
   EXPECT_EQ(prompt.shown[0].text,
             "Unable to create a private temporary folder in " + (home / "plain").string());
   EXPECT_EQ(app::TempFolder(), "");
-  platform::SetOwnTempFolder({});
 }
 
 // A status bar with panels, as the main form's GUI bar is one.
@@ -143,9 +136,6 @@ TEST_F(ApplicationTest, TheFrameShowsAndLogsWhatRoutinesBelowTheWindowsReport) {
   EXPECT_TRUE(log.Contains("Calcolo fotometrico non riuscito"));
   photometry::InstanceStatusHook()("Sorgente 2");
   EXPECT_EQ(bar->panels[3], "Sorgente 2");
-  graphics::GrCurrentState()->mainWindowObject = nullptr;
-  core::MessageTextHook = nullptr;
-  photometry::InstanceStatusHook() = nullptr;
 }
 
 // A write killed between its temporary file and the rename leaves the temporary behind; the
@@ -208,7 +198,6 @@ TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTe
               std::string::npos)
         << log;
 
-  const core::TProgramSettings saved = core::ProgramSettings();
   core::ProgramSettings().DefaultComposizioni = (home / "Catalogue" / "Lds").string() + "/";
   core::ProgramSettings().TempDir = (home / "Work" / "Temp").string() + "/";
   const std::string dead = ".tmp" + std::to_string(gone) + "_9";
@@ -228,7 +217,6 @@ TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTe
     }
   }
   EXPECT_TRUE(fs::exists(home / "Catalogue" / "Lds" / "FEN24RB.cd"));
-  core::ProgramSettings() = saved;
 }
 
 // The socket goes into the runtime folder only when that folder is private to the user; one

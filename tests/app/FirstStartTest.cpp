@@ -23,9 +23,8 @@ protected:
     fs::create_directories(templ / "Lds");
     std::ofstream(templ / "fendrel-configurator.INI") << "[Brivane]\nLogin=Brivane\n";
     std::ofstream(templ / "Lds" / "CORPI") << "bodies";
-    previousSink = platform::SetNoticeSink([this](const std::string &line) { notices.push_back(line); });
+    platform::SetNoticeSink([this](const std::string &line) { notices.push_back(line); });
   }
-  void TearDown() override { platform::SetNoticeSink(previousSink); }
 
   std::optional<std::string> DialuxValue(platform::RegistryRoot root) const {
     return platform::RegistryRead(root, dlx::kDialuxAppPathKey, "");
@@ -39,7 +38,6 @@ protected:
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
   std::vector<std::string> notices;
-  platform::TNoticeSink previousSink;
 };
 
 } // namespace

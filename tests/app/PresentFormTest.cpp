@@ -52,7 +52,6 @@ public:
 class PresentFormTest : public db::test::StartFixture {
 protected:
   std::vector<int> halts;
-  std::function<void(int)> savedHalt = core::HaltProcess;
   test::LocalHttpServer server;
   platform::TSoapClient client;
   platform::ScopedShellOpenRecorder shell;
@@ -69,10 +68,6 @@ protected:
     core::IniFileName() = IniFile().string();
     ASSERT_TRUE(server.Listening());
     log.Clear();
-  }
-  void TearDown() override {
-    core::HaltProcess = savedHalt;
-    StartFixture::TearDown();
   }
 
   bool LogHas(const std::string &text) const {

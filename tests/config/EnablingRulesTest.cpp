@@ -15,12 +15,7 @@ class EnablingRulesTest : public test::ModelFixture {
 protected:
   void SetUp() override {
     ModelFixture::SetUp();
-    savedHook_ = GenerationHook;
     GenerationHook = nullptr;
-  }
-  void TearDown() override {
-    GenerationHook = savedHook_;
-    ModelFixture::TearDown();
   }
 
   // Constraint entry: value `value` of attribute a needs attribute c within list.
@@ -36,8 +31,6 @@ protected:
     r.onlyIfCondition = condition;
   }
   std::string Current(int a) { return T().Attribute(a).currentValue; }
-
-  TGenerationProc savedHook_ = nullptr;
 };
 
 TEST_F(EnablingRulesTest, ValueMatchesList) {

@@ -108,14 +108,12 @@ protected:
     Aggregate().ResetCounts();
     dmConf = std::make_unique<TDMConf>(nullptr);
     dmConf->BrivaneLisp.WarningSink = [this](const std::string &text) { warnings.push_back(text); };
-    savedHook = GenerationHook;
     GenerationHook = nullptr;
     TAggregateTables &t = Aggregate();
     t.Header().name = "EVT";
     t.Header().ruleBased = 1;
   }
   void TearDown() override {
-    GenerationHook = savedHook;
     dmConf.reset();
     K9Fixture::TearDown();
   }
@@ -154,7 +152,6 @@ protected:
 
   std::unique_ptr<TDMConf> dmConf;
   std::vector<std::string> warnings;
-  TGenerationProc savedHook = nullptr;
 };
 
 TEST_F(EventFormulasTest, OnlyIfEventAndItsGroups) {

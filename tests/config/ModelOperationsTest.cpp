@@ -13,13 +13,7 @@ namespace {
 
 using test::ModelFixture;
 
-class ModelOperationsTest : public ModelFixture {
-protected:
-  void TearDown() override {
-    core::SetTextProvider({});
-    ModelFixture::TearDown();
-  }
-};
+using ModelOperationsTest = ModelFixture;
 
 TEST_F(ModelOperationsTest, FindersFollowTheCounts) {
   const int a = AddAttribute("LINEA");

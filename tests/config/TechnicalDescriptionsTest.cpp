@@ -223,7 +223,6 @@ TEST_F(TechnicalDescriptionsTest, HiddenHelperAttributesStayOutOfTheDescription)
     }
     EXPECT_EQ(sides, 2);
   }
-  core::ProgramSettings().Lingua = 0;
 }
 
 TEST_F(TechnicalDescriptionsTest, EveryPartListCodeOfTheDemoRulesHasADescription) {

@@ -25,7 +25,6 @@ protected:
     fendrel::platform::SetDataHome(home.Path());
     ProgramFolder() = home.Path().string() + "/";
   }
-  void TearDown() override { fendrel::platform::SetDataHome({}); }
   static void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
 };
 
@@ -194,5 +193,4 @@ TEST_F(FileHelpersTest, CatalogueFoldersBecomeFileRoots) {
   EXPECT_TRUE(fendrel::platform::IsInsideAllowedRoots(outside / "Symbols" / "a.dxf"));
   EXPECT_FALSE(fendrel::platform::IsInsideAllowedRoots(outside / "other.txt"));
   EXPECT_FALSE(fendrel::platform::IsInsideAllowedRoots(home / ".." / "x"));
-  fendrel::platform::ClearAllowedFileRoots();
 }

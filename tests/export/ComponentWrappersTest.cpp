@@ -46,10 +46,7 @@ protected:
     creator = std::make_unique<platform::dialux::TULDCreator>(settings);
     SetExportWindow(&window);
   }
-  void TearDown() override {
-    SetExportWindow(nullptr);
-    fs::remove_all(root);
-  }
+  void TearDown() override { fs::remove_all(root); }
   TLeoRef RegisteredLeo() {
     TLeoRef object = creator->NewLightEmittingObj();
     RegisterLightEmittingObj(object, 1, 1);

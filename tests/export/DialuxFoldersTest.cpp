@@ -26,7 +26,6 @@ protected:
     core::ProgramFolder() = dir.Path().string() + "/";
     platform::SetOwnTempFolder(dir / "tmp");
   }
-  void TearDown() override { platform::SetOwnTempFolder({}); }
   bool WriteMachineValue(const std::string &value) {
     return platform::RegistryWrite(platform::RegistryRoot::LocalMachine, dlx::kDialuxAppPathKey, "", value);
   }

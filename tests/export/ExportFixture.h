@@ -65,16 +65,11 @@ protected:
     std::filesystem::create_directories(folder);
     platform::SetOwnTempFolder(folder);
     OpenModule();
-    SceneSizes() = {};
-    Turned90() = false;
     SetExportWindow(&window);
   }
   void TearDown() override {
     for (const std::string &fault : fendrel::test::ExportFileFaults(dir.Path()))
       ADD_FAILURE() << "a file the program wrote fails the strict reader: " << fault;
-    SetExportWindow(nullptr);
-    SceneSizes() = {};
-    Turned90() = false;
     rules.reset();
     module.reset();
     DemoCatalogueFixture::TearDown();

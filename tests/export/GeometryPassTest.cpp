@@ -109,10 +109,7 @@ protected:
     SetExportWindow(&window);
     recorder.Install();
   }
-  void TearDown() override {
-    TRecorder::Remove();
-    SetExportWindow(nullptr);
-  }
+  void TearDown() override { TRecorder::Remove(); }
   static config::TAggregateTables &T() { return config::Aggregate(); }
   static TExportContext &C() { return ExportContext(); }
 

@@ -3,6 +3,8 @@
 // reads the state it starts from, changes it as a test would, and reads it again.
 #include "config/AggregateCompiler.h"
 #include "config/ConfEngine.h"
+#include "config/ElementGroups.h"
+#include "config/GenerationLoop.h"
 #include "core/FileHelpers.h"
 #include "core/MessageTextHook.h"
 #include "core/ProgramFrame.h"
@@ -13,7 +15,10 @@
 #include "db/K9Table.h"
 #include "db/Users.h"
 #include "export/ExportContext.h"
+#include "export/ExportWindow.h"
+#include "export/LdtWriter.h"
 #include "export/LuminaireId.h"
+#include "photometry/InstancePhotometry.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "platform/RegionalSettings.h"
@@ -37,6 +42,20 @@ public:
 };
 
 FixedDbClock g_fixedClock;
+
+class FixedExportWindow : public dlx::IExportWindow {
+public:
+  std::array<double, 6> SceneBox() const override { return {0, 0, 0, 1, 2, 3}; }
+  std::string BodyCode() const override { return "FIXED"; }
+  void ClearLog() override {}
+  void AppendLogLine(const std::string &) override {}
+  void AdjustLogExtent() override {}
+};
+
+FixedExportWindow g_fixedWindow;
+
+void NoGeneration() {}
+
 platform::ScriptedPrompt g_scriptedPrompt;
 
 // The folder the fixtures give as data home, temporary folder and file root.
@@ -73,6 +92,15 @@ std::string StateSeen() {
   seen += std::string(" messageHook=") + (core::MessageTextHook ? "set" : "none");
   seen += std::string(" startServices=") + (core::StartupServices().connectionsReady ? "set" : "none");
   seen += std::string(" engine=") + (config::ConfEngine().sets ? "set" : "none");
+  seen +=
+      std::string(" generation=") + (config::GenerationError ? "error " : "ok ") + config::GenerationMessage;
+  seen += std::string(" generationHook=") +
+          (config::GenerationHook == &config::RunGenerationLoop ? "loop" : "other");
+  seen += std::string(" groups=") + (config::ElementGroupList() ? "set" : "none");
+  seen += std::string(" statusHook=") + (photometry::InstanceStatusHook() ? "set" : "none");
+  seen += std::string(" exportWindow=") + (dlx::ExportWindow() ? "set" : "none");
+  seen += " sceneX=" + std::to_string(dlx::SceneSizes().SceneSizeX);
+  seen += std::string(" turned90=") + (dlx::Turned90() ? "yes" : "no");
   return seen;
 }
 
@@ -90,6 +118,10 @@ std::vector<std::string> FirstFixture() {
   platform::AddAllowedFileRoot(FixtureFolder());
   platform::SetPrompt(&g_scriptedPrompt);
   core::MessageTextHook = [](const std::string &) {};
+  config::GenerationError = true;
+  config::GenerationMessage = "first";
+  config::GenerationHook = &NoGeneration;
+  config::ElementGroupList() = std::make_unique<config::TElementGroupList>();
   results.push_back(StateSeen());
   return results;
 }
@@ -108,6 +140,10 @@ std::vector<std::string> SecondFixture() {
   platform::SetCurrentRegionalSettings(comma);
   core::StartupServices().connectionsReady = [] { return true; };
   config::ConfEngine().sets = &SettingsTable();
+  photometry::InstanceStatusHook() = [](const std::string &) {};
+  dlx::SetExportWindow(&g_fixedWindow);
+  dlx::ComputeSceneSizes();
+  dlx::Turned90() = true;
   results.push_back(StateSeen());
   return results;
 }

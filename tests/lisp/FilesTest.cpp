@@ -37,7 +37,7 @@ int OpenDescriptors() {
 
 class FilesTest : public CaseTableFixture {
 protected:
-  FilesTest() : savedHome_(platform::DataHome()), savedTemp_(platform::OwnTempFolder()) {
+  FilesTest() {
     fs::create_directories(home());
     fs::create_directories(dir / "temp");
     fs::create_directories(dir / "catalogue");
@@ -47,18 +47,9 @@ protected:
     platform::ClearAllowedFileRoots();
     platform::AddAllowedFileRoot(dir / "catalogue");
   }
-  ~FilesTest() override {
-    platform::ClearAllowedFileRoots();
-    platform::SetDataHome(savedHome_);
-    platform::SetOwnTempFolder(savedTemp_);
-  }
   fs::path home() const { return dir / "home"; }
 
   fendrel::test::TempDir dir;
-
-private:
-  fs::path savedHome_;
-  fs::path savedTemp_;
 };
 
 TEST_F(FilesTest, WriteAppendAndReadBack) {

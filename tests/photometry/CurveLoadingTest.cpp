@@ -408,7 +408,6 @@ TEST_F(CurveLoadingTest, SecondOpenChangesNothingAndDeletionsAreLogged) {
   EXPECT_FALSE(ClosePhotometryLog(lines));
   ASSERT_TRUE(OpenPhotometryLog(lines));
   EXPECT_EQ(lines->back(), "added");
-  db::SetCurrentUser("", "", 0);
 }
 
 } // namespace

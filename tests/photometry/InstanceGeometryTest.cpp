@@ -153,10 +153,6 @@ protected:
     core::SetTextProvider([](int id) { return "text " + std::to_string(id); });
     instance = std::make_unique<TLuminaireInstance>();
   }
-  void TearDown() override {
-    core::MessageTextHook = nullptr;
-    platform::SetPrompt(nullptr);
-  }
   int AddElement(const TVector3 &position, const TVector3 &scale = {1, 1, 1}) {
     config::TAggregateTables &t = config::Aggregate();
     const int e = t.counts.elementCount++;

@@ -33,7 +33,6 @@ protected:
     core::ProgramSettings().TempDir = (dir / "tmp").string() + "/";
   }
   void TearDown() override {
-    InstanceStatusHook() = nullptr;
     rules.reset();
     module.reset();
     DemoCatalogueFixture::TearDown();
@@ -184,7 +183,6 @@ TEST_F(InstancePhotometryTest, AnEntryWithoutPlanesIsReportedInWords) {
   record->planeCount = 0;
   TLuminaireInstance &instance = InstanceWithSource(1);
   EXPECT_EQ(InstCalcoloFoto(true, instance, 1, 1.0, 0, 0, "L840", "FN24EXT", 0), index);
-  core::SetTextProvider(nullptr);
   EXPECT_EQ(shown, (std::vector<std::string>{"Photometry FN24EXT has no planes."}));
 }
 

@@ -18,12 +18,7 @@ namespace {
 class InstanceStoreTest : public ::testing::Test {
 protected:
   void SetUp() override { platform::SetPrompt(&prompt); }
-  void TearDown() override {
-    graphics::SafeGetMemAllocator = previous;
-    platform::SetPrompt(nullptr);
-  }
   platform::ScriptedPrompt prompt;
-  void *(*previous)(std::size_t) = graphics::SafeGetMemAllocator;
 };
 
 TEST_F(InstanceStoreTest, WorkingInstancesAreAllocatedOnce) {
@@ -126,7 +121,6 @@ TEST_F(InstanceStoreTest, ANewRecordThatCannotBeHadIsReported) {
   EXPECT_EQ(n, -1);
   ASSERT_FALSE(prompt.shown.empty());
   EXPECT_EQ(prompt.shown.back().text, "text 3691");
-  core::SetTextProvider(nullptr);
 }
 
 class InstanceValuesTest : public InstanceStoreTest {

@@ -29,7 +29,6 @@ struct TextTable {
   TextTable() {
     core::SetTextProvider([](int id) { return "text " + std::to_string(id); });
   }
-  ~TextTable() { core::SetTextProvider(nullptr); }
 };
 
 struct DrivePanelTest : ::testing::Test {
@@ -38,7 +37,6 @@ struct DrivePanelTest : ::testing::Test {
   std::unique_ptr<graphics::TBvDrawPanel> draw = std::make_unique<graphics::TBvDrawPanel>();
 
   ~DrivePanelTest() override {
-    DrawCommandScene() = nullptr;
     drive.reset();
     draw.reset();
   }

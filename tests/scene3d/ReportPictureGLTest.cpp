@@ -80,8 +80,6 @@ struct ReportPictureGLTest : ::testing::Test {
     scene = nav->TJComp();
   }
   ~ReportPictureGLTest() override {
-    FailReportContext() = false;
-    config::ElementGroupList().reset();
     delete nav;
     delete draw;
   }

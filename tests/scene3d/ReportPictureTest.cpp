@@ -2,6 +2,7 @@
 #include "scene3d/ReportPicture.h"
 
 #include "core/ProgramSettings.h"
+#include "platform/ProgramState.h"
 
 #include <QImage>
 #include <QPainter>
@@ -30,4 +31,11 @@ TEST(ReportPictureFormat, DepthBitsFromTheSettingsAndNoneWithoutACanvas) {
     EXPECT_EQ(format.redBufferSize(), 8);
     EXPECT_EQ(format.alphaBufferSize(), 8);
   }
+}
+
+// A test that makes the context fail leaves the next test a context that is made.
+TEST(ReportPictureFormat, TheContextFailureEndsWithTheProgramState) {
+  FailReportContext() = true;
+  platform::ResetProgramState();
+  EXPECT_FALSE(FailReportContext());
 }

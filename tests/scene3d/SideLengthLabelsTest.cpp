@@ -50,10 +50,7 @@ struct SideLengthLabelsTest : scene3d::test::SceneFixture {
     config::ElementGroupList() = std::make_unique<config::TElementGroupList>();
     picture.fill(Qt::white);
   }
-  ~SideLengthLabelsTest() override {
-    nav.SetTJComp(nullptr);
-    config::ElementGroupList().reset();
-  }
+  ~SideLengthLabelsTest() override { nav.SetTJComp(nullptr); }
 
   void SetUp() override {
     ReadyBox(1000, 400, 100, kWidth, kHeight);

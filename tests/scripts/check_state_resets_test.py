@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""scripts/check-state-resets on a small tree: one module that registers its reset, and test
-files that call it in the ways a test may and may not.
+"""scripts/check-state-resets on a small tree: one module that registers its reset, one that
+registers none, and test files that call their resets and setters in the ways a test may and
+may not.
 
 Usage: check_state_resets_test.py ROOT   (ROOT: the checkout, holding scripts/)
 """
@@ -18,12 +19,24 @@ MODULE = textwrap.dedent(
     #include "platform/ProgramState.h"
     namespace fendrel::lamp {
     int g_count = 0;
+    std::string g_name;
     void ResetLampCount() { g_count = 0; }
+    void SetLampName(const std::string &name) { g_name = name; }
+    bool SetLampLimit(int limit) { return limit > 0; }
     void ResetLampColour() {}
     namespace {
     const platform::TStateReset kLampCountReset{platform::TStateLayer::kConfig, "config.LampCount",
                                                 [] { ResetLampCount(); }};
     } // namespace
+    } // namespace fendrel::lamp
+    """
+)
+
+# A module without registered state: its setters are nobody's business here.
+UNREGISTERED = textwrap.dedent(
+    """\
+    namespace fendrel::lamp {
+    void SetLampColour(const char *) {}
     } // namespace fendrel::lamp
     """
 )
@@ -48,6 +61,30 @@ CASES = [
      "// No ResetLampCount(); here: the guard runs it.\n/* nor ResetLampCount(); */\n", False),
 ]
 
+# (what, test file, its text, whether the check must refuse it): setters with an empty argument.
+SETTER_CASES = [
+    ("a teardown", "config/OtherFixture.h",
+     "struct F : ::testing::Test {\n  void TearDown() override {\n    Close();\n    lamp::SetLampName({});\n  }\n};\n",
+     True),
+    ("a fixture's destructor with nullptr", "config/OtherTest.cpp",
+     "struct F : ::testing::Test {\n  ~F() override { SetLampName(nullptr); }\n};\n", True),
+    ("a helper's destructor with an empty text", "config/OtherTest.cpp",
+     "struct Names {\n  ~Names() { fendrel::lamp::SetLampName(\"\"); }\n};\n", True),
+    ("a setter of any return type", "config/OtherTest.cpp",
+     "struct F : ::testing::Test {\n  void TearDown() override { SetLampLimit({}); }\n};\n", True),
+    ("SetUp", "config/OtherTest.cpp",
+     "struct F : ::testing::Test {\n  void SetUp() override { SetLampName({}); }\n};\n", False),
+    ("a test body", "config/OtherTest.cpp", "TEST(Other, NoName) {\n  SetLampName({});\n  Run();\n}\n", False),
+    ("a value in a teardown", "config/OtherTest.cpp",
+     "struct F : ::testing::Test {\n  void TearDown() override { SetLampName(saved); }\n};\n", False),
+    ("the module's own test file", "config/LampCountTest.cpp",
+     "struct F : ::testing::Test {\n  void TearDown() override { SetLampName({}); }\n};\n", False),
+    ("a module that registers no reset", "config/OtherTest.cpp",
+     "struct F : ::testing::Test {\n  void TearDown() override { SetLampColour(nullptr); }\n};\n", False),
+    ("a call on an object", "config/OtherTest.cpp",
+     "struct F : ::testing::Test {\n  void TearDown() override { lamp.SetLampName({}); }\n};\n", False),
+]
+
 
 class CheckStateResetsTest(unittest.TestCase):
     def run_check(self, relative: str, text: str):
@@ -55,6 +92,7 @@ class CheckStateResetsTest(unittest.TestCase):
             root = pathlib.Path(work)
             (root / "src" / "config").mkdir(parents=True)
             (root / "src" / "config" / "LampCount.cpp").write_text(MODULE)
+            (root / "src" / "config" / "LampColour.cpp").write_text(UNREGISTERED)
             test = root / "tests" / relative
             test.parent.mkdir(parents=True)
             test.write_text(text)
@@ -73,6 +111,19 @@ class CheckStateResetsTest(unittest.TestCase):
                 if refused:
                     self.assertIn(f"tests/{relative}:", result.stdout)
                     self.assertIn("ResetLampCount() is the registered reset of LampCount", result.stdout)
+
+    def test_setter_cases(self):
+        for what, relative, text, refused in SETTER_CASES:
+            with self.subTest(what):
+                result = self.run_check(relative, text)
+                self.assertEqual(result.returncode, 1 if refused else 0, result.stdout + result.stderr)
+                if refused:
+                    self.assertIn(f"tests/{relative}:", result.stdout)
+                    self.assertIn("in a teardown empties the state of LampCount", result.stdout)
+
+    def test_the_teardown_line_is_named(self):
+        result = self.run_check("config/OtherFixture.h", SETTER_CASES[0][2])
+        self.assertIn("tests/config/OtherFixture.h:4: SetLampName({})", result.stdout)
 
     def test_the_line_is_named(self):
         result = self.run_check("config/OtherTest.cpp", CASES[1][2])

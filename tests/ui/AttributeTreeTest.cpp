@@ -86,7 +86,6 @@ protected:
     platform::SetPrompt(&prompt);
   }
   void TearDown() override {
-    platform::SetPrompt(nullptr);
     ClearConfiguratorViews(&tree, &values, &angles);
     demo.Close();
   }
@@ -554,8 +553,6 @@ TEST_F(AttributeTreeTest, AGenerationErrorIsShownInTheOwnersStatusBar) {
   config::GenerationMessage = "Valore non ammesso";
   EXPECT_TRUE(ActivateAttributeTreeNode(&tree, -1, -1, node, &tree, &values, &angles, &window));
   EXPECT_EQ(bar->PanelText(3), "Valore non ammesso");
-  config::GenerationError = false;
-  config::GenerationMessage.clear();
 }
 
 } // namespace

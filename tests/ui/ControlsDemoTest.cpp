@@ -214,7 +214,6 @@ TEST_F(ControlsOnDemo, ARefreshAfterAUnitSwitchRenewsTheMeasureCaptions) {
 }
 
 TEST_F(ControlsOnDemo, AGermanWindowShowsWordsInItsCombosNotCodes) {
-  const int savedLanguage = core::ProgramSettings().Lingua;
   core::ProgramSettings().Lingua = 2; // German
   {
     ui::TSchedaCatalogo window;
@@ -245,7 +244,6 @@ TEST_F(ControlsOnDemo, AGermanWindowShowsWordsInItsCombosNotCodes) {
       EXPECT_EQ(record->ValueCombo->itemText(index).toStdString(), c.shown);
     }
   }
-  core::ProgramSettings().Lingua = savedLanguage;
 }
 
 } // namespace

@@ -59,7 +59,6 @@ protected:
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(demo.Open(home.Path(), error)) << error;
-    savedTarget = core::ProgramSettings().TargetUldPath;
     // The stand-in's home in the test's registry, with its project and furniture folders.
     dialuxHome = home / "DIALux";
     fs::create_directories(dialuxHome / "Project");
@@ -83,7 +82,6 @@ protected:
   void TearDown() override {
     for (const std::string &fault : test::ExportFileFaults(home.Path()))
       ADD_FAILURE() << "a file the program wrote fails the strict reader: " << fault;
-    core::ProgramSettings().TargetUldPath = savedTarget;
     demo.Close();
   }
 
@@ -113,7 +111,6 @@ protected:
   test::TConfigurationFileDemo demo;
   fs::path dialuxHome;
   std::string refusingTarget;
-  std::string savedTarget;
 };
 
 TEST_F(DialuxCommandsOnDemo, TheGeometryBlockMovesTheSelectedPointOrHookToTheOrigin) {
@@ -541,7 +538,6 @@ protected:
   void TearDown() override {
     for (const std::string &fault : test::ExportFileFaults(home.Path()))
       ADD_FAILURE() << "a file the program wrote fails the strict reader: " << fault;
-    core::ProgramSettings().TargetUldPath.clear();
     demo.Close();
   }
   ui::TSchedaCatalogo &Window() { return *demo.window; }

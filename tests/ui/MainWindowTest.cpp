@@ -62,16 +62,6 @@ public:
 QTabWidget *Pages(ui::TSchedaCatalogo &w) { return w.findChild<QTabWidget *>("pc_zV_Conf"); }
 QWidget *Child(ui::TSchedaCatalogo &w, const char *name) { return w.findChild<QWidget *>(name); }
 
-// Gives back the clock and the message pump a test replaces, for the tests that follow.
-struct TWaitHooksGuard {
-  std::function<int()> clock = core::MillisecondsOfDayClock;
-  std::function<void()> pump = core::ProcessMessagesHook;
-  ~TWaitHooksGuard() {
-    core::MillisecondsOfDayClock = clock;
-    core::ProcessMessagesHook = pump;
-  }
-};
-
 // Shows a page as code does, without the page-change handler.
 void SetPageQuietly(ui::TSchedaCatalogo &w, const char *page) {
   const QSignalBlocker quiet(Pages(w));
@@ -200,7 +190,6 @@ TEST(MainWindow, MessageCodesOtherThanTheReportsAndTheRebuildDoNothing) {
 }
 
 TEST(MainWindow, ResultTabsPostTheReportOfTheShownReportPageOnly) {
-  TWaitHooksGuard hooks;
   ui::TSchedaCatalogo window;
   TMessageSpy spy(&window);
   spy.Deliver(&window);
@@ -219,7 +208,6 @@ TEST(MainWindow, ResultTabsPostTheReportOfTheShownReportPageOnly) {
 }
 
 TEST(MainWindow, ARebuildPostedDuringTheReportWaitRunsInsideIt) {
-  TWaitHooksGuard hooks;
   ui::TSchedaCatalogo window;
   QCoreApplication::sendPostedEvents(&window, ui::TConfiguratorMessageEvent::Type());
   int clock = 0;
@@ -416,7 +404,6 @@ TEST(MainWindow, TheFirstShowAloneEmptiesTheSearchAndOpensTheFile) {
   window.show();
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(search->text(), "text");
-  core::StartupServices().connectionsReady = nullptr;
 }
 
 // Turns the event loop for a while; what a test then checks must hold whatever the while.
@@ -507,7 +494,6 @@ TEST(MainWindow, ClosingSavesTheLayoutOfTheWindowAndItsFiveControlsAndEmptiesOnl
   EXPECT_TRUE(fs::exists(home / "Temp" / "sub" / "c.tmp"));
   EXPECT_TRUE(fs::exists(home / "Keep" / "d.tmp"));
   EXPECT_TRUE(core::PowerModules().CheckedInitialModules.empty());
-  platform::SetDataHome({});
 }
 
 TEST(MainWindow, ListExtentIsTheWidestItemPlusTwenty) {

@@ -66,10 +66,7 @@ protected:
     Window().SetExportCommandsEnabled(true);
     demo.prompt.shown.clear();
   }
-  void TearDown() override {
-    demo.Close();
-    platform::SetOwnTempFolder({});
-  }
+  void TearDown() override { demo.Close(); }
 
   ui::TSchedaCatalogo &Window() { return *demo.window; }
   QAction *Command() { return Window().Action("muSalvafileFotometrici"); }

@@ -59,8 +59,6 @@ protected:
   }
   void TearDown() override {
     window.reset();
-    config::GenerationError = false;
-    config::GenerationMessage.clear();
     demo.Close();
   }
 

@@ -107,7 +107,6 @@ protected:
   }
   void TearDown() override {
     window.reset();
-    db::CurrentUser().secondText.clear();
     demo.Close();
   }
   void ShowPage(const char *name) {

@@ -53,7 +53,6 @@ protected:
   }
   void TearDown() override {
     window.reset();
-    core::ProgramSettings().UnitaMisura = 0;
     demo.Close();
   }
 

@@ -39,7 +39,6 @@ TEST(SchedaCatalogo, ClosingSavesSettingsAndEmptiesTheWorkingFolder) {
                                    std::string(core::kRegistryBaseKey) + "\\Directory", "TempDir"),
             ".\\Temp\\");
   EXPECT_FALSE(fs::exists(home / "Temp" / "work.tmp"));
-  platform::SetDataHome({});
 }
 
 TEST(SchedaCatalogo, ClosingKeepsTheWindowLayout) {
@@ -60,7 +59,6 @@ TEST(SchedaCatalogo, ClosingKeepsTheWindowLayout) {
   EXPECT_EQ(ini.ReadInteger("User", "SchedaCatalogo_SchedaCatalogo_W", 0), 900);
   EXPECT_EQ(ini.ReadInteger("User", "SchedaCatalogo_SchedaCatalogo_H", 0), 600);
   EXPECT_EQ(ini.ReadInteger("User", "SchedaCatalogo_SchedaCatalogo_S", -1), 0);
-  platform::SetDataHome({});
 }
 
 TEST(SchedaCatalogo, WithoutConnectionsTheConfiguratorDoesNotStart) {
@@ -71,5 +69,4 @@ TEST(SchedaCatalogo, WithoutConnectionsTheConfiguratorDoesNotStart) {
   };
   ui::TSchedaCatalogo window;
   EXPECT_EQ(started, 1);
-  core::StartupServices().connectionsReady = nullptr;
 }

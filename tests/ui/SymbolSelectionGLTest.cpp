@@ -90,7 +90,6 @@ struct SymbolSelectionGLTest : ::testing::Test {
     };
   }
   ~SymbolSelectionGLTest() override {
-    DrawCommandScene() = nullptr;
     delete nav;
     delete draw;
   }

@@ -90,7 +90,6 @@ struct SymbolViewGLTest : ::testing::Test {
     };
   }
   ~SymbolViewGLTest() override {
-    DrawCommandScene() = nullptr;
     delete nav;
     delete draw;
   }

@@ -40,7 +40,6 @@ protected:
   void TearDown() override {
     lisp.QuerySlots().clear();
     ForgetConfiguratorCore(&lisp);
-    platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
     K9EngineFixture::TearDown();
   }
   std::string Run(std::string_view text) { return lisp::ToQuotedString(lisp.EvalString(text)); }
@@ -146,7 +145,6 @@ TEST_P(QueryFunctionsTest, ResultsWithoutKeyOrSingleTableAreNotEdited) {
 }
 
 TEST_P(QueryFunctionsTest, SqlFilesOnlyInsideTheAllowedFolders) {
-  const fs::path saved = platform::DataHome();
   fendrel::test::TempDir home;
   fs::create_directories(home.Path() / "Sql");
   platform::SetDataHome(home.Path());
@@ -161,7 +159,6 @@ TEST_P(QueryFunctionsTest, SqlFilesOnlyInsideTheAllowedFolders) {
   EXPECT_EQ(Server("SELECT Watt FROM QLAMPS WHERE Codice = 'T528'").ToInt(), 30);
   EXPECT_EQ(Run("(BVLQ_OpenQuery 1 \"NELONET\" 3 \"Sql/missing.sql\")"), "nil");
   EXPECT_EQ(Run("(BVLQ_OpenQuery 1 \"NELONET\" 3 \"/etc/passwd\")"), "nil");
-  platform::SetDataHome(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QueryFunctionsTest, db::test::AllEngines(), db::test::EngineParamName());

@@ -24,20 +24,12 @@ protected:
     texts->Open();
     db::Cmdb_SetIndex(*texts, "Id");
     db::TextTables().tbTrad = texts;
-    savedHome = platform::DataHome();
-    savedTemp = platform::OwnTempFolder();
     fs::create_directories(files.Path() / "home");
     fs::create_directories(files.Path() / "temp");
     fs::create_directories(files.Path() / "outside");
     platform::SetDataHome(files.Path() / "home");
     platform::SetOwnTempFolder(files.Path() / "temp");
     platform::ClearAllowedFileRoots();
-  }
-  void TearDown() override {
-    platform::ClearAllowedFileRoots();
-    platform::SetDataHome(savedHome);
-    platform::SetOwnTempFolder(savedTemp);
-    HostFixture::TearDown();
   }
   void Write(const fs::path &path, const std::string &text) {
     std::ofstream out(path, std::ios::binary);
@@ -46,7 +38,6 @@ protected:
 
   db::TK9Table *texts = nullptr;
   fendrel::test::TempDir files;
-  fs::path savedHome, savedTemp;
 };
 
 struct TCase {

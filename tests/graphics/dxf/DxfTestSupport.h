@@ -130,10 +130,7 @@ protected:
     platform::SetOwnTempFolder(dir / "tmp");
     ASSERT_TRUE(core::LogFile().Create(dir / "app.log"));
   }
-  void TearDown() override {
-    core::LogFile().Close();
-    platform::SetOwnTempFolder({});
-  }
+  void TearDown() override { core::LogFile().Close(); }
 
   std::string Folder() const { return dir.Path().string() + "/"; }
 

@@ -210,7 +210,6 @@ TEST(SafeGetMem, AFailedAllocationReturnsFalseAfterItsFourPrompts) {
   EXPECT_FALSE(SafeGetMem(p, 1024));
   EXPECT_EQ(p, nullptr);
   SafeGetMemAllocator = saved;
-  core::SetTextProvider(nullptr);
   ASSERT_EQ(prompt.shown.size(), 4u);
   EXPECT_EQ(prompt.shown[0].text, "t711");
   EXPECT_EQ(prompt.shown[2].text, "t711");

@@ -168,14 +168,12 @@ TEST_F(ProductPictures, BeforeTheFirstCloseTheWorkingFolderIsTheProgramFolder) {
   // The working folder comes from the registry, which the first close writes.
   core::ProgramSettings().WorkingFolder.clear();
   core::ProgramSettings().DefaultDirSecondaria.clear();
-  const std::string previous = core::ProgramFolder();
   core::ProgramFolder() = (dir / "work").string() + "/";
   Picture(dir / "work" / "img" / "FN24.jpg", 20, 10, "JPG");
   QImage image;
   EXPECT_TRUE(LoadPictureFile("img\\FN24.jpg", image));
   EXPECT_EQ(image.width(), 20);
   EXPECT_FALSE(LoadPictureFile("img\\..\\..\\secret.jpg", image));
-  core::ProgramFolder() = previous;
 }
 
 TEST_F(ProductPictures, NoNetworkPathIsReachable) {

@@ -20,10 +20,6 @@ protected:
     dot.decimalSeparator = ".";
     platform::SetCurrentRegionalSettings(dot);
   }
-  void TearDown() override {
-    config::ElementGroupList().reset();
-    platform::SetCurrentRegionalSettings(platform::ReadRegionalSettings());
-  }
   // Side n used with the length (in the user's unit).
   static void Side(int n, double length) {
     config::Aggregate().CAT_Lati[static_cast<std::size_t>(n - 1)] = {true, "LATO" + std::to_string(n),

@@ -18,12 +18,9 @@ namespace {
 struct MaskEditTest : ::testing::Test {
   MaskEditTest() : scoped(prompt) {
     core::SetTextProvider([](int id) { return id == 640 ? std::string("Allowed values:") : std::string(); });
-    saved = platform::CurrentRegionalSettings();
   }
-  ~MaskEditTest() override { platform::SetCurrentRegionalSettings(saved); }
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped;
-  platform::RegionalSettings saved;
 };
 
 } // namespace
