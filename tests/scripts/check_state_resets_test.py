@@ -103,23 +103,20 @@ class CheckStateResetsTest(unittest.TestCase):
                 check=False,
             )
 
-    def test_cases(self):
-        for what, relative, text, refused in CASES:
+    def check_table(self, cases, refusal):
+        for what, relative, text, refused in cases:
             with self.subTest(what):
                 result = self.run_check(relative, text)
                 self.assertEqual(result.returncode, 1 if refused else 0, result.stdout + result.stderr)
                 if refused:
                     self.assertIn(f"tests/{relative}:", result.stdout)
-                    self.assertIn("ResetLampCount() is the registered reset of LampCount", result.stdout)
+                    self.assertIn(refusal, result.stdout)
+
+    def test_cases(self):
+        self.check_table(CASES, "ResetLampCount() is the registered reset of LampCount")
 
     def test_setter_cases(self):
-        for what, relative, text, refused in SETTER_CASES:
-            with self.subTest(what):
-                result = self.run_check(relative, text)
-                self.assertEqual(result.returncode, 1 if refused else 0, result.stdout + result.stderr)
-                if refused:
-                    self.assertIn(f"tests/{relative}:", result.stdout)
-                    self.assertIn("in a teardown empties the state of LampCount", result.stdout)
+        self.check_table(SETTER_CASES, "in a teardown empties the state of LampCount")
 
     def test_the_teardown_line_is_named(self):
         result = self.run_check("config/OtherFixture.h", SETTER_CASES[0][2])
