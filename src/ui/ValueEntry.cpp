@@ -50,6 +50,16 @@ bool Imperial() { return core::ProgramSettings().UnitaMisura == 1; }
 
 void ShowValueMessage(const std::string &text) { platform::Prompt().ShowMessage(text); }
 
+// The value messages speak the configuration's language.
+std::string ValueText(int id) { return WindowText(id, TMissingText::Empty, config::LanguageNumber()); }
+
+// "<Invalid value>: <shown> <why>", followed by the limit that was crossed, if any.
+std::string InvalidValueMessage(const std::string &shown, int whyText, const std::string &limit = {}) {
+  std::string message = ValueText(kInvalidValueText) + ": " + shown + " " + ValueText(whyText);
+  if (!limit.empty()) message += " " + limit;
+  return message;
+}
+
 bool ValueAvailable(int a, int n) {
   return n >= 1 && n <= config::kMaxValuesPerAttribute &&
          T().ValueState(a).available[static_cast<std::size_t>(n - 1)];
@@ -291,20 +301,14 @@ void TAttributeControls::ValueEditExit(QLineEdit *edit) {
   if (!Imperial()) {
     // Millimetres are whole numbers: a decimal is refused like any other non-number.
     const std::optional<long long> mm = ReadWholeText(text);
-    if (!mm)
-      return refuse(WindowText(kInvalidValueText, TMissingText::Empty, config::LanguageNumber()) + ": " +
-                    text + " " + WindowText(kNotValidText, TMissingText::Empty, config::LanguageNumber()));
+    if (!mm) return refuse(InvalidValueMessage(text, kNotValidText));
     const double n = static_cast<double>(*mm);
     if (n < r.minValue)
-      return refuse(WindowText(kInvalidValueText, TMissingText::Empty, config::LanguageNumber()) + ": " +
-                    std::to_string(*mm) + " " +
-                    WindowText(kBelowMinimumText, TMissingText::Empty, config::LanguageNumber()) + " " +
-                    core::FormatFloat("##0.##", r.minValue));
+      return refuse(InvalidValueMessage(std::to_string(*mm), kBelowMinimumText,
+                                        core::FormatFloat("##0.##", r.minValue)));
     if (n > r.maxValue)
-      return refuse(WindowText(kInvalidValueText, TMissingText::Empty, config::LanguageNumber()) + ": " +
-                    std::to_string(*mm) + " " +
-                    WindowText(kAboveMaximumText, TMissingText::Empty, config::LanguageNumber()) + " " +
-                    core::FormatFloat("##0.##", r.maxValue));
+      return refuse(InvalidValueMessage(std::to_string(*mm), kAboveMaximumText,
+                                        core::FormatFloat("##0.##", r.maxValue)));
     SetAttributeFromControl(ref->value, text, a);
     return;
   }
@@ -312,21 +316,15 @@ void TAttributeControls::ValueEditExit(QLineEdit *edit) {
   // millimetres rather than their rounded image.
   if (text == MeasureEditText(r.currentValue, true)) return;
   const std::optional<double> feet = ReadDecimalText(text);
-  if (!feet)
-    return refuse(WindowText(kInvalidValueText, TMissingText::Empty, config::LanguageNumber()) + ": " + text +
-                  " " + WindowText(kNotValidText, TMissingText::Empty, config::LanguageNumber()));
+  if (!feet) return refuse(InvalidValueMessage(text, kNotValidText));
   const std::int64_t m = core::FeetToMm(*feet);
   const double mm = static_cast<double>(m);
   if (mm < r.minValue)
-    return refuse(WindowText(kInvalidValueText, TMissingText::Empty, config::LanguageNumber()) + ": " +
-                  core::FormatFloat("##0.##", *feet) + " " +
-                  WindowText(kBelowMinimumText, TMissingText::Empty, config::LanguageNumber()) + " " +
-                  core::FormatFloat("##0.##", core::MmToFeet(r.minValue)));
+    return refuse(InvalidValueMessage(core::FormatFloat("##0.##", *feet), kBelowMinimumText,
+                                      core::FormatFloat("##0.##", core::MmToFeet(r.minValue))));
   if (mm > r.maxValue)
-    return refuse(WindowText(kInvalidValueText, TMissingText::Empty, config::LanguageNumber()) + ": " +
-                  core::FormatFloat("##0.##", *feet) + " " +
-                  WindowText(kAboveMaximumText, TMissingText::Empty, config::LanguageNumber()) + " " +
-                  core::FormatFloat("##0.##", core::MmToFeet(r.maxValue)));
+    return refuse(InvalidValueMessage(core::FormatFloat("##0.##", *feet), kAboveMaximumText,
+                                      core::FormatFloat("##0.##", core::MmToFeet(r.maxValue))));
   SetAttributeFromControl(ref->value, std::to_string(m), a);
 }
 
@@ -416,10 +414,8 @@ void TAttributeControls::CheckListClickCheck(QListWidget *list, QListWidgetItem 
     }
     return;
   }
-  if (!pm.InitialModuleChecked)
-    ShowValueMessage(WindowText(kNoInitialModuleText, TMissingText::Empty, config::LanguageNumber()));
-  if (!pm.IntermediateModuleChecked)
-    ShowValueMessage(WindowText(kNoIntermediateModuleText, TMissingText::Empty, config::LanguageNumber()));
+  if (!pm.InitialModuleChecked) ShowValueMessage(ValueText(kNoInitialModuleText));
+  if (!pm.IntermediateModuleChecked) ShowValueMessage(ValueText(kNoIntermediateModuleText));
   pm.PowerFilterActive = false;
 }
 

@@ -69,11 +69,6 @@ bool TReportPreview::PrintReport(std::string &reason) {
   }
 }
 
-bool TReportPreview::PrintReport() {
-  std::string reason;
-  return PrintReport(reason);
-}
-
 std::string TReportPreview::PrinterDescription() const {
   if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
     return "\"" + printer_->printerName().toStdString() + "\"";

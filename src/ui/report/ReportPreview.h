@@ -42,7 +42,6 @@ public:
   // and then reason says why. A print that could not start leaves the printer as it was, so the
   // user can choose another one (or a file) and print again.
   bool PrintReport(std::string &reason);
-  bool PrintReport();
   // The printer as the user knows it: its name, the PDF file it writes, or that none is set.
   std::string PrinterDescription() const;
 

@@ -211,7 +211,8 @@ TEST(ReportPreview, ShowsThePagesOfTheAttachedReport) {
   EXPECT_EQ(preview.pageCount(), 3);
   preview.Stop();
   EXPECT_FALSE(preview.HasReport());
-  EXPECT_FALSE(preview.PrintReport());
+  std::string reason;
+  EXPECT_FALSE(preview.PrintReport(reason));
 }
 
 // A printer that cannot be painted on (no printer installed, no file chosen) fails with a
@@ -228,7 +229,7 @@ TEST(ReportPreview, APrintThatCannotStartLeavesThePrinterUsable) {
   EXPECT_FALSE(preview.PrintReport(reason));
   EXPECT_FALSE(reason.empty());
   EXPECT_EQ(preview.PrinterDescription(), "the default printer");
-  EXPECT_FALSE(preview.PrintReport());
+  EXPECT_FALSE(preview.PrintReport(reason));
   EXPECT_NE(printer.printerState(), QPrinter::Active);
 
   const QString file = QString::fromStdString((dir / "chosen.pdf").string());
