@@ -1,5 +1,7 @@
 #include "platform/HttpAnswer.h"
 
+#include "platform/TextCodec.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,13 +10,6 @@
 namespace fendrel::platform {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -42,7 +37,7 @@ int HexDigit(char c) {
 THttpAnswerReader::THttpAnswerReader(std::size_t maxBodyBytes) : maxBody_(maxBodyBytes) {}
 
 const std::string *THttpAnswerReader::Header(std::string_view name) const {
-  const std::string wanted = Lower(name);
+  const std::string wanted = AsciiLower(name);
   for (const auto &[key, value] : headers_)
     if (key == wanted) return &value;
   return nullptr;
@@ -92,7 +87,7 @@ bool THttpAnswerReader::StartBody() {
     return true;
   }
   if (const std::string *coding = Header("Transfer-Encoding")) {
-    if (Lower(*coding) != "chunked")
+    if (AsciiLower(*coding) != "chunked")
       return Fail("the answer's transfer coding \"" + *coding + "\" is not supported");
     state_ = TState::ChunkSize;
     return true;
@@ -135,7 +130,7 @@ bool THttpAnswerReader::Step() {
       if (colon == 0 || colon == std::string::npos || line.front() == ' ' || line.front() == '\t')
         return Fail("the answer holds a malformed header line");
       if (headers_.size() >= kMaxHeaders) return Fail("the answer holds too many headers");
-      headers_.emplace_back(Lower(Trim(std::string_view(line).substr(0, colon))),
+      headers_.emplace_back(AsciiLower(Trim(std::string_view(line).substr(0, colon))),
                             std::string(Trim(std::string_view(line).substr(colon + 1))));
       return true;
     }
@@ -255,7 +250,7 @@ bool THttpAnswerReader::Close() {
 bool DecodeContent(std::string_view coding, std::string_view body, std::size_t maxBytes, std::string &decoded,
                    std::string &error, bool &tooLarge) {
   tooLarge = false;
-  const std::string name = Lower(Trim(coding));
+  const std::string name = AsciiLower(Trim(coding));
   if (body.size() > maxBytes && (name.empty() || name == "identity" || body.size() > UINT32_MAX)) {
     tooLarge = true;
     error = "the answer is larger than " + std::to_string(maxBytes) + " bytes";
