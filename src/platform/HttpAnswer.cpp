@@ -25,13 +25,6 @@ bool AllDigits(std::string_view text) {
 
 constexpr const char *kHeadTooLarge = "the answer's head is larger than 65536 bytes";
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 } // namespace
 
 THttpAnswerReader::THttpAnswerReader(std::size_t maxBodyBytes) : maxBody_(maxBodyBytes) {}
@@ -161,7 +154,7 @@ bool THttpAnswerReader::Step() {
     if (size.empty() || size.size() > 16) return Fail("the answer holds a malformed chunk size");
     unsigned long long value = 0;
     for (char c : size) {
-      const int digit = HexDigit(c);
+      const int digit = HexDigitValue(c);
       if (digit < 0) return Fail("the answer holds a malformed chunk size");
       value = value * 16 + static_cast<unsigned>(digit);
     }
