@@ -1,9 +1,8 @@
 #include "core/CommandLineFile.h"
 
 #include "core/TextHelpers.h"
+#include "platform/TextCodec.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace fendrel::core {
@@ -22,9 +21,7 @@ std::string CommandLineFileName(const std::vector<std::string> &parameters) {
 }
 
 bool IsConfigurationFileName(const std::string &fileName) {
-  std::string extension = std::filesystem::path(fileName).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = platform::AsciiLower(std::filesystem::path(fileName).extension().string());
   return extension == ".zvu" || extension == ".zvl";
 }
 

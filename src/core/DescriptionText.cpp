@@ -76,17 +76,11 @@ constexpr std::uint64_t kUserAddressSpace = std::uint64_t{1} << 47;
 
 void ReplaceAllNoCase(std::string &text, std::string_view from, std::string_view to) {
   if (from.empty() || from.size() > text.size()) return;
-  // The case mapping takes an ASCII character only to an ASCII one: a part that starts with one
-  // can match only where the text has that character in either case. The bytes between such
-  // places are copied as they are, and a text without one stays as it is.
-  const auto first = static_cast<unsigned char>(from[0]);
-  const bool ascii = first < 0x80;
-  const char lower = static_cast<char>(first >= 'A' && first <= 'Z' ? first + 32 : first);
-  const char upper = static_cast<char>(first >= 'a' && first <= 'z' ? first - 32 : first);
+  // Only where a match may start (MayStartMatch) is the full comparison made: the bytes between
+  // such places are copied as they are, and a text without one stays as it is.
   const auto candidate = [&](std::size_t at) {
-    if (!ascii) return at;
     for (; at < text.size(); ++at)
-      if (text[at] == lower || text[at] == upper) return at;
+      if (MayStartMatch(text[at], from[0])) return at;
     return std::string::npos;
   };
   if (candidate(0) == std::string::npos) return;

@@ -143,6 +143,14 @@ void ParseBackRGB(const std::string& text, double& r, double& g, double& b, int&
 
 std::string FormatFixed2(double value) { return fmt::format("{:.2f}", value); }
 
+void EnterProgramFolder(const std::filesystem::path &folder) {
+  g_programFolder = folder.string() + "/";
+  // A name typed on the command line refers to the folder it was typed in, not this one.
+  RememberStartingFolder();
+  std::error_code ec;
+  std::filesystem::current_path(folder, ec);
+}
+
 void InitIniPath() {
   g_iniFileName = g_programFolder + g_programName + ".INI";
   auto& s = g_settings;
@@ -187,12 +195,7 @@ void ReadDatabaseIni() {
 
 bool ReadProgramIni() {
   InitIniPath();
-  // Relative folder settings such as ".\Lds\" refer to the program folder.
-  std::error_code ec;
-  std::filesystem::path folder = std::filesystem::path(g_iniFileName).parent_path();
-  g_programFolder = folder.string() + "/";
-  RememberStartingFolder();
-  std::filesystem::current_path(folder, ec);
+  EnterProgramFolder(std::filesystem::path(g_iniFileName).parent_path());
 
   bool ok = true;
   try {

@@ -4,6 +4,7 @@
 // Everything here is read by many modules, so it lives in the Qt-free core.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -116,6 +117,10 @@ void ResetProgramSettings();
 std::string &ProgramFolder();
 std::string &ProgramName();
 std::string &IniFileName();
+
+// Makes folder (the ini file's) the program folder and the current folder: relative folder
+// settings such as ".\Lds\" refer to it. The starting folder is remembered first.
+void EnterProgramFolder(const std::filesystem::path &folder);
 
 // IniFileName := program folder + program name + ".INI"; CompoSpeciale from the registry.
 void InitIniPath();

@@ -4,7 +4,6 @@
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/RegistryHelpers.h"
-#include "core/StartingFolder.h"
 #include "core/TextHelpers.h"
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
@@ -412,12 +411,7 @@ bool OpenDatabases() {
   InstallDatabaseHooks();
   core::InitIniPath();
   fs::path folder = fs::path(core::IniFileName()).parent_path();
-  if (!folder.empty()) {
-    core::ProgramFolder() = folder.string() + "/";
-    std::error_code ec;
-    core::RememberStartingFolder();
-    fs::current_path(folder, ec);
-  }
+  if (!folder.empty()) core::EnterProgramFolder(folder);
   LogUnusableIniFile();
   UseDataHomeDataSources(folder.empty() ? fs::current_path() : folder);
   core::ReadDatabaseIni();

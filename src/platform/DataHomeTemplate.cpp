@@ -1,5 +1,6 @@
 #include "platform/DataHomeTemplate.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/Folders.h"
 
 #include <cerrno>
@@ -22,22 +23,6 @@ std::string Why(const fs::path &path, int error) { return path.string() + ": " +
 std::string Why(const fs::path &path, const std::error_code &ec) {
   return path.string() + ": " + ec.message();
 }
-
-class TFd {
-public:
-  explicit TFd(int fd) : fd_(fd) {}
-  ~TFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TFd(const TFd &) = delete;
-  TFd &operator=(const TFd &) = delete;
-  int Get() const { return fd_; }
-  // Closes now, so a failing close (a delayed write error) is seen.
-  int Close() { return ::close(std::exchange(fd_, -1)); }
-
-private:
-  int fd_;
-};
 
 bool WriteAll(int fd, const char *data, std::size_t size) {
   while (size > 0) {

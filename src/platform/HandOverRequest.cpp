@@ -1,5 +1,7 @@
 #include "platform/HandOverRequest.h"
 
+#include "platform/TextCodec.h"
+
 namespace fendrel::platform {
 
 namespace {
@@ -10,13 +12,6 @@ constexpr std::string_view kOpen = "open ";
 bool Plain(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
          c == '-' || c == '_' || c == '~';
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 } // namespace
@@ -50,7 +45,7 @@ std::optional<THandOverRequest> DecodeHandOverRequest(std::string_view line) {
       continue;
     }
     if (i + 2 >= line.size()) return std::nullopt;
-    const int high = HexValue(line[i + 1]), low = HexValue(line[i + 2]);
+    const int high = HexDigitValue(line[i + 1]), low = HexDigitValue(line[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     const char byte = static_cast<char>(high * 16 + low);
     // A path never holds a NUL byte; one would cut it short further down.

@@ -1,5 +1,7 @@
 #include "platform/HttpAnswer.h"
 
+#include "platform/TextCodec.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,13 +10,6 @@
 namespace fendrel::platform {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -30,19 +25,12 @@ bool AllDigits(std::string_view text) {
 
 constexpr const char *kHeadTooLarge = "the answer's head is larger than 65536 bytes";
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 } // namespace
 
 THttpAnswerReader::THttpAnswerReader(std::size_t maxBodyBytes) : maxBody_(maxBodyBytes) {}
 
 const std::string *THttpAnswerReader::Header(std::string_view name) const {
-  const std::string wanted = Lower(name);
+  const std::string wanted = AsciiLower(name);
   for (const auto &[key, value] : headers_)
     if (key == wanted) return &value;
   return nullptr;
@@ -92,7 +80,7 @@ bool THttpAnswerReader::StartBody() {
     return true;
   }
   if (const std::string *coding = Header("Transfer-Encoding")) {
-    if (Lower(*coding) != "chunked")
+    if (AsciiLower(*coding) != "chunked")
       return Fail("the answer's transfer coding \"" + *coding + "\" is not supported");
     state_ = TState::ChunkSize;
     return true;
@@ -135,7 +123,7 @@ bool THttpAnswerReader::Step() {
       if (colon == 0 || colon == std::string::npos || line.front() == ' ' || line.front() == '\t')
         return Fail("the answer holds a malformed header line");
       if (headers_.size() >= kMaxHeaders) return Fail("the answer holds too many headers");
-      headers_.emplace_back(Lower(Trim(std::string_view(line).substr(0, colon))),
+      headers_.emplace_back(AsciiLower(Trim(std::string_view(line).substr(0, colon))),
                             std::string(Trim(std::string_view(line).substr(colon + 1))));
       return true;
     }
@@ -166,7 +154,7 @@ bool THttpAnswerReader::Step() {
     if (size.empty() || size.size() > 16) return Fail("the answer holds a malformed chunk size");
     unsigned long long value = 0;
     for (char c : size) {
-      const int digit = HexDigit(c);
+      const int digit = HexDigitValue(c);
       if (digit < 0) return Fail("the answer holds a malformed chunk size");
       value = value * 16 + static_cast<unsigned>(digit);
     }
@@ -255,7 +243,7 @@ bool THttpAnswerReader::Close() {
 bool DecodeContent(std::string_view coding, std::string_view body, std::size_t maxBytes, std::string &decoded,
                    std::string &error, bool &tooLarge) {
   tooLarge = false;
-  const std::string name = Lower(Trim(coding));
+  const std::string name = AsciiLower(Trim(coding));
   if (body.size() > maxBytes && (name.empty() || name == "identity" || body.size() > UINT32_MAX)) {
     tooLarge = true;
     error = "the answer is larger than " + std::to_string(maxBytes) + " bytes";

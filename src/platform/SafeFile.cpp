@@ -1,5 +1,6 @@
 #include "platform/SafeFile.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/Leftovers.h"
 #include "platform/Notices.h"
 
@@ -148,12 +149,7 @@ bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes) {
 
 bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::string &reason) {
   // A stream reports a failed read (EIO) as the end of the file: the calls themselves do not.
-  struct TDescriptor {
-    int fd;
-    ~TDescriptor() {
-      if (fd >= 0) ::close(fd);
-    }
-  } const file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  const TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   // The callers that raise the system's error read errno after a failure: it is kept.
   const auto fail = [&reason] {
     const int error = errno;
@@ -161,11 +157,11 @@ bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::s
     errno = error;
     return false;
   };
-  if (file.fd < 0) return fail();
+  if (file.Get() < 0) return fail();
   std::string data;
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
     if (n > 0) {
       data.append(buffer, static_cast<std::size_t>(n));
     } else if (n == 0) {

@@ -47,6 +47,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // touched. A view into text.
 std::string_view TrimView(std::string_view text);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(char c);
+
 // ASCII-only case helpers (locale-free).
 std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);

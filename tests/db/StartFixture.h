@@ -138,9 +138,7 @@ class StartFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     previousFolder = std::filesystem::current_path();
-    platform::SetDataHome(home.Path());
-    core::ProgramFolder() = home.Path().string() + "/";
-    core::ProgramName() = "fendrel-configurator";
+    PlaceProgram();
     netFile = home / "Brivane.sqlite";
     locFile = home / "BvLoc.sqlite";
     userFile = home / "BrivaneU.sqlite";
@@ -155,7 +153,6 @@ protected:
     ini.WriteString("Database", "ConfCode", "DEFAULT");
     ini.WriteString("Database", "NetDatabaseDriverName", "ACCESS");
     ini.WriteInteger("Eseguibili", "Lingua", 1);
-    DbEnvironment().clock = &clock;
   }
 
   void TearDown() override {
@@ -167,6 +164,11 @@ protected:
   // SetUp gave the program.
   void Restart() {
     platform::ResetProgramState();
+    PlaceProgram();
+  }
+
+  // The program's folders, name and clock: the test's home and fake clock.
+  void PlaceProgram() {
     platform::SetDataHome(home.Path());
     core::ProgramFolder() = home.Path().string() + "/";
     core::ProgramName() = "fendrel-configurator";
