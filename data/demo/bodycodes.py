@@ -51,8 +51,8 @@ LINES = {
 # suffix: lamp words by language (it, en, de, fr, es, ru); the suffix "" is a body without source
 LAMPS = {
     "": ("", "", "", "", "", ""),
-    ".830": ("LED 3000 K",) * 5 + ("LED 3000 K",),
-    ".840": ("LED 4000 K",) * 5 + ("LED 4000 K",),
+    ".830": ("LED 3000 K",) * 6,
+    ".840": ("LED 4000 K",) * 6,
     ".940": ("LED 4000 K alta resa cromatica", "LED 4000 K high colour rendering",
              "LED 4000 K hohe Farbwiedergabe", "LED 4000 K haut rendu des couleurs",
              "LED 4000 K alta reproducción cromática", "LED 4000 K высокая цветопередача"),

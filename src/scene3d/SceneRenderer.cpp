@@ -852,7 +852,7 @@ int TSceneRenderer::Pick(int x, int y, int width, int height, std::array<std::in
       if (name(kHitSymbolBox, s.GetSymbol(i), -1, -1)) DrawBox(e[0], e[1], e[2], e[3], e[4], e[5]);
     }
   if (s.PickSetHas(kHitPointHook) || s.PickSetHas(kHitLineHook) || s.PickSetHas(kHitLineHookPoint) ||
-      s.PickSetHas(kHitDirectionHook) || s.PickSetHas(6))
+      s.PickSetHas(kHitDirectionHook) || s.PickSetHas(kHitGridNode))
     for (int i = 0; i < s.GetHookCount(); ++i) {
       tj_hook *h = nullptr;
       if (!s.GetHookRecord(i, h) || !h) continue;

@@ -308,7 +308,7 @@ void SymbolViewMouseMove(TBvDrivePanel *nav, QObject *sender, std::uint8_t shift
     bool composed = false;
     if (scene->IsReady() && number > 0) composed = ShowPickedItemInfo(*scene, number, hover, owner);
     if (composed) {
-      if (hover.kind < 16 && (kHoverHitKinds & (1u << hover.kind))) {
+      if (HitKindSetHas(kHoverHitKinds, hover.kind)) {
         drawPanel->SetGLPickBoxCursor();
         pickBox = true;
       }

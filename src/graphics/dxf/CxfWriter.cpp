@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <random>
@@ -82,10 +81,10 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path &name) {
 
 // The process id in a temporary name of ours for target: "<target name>.tmp<pid>_<number>";
 // 0 when the name is not one.
-pid_t WriterOfTemporary(const std::string &entry, const std::string &target) {
+pid_t WriterOfTemporary(std::string_view entry, const std::string &target) {
   const std::string prefix = target + ".tmp";
   if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return 0;
-  const std::string_view rest = std::string_view(entry).substr(prefix.size());
+  const std::string_view rest = entry.substr(prefix.size());
   const std::size_t sep = rest.find('_');
   if (sep == 0 || sep == std::string_view::npos || sep + 1 == rest.size() || sep > 9) return 0;
   auto digits = [](std::string_view t) {
@@ -96,22 +95,14 @@ pid_t WriterOfTemporary(const std::string &entry, const std::string &target) {
 }
 
 // An interrupted compile leaves its temporary file beside the target. Such files of this
-// target whose writing process no longer runs are removed; nothing else in the folder is.
+// target (regular files of this account) whose writing process no longer runs are removed, as
+// the program sweeps its own atomic writes; nothing else in the folder is.
 void RemoveLeftoverTemporaries(const std::filesystem::path &name) {
-  namespace fs = std::filesystem;
   const std::string target = name.filename().string();
   if (target.empty()) return;
-  const fs::path folder = name.has_parent_path() ? name.parent_path() : fs::path(".");
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const pid_t pid = WriterOfTemporary(it->path().filename().string(), target);
-    if (!platform::ProcessGone(pid)) continue;
-    std::error_code kind;
-    if (!fs::is_regular_file(fs::symlink_status(it->path(), kind))) continue;
-    std::error_code removed;
-    fs::remove(it->path(), removed);
-  }
+  platform::RemoveFilesOfEndedWriters(
+      name.has_parent_path() ? name.parent_path() : std::filesystem::path("."),
+      [&target](std::string_view entry) { return WriterOfTemporary(entry, target); });
 }
 
 } // namespace

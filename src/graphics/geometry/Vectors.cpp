@@ -82,8 +82,7 @@ double MATH_NormalizeAngle(double degrees) {
 }
 
 void MATH_NormalizeAngleVar(double &degrees) {
-  if (!std::isfinite(degrees)) return;
-  MATH_AngleIntoRange(degrees, 0, 360);
+  MATH_AngleIntoRange(degrees, 0, 360); // leaves a NaN or an infinity as it is
   if (std::fabs(degrees - 360) < 1e-8) degrees = 0;
 }
 

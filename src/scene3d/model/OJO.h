@@ -287,7 +287,7 @@ public:
   // ---- picking: the hit list and its records (OJOPick.cpp); the GL half draws the names
   // (scene3d/ScenePicker.h)
   THitKindSet SetPickSet(THitKindSet set) { return PickSet = set; }
-  bool PickSetHas(int kind) const { return kind >= 0 && kind < 16 && (PickSet & (1u << kind)); }
+  bool PickSetHas(int kind) const { return HitKindSetHas(PickSet, kind); }
   // Entry 1..20000 of the stored hit list, -1 outside.
   int GetHitListEntry(int position) const;
   // The stored list; nil while the scene has no symbol.

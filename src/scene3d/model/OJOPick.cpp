@@ -74,7 +74,7 @@ int TOJO::FindLastHitOfKinds(THitKindSet filter) const {
     const int number = HitList[static_cast<std::size_t>(position - 1)];
     if (number < 1 || number > kHitRecordCount) break;
     const THitKind kind = HitRecords[static_cast<std::size_t>(number)].kind;
-    if (kind < 16 && (filter & (1u << kind))) found = position;
+    if (HitKindSetHas(filter, kind)) found = position;
   }
   return found;
 }

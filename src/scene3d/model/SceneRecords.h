@@ -147,6 +147,10 @@ inline constexpr THitKind kHitHostItem = 14; // an item the host draws for picki
 // Bit n stands for kind n.
 using THitKindSet = std::uint16_t;
 constexpr THitKindSet HitKindBit(THitKind kind) { return static_cast<THitKindSet>(1u << kind); }
+// Whether set holds kind; a kind beyond the set's bits is in none.
+constexpr bool HitKindSetHas(THitKindSet set, int kind) {
+  return kind >= 0 && kind < 16 && (set & (1u << kind)) != 0;
+}
 inline constexpr THitKindSet kDefaultPickSet =
     HitKindBit(kHitPointHook) | HitKindBit(kHitInsertionPoint) | HitKindBit(kHitSourceMarker);
 static_assert(kDefaultPickSet == 146);

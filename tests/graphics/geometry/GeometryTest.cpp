@@ -71,6 +71,12 @@ TEST(Geometry, AnglesComeIntoTheirRanges) {
   EXPECT_EQ(a, 100);
   EXPECT_TRUE(std::isnan(MATH_NormalizeAngle(std::numeric_limits<double>::quiet_NaN())));
   EXPECT_LT(MATH_NormalizeAngle(1e300), 360);
+  v = std::numeric_limits<double>::infinity();
+  MATH_NormalizeAngleVar(v);
+  EXPECT_EQ(v, std::numeric_limits<double>::infinity());
+  v = std::numeric_limits<double>::quiet_NaN();
+  MATH_NormalizeAngleVar(v);
+  EXPECT_TRUE(std::isnan(v));
 }
 
 TEST(Geometry, AffineProductTakesTheIdentityShortCutOnlyForTheExactIdentity) {
