@@ -347,10 +347,7 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
 
     // The luminaire's name without the total watts the export appends: each file gives its own
     // source's lumens and watts, and states the luminaire's totals as such.
-    const std::string totalPower = c.PowerText;
-    c.PowerText.clear();
-    const std::string luminaire = ExportLuminaireNames()[kNeutralName];
-    c.PowerText = totalPower;
+    const std::string luminaire = ExportLuminaireNames(false)[kNeutralName];
     double luminaireWatts = 0, luminaireLumens = 0;
     for (int n = 1; n <= c.SourceCount; ++n) {
       luminaireWatts += c.SourceExports[static_cast<std::size_t>(n)].totalPower;
