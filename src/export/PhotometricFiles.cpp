@@ -422,20 +422,20 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     }
   }
 
-  // A folder at a name of the set is the user's: it is never moved aside or replaced.
+  std::vector<std::string> existing;
   for (const TPendingFile &file : files) {
     struct stat st {};
-    if (::lstat(file.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::lstat(file.target.c_str(), &st) != 0) continue;
+    // A folder at a name of the set is the user's: it is never moved aside or replaced.
+    if (S_ISDIR(st.st_mode)) {
       result.status = TPhotometricFilesStatus::WriteFailed;
       result.fileName = file.name;
       result.reason = SystemMessage(EISDIR);
       result.skipped.clear();
       return result;
     }
+    existing.push_back(file.name);
   }
-  std::vector<std::string> existing;
-  for (const TPendingFile &file : files)
-    if (fs::exists(fs::symlink_status(file.target, ec))) existing.push_back(file.name);
   if (!existing.empty() && !(request.confirmReplace && request.confirmReplace(existing))) {
     result.status = TPhotometricFilesStatus::Cancelled;
     result.skipped.clear();
