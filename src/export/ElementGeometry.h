@@ -45,10 +45,11 @@ void ElementModelName(int e, std::string &name);
 // Drawing name without folder and extension.
 void ElementDisplayName(int e, std::string &name);
 
-// Level of the element whose number is the text; 0 when it names no valid element.
+// Level of the element whose number is the text; 0 when it names no valid element. The
+// standalone elements of the export are sorted by it.
 int ElementLevel(const std::string &number);
 // Level of the element numbered list[i] minus that of list[j]; an entry that names no valid
-// element counts as level 0. The standalone elements of the export are sorted with it.
+// element counts as level 0.
 int CompareElementLevels(const std::vector<std::string> &list, int i, int j);
 
 } // namespace fendrel::dlx

@@ -56,9 +56,9 @@ public:
 
 } // namespace
 
-std::array<std::string, 5> ExportLuminaireNames() {
+std::array<std::string, 5> ExportLuminaireNames(bool withPower) {
   const TExportContext &c = ExportContext();
-  const std::string suffix = c.PowerText.empty() ? std::string() : " " + c.PowerText + "W";
+  const std::string suffix = !withPower || c.PowerText.empty() ? std::string() : " " + c.PowerText + "W";
   std::array<std::string, 5> names;
   config::TAggregateTables &t = config::Aggregate();
   if (config::IsRuleBased()) {

@@ -24,8 +24,9 @@ bool ExportToDialux(std::string &exportName);
 bool SendOrSaveLuminaire();
 
 // The luminaire's names in the languages 1..5 (index 0..4) from the export's name texts and
-// power text: the names the luminaire object is given.
-std::array<std::string, 5> ExportLuminaireNames();
+// power text: the names the luminaire object is given. Without the power, the names leave out
+// the total watts they otherwise end with.
+std::array<std::string, 5> ExportLuminaireNames(bool withPower = true);
 
 // The .uld file the last export wrote (into the open project or as the target); empty when it
 // wrote none (a failure, a newer luminaire kept in the project, a model copied instead).

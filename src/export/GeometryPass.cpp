@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <numeric>
 #include <set>
 
 namespace fendrel::dlx {
@@ -529,20 +528,9 @@ void ExportStandaloneElements() {
   NestFlag() = AggregateNestsStandalone() || tree.PairDominant;
 
   // Ascending by level, equal levels in list order.
-  {
-    std::vector<std::string> numbers;
-    for (const TListEntry &entry : c.StandaloneElements)
-      numbers.push_back(entry.text);
-    std::vector<int> order(numbers.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&numbers](int a, int b) { return CompareElementLevels(numbers, a, b) < 0; });
-    TEntryList sorted;
-    sorted.reserve(order.size());
-    for (const int i : order)
-      sorted.push_back(c.StandaloneElements[static_cast<std::size_t>(i)]);
-    c.StandaloneElements = std::move(sorted);
-  }
+  std::stable_sort(
+      c.StandaloneElements.begin(), c.StandaloneElements.end(),
+      [](const TListEntry &a, const TListEntry &b) { return ElementLevel(a.text) < ElementLevel(b.text); });
 
   const bool ruleBased = config::IsRuleBased();
   int maxLevel = 1;

@@ -347,10 +347,7 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
 
     // The luminaire's name without the total watts the export appends: each file gives its own
     // source's lumens and watts, and states the luminaire's totals as such.
-    const std::string totalPower = c.PowerText;
-    c.PowerText.clear();
-    const std::string luminaire = ExportLuminaireNames()[kNeutralName];
-    c.PowerText = totalPower;
+    const std::string luminaire = ExportLuminaireNames(false)[kNeutralName];
     double luminaireWatts = 0, luminaireLumens = 0;
     for (int n = 1; n <= c.SourceCount; ++n) {
       luminaireWatts += c.SourceExports[static_cast<std::size_t>(n)].totalPower;
@@ -425,20 +422,20 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     }
   }
 
-  // A folder at a name of the set is the user's: it is never moved aside or replaced.
+  std::vector<std::string> existing;
   for (const TPendingFile &file : files) {
     struct stat st {};
-    if (::lstat(file.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::lstat(file.target.c_str(), &st) != 0) continue;
+    // A folder at a name of the set is the user's: it is never moved aside or replaced.
+    if (S_ISDIR(st.st_mode)) {
       result.status = TPhotometricFilesStatus::WriteFailed;
       result.fileName = file.name;
       result.reason = SystemMessage(EISDIR);
       result.skipped.clear();
       return result;
     }
+    existing.push_back(file.name);
   }
-  std::vector<std::string> existing;
-  for (const TPendingFile &file : files)
-    if (fs::exists(fs::symlink_status(file.target, ec))) existing.push_back(file.name);
   if (!existing.empty() && !(request.confirmReplace && request.confirmReplace(existing))) {
     result.status = TPhotometricFilesStatus::Cancelled;
     result.skipped.clear();

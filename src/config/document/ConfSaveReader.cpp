@@ -1,5 +1,6 @@
 #include "config/document/ConfSaveReader.h"
 
+#include "config/document/ConfigurationFile.h"
 #include "core/TextHelpers.h"
 #include "platform/TextCodec.h"
 
@@ -8,8 +9,6 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <sys/stat.h>
-
-#include <unordered_set>
 
 namespace fendrel::config {
 
@@ -22,35 +21,6 @@ std::string CutField(std::string_view &text) {
   std::string field(text.substr(0, at));
   text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
   return field;
-}
-
-// The text without the characters up to blank at both ends (as core::TrimText).
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
-    text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
-    text.remove_suffix(1);
-  return text;
-}
-
-// How many modules a module attribute's value lists ("12W-600 18W-900 24W-1200": 3): its
-// distinct items, read as the configuration writer reads them for the check list it writes
-// (at most 10,000 tokens).
-std::size_t ModuleCount(std::string_view value) {
-  std::unordered_set<std::string_view> items;
-  for (int guard = 0; guard < 10000; ++guard) {
-    value = Trimmed(value);
-    const std::size_t blank = value.find(' ');
-    const std::string_view token = Trimmed(value.substr(0, blank));
-    value = blank == std::string_view::npos ? std::string_view() : value.substr(blank + 1);
-    if (token.empty() || token == "-none-") break;
-    const std::size_t dash = token.find('-');
-    const std::string_view item = token.substr(0, dash);
-    if (item.empty()) break;
-    items.insert(item);
-    if (dash == std::string_view::npos || dash + 1 >= token.size()) break;
-  }
-  return items.size();
 }
 
 // How many entries of a check list ("12W1-18W0") the reader restores, counted up to limit + 1:
@@ -76,7 +46,7 @@ std::size_t CheckListEntries(std::string_view list, std::size_t limit) {
 std::string ModuleValueRefusal(std::string_view code, std::string_view value) {
   const std::size_t percent = value.find('%');
   if (percent == std::string_view::npos) return {};
-  const std::size_t modules = ModuleCount(value.substr(0, percent));
+  const std::size_t modules = ModuleEntryList(std::string(value.substr(0, percent))).size();
   if (CheckListEntries(value.substr(percent + 1), modules) <= modules) return {};
   return "its " + std::string(code) + " check list holds more entries than the " + std::to_string(modules) +
          " modules of its value";

@@ -11,7 +11,6 @@
 #include "core/FormatFloat.h"
 #include "core/PowerModules.h"
 #include "core/ProgramSettings.h"
-#include "core/TextHelpers.h"
 #include "db/TextTables.h"
 #include "graphics/kernel/GrPalette.h"
 #include "platform/SafeFile.h"
@@ -409,18 +408,20 @@ std::string ConfigurationDateTime(const QDateTime &when, const platform::Regiona
 }
 
 std::vector<std::string> ModuleEntryList(const std::string &value) {
-  std::set<std::string> items;
-  std::string rest = value;
+  std::set<std::string, std::less<>> items;
+  // The view only moves on: the reader walks a file's values, of any length, with it.
+  std::string_view rest = value;
   for (int guard = 0; guard < 10000; ++guard) {
-    std::string token;
-    core::CutFirstToken(token, rest);
-    token = core::TrimText(token);
+    rest = platform::TrimView(rest);
+    const std::size_t blank = rest.find(' ');
+    const std::string_view token = platform::TrimView(rest.substr(0, blank));
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
     if (token.empty() || token == "-none-") break;
     const std::size_t dash = token.find('-');
-    const std::string item = token.substr(0, dash);
+    const std::string_view item = token.substr(0, dash);
     if (item.empty()) break;
-    items.insert(item);
-    if (dash == std::string::npos || dash + 1 >= token.size()) break;
+    items.emplace(item);
+    if (dash == std::string_view::npos || dash + 1 >= token.size()) break;
   }
   return {items.begin(), items.end()};
 }
