@@ -2,11 +2,9 @@
 
 #include "core/FileHelpers.h"
 #include "core/ProgramFrame.h"
-#include "db/TextTables.h"
 #include "platform/Prompt.h"
 #include "ui/WindowText.h"
 
-#include <exception>
 
 namespace fendrel::ui {
 
