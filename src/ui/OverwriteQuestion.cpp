@@ -5,7 +5,6 @@
 #include "platform/Prompt.h"
 #include "ui/WindowText.h"
 
-
 namespace fendrel::ui {
 
 namespace {
