@@ -167,7 +167,8 @@ void SetMessage(QMessageBox& box, const std::string& text, const std::string& de
   box.setTextFormat(Qt::PlainText);
   box.setText(Q(start));
   std::string all = details;
-  if (start.size() != text.size()) all = details.empty() ? text : text + "\n\n" + details;
+  // The start and its ellipsis can be exactly as long as the whole text: compared, not measured.
+  if (start != text) all = details.empty() ? text : text + "\n\n" + details;
   // The box's own details area: plain text in a scrolling field of fixed height, opened on
   // request, so a long document never pushes the text and the button off the screen.
   if (!all.empty()) {

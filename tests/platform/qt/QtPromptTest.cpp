@@ -266,6 +266,22 @@ TEST(QtPrompt, ALongTextShowsItsStartFitsTheScreenAndOpensWhole) {
   }
 }
 
+TEST(QtPrompt, ATextCutByAsManyBytesAsTheEllipsisStillOpensWhole) {
+  // Sixteen lines of forty characters are shown; three more are cut and the ellipsis (three
+  // bytes in UTF-8) takes their place, so the start shown is as long as the whole text.
+  const std::string text(16 * 40 + 3, 'x');
+  QtPrompt prompt;
+  QString shown, details;
+  WhenModal([&](QWidget* w) {
+    shown = TextLabel(w)->text();
+    if (auto* box = qobject_cast<QMessageBox*>(w)) details = box->detailedText();
+    Close(w);
+  });
+  prompt.ShowDetailedMessage(text, "d");
+  ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_EQ(details.toStdString(), text + "\n\nd");
+}
+
 TEST(QtPrompt, EveryLineBreakQtHonoursCountsAndTheBoxFitsTheScreen) {
   // A finding of the message-text fuzz target: "A", 300 CRs and "B" made a box 4,270 pixels
   // high on an 800-pixel screen (the prompt counted only LF). Every break of Qt's plain text,
