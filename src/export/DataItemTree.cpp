@@ -65,7 +65,8 @@ template <class Link> auto &Object(const Link &link) {
   return *link;
 }
 
-// The lamp and totals of one export slot, and the length factor.
+// The lamp and totals of one export slot, and the length factor its file was written with.
+// The slot's total power already holds the lamps, their watts and that factor.
 struct TSlotLamp {
   const config::LampRecord &lamp;
   const SourceExportRecord &source;
@@ -90,7 +91,7 @@ void SetNormalLampData(TULDLamp &l, const TSlotLamp &s, const photometry::TSpect
   l.SetColourRendering(s.lamp.IRC);
   l.SetLampCount(s.source.lampCount);
   l.SetPower(s.lamp.Potenza * powerFactor * s.k);
-  l.SetSystemPower(s.source.totalPower * powerFactor * s.k);
+  l.SetSystemPower(s.source.totalPower * powerFactor);
   l.SetFlux(s.LampFlux() * colourFactor * s.k);
   l.SetCoefficient(s.source.photometricCoefficient);
   if (spectrum)
@@ -107,7 +108,7 @@ void SetEmergencyLampData(TULDLamp &l, const TSlotLamp &s, double coefficient) {
   l.SetColourRendering(s.lamp.IRC);
   l.SetLampCount(s.source.lampCount);
   l.SetPower(s.lamp.Potenza * s.k);
-  l.SetSystemPower(s.source.totalPower * s.k);
+  l.SetSystemPower(s.source.totalPower);
   l.SetFlux(s.LampFlux() * s.k);
   l.SetEmergencyFactor(std::fabs(coefficient));
 }
@@ -276,7 +277,8 @@ bool DoAddDialuxObject(bool addItem, bool addSources, bool addLampData, bool dum
     if (exportSlot < 1 || exportSlot > kExportSourceSlots) return false;
     const TExportContext &context = ExportContext();
     const std::size_t n = static_cast<std::size_t>(exportSlot);
-    const TSlotLamp slot{context.SourceLamps[n], context.SourceExports[n], context.LengthFactor};
+    const TSlotLamp slot{context.SourceLamps[n], context.SourceExports[n],
+                         context.SourceExports[n].lengthFactor};
     double coefficient = 1.0;
     const bool hasEmergency = ConfigurationEmergencyCoefficient(exportSlot, slot.lamp.Lampada, coefficient);
     const std::string temp = ExportTempFolder();
