@@ -191,6 +191,7 @@ bool InitLuminaireExport(std::string &reason) {
   tree.LastLeo.reset();
   tree.LastEmergencyLeo.reset();
   tree.LastDataItem.reset();
+  tree.ElementItems.clear();
   try {
     tree.luminaire.reset();
     tree.creator = std::make_unique<platform::dialux::TULDCreator>(

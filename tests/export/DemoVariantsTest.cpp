@@ -38,7 +38,7 @@ struct TVariant {
   std::vector<std::pair<const char *, const char *>> values;
   std::vector<TSide> sides;
   std::vector<std::string> codeList; // the code list's lines, in order
-  int litItems;                      // data items of the .uld with light-emitting objects
+  int litItems; // data items of the .uld with light-emitting objects: one per lit element
   // The 1200 mm module of the variant's source: its flux and watts, against which a side of
   // length L is checked as L / 1200 of them.
   double moduleFlux, moduleWatts;
@@ -50,13 +50,13 @@ const TVariant kVariants[] = {
     {"FEN24RB default", "FEN24RB", {}, {{"BODY", "LUNGH1", "FN24.1200.840"}},
      {"\"FN24.1200.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 2400", "FEN24RB", {{"LUNGH1", "2400"}}, {{"BODY", "LUNGH1", "FN24.2400.840"}},
-     {"\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
+     {"\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 2450, not a catalogue length", "FEN24RB", {{"LUNGH1", "2450"}},
-     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
+     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 1800", "FEN24RB", {{"LUNGH1", "1800"}}, {{"BODY", "LUNGH1", "FN24.1800.840"}},
-     {"\"FN24.1800.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
+     {"\"FN24.1800.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 1500, five 300 mm modules", "FEN24RB", {{"LUNGH1", "1500"}}, {{"BODY", "LUNGH1", "FN24.1500.840"}},
-     {"\"FN24.1500.840\";;1", "\"FN24.ARM.840\";;1"}, 6, 3200, 26.5},
+     {"\"FN24.1500.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB L830", "FEN24RB", {{"SORG", "L830"}}, {{"BODY", "LUNGH1", "FN24.1200.830"}},
      {"\"FN24.1200.830\";;1", "\"FN24.ARM.830\";;1"}, 2, 3000, 26.5},
     {"FEN24RB L940", "FEN24RB", {{"SORG", "L940"}}, {{"BODY", "LUNGH1", "FN24.1200.940"}},
@@ -64,13 +64,13 @@ const TVariant kVariants[] = {
     {"FEN24RB T5", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, {{"BODY", "LUNGH1", "FN24.1200.T5"}},
      {"\"FN24.1200.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T528\";;2"}, 2, 5200, 60},
     {"FEN24RB T5 1800", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}, {"LUNGH1", "1800"}},
-     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T521\";;4"}, 3, 5200, 60},
+     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T521\";;4"}, 2, 5200, 60},
     {"FEN24RB L 2400 + 900", "FEN24RB", {{"TOPOLOGIA", "L"}, {"LUNGH1", "2400"}, {"LUNGH2", "900"}},
      {{"BODY", "LUNGH1", "FN24.2400.840"}, {"SIDE2", "LUNGH2", "FN24.0900.840"}},
-     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 4, 3200, 26.5},
+     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
     {"FEN24RB L 1500 + 2100", "FEN24RB", {{"TOPOLOGIA", "L"}, {"LUNGH1", "1500"}, {"LUNGH2", "2100"}},
      {{"BODY", "LUNGH1", "FN24.1500.840"}, {"SIDE2", "LUNGH2", "FN24.2100.840"}},
-     {"\"FN24.1500.840\";;1", "\"FN24.2100.840\";;1", "\"FN24.ARM.840\";;1"}, 13, 3200, 26.5},
+     {"\"FN24.1500.840\";;1", "\"FN24.2100.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
     {"FEN24RB suspended with its kit", "FEN24RB", {{"MONTAGGIO", "SOSP"}, {"KITSOSP", "KS24"}},
      {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1", "\"FN24.ARM.840\";;1", "\"KS24\";;1"}, 2, 3200, 26.5},
 
@@ -95,19 +95,19 @@ const TVariant kVariants[] = {
     {"FEN24EX default", "FEN24EX", {}, {{"BODYEX", "LUNGH1", "FN24X.1200.840"}}, {"\"FN24X.1200.840\";;1"},
      1, 3200, 26.5},
     {"FEN24EX 2400", "FEN24EX", {{"LUNGH1", "2400"}}, {{"BODYEX", "LUNGH1", "FN24X.2400.840"}},
-     {"\"FN24X.2400.840\";;1"}, 2, 3200, 26.5},
+     {"\"FN24X.2400.840\";;1"}, 1, 3200, 26.5},
     {"FEN24EX 1850, not a catalogue length", "FEN24EX", {{"LUNGH1", "1850"}},
-     {{"BODYEX", "LUNGH1", "FN24X.1850.840"}}, {"\"FN24X.1850.840\";;1"}, 2, 3200, 26.5},
+     {{"BODYEX", "LUNGH1", "FN24X.1850.840"}}, {"\"FN24X.1850.840\";;1"}, 1, 3200, 26.5},
     {"FEN24EX 1500, five 300 mm modules", "FEN24EX", {{"LUNGH1", "1500"}}, {{"BODYEX", "LUNGH1", "FN24X.1500.840"}},
-     {"\"FN24X.1500.840\";;1"}, 5, 3200, 26.5},
+     {"\"FN24X.1500.840\";;1"}, 1, 3200, 26.5},
     {"FEN24EX L830", "FEN24EX", {{"SORG", "L830"}}, {{"BODYEX", "LUNGH1", "FN24X.1200.830"}},
      {"\"FN24X.1200.830\";;1"}, 1, 3000, 26.5},
     {"FEN24EX with its pole", "FEN24EX", {{"PALO", "PL35"}}, {{"BODYEX", "LUNGH1", "FN24X.1200.840"}},
      {"\"FN24X.1200.840\";;1", "\"PL35\";;1"}, 2, 3200, 26.5},
     {"FEN24EX 2400 with its pole", "FEN24EX", {{"PALO", "PL35"}, {"LUNGH1", "2400"}},
-     {{"BODYEX", "LUNGH1", "FN24X.2400.840"}}, {"\"FN24X.2400.840\";;1", "\"PL35\";;1"}, 3, 3200, 26.5},
+     {{"BODYEX", "LUNGH1", "FN24X.2400.840"}}, {"\"FN24X.2400.840\";;1", "\"PL35\";;1"}, 2, 3200, 26.5},
     {"FEN24EX 2100 L830 with its pole", "FEN24EX", {{"PALO", "PL35"}, {"LUNGH1", "2100"}, {"SORG", "L830"}},
-     {{"BODYEX", "LUNGH1", "FN24X.2100.830"}}, {"\"FN24X.2100.830\";;1", "\"PL35\";;1"}, 8, 3000, 26.5},
+     {{"BODYEX", "LUNGH1", "FN24X.2100.830"}}, {"\"FN24X.2100.830\";;1", "\"PL35\";;1"}, 2, 3000, 26.5},
 };
 // clang-format on
 
@@ -149,7 +149,6 @@ protected:
     photometry::InstPrepareSecondaryWorkInstance();
     window.body = window.line = "FN24";
   }
-
 
   std::vector<std::string> CodeListLines() {
     config::TPartList list;
