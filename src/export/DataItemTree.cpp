@@ -75,6 +75,10 @@ struct TSlotLamp {
   double LampFlux() const { return source.lampCount * static_cast<double>(lamp.Flusso); }
 };
 
+// A lamp figure (watts, lumens) to the hundredth its EULUMDAT file writes, so that the
+// luminaire file and the photometric file give the same figure.
+double AsWritten(double value) { return std::round(value * 100) / 100; }
+
 void SetNormalLampData(TULDLamp &l, const TSlotLamp &s, const photometry::TSpectralValues *spectrum) {
   const double powerFactor = spectrum ? spectrum->powerFactor : 1.0;
   const double colourFactor = spectrum ? spectrum->colourFactor : 1.0;
@@ -90,9 +94,9 @@ void SetNormalLampData(TULDLamp &l, const TSlotLamp &s, const photometry::TSpect
   l.SetColourTemperature(spectrum ? spectrum->colourTemperature : s.lamp.TemperaturaColore);
   l.SetColourRendering(s.lamp.IRC);
   l.SetLampCount(s.source.lampCount);
-  l.SetPower(s.lamp.Potenza * powerFactor * s.k);
-  l.SetSystemPower(s.source.totalPower * powerFactor);
-  l.SetFlux(s.LampFlux() * colourFactor * s.k);
+  l.SetPower(AsWritten(s.lamp.Potenza * powerFactor * s.k));
+  l.SetSystemPower(AsWritten(s.source.totalPower * powerFactor));
+  l.SetFlux(AsWritten(s.LampFlux() * colourFactor * s.k));
   l.SetCoefficient(s.source.photometricCoefficient);
   if (spectrum)
     l.SetSpectrum(std::vector<double>(spectrum->wavelengths.begin(), spectrum->wavelengths.end()),
@@ -107,9 +111,9 @@ void SetEmergencyLampData(TULDLamp &l, const TSlotLamp &s, double coefficient) {
   l.SetCoefficient(s.source.photometricCoefficient);
   l.SetColourRendering(s.lamp.IRC);
   l.SetLampCount(s.source.lampCount);
-  l.SetPower(s.lamp.Potenza * s.k);
-  l.SetSystemPower(s.source.totalPower);
-  l.SetFlux(s.LampFlux() * s.k);
+  l.SetPower(AsWritten(s.lamp.Potenza * s.k));
+  l.SetSystemPower(AsWritten(s.source.totalPower));
+  l.SetFlux(AsWritten(s.LampFlux() * s.k));
   l.SetEmergencyFactor(std::fabs(coefficient));
 }
 
