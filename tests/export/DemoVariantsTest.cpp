@@ -458,7 +458,8 @@ TEST_F(UldVariantsTest, TheLuminaireFileSaysWhatItsPhotometricFilesSay) {
       result = SavePhotometricFiles(request);
     }
     ASSERT_EQ(result.status, TPhotometricFilesStatus::Saved) << result.fileName << ": " << result.reason;
-    ASSERT_EQ(result.files.size(), 2 * lit.size()) << ::testing::PrintToString(result.files);
+    EXPECT_EQ(result.files.size(), 2 * lit.size()) << ::testing::PrintToString(result.files);
+    if (result.files.size() != 2 * lit.size()) continue;
     double looseLumens = 0, looseWatts = 0;
     std::set<int> sides;
     for (std::size_t k = 0; k < lit.size(); ++k) {
