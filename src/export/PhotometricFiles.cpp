@@ -497,15 +497,16 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
       keywords.lampCatalogue = Joined(lampNames);
       keywords.lamp = OrFallback(lamp.description, lamp.Lampada);
       if (!summary.empty()) keywords.other.push_back("Configuration " + summary);
+      // "side 1" goes without an article, "the pole" with one.
+      const std::string named = label.rfind("side ", 0) == 0 ? label : "the " + label;
       if (side.exportSlots.size() > 1)
-        keywords.other.push_back(fmt::format("The {} light sources of the {}, end to end, as one",
-                                             side.exportSlots.size(), label));
-      if (sides.size() > 1)
         keywords.other.push_back(
-            fmt::format("Lumens and input watts of the {}: {} lm, {} W; the luminaire's {} "
-                        "files together: {} lm, {} W",
-                        label, Figure(sideLumens), Figure(sideWatts), sides.size(), Figure(luminaireLumens),
-                        Figure(luminaireWatts)));
+            fmt::format("The {} light sources of {}, end to end, as one", side.exportSlots.size(), named));
+      if (sides.size() > 1)
+        keywords.other.push_back(fmt::format("Lumens and input watts of {}: {} lm, {} W; the luminaire's {} "
+                                             "files together: {} lm, {} W",
+                                             named, Figure(sideLumens), Figure(sideWatts), sides.size(),
+                                             Figure(luminaireLumens), Figure(luminaireWatts)));
       if (first.upward)
         keywords.other.push_back("Mounted to shine upward: the distribution lies in the upper hemisphere");
       keywords.other.push_back("Computed from the catalogue curve " + Joined(curves) +
