@@ -65,7 +65,8 @@ template <class Link> auto &Object(const Link &link) {
   return *link;
 }
 
-// The lamp and totals of one export slot, and the length factor.
+// The lamp and totals of one export slot, and the length factor its file was written with.
+// The slot's total power already holds the lamps, their watts and that factor.
 struct TSlotLamp {
   const config::LampRecord &lamp;
   const SourceExportRecord &source;
@@ -73,6 +74,10 @@ struct TSlotLamp {
   int Technology() const { return core::TrimText(lamp.Dummy1) == "LED" ? 1 : 2; }
   double LampFlux() const { return source.lampCount * static_cast<double>(lamp.Flusso); }
 };
+
+// A lamp figure (watts, lumens) to the hundredth its EULUMDAT file writes, so that the
+// luminaire file and the photometric file give the same figure.
+double AsWritten(double value) { return std::round(value * 100) / 100; }
 
 void SetNormalLampData(TULDLamp &l, const TSlotLamp &s, const photometry::TSpectralValues *spectrum) {
   const double powerFactor = spectrum ? spectrum->powerFactor : 1.0;
@@ -89,9 +94,9 @@ void SetNormalLampData(TULDLamp &l, const TSlotLamp &s, const photometry::TSpect
   l.SetColourTemperature(spectrum ? spectrum->colourTemperature : s.lamp.TemperaturaColore);
   l.SetColourRendering(s.lamp.IRC);
   l.SetLampCount(s.source.lampCount);
-  l.SetPower(s.lamp.Potenza * powerFactor * s.k);
-  l.SetSystemPower(s.source.totalPower * powerFactor * s.k);
-  l.SetFlux(s.LampFlux() * colourFactor * s.k);
+  l.SetPower(AsWritten(s.lamp.Potenza * powerFactor * s.k));
+  l.SetSystemPower(AsWritten(s.source.totalPower * powerFactor));
+  l.SetFlux(AsWritten(s.LampFlux() * colourFactor * s.k));
   l.SetCoefficient(s.source.photometricCoefficient);
   if (spectrum)
     l.SetSpectrum(std::vector<double>(spectrum->wavelengths.begin(), spectrum->wavelengths.end()),
@@ -106,9 +111,9 @@ void SetEmergencyLampData(TULDLamp &l, const TSlotLamp &s, double coefficient) {
   l.SetCoefficient(s.source.photometricCoefficient);
   l.SetColourRendering(s.lamp.IRC);
   l.SetLampCount(s.source.lampCount);
-  l.SetPower(s.lamp.Potenza * s.k);
-  l.SetSystemPower(s.source.totalPower * s.k);
-  l.SetFlux(s.LampFlux() * s.k);
+  l.SetPower(AsWritten(s.lamp.Potenza * s.k));
+  l.SetSystemPower(AsWritten(s.source.totalPower));
+  l.SetFlux(AsWritten(s.LampFlux() * s.k));
   l.SetEmergencyFactor(std::fabs(coefficient));
 }
 
@@ -190,6 +195,7 @@ bool InitLuminaireExport(std::string &reason) {
   tree.LastLeo.reset();
   tree.LastEmergencyLeo.reset();
   tree.LastDataItem.reset();
+  tree.ElementItems.clear();
   try {
     tree.luminaire.reset();
     tree.creator = std::make_unique<platform::dialux::TULDCreator>(
@@ -276,7 +282,8 @@ bool DoAddDialuxObject(bool addItem, bool addSources, bool addLampData, bool dum
     if (exportSlot < 1 || exportSlot > kExportSourceSlots) return false;
     const TExportContext &context = ExportContext();
     const std::size_t n = static_cast<std::size_t>(exportSlot);
-    const TSlotLamp slot{context.SourceLamps[n], context.SourceExports[n], context.LengthFactor};
+    const TSlotLamp slot{context.SourceLamps[n], context.SourceExports[n],
+                         context.SourceExports[n].lengthFactor};
     double coefficient = 1.0;
     const bool hasEmergency = ConfigurationEmergencyCoefficient(exportSlot, slot.lamp.Lampada, coefficient);
     const std::string temp = ExportTempFolder();

@@ -38,6 +38,16 @@ struct TDataItemEntry {
   int level = 0;
 };
 
+// The data item an element got from the first export slot that carried it in the simple case,
+// with its level and position: the element's further slots hang their objects on it.
+struct TElementItem {
+  int element = 0;
+  int level = 0;
+  int slot = 0; // the slot that made it
+  TDataItemRef item;
+  geometry::TVector3 position{};
+};
+
 struct TLeoEntry {
   TLeoRef object;
   geometry::TMatrix4 matrix = geometry::IdentityMatrix4; // accumulated rotation
@@ -53,6 +63,7 @@ struct TExportTree {
   // Entries keep their address while listed (FindLeoEntry hands them out).
   std::vector<std::unique_ptr<TDataItemEntry>> DataItemList;
   std::vector<std::unique_ptr<TLeoEntry>> LeoList;
+  std::vector<TElementItem> ElementItems;
   TDataItemRef LastDataItem;
   TLeoRef LastLeo, LastEmergencyLeo;
   bool InvalidConfiguration = false;

@@ -151,10 +151,43 @@ void OriginCorrection(const TElementJob &job) {
   DLX_AddPositionDataItem(job.item, -job.joint.x, -job.joint.y, -job.joint.z, 0.001, 0.001, 0.001);
 }
 
-// Kinds 0 and 1: the element of a slot in the simple case.
+// The item another slot made for the element on this level, or null.
+TElementItem *ElementItemOf(int element, int level, int slot) {
+  for (TElementItem &made : ExportTree().ElementItems)
+    if (made.element == element && made.level == level && made.slot != slot && made.item) return &made;
+  return nullptr;
+}
+
+// Kinds 0 and 1: the element of a slot in the simple case. An element that carries several
+// slots (a body lit by one source per module) is one data item: the first slot adds and places
+// it, every further slot hangs its light-emitting objects on it, so the lighting program draws
+// the body once.
 void ExportSimpleElement(TElementJob &job) {
   job.relative = false;
-  AddAndPlace(job);
+  TElementItem *made = job.addSources ? ElementItemOf(job.element, job.level, job.slot) : nullptr;
+  if (!made) {
+    AddAndPlace(job);
+    if (job.item && job.addSources) {
+      const TLevelRecord *record = Level(job.level);
+      ExportTree().ElementItems.push_back(
+          {job.element, job.level, job.slot, job.item, record ? record->position : TVector3{}});
+    }
+    return;
+  }
+  // The element's item becomes the level's current item again: the objects join it.
+  TLevelRecord *record = Level(job.level);
+  if (!record) return;
+  if (record->item != made->item) {
+    record->item = made->item;
+    record->dummyModel = 0;
+    record->element = job.element;
+    record->position = made->position;
+  }
+  job.addItem = false;
+  if (job.addSources && ElementTurned90(job.element, job.source)) ExportSourceLdtFiles(job.source);
+  DoAddDialuxObject(false, job.addSources, job.addLampData, false, job.level, job.element, job.slot,
+                    job.source, job.item, job.normal, job.emergency);
+  if (job.normal || job.emergency) PlaceLightEmittingObj(job.level, job.element, job.source, false);
 }
 
 // Kind 3: a single-angle list of one entry, or of two one of which is a "DUMMY".

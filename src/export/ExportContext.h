@@ -35,6 +35,9 @@ struct SourceExportRecord {
   double photometricCoefficient = 0;
   double rotation = 0;
   double tilt = 0;
+  // The length factor this source's file was written with: each source its own, so the
+  // light-emitting objects of a short side do not take a long side's figures.
+  double lengthFactor = 1.0;
   double totalPower = 0;
   double totalFlux = 0;
   std::int32_t lampCount = 0;

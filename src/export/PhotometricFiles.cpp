@@ -4,6 +4,8 @@
 #include "config/ElementGroups.h"
 #include "config/ModelOperations.h"
 #include "config/PartList.h"
+#include "config/TechnicalDescriptions.h"
+#include "core/FormatFloat.h"
 #include "core/ProgramSettings.h"
 #include "db/Cmdb.h"
 #include "export/DataItemTree.h"
@@ -14,11 +16,13 @@
 #include "export/IesWriter.h"
 #include "export/LdtWriter.h"
 #include "export/ProductExport.h"
+#include "export/SideLdtFile.h"
 #include "export/SourceLdtFiles.h"
 #include "photometry/DMFoto.h"
 #include "platform/Folders.h"
 #include "platform/Leftovers.h"
 #include "platform/SafeFile.h"
+#include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 
 #include <fmt/format.h>
@@ -30,6 +34,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
@@ -43,6 +48,8 @@ namespace fs = std::filesystem;
 
 // The luminaire's name in the language-neutral slot of the .uld: the English one.
 constexpr std::size_t kNeutralName = 1;
+// The text-table language of the files' own words.
+constexpr int kEnglish = 2;
 
 std::atomic<unsigned> g_serial{0};
 
@@ -298,6 +305,80 @@ std::string ConfigurationFingerprint() {
   return fmt::format("{:08X}", hash);
 }
 
+// The export slots of the sources on one element (a side, an arm, a pole), in slot order.
+struct TSideSlots {
+  int element = 0;
+  std::vector<int> exportSlots;
+};
+
+// The slots grouped by the element their source lies on, in the order of each element's first
+// slot.
+std::vector<TSideSlots> SlotsBySide() {
+  config::TAggregateTables &t = config::Aggregate();
+  const TExportContext &c = ExportContext();
+  std::vector<int> elementOfSlot(static_cast<std::size_t>(std::max(c.SourceCount, 0)) + 1, 0);
+  for (std::size_t s = 1; s < c.SourceSlots.size() && static_cast<int>(s) < t.counts.sourceCount; ++s) {
+    const int n = c.SourceSlots[s];
+    if (n >= 1 && n <= c.SourceCount)
+      elementOfSlot[static_cast<std::size_t>(n)] = t.Source(static_cast<int>(s)).element;
+  }
+  std::vector<TSideSlots> sides;
+  for (int n = 1; n <= c.SourceCount; ++n) {
+    const int e = elementOfSlot[static_cast<std::size_t>(n)];
+    // A slot whose source is not known stays a file of its own.
+    auto side =
+        e >= 1 ? std::find_if(sides.begin(), sides.end(), [&](const TSideSlots &x) { return x.element == e; })
+               : sides.end();
+    if (side == sides.end()) {
+      sides.push_back({e, {}});
+      side = sides.end() - 1;
+    }
+    side->exportSlots.push_back(n);
+  }
+  return sides;
+}
+
+// What a file stands for: "side N" for the first lit element the rules hold on side N (its
+// body; the sides' files come in the order of their first light source), else the element's
+// English description in lower case ("adjustable arm", "pole").
+std::string SideLabel(int element, std::set<int> &sidesNamed) {
+  config::TAggregateTables &t = config::Aggregate();
+  if (element < 1 || element >= t.counts.elementCount) return "light source";
+  const config::ElementRecord &e = t.Element(element);
+  if (e.holder2 >= 1 && sidesNamed.insert(e.holder2).second) return fmt::format("side {}", e.holder2);
+  std::string text = config::TextByIdOrDefault(e.description, e.descriptionTextId, kEnglish);
+  text = platform::AsciiLower(text.empty() ? e.name : text);
+  return text.empty() ? "light source" : text;
+}
+
+config::TPartList PartListWithHolders() {
+  config::TPartList list;
+  config::BuildPartList(list, true);
+  return list;
+}
+
+// The part-list article (code and finish) of the element, or empty.
+std::string ElementArticle(const config::TPartList &list, int element) {
+  for (const auto &item : list)
+    if (item->element == element && !item->productCode.empty())
+      return item->colorCode.empty() ? item->productCode : item->productCode + "." + item->colorCode;
+  return {};
+}
+
+void AddDistinct(std::vector<std::string> &list, const std::string &text) {
+  if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+}
+
+std::string Joined(const std::vector<std::string> &list) {
+  std::string text;
+  for (const std::string &item : list)
+    text += (text.empty() ? "" : " + ") + item;
+  return text;
+}
+
+// Lumens and watts as the EULUMDAT file writes them.
+std::string Figure(double value) { return core::FormatFloat("####0.##", value, ".", ""); }
+
 } // namespace
 
 TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &request) {
@@ -346,7 +427,7 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     if (c.SourceCount < 1) return result;
 
     // The luminaire's name without the total watts the export appends: each file gives its own
-    // source's lumens and watts, and states the luminaire's totals as such.
+    // side's lumens and watts, and states the luminaire's totals as such.
     const std::string luminaire = ExportLuminaireNames(false)[kNeutralName];
     double luminaireWatts = 0, luminaireLumens = 0;
     for (int n = 1; n <= c.SourceCount; ++n) {
@@ -358,9 +439,13 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     std::string summary;
     config::ConfigurationSummaryText(indexes, summary);
 
-    for (int n = 1; n <= c.SourceCount; ++n) {
-      const SourceExportRecord &slot = c.SourceExports[static_cast<std::size_t>(n)];
-      std::string base = setName + "_" + std::to_string(n);
+    const std::vector<TSideSlots> sides = SlotsBySide();
+    const config::TPartList parts = PartListWithHolders();
+    std::set<int> sidesNamed;
+    for (std::size_t g = 0; g < sides.size(); ++g) {
+      const TSideSlots &side = sides[g];
+      const std::string label = SideLabel(side.element, sidesNamed);
+      std::string base = setName + "_" + std::to_string(g + 1);
       SanitizeLdtFileName(base);
       const std::string ldtName = base + ".ldt", iesName = base + ".ies";
       const std::optional<fs::path> ldtTarget = platform::SafeJoin(folder, ldtName);
@@ -372,37 +457,63 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
         return result;
       }
 
-      std::string ldt;
-      if (slot.looseWriteResult != ldtWritten || !platform::ReadWholeFile(slot.looseFullPath, ldt)) {
-        result.status = TPhotometricFilesStatus::LdtFailed;
+      std::vector<std::string> sourceFiles;
+      std::vector<std::string> lampNames, curves;
+      double sideWatts = 0, sideLumens = 0;
+      for (const int n : side.exportSlots) {
+        const SourceExportRecord &slot = c.SourceExports[static_cast<std::size_t>(n)];
+        std::string bytes;
+        if (slot.looseWriteResult != ldtWritten || !platform::ReadWholeFile(slot.looseFullPath, bytes)) {
+          result.status = TPhotometricFilesStatus::LdtFailed;
+          result.fileName = ldtName;
+          result.code = slot.looseWriteResult;
+          return result;
+        }
+        sourceFiles.push_back(std::move(bytes));
+        AddDistinct(lampNames, slot.lampName);
+        AddDistinct(curves, slot.curveCode);
+        sideWatts += slot.totalPower;
+        sideLumens += slot.totalFlux;
+      }
+      const std::string sideName = luminaire + " - " + label;
+      std::string ldt, reason, note;
+      if (!JoinSideLdtFiles(sourceFiles, luminaire, label, ldt, reason, note)) {
+        result.status = TPhotometricFilesStatus::NotEulumdat;
         result.fileName = ldtName;
-        result.code = slot.looseWriteResult;
+        result.reason = reason;
         return result;
       }
 
-      const config::LampRecord &lamp = c.SourceLamps[static_cast<std::size_t>(n)];
+      const SourceExportRecord &first = c.SourceExports[static_cast<std::size_t>(side.exportSlots.front())];
+      const config::LampRecord &lamp = c.SourceLamps[static_cast<std::size_t>(side.exportSlots.front())];
+      const std::string sideArticle = ElementArticle(parts, side.element);
       TIesKeywords keywords;
       keywords.test = setName;
       keywords.testLab = kLdtCompanyLine;
       keywords.issueDate = request.issueDate;
       keywords.manufacturer = kLdtCompanyLine;
-      keywords.luminaireCatalogue = productCode;
-      keywords.luminaire = c.SourceCount > 1
-                               ? fmt::format("{} - light source {} of {}", luminaire, n, c.SourceCount)
-                               : luminaire;
-      keywords.lampCatalogue = slot.lampName;
+      keywords.luminaireCatalogue = sideArticle.empty() ? productCode : sideArticle;
+      keywords.luminaire = sideName;
+      keywords.lampCatalogue = Joined(lampNames);
       keywords.lamp = OrFallback(lamp.description, lamp.Lampada);
       if (!summary.empty()) keywords.other.push_back("Configuration " + summary);
-      if (c.SourceCount > 1)
-        keywords.other.push_back(fmt::format("Lumens and input watts of light source {}; the luminaire's {} "
-                                             "light sources together: {} lm, {} W",
-                                             n, c.SourceCount, luminaireLumens, luminaireWatts));
-      if (slot.upward)
+      // "side 1" goes without an article, "the pole" with one.
+      const std::string named = label.rfind("side ", 0) == 0 ? label : "the " + label;
+      if (side.exportSlots.size() > 1)
+        keywords.other.push_back(
+            fmt::format("The {} light sources of {}, end to end, as one", side.exportSlots.size(), named));
+      if (sides.size() > 1)
+        keywords.other.push_back(fmt::format("Lumens and input watts of {}: {} lm, {} W; the luminaire's {} "
+                                             "files together: {} lm, {} W",
+                                             named, Figure(sideLumens), Figure(sideWatts), sides.size(),
+                                             Figure(luminaireLumens), Figure(luminaireWatts)));
+      if (first.upward)
         keywords.other.push_back("Mounted to shine upward: the distribution lies in the upper hemisphere");
-      keywords.other.push_back("Computed from the catalogue curve " + slot.curveCode +
+      keywords.other.push_back("Computed from the catalogue curve " + Joined(curves) +
                                ", not measured for this luminaire");
+      if (!note.empty()) keywords.other.push_back(note);
 
-      std::string ies, reason;
+      std::string ies;
       const int built = BuildIesText(ldt, keywords, request.feet, ies, reason);
       if (built == iesNotEulumdat) {
         result.status = TPhotometricFilesStatus::NotEulumdat;

@@ -1,7 +1,8 @@
-// Loose photometric files of the configured luminaire for any lighting program: for every
-// light source the lighting-design export gives a file, its EULUMDAT file (the bytes the export
-// embeds as "SOURCE_" + n + ".LDT") as <article>_<n>.ldt and an IES LM-63-2002 file built from
-// it (IesWriter.h) as <article>_<n>.ies, in a folder the user chose. The main window's command
+// Loose photometric files of the configured luminaire for any lighting program: one EULUMDAT
+// file per side, arm or pole (the files the export writes for the light sources on it, joined
+// into one: SideLdtFile.h) as <article>_<n>.ldt and an IES LM-63-2002 file built from it
+// (IesWriter.h) as <article>_<n>.ies, in a folder the user chose; each names what it stands for
+// ("side 1", "adjustable arm", "pole") and its side's article. The main window's command
 // "Save photometric files…" prepares the working instances and the scene box as the export
 // button does and calls SavePhotometricFiles.
 //
@@ -58,7 +59,7 @@ struct TSkippedIesFile {
 
 struct TPhotometricFilesResult {
   TPhotometricFilesStatus status = TPhotometricFilesStatus::NoPhotometry;
-  std::vector<std::string> files; // the names written, in slot order (.ldt before .ies)
+  std::vector<std::string> files; // the names written, side by side (.ldt before .ies)
   std::vector<TSkippedIesFile> skipped;
   std::string fileName; // the file a failure concerns
   std::string reason;

@@ -142,6 +142,8 @@ void WriteSlot(TRun &run, int s, int n, std::vector<std::string> &candidates, co
   slot.photometricCoefficient = run.cc;
   slot.rotation = 0;
   slot.tilt = tilt;
+  // The writer takes the factor's size; the objects carry the same.
+  slot.lengthFactor = std::fabs(context.LengthFactor);
   slot.totalPower = power;
   slot.totalFlux = flux;
   slot.lampCount = count;

@@ -106,11 +106,14 @@ void TSchedaCatalogo::PrepareExport() {
   config::TAggregateTables &tables = config::Aggregate();
   scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr;
 
-  // The geometry block moves the selected insertion point or the selected hook's first point
-  // to the origin; a ground insertion keeps only the point's height.
+  // The geometry block moves the insertion point or the hook's first point the user picked in
+  // the view to the origin; a ground insertion keeps only the point's height. The point the
+  // rebuild suggests for the kind of installation depends on the catalogue node last selected,
+  // not on the configuration, so the luminaire keeps its own origin then: the same
+  // configuration gives the same file however it was reached.
   geometry::TMatrix4 block = geometry::IdentityMatrix4;
   if (scene) {
-    const int n = scene->GetSelectedInsertionPoint();
+    const int n = scene->InsertionPointSuggested() ? 0 : scene->GetSelectedInsertionPoint();
     geometry::TVector3 point, axis1, axis2;
     if (n > 0 && scene->GetInsertionPoint(n, point, axis1, axis2)) {
       if (ground) point.x = point.y = 0;

@@ -241,13 +241,13 @@ void TSchedaCatalogo::RebuildScene() {
 
   // 12, 13. The insertion points.
   sceneStage.emplace(testHooks_.roadStages, TRoadStage::Scene);
-  if (IsGroundInsertion()) scene->SelectInsertionPoint(1);
+  if (IsGroundInsertion()) scene->SuggestInsertionPoint(1);
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   if (IsRaisedInsertion() && scene->GetSceneExtents(xmin, ymin, zmin, xmax, ymax, zmax)) {
     const double z = RaisedInsertionHeight(zmin, IsFrameInsertion());
     for (int n = 1; n <= 5; ++n)
       scene->SetInsertionPointCoordinate(n, 2, z);
-    scene->SelectInsertionPoint(5);
+    scene->SuggestInsertionPoint(5);
   }
 
   sceneStage.reset();

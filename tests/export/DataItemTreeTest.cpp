@@ -59,7 +59,9 @@ protected:
     SourceExportRecord &slot = ExportContext().SourceExports[static_cast<std::size_t>(n)];
     slot.photometricFileName = name;
     slot.lampCount = 2;
-    slot.totalPower = 52;
+    // What the writer returns: two lamps of 24 W and their losses, times the slot's factor.
+    slot.lengthFactor = 1.5;
+    slot.totalPower = 52 * 1.5;
     slot.photometricCoefficient = 0.92;
     slot.product.CodiceProdotto = "LR00012"; // two spectra: factors 60/50 and 40/50
     config::LampRecord &lamp = ExportContext().SourceLamps[static_cast<std::size_t>(n)];
@@ -70,7 +72,8 @@ protected:
     lamp.IRC = 85;
     lamp.Attacco = "G5";
     lamp.Dummy1 = "LED";
-    ExportContext().LengthFactor = 1.5;
+    // The factor of the last source written: a slot's objects take their own.
+    ExportContext().LengthFactor = 0.75;
   }
 
   bool Add(int level, bool dummy = false) {
@@ -281,7 +284,7 @@ TEST_F(DataItemTreeTest, SpectraAndEmergencyWithTheirLampData) {
     EXPECT_EQ(lamp.ColourRendering(), 85);
     EXPECT_EQ(lamp.LampCount(), 2);
     EXPECT_DOUBLE_EQ(*lamp.Power(), 24 * 0.5 * k);
-    EXPECT_DOUBLE_EQ(*lamp.SystemPower(), 52 * 0.5 * k);
+    EXPECT_DOUBLE_EQ(*lamp.SystemPower(), 52 * 0.5 * k); // the factor counted once
     EXPECT_DOUBLE_EQ(*lamp.Flux(), 2 * 3200.0 * colour[i] * k);
     EXPECT_DOUBLE_EQ(*lamp.Coefficient(), 0.92);
     EXPECT_FALSE(lamp.EmergencyFactor().has_value());
@@ -304,7 +307,7 @@ TEST_F(DataItemTreeTest, SpectraAndEmergencyWithTheirLampData) {
   EXPECT_EQ(lamp.ColourRendering(), 85);
   EXPECT_EQ(lamp.LampCount(), 2);
   EXPECT_DOUBLE_EQ(*lamp.Power(), 24 * k);
-  EXPECT_DOUBLE_EQ(*lamp.SystemPower(), 52 * k);
+  EXPECT_DOUBLE_EQ(*lamp.SystemPower(), 52 * k); // the factor counted once
   EXPECT_DOUBLE_EQ(*lamp.Flux(), 2 * 3200.0 * k);
   EXPECT_DOUBLE_EQ(*lamp.Coefficient(), 0.92);
   EXPECT_DOUBLE_EQ(*lamp.EmergencyFactor(), 0.5);

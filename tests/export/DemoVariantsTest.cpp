@@ -14,12 +14,15 @@
 #include "config/PartList.h"
 #include "export/ExportContext.h"
 #include "export/ExportDriver.h"
+#include "export/PhotometricFiles.h"
 #include "export/SourceLdtFiles.h"
 #include "graphics/geometry/Matrices.h"
 #include "photometry/InstanceStore.h"
 
 #include <cmath>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -38,7 +41,7 @@ struct TVariant {
   std::vector<std::pair<const char *, const char *>> values;
   std::vector<TSide> sides;
   std::vector<std::string> codeList; // the code list's lines, in order
-  int litItems;                      // data items of the .uld with light-emitting objects
+  int litItems; // data items of the .uld with light-emitting objects: one per lit element
   // The 1200 mm module of the variant's source: its flux and watts, against which a side of
   // length L is checked as L / 1200 of them.
   double moduleFlux, moduleWatts;
@@ -50,13 +53,13 @@ const TVariant kVariants[] = {
     {"FEN24RB default", "FEN24RB", {}, {{"BODY", "LUNGH1", "FN24.1200.840"}},
      {"\"FN24.1200.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 2400", "FEN24RB", {{"LUNGH1", "2400"}}, {{"BODY", "LUNGH1", "FN24.2400.840"}},
-     {"\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
+     {"\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 2450, not a catalogue length", "FEN24RB", {{"LUNGH1", "2450"}},
-     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
+     {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 1800", "FEN24RB", {{"LUNGH1", "1800"}}, {{"BODY", "LUNGH1", "FN24.1800.840"}},
-     {"\"FN24.1800.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
+     {"\"FN24.1800.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 1500, five 300 mm modules", "FEN24RB", {{"LUNGH1", "1500"}}, {{"BODY", "LUNGH1", "FN24.1500.840"}},
-     {"\"FN24.1500.840\";;1", "\"FN24.ARM.840\";;1"}, 6, 3200, 26.5},
+     {"\"FN24.1500.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB L830", "FEN24RB", {{"SORG", "L830"}}, {{"BODY", "LUNGH1", "FN24.1200.830"}},
      {"\"FN24.1200.830\";;1", "\"FN24.ARM.830\";;1"}, 2, 3000, 26.5},
     {"FEN24RB L940", "FEN24RB", {{"SORG", "L940"}}, {{"BODY", "LUNGH1", "FN24.1200.940"}},
@@ -64,13 +67,13 @@ const TVariant kVariants[] = {
     {"FEN24RB T5", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, {{"BODY", "LUNGH1", "FN24.1200.T5"}},
      {"\"FN24.1200.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T528\";;2"}, 2, 5200, 60},
     {"FEN24RB T5 1800", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}, {"LUNGH1", "1800"}},
-     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T521\";;4"}, 3, 5200, 60},
+     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T521\";;4"}, 2, 5200, 60},
     {"FEN24RB L 2400 + 900", "FEN24RB", {{"TOPOLOGIA", "L"}, {"LUNGH1", "2400"}, {"LUNGH2", "900"}},
      {{"BODY", "LUNGH1", "FN24.2400.840"}, {"SIDE2", "LUNGH2", "FN24.0900.840"}},
-     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 4, 3200, 26.5},
+     {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
     {"FEN24RB L 1500 + 2100", "FEN24RB", {{"TOPOLOGIA", "L"}, {"LUNGH1", "1500"}, {"LUNGH2", "2100"}},
      {{"BODY", "LUNGH1", "FN24.1500.840"}, {"SIDE2", "LUNGH2", "FN24.2100.840"}},
-     {"\"FN24.1500.840\";;1", "\"FN24.2100.840\";;1", "\"FN24.ARM.840\";;1"}, 13, 3200, 26.5},
+     {"\"FN24.1500.840\";;1", "\"FN24.2100.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
     {"FEN24RB suspended with its kit", "FEN24RB", {{"MONTAGGIO", "SOSP"}, {"KITSOSP", "KS24"}},
      {{"BODY", "LUNGH1", "FN24.1200.840"}}, {"\"FN24.1200.840\";;1", "\"FN24.ARM.840\";;1", "\"KS24\";;1"}, 2, 3200, 26.5},
 
@@ -95,19 +98,19 @@ const TVariant kVariants[] = {
     {"FEN24EX default", "FEN24EX", {}, {{"BODYEX", "LUNGH1", "FN24X.1200.840"}}, {"\"FN24X.1200.840\";;1"},
      1, 3200, 26.5},
     {"FEN24EX 2400", "FEN24EX", {{"LUNGH1", "2400"}}, {{"BODYEX", "LUNGH1", "FN24X.2400.840"}},
-     {"\"FN24X.2400.840\";;1"}, 2, 3200, 26.5},
+     {"\"FN24X.2400.840\";;1"}, 1, 3200, 26.5},
     {"FEN24EX 1850, not a catalogue length", "FEN24EX", {{"LUNGH1", "1850"}},
-     {{"BODYEX", "LUNGH1", "FN24X.1850.840"}}, {"\"FN24X.1850.840\";;1"}, 2, 3200, 26.5},
+     {{"BODYEX", "LUNGH1", "FN24X.1850.840"}}, {"\"FN24X.1850.840\";;1"}, 1, 3200, 26.5},
     {"FEN24EX 1500, five 300 mm modules", "FEN24EX", {{"LUNGH1", "1500"}}, {{"BODYEX", "LUNGH1", "FN24X.1500.840"}},
-     {"\"FN24X.1500.840\";;1"}, 5, 3200, 26.5},
+     {"\"FN24X.1500.840\";;1"}, 1, 3200, 26.5},
     {"FEN24EX L830", "FEN24EX", {{"SORG", "L830"}}, {{"BODYEX", "LUNGH1", "FN24X.1200.830"}},
      {"\"FN24X.1200.830\";;1"}, 1, 3000, 26.5},
     {"FEN24EX with its pole", "FEN24EX", {{"PALO", "PL35"}}, {{"BODYEX", "LUNGH1", "FN24X.1200.840"}},
      {"\"FN24X.1200.840\";;1", "\"PL35\";;1"}, 2, 3200, 26.5},
     {"FEN24EX 2400 with its pole", "FEN24EX", {{"PALO", "PL35"}, {"LUNGH1", "2400"}},
-     {{"BODYEX", "LUNGH1", "FN24X.2400.840"}}, {"\"FN24X.2400.840\";;1", "\"PL35\";;1"}, 3, 3200, 26.5},
+     {{"BODYEX", "LUNGH1", "FN24X.2400.840"}}, {"\"FN24X.2400.840\";;1", "\"PL35\";;1"}, 2, 3200, 26.5},
     {"FEN24EX 2100 L830 with its pole", "FEN24EX", {{"PALO", "PL35"}, {"LUNGH1", "2100"}, {"SORG", "L830"}},
-     {{"BODYEX", "LUNGH1", "FN24X.2100.830"}}, {"\"FN24X.2100.830\";;1", "\"PL35\";;1"}, 8, 3000, 26.5},
+     {{"BODYEX", "LUNGH1", "FN24X.2100.830"}}, {"\"FN24X.2100.830\";;1", "\"PL35\";;1"}, 2, 3000, 26.5},
 };
 // clang-format on
 
@@ -149,7 +152,6 @@ protected:
     photometry::InstPrepareSecondaryWorkInstance();
     window.body = window.line = "FN24";
   }
-
 
   std::vector<std::string> CodeListLines() {
     config::TPartList list;
@@ -260,6 +262,244 @@ TEST_F(DemoVariantsTest, OrderAndLuminaireFileDescribeTheConfiguredLuminaire) {
       EXPECT_NEAR(f.flux, v.moduleFlux * L / 1200, 0.1 * v.moduleFlux * L / 1200) << side.element;
       EXPECT_NEAR(f.watts, v.moduleWatts * L / 1200, 0.1 * v.moduleWatts * L / 1200) << side.element;
     }
+  }
+}
+
+// What the .uld says, read back by the independent reader: its items' positions and its
+// light-emitting objects' lamp figures beside their own EULUMDAT files' lumens and watts.
+struct TUldFigures {
+  struct TPlaced {
+    int index = 0;
+    std::string name, x, y, z;
+  };
+  struct TObject {
+    int item = 0;
+    std::string file, power, systemPower, flux;
+    double ldtFlux = 0, ldtWatts = 0;
+  };
+  std::vector<TPlaced> placed;
+  std::vector<TObject> objects;
+};
+
+// The variants the lighting designer tried, as their catalogue defines them: every figure
+// compared below comes from the files and the part list, none is written here.
+// clang-format off
+const TVariant kUldVariants[] = {
+    {"FEN24RB 1200", "FEN24RB", {}, {}, {}, 0, 0, 0},
+    {"FEN24RB 2400", "FEN24RB", {{"LUNGH1", "2400"}}, {}, {}, 0, 0, 0},
+    {"FEN24RB 3900", "FEN24RB", {{"LUNGH1", "3900"}}, {}, {}, 0, 0, 0},
+    {"FEN24RB T5", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, {}, {}, 0, 0, 0},
+    {"FEN24RB L 2400 + 900", "FEN24RB", {{"TOPOLOGIA", "L"}, {"LUNGH1", "2400"}, {"LUNGH2", "900"}}, {}, {}, 0, 0, 0},
+    {"FEN24ST 1200", "FEN24ST", {}, {}, {}, 0, 0, 0},
+    {"FEN24ST 2400", "FEN24ST", {{"LUNGH1", "2400"}}, {}, {}, 0, 0, 0},
+    {"FEN24ST 3000", "FEN24ST", {{"LUNGH1", "3000"}}, {}, {}, 0, 0, 0},
+    {"FEN24ST L 2400 + 900", "FEN24ST", {{"TOPOLOGIA", "L"}, {"LUNGH1", "2400"}, {"LUNGH2", "900"}}, {}, {}, 0, 0, 0},
+    {"FEN24EX 1200", "FEN24EX", {}, {}, {}, 0, 0, 0},
+    {"FEN24EX 2400", "FEN24EX", {{"LUNGH1", "2400"}}, {}, {}, 0, 0, 0},
+    {"FEN24EX 2400 with its pole", "FEN24EX", {{"PALO", "PL35"}, {"LUNGH1", "2400"}}, {}, {}, 0, 0, 0},
+};
+// clang-format on
+
+class UldVariantsTest : public DemoVariantsTest {
+protected:
+  static TUldFigures ReadUld(const fs::path &uld) {
+    TUldFigures f;
+    for (const std::string &line : Run("/usr/bin/python3 " + std::string(FENDREL_SOURCE_DIR) +
+                                       "/tests/export/uld_structure.py --figures '" + uld.string() + "'")) {
+      std::istringstream words(line);
+      std::string kind;
+      words >> kind;
+      if (kind == "placed") {
+        TUldFigures::TPlaced p;
+        int depth = 0;
+        words >> p.index >> depth >> p.name >> p.x >> p.y >> p.z;
+        f.placed.push_back(p);
+      } else if (kind == "object") {
+        TUldFigures::TObject o;
+        words >> o.item >> o.file >> o.power >> o.systemPower >> o.flux >> o.ldtFlux >> o.ldtWatts;
+        f.objects.push_back(o);
+      }
+    }
+    return f;
+  }
+
+  // The element whose source the export slot of a "SOURCE_n.LDT" belongs to; 0 when none.
+  static int ElementOfFile(const std::string &file) {
+    const TExportContext &c = ExportContext();
+    int n = 0;
+    if (std::sscanf(file.c_str(), "SOURCE_%d.LDT", &n) != 1) return 0;
+    for (std::size_t s = 1; s < c.SourceSlots.size(); ++s)
+      if (c.SourceSlots[s] == n) return T().Source(static_cast<int>(s)).element;
+    return 0;
+  }
+
+  // The lit elements in the order of their first export slot.
+  static std::vector<int> LitElements() {
+    const TExportContext &c = ExportContext();
+    std::vector<std::pair<int, int>> firstSlot; // (slot, element)
+    for (std::size_t s = 1; s < c.SourceSlots.size(); ++s) {
+      const int n = c.SourceSlots[s];
+      if (n < 1) continue;
+      const int e = T().Source(static_cast<int>(s)).element;
+      auto it =
+          std::find_if(firstSlot.begin(), firstSlot.end(), [&](const auto &p) { return p.second == e; });
+      if (it == firstSlot.end())
+        firstSlot.emplace_back(n, e);
+      else
+        it->first = std::min(it->first, n);
+    }
+    std::sort(firstSlot.begin(), firstSlot.end());
+    std::vector<int> elements;
+    for (const auto &p : firstSlot)
+      elements.push_back(p.second);
+    return elements;
+  }
+
+  // The window's rebuild before an export, as Configure leaves it.
+  void PrepareAsTheWindowDoes() {
+    core::ScopedLogCapture quiet;
+    for (int e = 1; e < T().counts.elementCount; ++e)
+      config::EvaluateElementEnabling(e);
+    config::TElementGroupList groups;
+    config::BuildElementGroupList(groups);
+    T().Header().transform = geometry::IdentityMatrix4;
+    photometry::InstPreparePrimaryWorkInstance();
+    photometry::InstPrepareSecondaryWorkInstance();
+  }
+
+  static std::vector<std::string> Positions(const TUldFigures &f) {
+    std::vector<std::string> positions;
+    for (const auto &p : f.placed)
+      positions.push_back(p.name + " " + p.x + " " + p.y + " " + p.z);
+    return positions;
+  }
+};
+
+// A number as a person writes it: no exponent, at most six significant digits.
+bool WrittenAsAPersonWould(const std::string &text) {
+  static const std::regex plain(R"(^-?\d+(\.\d+)?$)");
+  if (!std::regex_match(text, plain)) return false;
+  std::string digits;
+  for (char ch : text)
+    if (ch >= '0' && ch <= '9') digits += ch;
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return true;
+  digits.erase(0, first);
+  const std::size_t last = digits.find_last_not_of('0');
+  // Trailing zeros of an integer part are places, not digits of precision.
+  const bool integer = text.find('.') == std::string::npos;
+  return (integer ? last + 1 : digits.size()) <= 6;
+}
+
+// For each variant: each light-emitting object carries its own file's lumens and watts (the
+// length factor counted once, each side its own), each lit element is one data item, the
+// luminaire's objects add up to the loose files, which come one per side (and arm, and pole)
+// with the side's lumens, watts and lit length, every number is written plainly, and a round
+// trip of changes back to the same configuration gives the same positions.
+TEST_F(UldVariantsTest, TheLuminaireFileSaysWhatItsPhotometricFilesSay) {
+  int index = 0;
+  for (const TVariant &v : kUldVariants) {
+    SCOPED_TRACE(v.what);
+    Configure(v);
+    if (HasFatalFailure()) return;
+    const fs::path uld = SendToProject();
+    ASSERT_FALSE(uld.empty());
+    const TUldFigures f = ReadUld(uld);
+    ASSERT_FALSE(f.objects.empty());
+    const std::vector<int> lit = LitElements();
+    ASSERT_FALSE(lit.empty());
+
+    // The objects of each file (a lamp of two spectra has two, sharing its light) against the
+    // file; the figures summed per lit element.
+    std::map<int, std::set<int>> itemsOfElement, elementsOfItem;
+    std::map<int, std::pair<double, double>> perElement; // lumens, watts
+    std::map<std::string, std::pair<double, double>> perFile, fileSays;
+    double lumens = 0, watts = 0;
+    for (const auto &o : f.objects) {
+      SCOPED_TRACE(o.file);
+      for (const std::string *number : {&o.power, &o.systemPower, &o.flux})
+        EXPECT_TRUE(WrittenAsAPersonWould(*number)) << *number;
+      perFile[o.file].first += std::stod(o.flux);
+      perFile[o.file].second += std::stod(o.systemPower);
+      fileSays[o.file] = {o.ldtFlux, o.ldtWatts};
+      const int e = ElementOfFile(o.file);
+      EXPECT_GE(e, 1);
+      itemsOfElement[e].insert(o.item);
+      elementsOfItem[o.item].insert(e);
+      perElement[e].first += std::stod(o.flux);
+      perElement[e].second += std::stod(o.systemPower);
+      lumens += std::stod(o.flux);
+      watts += std::stod(o.systemPower);
+    }
+    for (const auto &[file, sum] : perFile) {
+      EXPECT_NEAR(sum.first, fileSays[file].first, 0.011) << file << " lumens";
+      EXPECT_NEAR(sum.second, fileSays[file].second, 0.011) << file << " watts";
+    }
+    for (const auto &p : f.placed)
+      for (const std::string *number : {&p.x, &p.y, &p.z})
+        EXPECT_TRUE(WrittenAsAPersonWould(*number)) << p.name << " " << *number;
+    // One item per lit element: the body is drawn once, with all its sources.
+    EXPECT_EQ(itemsOfElement.size(), lit.size());
+    for (const auto &[e, items] : itemsOfElement)
+      EXPECT_EQ(items.size(), 1u) << "element " << e << " is " << items.size() << " items";
+    for (const auto &[item, elements] : elementsOfItem)
+      EXPECT_EQ(elements.size(), 1u) << "item " << item;
+
+    // The loose files: one pair per lit element, in the order of their first source, each
+    // with its element's lumens, watts and lit length; together the luminaire's.
+    const fs::path out = dir / fmt::format("loose-{}", ++index);
+    fs::create_directories(out);
+    TPhotometricFilesRequest request;
+    request.folder = out.string();
+    request.issueDate = "2026-12-15";
+    TPhotometricFilesResult result;
+    {
+      core::ScopedLogCapture quiet;
+      result = SavePhotometricFiles(request);
+    }
+    ASSERT_EQ(result.status, TPhotometricFilesStatus::Saved) << result.fileName << ": " << result.reason;
+    EXPECT_EQ(result.files.size(), 2 * lit.size()) << ::testing::PrintToString(result.files);
+    if (result.files.size() != 2 * lit.size()) continue;
+    double looseLumens = 0, looseWatts = 0;
+    std::set<int> sides;
+    for (std::size_t k = 0; k < lit.size(); ++k) {
+      const fs::path ldt = out / result.files[2 * k];
+      SCOPED_TRACE(ldt.filename().string());
+      ASSERT_EQ(Check(ldt.string()).front(), "ok");
+      ASSERT_EQ(Check((out / result.files[2 * k + 1]).string()).front(), "ok");
+      const TLdtFigures loose = Figures(ldt.string());
+      const std::vector<std::string> lines = Lines(ldt.string());
+      // The first lit element of a side is that side; the others (the arm, the pole) say
+      // what they are.
+      const config::ElementRecord &element = T().Element(lit[k]);
+      const bool side = element.holder2 >= 1 && sides.insert(element.holder2).second;
+      EXPECT_NE(lines[8].find(side ? fmt::format(" - side {}", element.holder2) : " - "), std::string::npos)
+          << lines[8];
+      EXPECT_NEAR(loose.flux, perElement[lit[k]].first, 0.011);
+      EXPECT_NEAR(loose.watts, perElement[lit[k]].second, 0.011);
+      int files = 0;
+      EXPECT_NEAR(loose.luminousLength, SideFigures(lit[k], files).luminousLength, 1.0);
+      looseLumens += loose.flux;
+      looseWatts += loose.watts;
+    }
+    EXPECT_NEAR(lumens, looseLumens, 0.011 * lit.size());
+    EXPECT_NEAR(watts, looseWatts, 0.011 * lit.size());
+
+    // The same configuration, reached again through a round trip of changes: the same places.
+    const int a = config::FindAttribute("LUNGH1");
+    const std::string length = T().Attribute(a).currentValue;
+    {
+      core::ScopedLogCapture quiet;
+      for (const std::string &value : {std::string(length == "3000" ? "1500" : "3000"), length}) {
+        config::SetAttributeValue(a, value);
+        config::RunGenerationLoop();
+      }
+    }
+    ASSERT_EQ(T().Attribute(a).currentValue, length);
+    PrepareAsTheWindowDoes();
+    const fs::path again = SendToProject();
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(Positions(ReadUld(again)), Positions(f));
   }
 }
 

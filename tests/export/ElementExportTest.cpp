@@ -525,6 +525,32 @@ TEST_F(ElementExportTest, AngledDrawingOfARuleBasedAggregateDoublesAQuarterTurn)
   }
 }
 
+// An element that carries several export slots (a body lit module by module) is one data item,
+// placed once: a later slot's objects hang on it, also after another element's item came in
+// between, and are placed where their own source sits.
+TEST_F(ElementExportTest, AnElementOfSeveralSlotsIsOneItem) {
+  FillSlot(2);
+  Rotations(body, {{30, 2, {}}});
+  ExportElement(0, 1, body, 0, bodySource, 1, {}, false);
+  const TDataItemRef item = ItemOf(1);
+  ASSERT_NE(item, nullptr);
+  const std::size_t perSlot = ObjectsOf(item).size();
+  ASSERT_GE(perSlot, 1u);
+  Standalone(cap1, 1);
+  ExportElement(1, 2, body, 0, armSource, 1, {}, false);
+  EXPECT_EQ(Tree().luminaire->DataItems().size(), 2u); // the body and the cap
+  ASSERT_GT(ObjectsOf(item).size(), perSlot);
+  ExpectVector(item->GetRotation(), 0, 0, 30, "turned once");
+  const std::vector<TLeoRef> objects = ObjectsOf(item);
+  int joined = 0;
+  for (const auto &entry : Tree().LeoList)
+    if (entry->source == armSource) {
+      ++joined;
+      EXPECT_NE(std::find(objects.begin(), objects.end(), entry->object), objects.end());
+    }
+  EXPECT_EQ(joined, static_cast<int>(objects.size() - perSlot));
+}
+
 TEST_F(ElementExportTest, TwoElementsOnOneLevelWithOneSourceShareTheirObjects) {
   // Objects are picked by level and source: placing the second element's objects places the
   // first element's objects again (kept as the export has always done it).

@@ -135,7 +135,6 @@ protected:
     return SavePhotometricFiles(request);
   }
 
-
   // Whether the source in export slot n shines upward.
   static bool SlotShinesUpward(int n) {
     const std::vector<int> &slotOf = ExportContext().SourceSlots;
@@ -144,7 +143,8 @@ protected:
     return false;
   }
 
-  // The loose file against the .uld's: line 11 names the loose file, the luminaire's and the
+  // The loose file of a side lit by one source against the .uld's: line 9 says what it stands
+  // for, line 11 names the loose file, the luminaire's and the
   // luminous area's length and width are the .uld's or exchanged so that the length is the
   // larger, and an upward source's downward share is the .uld's upward one (its block is the
   // turned-over curve, which the writer's tests check point by point); every other header line
@@ -171,8 +171,10 @@ protected:
       EXPECT_TRUE(l == u || (l.first == u.second && l.second == u.first)) << name << " line " << length + 1;
       EXPECT_GE(std::stod(l.first), std::stod(l.second)) << name << " line " << length + 1;
     }
+    // Line 9 goes on to say what the file stands for.
+    EXPECT_EQ(a[8].rfind(b[8] + " - ", 0), 0u) << name << ": " << a[8];
     for (std::size_t i = 0; i < a.size(); ++i) {
-      if (i == 10 || i == 12 || i == 13 || i == 15 || i == 16) continue;
+      if (i == 8 || i == 10 || i == 12 || i == 13 || i == 15 || i == 16) continue;
       if (upward && (i == 21 || i >= 32)) continue;
       EXPECT_EQ(a[i], b[i]) << name << " line " << i + 1;
     }
@@ -191,7 +193,8 @@ const struct {
   const char *aggregate, *body;
 } kDemoLuminaires[] = {{"FEN24RB", "FN24"}, {"FEN24ST", "FN24"}, {"FEN24EX", "FE24"}};
 
-// Each .ldt is the .uld's SOURCE_n.LDT but for its own name, the length and width the .uld's
+// Each side of the demo luminaires as they start is lit by one source: each .ldt is the .uld's
+// SOURCE_n.LDT but for its names, the length and width the .uld's
 // file exchanges and, for an upward source, the distribution turned over; each .ies passes the
 // checker and agrees with it over the full sphere; the export's state is as before and a
 // following export writes what it wrote without the command.

@@ -1,8 +1,8 @@
-// The loose photometric files of the three demo luminaires for each light source and a few
-// other choices: every file passes the strict readers, lays the luminous length along C0 and
-// shines where the luminaire shines; its light output ratio is its curve row's; its header
-// names its own product and lamp; its lamps, lumens and watts are the part list's; its name
-// carries the ordered product code, and no two configurations share a name.
+// The loose photometric files of the three demo luminaires for each side and a few other
+// choices: every file passes the strict readers, lays the luminous length along C0 and shines
+// where the luminaire shines; its light output ratio is its curve row's; its header names its
+// own product, lamp and what it stands for; its lamps, lumens and watts are the part list's;
+// its name carries the ordered product code, and no two configurations share a name.
 #include "ProductExportFixture.h"
 
 #include "config/ElementGroups.h"
@@ -115,7 +115,7 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
     const char *marker; // what each source's product name says of it
     double coefficient; // the product's photometric coefficient on the curve row's ratio
     bool upward;        // every source shines upward (none of these variants has FEN24EX's pole)
-    // The first source's (the body's, or its first module's) lamps, lumens and watts.
+    // The first file's (side 1's: its modules together) lamps, lumens and watts.
     int lamps;
     double lumens, watts;
   } variants[] = {
@@ -161,8 +161,18 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
        60},
       {"FEN24EX", "FE24", {}, "E840", "", "a terra 840", 1.0, true, 1, 3200, 26.5},
       {"FEN24EX", "FE24", {{"SORG", "L830"}}, "E830", "", "a terra 830", 1.0, true, 1, 3000, 26.5},
-      {"FEN24EX", "FE24", {{"LUNGH1", "1500"}}, "E8403", "", "modulo 300 a terra 840", 1.0, true, 1, 800, 7},
-      {"FEN24EX", "FE24", {{"LUNGH1", "2400"}}, "E840", "", "a terra 840", 1.0, true, 1, 3200, 26.5},
+      {"FEN24EX",
+       "FE24",
+       {{"LUNGH1", "1500"}},
+       "E8403",
+       "",
+       "modulo 300 a terra 840",
+       1.0,
+       true,
+       5,
+       4000,
+       35},
+      {"FEN24EX", "FE24", {{"LUNGH1", "2400"}}, "E840", "", "a terra 840", 1.0, true, 2, 6400, 53},
   };
   std::map<std::string, std::string> setNames; // [TEST] -> the variant that wrote it
   int index = 0;
@@ -248,10 +258,16 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
       EXPECT_EQ(counts[0], std::stod(l[26]));
       EXPECT_NEAR(counts[0] * counts[1], std::stod(l[28]), 0.01);
       EXPECT_NEAR(counts[12], std::stod(l[31]), 0.01);
+      // Each file says what it stands for: side 1 first, then the arm.
+      EXPECT_NE(Keyword(i, "LUMINAIRE")
+                    .find(n == 1 ? " - side 1"
+                          : arm  ? " - adjustable arm"
+                                 : " - "),
+                std::string::npos)
+          << Keyword(i, "LUMINAIRE");
       if (result.files.size() > 2) {
-        EXPECT_NE(Keyword(i, "LUMINAIRE").find(fmt::format("light source {} of", n)), std::string::npos);
         EXPECT_TRUE(std::any_of(others.begin(), others.end(), [](const std::string &o) {
-          return o.find("light sources together") != std::string::npos;
+          return o.find("files together") != std::string::npos;
         }));
       }
       if (n == 1) {
@@ -268,13 +284,15 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
       const std::string test = Keyword(i, "TEST"), catalogue = Keyword(i, "LUMCAT");
       if (setName.empty()) setName = test;
       EXPECT_EQ(test, setName);
-      if (!ordered.empty()) {
+      if (!ordered.empty() && n == 1) {
         EXPECT_EQ(catalogue, ordered);
       }
       std::string base = test + "_" + std::to_string(n);
       SanitizeLdtFileName(base);
       EXPECT_EQ(result.files[f], base + ".ldt");
-      EXPECT_EQ(test.rfind(catalogue + "_", 0), 0u) << test;
+      if (n == 1) {
+        EXPECT_EQ(test.rfind(catalogue + "_", 0), 0u) << test;
+      }
     }
     const auto [other, added] = setNames.emplace(setName, what);
     EXPECT_TRUE(added) << setName << " also names " << other->second;

@@ -2,12 +2,19 @@
 """Reads a luminaire file (.uld) with the standard XML parser, independently of the program.
 
     uld_structure.py FILE
+    uld_structure.py --figures FILE
 
 Checks that every file reference names an embedded file, that every embedded file's size and
 SHA-256 match its bytes, and that every embedded EULUMDAT file passes ldt_check.py. Prints one
 line per data item, "item DEPTH NAME OBJECTS EMERGENCY", with its depth in the tree (1 for
 the luminaire's own items), then "file NAME" per embedded file, then "ok"; a fault is printed
 as "fault: ..." and the exit status is 1.
+
+With --figures it prints instead, per data item in tree order, "placed INDEX DEPTH NAME X Y Z"
+(its position as written), and per light-emitting object of the item "object INDEX FILE POWER
+SYSTEMPOWER FLUX LDTFLUX LDTWATTS": its photometric file's name, its lamp's watts, watts with
+the ballast and lumens as written, and the lumens and watts (lines 29 and 32) of that embedded
+EULUMDAT file; emergency objects are "emergency ..." lines of the same form.
 """
 import base64
 import hashlib
@@ -18,6 +25,60 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def ldt_figures(data):
+    lines = data.decode("cp1252").split("\r\n")
+    if len(lines) < 32:
+        return "-", "-"
+    return lines[28].strip(), lines[31].strip()
+
+
+def figures(path):
+    root = ET.parse(path).getroot()
+    files = {}
+    for f in root.iter("file"):
+        files[f.get("id")] = (f.get("name"), base64.b64decode((f.text or "").strip()))
+    out = []
+    index = [0]
+
+    def number(element, name):
+        text = element.findtext(name)
+        return text.strip() if text is not None else "-"
+
+    def objects(kind, parent, item_index):
+        if parent is None:
+            return
+        for leo in parent.findall("lightEmittingObject"):
+            photometry = leo.find("photometry")
+            name, data = files.get(photometry.get("file") if photometry is not None else None, ("-", b""))
+            lamp = leo.find("lamp")
+            lamp = lamp if lamp is not None else ET.Element("lamp")
+            ldt_flux, ldt_watts = ldt_figures(data)
+            out.append(f"{kind} {item_index} {name} {number(lamp, 'power')} {number(lamp, 'systemPower')} "
+                       f"{number(lamp, 'flux')} {ldt_flux} {ldt_watts}")
+
+    def walk(item, depth):
+        index[0] += 1
+        me = index[0]
+        p = item.find("position")
+        x, y, z = (p.get("x"), p.get("y"), p.get("z")) if p is not None else ("-", "-", "-")
+        out.append(f"placed {me} {depth} {item.findtext('name', '')} {x} {y} {z}")
+        objects("object", item.find("lightEmittingObjects"), me)
+        objects("emergency", item.find("emergencyObjects"), me)
+        children = item.find("children")
+        if children is not None:
+            for child in children.findall("dataItem"):
+                walk(child, depth + 1)
+
+    for luminaire in root.iter("luminaire"):
+        items = luminaire.find("dataItems")
+        if items is not None:
+            for item in items.findall("dataItem"):
+                walk(item, 1)
+    for line in out:
+        print(line)
+    return 0
 
 
 def main(path):
@@ -81,4 +142,6 @@ def main(path):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--figures":
+        sys.exit(figures(sys.argv[2]))
     sys.exit(main(sys.argv[1]))

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 using namespace fendrel;
@@ -380,6 +381,69 @@ TEST_F(DialuxCommandsOnDemo, ALengthBetweenTheModulesExportsItsBody) {
     lightSource = lightSource || head.substr(head.rfind(' ') + 1) != "0";
   }
   EXPECT_TRUE(lightSource) << ::testing::PrintToString(read);
+}
+
+// The positions of a .uld's data items and light-emitting objects as written, read by the
+// independent reader ("placed INDEX DEPTH NAME X Y Z" per item).
+std::vector<std::string> UldPlacements(const fs::path &uld) {
+  std::vector<std::string> placed;
+  for (const std::string &line :
+       test::CommandLines("/usr/bin/python3 " + std::string(FENDREL_SOURCE_DIR) +
+                          "/tests/export/uld_structure.py --figures " + test::ShellQuoted(uld.string())))
+    if (line.rfind("placed ", 0) == 0) placed.push_back(line);
+  return placed;
+}
+
+// The same configuration gives the same luminaire file however it was reached: at the start,
+// after a round trip of changes and after File > Open of its configuration file, every item sits
+// in the same place; the recessed luminaire's items (its light sits 30 mm under the top of its
+// body) stay below its ceiling plane, z 0.
+TEST_F(DialuxCommandsOnDemo, TheSameConfigurationGivesTheSameFileHoweverItWasReached) {
+  core::ProgramSettings().Symbols = (home / "Symbols").string() + "/";
+  test::TMainWindowDemo::InstallSymbols(home.Path());
+  ASSERT_TRUE(test::InstallDemoModels(home / "Symbols"));
+  // The start's rebuild runs before the window shows: its 3-D view has no viewport yet.
+  Window().HandleConfiguratorMessage(ui::kCodeRebuild);
+  const auto save = [&](const char *name) {
+    const fs::path file = home / name;
+    demo.prompt.paths = {file.string()};
+    Window().SetExportCommandsEnabled(true);
+    Window().Action("muSalvafileDIALux")->trigger();
+    EXPECT_TRUE(fs::exists(file)) << name;
+    return UldPlacements(file);
+  };
+  const auto change = [&](const char *value) {
+    config::SetAttributeValue(config::FindAttribute("LUNGH1"), value);
+    config::RunGenerationLoop();
+    Window().HandleConfiguratorMessage(ui::kCodeRebuild);
+  };
+  const std::vector<std::string> atStart = save("start.uld");
+  ASSERT_FALSE(atStart.empty());
+  for (const std::string &line : atStart) {
+    std::istringstream words(line);
+    std::string kind, index, depth, name;
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(words >> kind >> index >> depth >> name >> x >> y >> z) << line;
+    if (depth == "1") {
+      EXPECT_LE(z, 0.0) << line;
+    }
+  }
+
+  // The window is on screen now: its 3-D view has a viewport, which the start's rebuild had not.
+  Scene().AttachPanel(Scene().Panel(), 400, 300);
+  change("2400");
+  change("1200");
+  EXPECT_EQ(save("round-trip.uld"), atStart);
+
+  const fs::path configuration = home / "again.zvu";
+  demo.prompt.paths = {configuration.string()};
+  Window().Action("muSave")->trigger();
+  ASSERT_TRUE(fs::exists(configuration));
+  change("2400");
+  Window().OpenConfigurationFile(configuration.string());
+  QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+  ASSERT_EQ(T().Attribute(config::FindAttribute("LUNGH1")).currentValue, "1200");
+  EXPECT_EQ(save("opened.uld"), atStart);
 }
 
 TEST_F(DialuxCommandsOnDemo, SaveDialuxFileWritesTheUldAndTheButtonSavesItAgain) {

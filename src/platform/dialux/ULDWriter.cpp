@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <type_traits>
@@ -17,6 +18,9 @@
 namespace fendrel::platform::dialux {
 
 namespace {
+
+constexpr int kSignificantDigits = 6;
+constexpr double kNumberNoise = 1e-9;
 
 // A text as XML 1.0 may carry it: characters it cannot hold (control characters other than
 // tab, line feed and carriage return, lone surrogates, U+FFFE and U+FFFF) become U+FFFD.
@@ -35,11 +39,19 @@ QString Q(const std::string &text) {
   return out;
 }
 
-// Shortest text that reads back to the same double, in the C locale.
+// A figure as a person writes it, in the C locale: six significant digits (what the
+// catalogue's figures carry), without exponent; a magnitude below a nanometre or a
+// nano-unit is arithmetic noise and written 0. The same value gives the same text in every file.
 QString Number(double value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return QString::fromLatin1(buffer, end - buffer);
+  if (!std::isfinite(value)) return QStringLiteral("0");
+  if (std::fabs(value) < kNumberNoise) return QStringLiteral("0");
+  char buffer[400];
+  auto [rounded, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                                     kSignificantDigits - 1);
+  double figure = value;
+  std::from_chars(buffer, rounded, figure);
+  auto [end, ec2] = std::to_chars(buffer, buffer + sizeof buffer, figure, std::chars_format::fixed);
+  return ec2 == std::errc() ? QString::fromLatin1(buffer, end - buffer) : QStringLiteral("0");
 }
 
 QString Number(std::int32_t value) { return QString::number(value); }

@@ -22,6 +22,7 @@ TOJO::TOJO() : spinTimer_(std::make_unique<QTimer>()) {
   preset_ = 1;
   selectedHook_ = -1;
   selectedInsertionPoint_ = 0;
+  insertionPointSuggested_ = false;
   rubberActive_ = false;
   const auto &settings = core::ProgramSettings();
   DiffuseLight = settings.LuceDiffusa;
@@ -60,6 +61,7 @@ void TOJO::ClearScene() {
   SetRedrawNeeded(true);
   selectedHook_ = -1;
   selectedInsertionPoint_ = 0;
+  insertionPointSuggested_ = false;
   HitList.fill(-1);
   for (auto &hit : HitRecords)
     hit.kind = 0;

@@ -134,6 +134,11 @@ public:
   bool GetSourceMarkerPosition(int index, double &x, double &y, double &z) const;
   void SelectHook(int index);
   void SelectInsertionPoint(int n);
+  // The composition's own choice of insertion point for the kind of installation, shown as the
+  // target until the user picks one. It tells the view where a new element would go, not where
+  // the luminaire stands: the lighting-design export takes only a target the user picked.
+  void SuggestInsertionPoint(int n);
+  bool InsertionPointSuggested() const { return insertionPointSuggested_; }
   int GetSelectedHook() const { return selectedHook_; }
   int GetSelectedHookFace() const { return selectedHookFace_; }
   int GetSelectedInsertionPoint() const { return selectedInsertionPoint_; }
@@ -344,6 +349,7 @@ private:
   int selectedHook_ = -1;
   int selectedHookFace_ = 0;
   int selectedInsertionPoint_ = 0;
+  bool insertionPointSuggested_ = false;
 
   // View.
   int preset_ = 1;

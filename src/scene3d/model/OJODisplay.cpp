@@ -23,6 +23,7 @@ void TOJO::HideMarkersForShading() {
   selectedHook_ = -1;
   selectedHookFace_ = 0;
   selectedInsertionPoint_ = 0;
+  insertionPointSuggested_ = false;
   SetRedrawNeeded(true);
 }
 

@@ -165,6 +165,7 @@ void TOJO::SelectHook(int index) {
   selectedHook_ = index;
   selectedHookFace_ = h->faceNumber;
   selectedInsertionPoint_ = 0;
+  insertionPointSuggested_ = false;
 }
 
 void TOJO::SelectInsertionPoint(int n) {
@@ -172,12 +173,20 @@ void TOJO::SelectInsertionPoint(int n) {
   selectedInsertionPoint_ = n;
   selectedHook_ = -1;
   selectedHookFace_ = 0;
+  insertionPointSuggested_ = false;
+}
+
+void TOJO::SuggestInsertionPoint(int n) {
+  if (!IsReady() || n < 1 || n > 5) return;
+  SelectInsertionPoint(n);
+  insertionPointSuggested_ = true;
 }
 
 void TOJO::SelectNextInsertionTarget() {
   const int hookCount = hooks_.Count();
   int &H = selectedHook_;
   int &P = selectedInsertionPoint_;
+  insertionPointSuggested_ = false;
   if (hookCount > 0 && H == -1 && P == -1) {
     H = 0;
     return;

@@ -98,26 +98,39 @@ TEST_F(ULDFileTest, EachLoadedFileIsEmbeddedOnceWithItsSizeAndDigest) {
   EXPECT_EQ(creator.ULDText(), document);
 }
 
-TEST_F(ULDFileTest, NumbersReadBackExactlyWhateverTheLocale) {
+// Numbers as a person writes them, whatever the locale: six significant digits, no exponent,
+// arithmetic noise below a billionth as 0, the same figure for the same value in every file.
+TEST_F(ULDFileTest, NumbersAreWrittenAsAPersonWritesThemWhateverTheLocale) {
   TULDCreator creator(Settings());
   auto luminaire = BuildSmallTree(creator);
-  const double values[] = {0.1 + 0.2, -1.0 / 3.0, 1e-300, 123456789.125, -0.0};
+  const struct {
+    double value;
+    const char *text;
+  } cases[] = {
+      {0.1 + 0.2, "0.3"},
+      {-1.0 / 3.0, "-0.333333"},
+      {24.500003999999997, "24.5"},
+      {3920.0006399999997, "3920"},
+      {52.57293341666799, "52.5729"},
+      {0.000965926, "0.000965926"},
+      {123456789.125, "123457000"},
+      {1e-300, "0"},
+      {-5.551115123125783e-17, "0"},
+      {-0.0, "0"},
+      {-0.57859, "-0.57859"},
+  };
   auto item = luminaire->DataItems().front();
   // A comma-decimal locale (scripts/setup generates it).
   struct TLocaleGuard {
     ~TLocaleGuard() { std::setlocale(LC_ALL, "C"); }
   } guard;
   ASSERT_NE(std::setlocale(LC_ALL, "it_IT.UTF-8"), nullptr) << "it_IT.UTF-8 is missing";
-  for (double value : values) {
-    item->SetPosition({value, value, value});
+  for (const auto &c : cases) {
+    item->SetPosition({c.value, c.value, c.value});
     const auto positions = Elements(creator.ULDText(), "position");
     ASSERT_FALSE(positions.empty());
-    const std::string text = positions.front().at("x");
-    double read = 1;
-    std::from_chars(text.data(), text.data() + text.size(), read);
-    EXPECT_EQ(read, value) << text;
-    EXPECT_EQ(std::signbit(read), std::signbit(value)) << text;
-    EXPECT_EQ(positions.front().at("x").find(','), std::string::npos);
+    EXPECT_EQ(positions.front().at("x"), c.text) << c.value;
+    EXPECT_EQ(positions.front().at("z"), c.text) << c.value;
   }
 }
 

@@ -1,0 +1,131 @@
+// One loose file for the modules of a side: lengths end to end, lamps, lumens and watts added,
+// the relative curve and its ratios weighted by each module's lumens; a file that is not the
+// writer's layout is refused.
+#include "export/SideLdtFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fendrel::dlx::test {
+namespace {
+
+// A rotationally symmetric file of three gamma angles, one lamp set, as the writer lays it out.
+std::string Module(int length, int lamps, double flux, double watts, int lorl, double intensity,
+                   const std::string &type = "LED 24W") {
+  std::vector<std::string> l = {"Zelvoro",
+                                "1",
+                                "1",
+                                "1",
+                                "0.0",
+                                "3",
+                                "45.0",
+                                "report",
+                                "module name",
+                                "number",
+                                "FILE",
+                                "date",
+                                std::to_string(length),
+                                "30",
+                                "60",
+                                std::to_string(length - 10),
+                                "20",
+                                "0",
+                                "0",
+                                "0",
+                                "0",
+                                "100",
+                                std::to_string(lorl),
+                                "1.00",
+                                "0.00",
+                                "1",
+                                std::to_string(lamps),
+                                type,
+                                std::to_string(flux),
+                                "nw/4000",
+                                "1B/85",
+                                std::to_string(watts)};
+  for (int i = 0; i < 10; ++i)
+    l.push_back(lorl == 80 ? "0.400000" : "0.800000");
+  for (const char *angle : {"0.0", "0.0", "45.0", "90.0"})
+    l.push_back(angle);
+  for (double v : {intensity, intensity / 2, 0.0})
+    l.push_back(std::to_string(v));
+  std::string bytes;
+  for (const std::string &line : l)
+    bytes += line + "\r\n";
+  return bytes;
+}
+
+std::vector<std::string> Lines(const std::string &bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t pos = 0, end; pos < bytes.size(); pos = end + 2) {
+    end = bytes.find("\r\n", pos);
+    if (end == std::string::npos) break;
+    lines.push_back(bytes.substr(pos, end - pos));
+  }
+  return lines;
+}
+
+TEST(SideLdtFileTest, TheModulesOfASideAreOneFile) {
+  // A 1200 mm module of 3000 lm and a 300 mm one of 1000 lm with a different curve.
+  std::string joined, reason, note;
+  ASSERT_TRUE(
+      JoinSideLdtFiles({Module(1200, 1, 3000, 26.5, 80, 400), Module(300, 2, 1000, 7, 60, 200, "LED 7W")},
+                       "Luminaire", "side 1", joined, reason, note))
+      << reason;
+  EXPECT_TRUE(note.empty()) << note;
+  const std::vector<std::string> l = Lines(joined);
+  ASSERT_EQ(l.size(), 49u);
+  EXPECT_EQ(l[8], "module name - side 1"); // the modules' one product
+  EXPECT_EQ(l[12], "1500");                // length end to end
+  EXPECT_EQ(l[13], "30");                  // the widest
+  EXPECT_EQ(l[15], "1480");                // lit length end to end
+  EXPECT_EQ(l[22], "75");                  // 80 x 3/4 + 60 x 1/4
+  EXPECT_EQ(l[26], "3");                   // lamps
+  EXPECT_EQ(l[27], "LED 24W + LED 7W");
+  EXPECT_EQ(l[28], "4000");     // lumens
+  EXPECT_EQ(l[31], "33.50");    // watts
+  EXPECT_EQ(l[32], "0.500000"); // 0.4 x 3/4 + 0.8 x 1/4
+  EXPECT_EQ(l[46], "350.00");   // cd/klm: 400 x 3/4 + 200 x 1/4
+  EXPECT_EQ(l[47], "175.00");
+  EXPECT_EQ(l[48], "0.0000");
+}
+
+TEST(SideLdtFileTest, OneModuleKeepsItsCurveAndFilesOnOtherGridsKeepTheFirstCurve) {
+  std::string joined, reason, note;
+  ASSERT_TRUE(
+      JoinSideLdtFiles({Module(1200, 1, 3000, 26.5, 80, 400)}, "Luminaire", "pole", joined, reason, note));
+  std::vector<std::string> l = Lines(joined);
+  EXPECT_EQ(l[8], "module name - pole");
+  EXPECT_EQ(l[46], Lines(Module(1200, 1, 3000, 26.5, 80, 400))[46]);
+
+  std::string other = Module(300, 1, 1000, 7, 60, 200);
+  other.replace(other.find("45.0\r\n"), 6, "30.0\r\n"); // Dg 30: another grid
+  other.replace(other.find("module name"), 11, "other product");
+  ASSERT_TRUE(
+      JoinSideLdtFiles({Module(1200, 1, 3000, 26.5, 80, 400), other}, "x", "side 2", joined, reason, note));
+  EXPECT_FALSE(note.empty());
+  l = Lines(joined);
+  EXPECT_EQ(l[8], "x - side 2"); // two products: the luminaire's name
+  EXPECT_EQ(l[28], "4000");
+  EXPECT_EQ(l[46], Lines(Module(1200, 1, 3000, 26.5, 80, 400))[46]);
+}
+
+TEST(SideLdtFileTest, AFileOutOfTheLayoutIsRefused) {
+  std::string joined, reason, note;
+  EXPECT_FALSE(JoinSideLdtFiles({}, "x", "side 2", joined, reason, note));
+  const std::string good = Module(1200, 1, 3000, 26.5, 80, 400);
+  for (const std::string &bad : {std::string("short\r\n"), good.substr(0, good.size() / 2), [&] {
+                                   std::string b = good;
+                                   b.replace(b.find("\r\n3000.000000\r\n") + 2, 11, "many");
+                                   return b;
+                                 }()}) {
+    EXPECT_FALSE(JoinSideLdtFiles({good, bad}, "x", "side 2", joined, reason, note));
+    EXPECT_NE(reason.find("file 2 of 2"), std::string::npos) << reason;
+  }
+}
+
+} // namespace
+} // namespace fendrel::dlx::test
