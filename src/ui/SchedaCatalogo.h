@@ -408,6 +408,7 @@ private:
   void CheckLanguageAndUnit();
   void SetWindowCaption();
   void TranslateCaptions();
+  void ShowDimensionsNote();
   void DisableExportCommands();
   void ShowConfiguratorPage();
   void RunStartupSearch();
