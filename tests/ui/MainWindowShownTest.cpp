@@ -591,3 +591,36 @@ TEST_F(MainWindowShown, ThePhotometryListShowsItsItemWholeWhenItsItemsComeLater)
   const int textWidth = photometries->fontMetrics().horizontalAdvance(photometries->currentText());
   EXPECT_GE(photometries->width(), textWidth) << photometries->currentText().toStdString();
 }
+
+// Enter in a length takes the value and leaves the focus in the field: a second length typed
+// with Enter is taken as well, and Tab goes on from the field, not from the first control.
+TEST_F(MainWindowShown, EnterInALengthKeepsTheFocusInItForTheNextLength) {
+  Open();
+  ui::TSchedaCatalogo window;
+  StartShown(window);
+  QApplication::setActiveWindow(&window);
+  const int attribute = config::FindAttribute("LUNGH1");
+  QLineEdit *edit = RecordOf(window, "LUNGH1")->ValueEdit;
+  ASSERT_TRUE(edit);
+  edit->setFocus(Qt::TabFocusReason);
+  edit->selectAll();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  // Lengths the demo's rules keep as typed.
+  for (const char *typed : {"1500", "1200"}) {
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents(); // the rebuild the entry asks for
+    EXPECT_EQ(config::Aggregate().Attribute(attribute).currentValue, typed);
+    ASSERT_EQ(QApplication::focusWidget(), RecordOf(window, "LUNGH1")->ValueEdit) << "after " << typed;
+    EXPECT_EQ(edit->selectedText().toStdString(), typed) << "the next length replaces it";
+  }
+  // Tab goes on from the field, as from the field given the focus by a click.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QWidget *next = QApplication::focusWidget();
+  edit->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(next, QApplication::focusWidget());
+  EXPECT_NE(next, edit);
+}
