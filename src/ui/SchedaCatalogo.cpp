@@ -25,8 +25,8 @@
 #include "graphics/kernel/GrState.h"
 #include "graphics/painter/GraphicEnvironment.h"
 #include "graphics/resources/ResourceBitmaps.h"
-#include "platform/qt/PlainText.h"
 #include "platform/net/SoapClient.h"
+#include "platform/qt/PlainText.h"
 #include "scene3d/DrawCommandMode.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
@@ -50,6 +50,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -247,7 +248,12 @@ void TSchedaCatalogo::ShowConfiguratorPage() {
   // Set by code: the page-change handler does not run.
   const QSignalBlocker quiet(pc_zV_Conf);
   pc_zV_Conf->setCurrentWidget(pgMainConf);
-  pc_zV_Conf->setTabVisible(pc_zV_Conf->indexOf(pgOld), false);
+  const int old = pc_zV_Conf->indexOf(pgOld);
+  pc_zV_Conf->setTabVisible(old, false);
+  // Qt's tab bar steps with its arrow keys over disabled tabs but not over hidden
+  // ones: the hidden page's tab is disabled as well (the page itself stays enabled for the code
+  // that works its tree).
+  pc_zV_Conf->tabBar()->setTabEnabled(old, false);
 }
 
 void TSchedaCatalogo::RunStartupSearch() {

@@ -426,6 +426,10 @@ private:
   void BuildReportPages();
   void BuildTimersAndDialogs();
   void ConnectHandlers();
+  // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp step the page tabs from anywhere in the
+  // pages, over the hidden page (SchedaCatalogoMessages.cpp).
+  void BindPageKeys();
+  void StepPage(int step);
   // The splitter's share of the stored layout, once the working area is laid out on a shown
   // window (once per window).
   void RestoreLayoutOnceLaidOut();
