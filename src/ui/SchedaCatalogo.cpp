@@ -340,9 +340,6 @@ void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parame
   // The start has made the program folder current since the name was typed.
   const std::string name = core::FromStartingFolder(core::CommandLineFileName(parameters));
   if (name.empty()) return;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) return;
-  if (!core::IsConfigurationFileName(name)) return;
   struct TCommandLineFlag {
     explicit TCommandLineFlag(std::uint8_t &flag) : flag_(flag) { flag_ = 1; }
     ~TCommandLineFlag() { flag_ = 0; }
@@ -350,7 +347,8 @@ void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parame
     TCommandLineFlag &operator=(const TCommandLineFlag &) = delete;
     std::uint8_t &flag_;
   } flag(commandLineOpen_);
-  OpenConfigurationFile(name);
+  // A name that opens nothing is said, not passed over: the user meant a file.
+  OpenNamedConfigurationFile(name);
 }
 
 // ---- close
