@@ -33,6 +33,7 @@
 #include "platform/qt/QtPrompt.h"
 #include "platform/qt/QtTranslations.h"
 #include "platform/qt/SingleInstance.h"
+#include "platform/qt/StartupNotification.h"
 #include "platform/qt/TerminationSignals.h"
 #include "scene3d/model/ViewServices.h"
 #include "ui/PromptDlgConf.h"
@@ -58,6 +59,9 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   // Before anything makes the program folder current: a file named on the command line is
   // taken against the folder it was typed in.
   core::RememberStartingFolder();
+  // The desktop's notice of this start, which a second start hands over to the running
+  // instance: before the application object, whose X11 connection takes it from the environment.
+  platform::RememberStartupNotice();
   // Sets the locale and the environment, which no thread may read meanwhile: before the
   // application object and its threads.
   db::PrepareOdbcCharacterType();

@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -276,18 +277,29 @@ TValueEdit::TValueEdit(QWidget *parent) : QLineEdit(parent) {}
 
 void TValueEdit::focusOutEvent(QFocusEvent *e) {
   QLineEdit::focusOutEvent(e);
-  if (OnExit) OnExit(this);
+  EndEntry();
 }
 
 void TValueEdit::keyPressEvent(QKeyEvent *e) {
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && parentWidget()) {
-    // The focus moves on, which ends the entry.
-    parentWidget()->setFocus(Qt::OtherFocusReason);
-    // Without an active window the focus does not move: the entry ends here.
-    if (!parentWidget()->hasFocus() && OnExit) OnExit(this);
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // Enter takes the entry and leaves the focus here: the next value is typed over this one
+    // and Tab goes on from this edit, which the rebuild that follows only refreshes.
+    const QPointer<TValueEdit> self(this);
+    EndEntry();
+    if (self) self->selectAll();
     return;
   }
   QLineEdit::keyPressEvent(e);
+}
+
+void TValueEdit::EndEntry() {
+  // A refusal's message box takes the focus from the edit while the entry is being ended:
+  // that is no second end.
+  if (ending_ || !OnExit) return;
+  const QPointer<TValueEdit> self(this);
+  ending_ = true;
+  OnExit(this);
+  if (self) self->ending_ = false;
 }
 
 // ---- the fixed components
@@ -359,7 +371,7 @@ TAttributeControls::TAttributeControls(QWidget *host, TControlsWindow window)
       page->setFocusPolicy(Qt::NoFocus); // its controls take the focus and it follows them
       auto *box = new QWidget;
       box->setObjectName("SC" + suffix);
-      box->setFocusPolicy(Qt::ClickFocus); // Enter in an edit hands the focus here
+      box->setFocusPolicy(Qt::ClickFocus); // a click beside the controls ends an entry
       page->setWidget(box);
       page->setWidgetResizable(false);
       PG[i]->addWidget(page);
@@ -757,7 +769,10 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
     const std::string &v = r.currentValue;
     const bool na = v == "N_A";
     edit->setEnabled(!na);
+    // An entry just taken with Enter stays selected, so the next length is typed over it.
+    const bool wholeSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();
     edit->setText(Q(MeasureEditText(v, Imperial())));
+    if (wholeSelected) edit->selectAll();
     if (!Imperial()) {
       if (record.MinLabel) record.MinLabel->setText("min:" + Q(core::FormatFloat("####0", r.minValue)));
       if (record.MaxLabel) record.MaxLabel->setText("max:" + Q(core::FormatFloat("####0", r.maxValue)));

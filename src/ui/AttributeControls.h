@@ -128,7 +128,7 @@ private:
   bool open_ = false;
 };
 
-// The edit of a measure or text: reports leaving it; Enter hands the focus to its parent.
+// The edit of a measure or text: reports leaving it, and Enter, which keeps the focus.
 class TValueEdit : public QLineEdit {
   Q_OBJECT
 public:
@@ -138,6 +138,10 @@ public:
 protected:
   void focusOutEvent(QFocusEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
+
+private:
+  void EndEntry();
+  bool ending_ = false;
 };
 
 // The window state the controls read and write, and what they ask of the window.

@@ -25,8 +25,8 @@
 #include "graphics/kernel/GrState.h"
 #include "graphics/painter/GraphicEnvironment.h"
 #include "graphics/resources/ResourceBitmaps.h"
-#include "platform/qt/PlainText.h"
 #include "platform/net/SoapClient.h"
+#include "platform/qt/PlainText.h"
 #include "scene3d/DrawCommandMode.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
@@ -50,6 +50,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -247,7 +248,12 @@ void TSchedaCatalogo::ShowConfiguratorPage() {
   // Set by code: the page-change handler does not run.
   const QSignalBlocker quiet(pc_zV_Conf);
   pc_zV_Conf->setCurrentWidget(pgMainConf);
-  pc_zV_Conf->setTabVisible(pc_zV_Conf->indexOf(pgOld), false);
+  const int old = pc_zV_Conf->indexOf(pgOld);
+  pc_zV_Conf->setTabVisible(old, false);
+  // Qt's tab bar steps with its arrow keys over disabled tabs but not over hidden
+  // ones: the hidden page's tab is disabled as well (the page itself stays enabled for the code
+  // that works its tree).
+  pc_zV_Conf->tabBar()->setTabEnabled(old, false);
 }
 
 void TSchedaCatalogo::RunStartupSearch() {
@@ -334,9 +340,6 @@ void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parame
   // The start has made the program folder current since the name was typed.
   const std::string name = core::FromStartingFolder(core::CommandLineFileName(parameters));
   if (name.empty()) return;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) return;
-  if (!core::IsConfigurationFileName(name)) return;
   struct TCommandLineFlag {
     explicit TCommandLineFlag(std::uint8_t &flag) : flag_(flag) { flag_ = 1; }
     ~TCommandLineFlag() { flag_ = 0; }
@@ -344,7 +347,8 @@ void TSchedaCatalogo::OpenCommandLineFile(const std::vector<std::string> &parame
     TCommandLineFlag &operator=(const TCommandLineFlag &) = delete;
     std::uint8_t &flag_;
   } flag(commandLineOpen_);
-  OpenConfigurationFile(name);
+  // A name that opens nothing is said, not passed over: the user meant a file.
+  OpenNamedConfigurationFile(name);
 }
 
 // ---- close

@@ -193,9 +193,12 @@ public:
   bool WriteConfigurationFile(const std::string &fileName);
   // Reads the file, restores its configuration string, generates and rebuilds.
   void OpenConfigurationFile(const std::string &fileName);
-  // A configuration file a second start handed over: opened as File > Open opens the file the
-  // dialog gives, once the window takes commands again (shown, no box or dialog open). A name
-  // that is no existing configuration file is logged and left.
+  // A file named outside the dialog (the command line, a second start's hand-over): a name that
+  // does not exist or is no configuration file (.zvu, .zvl) is refused with File > Open's
+  // message and its reason; any other is opened as File > Open opens it.
+  void OpenNamedConfigurationFile(const std::string &fileName);
+  // A configuration file a second start handed over: opened as a named file (above), once the
+  // window takes commands again (shown, no box or dialog open).
   void OpenHandedOverFile(const std::string &fileName);
   // A document that is no XML shows "ERRORE CARICO XML: " with the reason (file name, line,
   // column, parser message), the document itself in the message's details, and logs the reason.
@@ -389,6 +392,8 @@ private:
   std::vector<std::string> handedOverFiles_;
   QTimer *handOverTimer_ = nullptr;
   void OpenHandedOverFilesWhenIdle();
+  // File > Open's message for a file it does not open, and its log line.
+  void RefuseConfigurationFile(const std::string &fileName, const std::string &why);
   // The menu's export actions, found by name at their first use.
   std::array<QPointer<QAction>, 3> exportActions_;
   // The form's captions of a control (the labels with a buddy), found when the form is built.
@@ -408,6 +413,7 @@ private:
   void CheckLanguageAndUnit();
   void SetWindowCaption();
   void TranslateCaptions();
+  void ShowDimensionsNote();
   void DisableExportCommands();
   void ShowConfiguratorPage();
   void RunStartupSearch();
@@ -425,6 +431,10 @@ private:
   void BuildReportPages();
   void BuildTimersAndDialogs();
   void ConnectHandlers();
+  // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp step the page tabs from anywhere in the
+  // pages, over the hidden page (SchedaCatalogoMessages.cpp).
+  void BindPageKeys();
+  void StepPage(int step);
   // The splitter's share of the stored layout, once the working area is laid out on a shown
   // window (once per window).
   void RestoreLayoutOnceLaidOut();

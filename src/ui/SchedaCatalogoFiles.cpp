@@ -198,11 +198,7 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
     TWaitCursor hourglass;
     if (commandLineOpen_) IntControlCreate();
     // A hostile file is refused before it is read or split whole, with its name and why.
-    const auto refuse = [&](const std::string &why) {
-      const std::string line = "The configuration file " + fileName + " was not opened: " + why;
-      core::LogLine("OpenConfigurationFile: " + line);
-      platform::Prompt().MessageBox(line, "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
-    };
+    const auto refuse = [&](const std::string &why) { RefuseConfigurationFile(fileName, why); };
     if (const std::string why = config::ConfigurationFileRefusal(fileName); !why.empty()) return refuse(why);
     std::string bytes, unreadable;
     if (!platform::ReadWholeFile(std::filesystem::path(fileName), bytes, unreadable))
@@ -229,6 +225,25 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
   });
 }
 
+void TSchedaCatalogo::RefuseConfigurationFile(const std::string &fileName, const std::string &why) {
+  const std::string line = "The configuration file " + fileName + " was not opened: " + why;
+  core::LogLine("OpenConfigurationFile: " + line);
+  platform::Prompt().MessageBox(line, "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+}
+
+void TSchedaCatalogo::OpenNamedConfigurationFile(const std::string &fileName) {
+  core::Guarded("OpenNamedConfigurationFile", [&] {
+    // The dialog offers only existing configuration files; a name from outside is checked for
+    // both, and the user told which it is not.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(fileName), ec))
+      return RefuseConfigurationFile(fileName, "it does not exist");
+    if (!core::IsConfigurationFileName(fileName))
+      return RefuseConfigurationFile(fileName, "it is not a configuration file (.zvu or .zvl)");
+    OpenConfigurationFile(fileName);
+  });
+}
+
 void TSchedaCatalogo::OpenHandedOverFile(const std::string &fileName) {
   handedOverFiles_.push_back(fileName);
   if (!handOverTimer_) {
@@ -246,14 +261,8 @@ void TSchedaCatalogo::OpenHandedOverFilesWhenIdle() {
   if (!shownOnce_ || QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1) return;
   handOverTimer_->stop();
   const std::vector<std::string> files = std::exchange(handedOverFiles_, {});
-  for (const std::string &name : files) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec) || !core::IsConfigurationFileName(name)) {
-      core::LogLine("Handed-over file " + name + " is no configuration file; not opened");
-      continue;
-    }
-    core::Guarded("OpenHandedOverFile", [&] { OpenConfigurationFile(name); });
-  }
+  for (const std::string &name : files)
+    OpenNamedConfigurationFile(name);
 }
 
 // ---- code list

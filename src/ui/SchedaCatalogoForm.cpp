@@ -133,6 +133,7 @@ void TSchedaCatalogo::BuildForm() {
   BuildTimersAndDialogs();
   ConnectHandlers();
   ConnectReportControls();
+  BindPageKeys();
   // Every caption gets its control here; the controls made later have no caption of this kind.
   for (QLabel *label : findChildren<QLabel *>())
     if (label->buddy()) captions_.emplace_back(label);

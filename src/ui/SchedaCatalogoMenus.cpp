@@ -34,6 +34,11 @@ namespace {
 
 // Texts by number.
 constexpr int kEffectAtNextStartText = 628; // "The change takes effect the next time the program starts."
+// "The unit of measure applies from now on and stays for the next starts."
+constexpr int kUnitInForceText = 961120;
+// The drawing sheet's note on the unit of its dimensions: millimetres, feet.
+constexpr int kDimensionsInMillimetresText = 204626;
+constexpr int kDimensionsInFeetText = 961121;
 
 using TMenuSlot = void (TSchedaCatalogo::*)();
 
@@ -128,7 +133,6 @@ const TCaptionRow kCaptionRows[] = {
     {204299, false, "lbNota22", C},
     {204300, false, "lbNota3", C},
     {204300, false, "lbNota33", C},
-    {204626, false, "lbNota00", C},
     {9148, false, "lbLoading", C},
     {91036, false, "mainFile", C},
     {28212, false, "mainLingua", C},
@@ -305,8 +309,19 @@ void TSchedaCatalogo::TranslateCaptions() {
     QObject *copy = FindTarget(this, row.copy);
     if (source && copy) SetTargetText(copy, TargetText(source, row.kind, pc_zV_Conf), row.kind, pc_zV_Conf);
   }
+  ShowDimensionsNote();
   // The captions in the user's language get their mnemonics.
   AssignMenuMnemonics(muConfi);
+}
+
+// The drawing sheet's labels read in the unit of measure in force, and its note says which.
+void TSchedaCatalogo::ShowDimensionsNote() {
+  auto *note = findChild<report::TReportLabel *>(QStringLiteral("lbNota00"));
+  if (!note) return;
+  const bool feet = core::ProgramSettings().UnitaMisura == 1;
+  note->Caption =
+      QString::fromStdString(WindowText(feet ? kDimensionsInFeetText : kDimensionsInMillimetresText,
+                                        TMissingText::Empty, LanguageNumberCache()));
 }
 
 void TSchedaCatalogo::CheckLanguageAndUnit() {
@@ -324,10 +339,10 @@ void TSchedaCatalogo::CheckLanguageAndUnit() {
 
 namespace {
 
-// The notice after a change of language or unit: text 628 in an information box with one OK
-// button, also the default one.
-void ShowChangeNotice(int languageNumber) {
-  platform::Prompt().MessageBox(WindowText(kEffectAtNextStartText, TMissingText::Empty, languageNumber), "",
+// The notice after a change of language or unit, in an information box with one OK button,
+// also the default one.
+void ShowChangeNotice(int textId, int languageNumber) {
+  platform::Prompt().MessageBox(WindowText(textId, TMissingText::Empty, languageNumber), "",
                                 platform::PromptButtons::Ok, platform::PromptIcon::Information);
 }
 
@@ -337,14 +352,26 @@ void TSchedaCatalogo::ChangeLanguage(int language) {
   auto &s = core::ProgramSettings();
   if (s.Lingua == language) return;
   s.Lingua = language;
-  ShowChangeNotice(language + 1);
+  // The window keeps the texts it took at its creation until the next start.
+  ShowChangeNotice(kEffectAtNextStartText, language + 1);
 }
 
 void TSchedaCatalogo::ChangeUnit(int unit) {
   auto &s = core::ProgramSettings();
   if (s.UnitaMisura == unit) return;
   s.UnitaMisura = unit;
-  ShowChangeNotice(s.Lingua + 1);
+  // Every reader takes the unit at once: the entry check, the labels and the exports. What the
+  // window shows was made in the old one (the controls with their captions and limits, the
+  // element groups whose side lengths place the labels, the description), so it is made again
+  // now, before the user types a length that would be read in one unit beside a caption in the
+  // other.
+  ShowDimensionsNote();
+  RebuildComposition();
+  if (QWidget *page = pc_zV_Conf->currentWidget(); page == cfReport)
+    PostConfiguratorMessage(this, kCodeReport1);
+  else if (page == cfReportDraw)
+    PostConfiguratorMessage(this, kCodeDrawingReport);
+  ShowChangeNotice(kUnitInForceText, s.Lingua + 1);
 }
 
 void TSchedaCatalogo::setITclick() { ChangeLanguage(0); }

@@ -24,8 +24,10 @@
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -169,6 +171,38 @@ void TSchedaCatalogo::pc_zV_ConfChange() {
     selectedBranch_ = 1;
     PostConfiguratorMessage(this, kCodeFollowSelection);
     if (scene3d::TOJO *scene = GlTjSimb ? GlTjSimb->TJComp() : nullptr) scene->FitView();
+  }
+}
+
+// Qt's tab widget steps its tabs with Ctrl+Tab only when the key reaches it, which a value list
+// does not let happen (it takes every key with a text to choose by), and knows no Ctrl+PgDn;
+// as shortcuts the keys come first wherever the focus is in the pages.
+void TSchedaCatalogo::BindPageKeys() {
+  const struct {
+    QKeySequence key;
+    int step;
+  } keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+              {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+              {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+  for (const auto &k : keys) {
+    auto *shortcut = new QShortcut(k.key, pc_zV_Conf);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, step = k.step] { StepPage(step); });
+  }
+}
+
+// The next page in the step's direction whose tab shows and takes a click, round the end.
+void TSchedaCatalogo::StepPage(int step) {
+  const int count = pc_zV_Conf->count();
+  const QTabBar *tabs = pc_zV_Conf->tabBar();
+  for (int i = 1; i < count; ++i) {
+    const int page = ((pc_zV_Conf->currentIndex() + step * i) % count + count) % count;
+    if (tabs->isTabVisible(page) && tabs->isTabEnabled(page)) {
+      pc_zV_Conf->setCurrentIndex(page);
+      return;
+    }
   }
 }
 

@@ -43,30 +43,16 @@ constexpr int kIesMetresText = 961113;
 // The confirmation names at most this many of the files it would replace.
 constexpr std::size_t kNamesShown = 12;
 
-// The text with its marks %1 and %2 replaced by the values (a value's own "%" stays as it is).
-std::string Filled(const std::string &text, const std::string &first, const std::string &second = {}) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-      out += text[i + 1] == '1' ? first : second;
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 std::string FailureReason(const dlx::TPhotometricFilesResult &result) {
   switch (result.status) {
   case dlx::TPhotometricFilesStatus::NoPhotometry:
     return WindowText(kNoPhotometryText, TMissingText::IdMarker);
   case dlx::TPhotometricFilesStatus::LdtFailed:
-    return Filled(WindowText(kLdtFailedText, TMissingText::IdMarker), std::to_string(result.code));
+    return FilledText(WindowText(kLdtFailedText, TMissingText::IdMarker), std::to_string(result.code));
   case dlx::TPhotometricFilesStatus::NotEulumdat:
-    return Filled(WindowText(kNotEulumdatText, TMissingText::IdMarker), result.reason);
+    return FilledText(WindowText(kNotEulumdatText, TMissingText::IdMarker), result.reason);
   default:
-    return Filled(WindowText(kWriteErrorText, TMissingText::IdMarker), result.reason);
+    return FilledText(WindowText(kWriteErrorText, TMissingText::IdMarker), result.reason);
   }
 }
 
@@ -94,7 +80,7 @@ void TSchedaCatalogo::muSalvafileFotometriciClick() {
     request.write = testHooks_.photometricFilesWrite;
     request.confirmReplace = [](const std::vector<std::string> &existing) {
       std::string text =
-          Filled(WindowText(kReplaceText, TMissingText::IdMarker), std::to_string(existing.size()));
+          FilledText(WindowText(kReplaceText, TMissingText::IdMarker), std::to_string(existing.size()));
       for (std::size_t i = 0; i < existing.size() && i < kNamesShown; ++i)
         text += "\n" + existing[i];
       if (existing.size() > kNamesShown) text += "\n...";
@@ -113,15 +99,16 @@ void TSchedaCatalogo::muSalvafileFotometriciClick() {
     case dlx::TPhotometricFilesStatus::Saved:
       break;
     default:
-      ShowFailure(Filled(WindowText(kNotSavedText, TMissingText::IdMarker),
-                         result.fileName.empty() ? *folder : result.fileName, FailureReason(result)));
+      ShowFailure(FilledText(WindowText(kNotSavedText, TMissingText::IdMarker),
+                             result.fileName.empty() ? *folder : result.fileName, FailureReason(result)));
       return;
     }
 
     // The unit is read when the command runs, while the window may still show the one it
     // started with: the message says which unit the IES files were written in.
     const std::string saved =
-        Filled(WindowText(kSavedText, TMissingText::IdMarker), std::to_string(result.files.size()), *folder) +
+        FilledText(WindowText(kSavedText, TMissingText::IdMarker), std::to_string(result.files.size()),
+                   *folder) +
         "; " + WindowText(request.feet ? kIesFeetText : kIesMetresText, TMissingText::IdMarker);
     core::LogLine("muSalvafileFotometrici: " + saved);
     graphics::ShowTimedStatusMessage(this, saved, [this](QTimer *timer) { StatusTimerElapsed(timer); });
@@ -130,8 +117,8 @@ void TSchedaCatalogo::muSalvafileFotometriciClick() {
       for (const dlx::TSkippedIesFile &skipped : result.skipped) {
         const int reason = skipped.result == dlx::iesGammaRange ? kGammaRangeText : kPlaneRangeText;
         text += (text.empty() ? "" : "\n") +
-                Filled(WindowText(kIesSkippedText, TMissingText::IdMarker), skipped.fileName,
-                       Filled(WindowText(reason, TMissingText::IdMarker), skipped.reason));
+                FilledText(WindowText(kIesSkippedText, TMissingText::IdMarker), skipped.fileName,
+                           FilledText(WindowText(reason, TMissingText::IdMarker), skipped.reason));
       }
       core::LogLine("muSalvafileFotometrici: " + text);
       platform::Prompt().MessageBox(text, "", platform::PromptButtons::Ok, platform::PromptIcon::Warning);

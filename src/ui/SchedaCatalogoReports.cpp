@@ -46,6 +46,16 @@ constexpr int kDataSheetText = 91221;             // "Data sheet": title of the 
 constexpr int kConfigurationSummaryText = 204019; // "Configuration summary"
 constexpr int kProductsAndAccessoriesText = 204005; // "Products and accessories"
 constexpr int kDrawingSheetText = 204016;           // "Drawing sheet": title of the drawing report
+// A print that failed: where it went ("...on the printer %1: %2.", "...on the default printer:
+// %1.", "...to the PDF file %1: %2."), the offer of the print dialog, and why.
+constexpr int kNotPrintedOnPrinterText = 961122;
+constexpr int kNotPrintedOnDefaultPrinterText = 961123;
+constexpr int kNotPrintedToFileText = 961124;
+constexpr int kChooseAnotherPrinterText = 961125;
+constexpr int kNoPrinterText = 961126;
+constexpr int kNoReportText = 961127;
+constexpr int kPrintNotStartedText = 961128;
+constexpr int kPrintNotCompletedText = 961129;
 
 } // namespace
 
@@ -528,15 +538,54 @@ void TSchedaCatalogo::sbVisPag2Click() {
 
 namespace {
 
+// Why a print failed and where it went, in the window's language; a reason the report layer
+// does not know (a failure of the report's own hooks) as it came.
+std::string PrintFailureText(const report::TReportPreview &preview, const std::string &reason,
+                             int languageNumber) {
+  using TFailure = report::TReportPreview::TPrintFailure;
+  using TPrinter = report::TReportPreview::TPrinterKind;
+  const auto text = [languageNumber](int id) {
+    return WindowText(id, TMissingText::IdMarker, languageNumber);
+  };
+  std::string why = reason;
+  switch (preview.LastPrintFailure()) {
+  case TFailure::NoReport:
+    why = text(kNoReportText);
+    break;
+  case TFailure::NoPrinter:
+    why = text(kNoPrinterText);
+    break;
+  case TFailure::NotStarted:
+    why = text(kPrintNotStartedText);
+    break;
+  case TFailure::NotCompleted:
+    why = text(kPrintNotCompletedText);
+    break;
+  case TFailure::None:
+  case TFailure::Other:
+    break;
+  }
+  switch (preview.PrinterKind()) {
+  case TPrinter::Named:
+    return FilledText(text(kNotPrintedOnPrinterText),
+                      "\"" + preview.Printer().printerName().toStdString() + "\"", why);
+  case TPrinter::PdfFile:
+    return FilledText(text(kNotPrintedToFileText), preview.Printer().outputFileName().toStdString(), why);
+  case TPrinter::Default:
+    break;
+  }
+  return FilledText(text(kNotPrintedOnDefaultPrinterText), why);
+}
+
 // Prints the preview's report; a print that fails names the printer and the reason and offers
 // the print dialog, from which the user can print elsewhere, as often as it fails.
-void PrintPreviewReport(QWidget *window, report::TReportPreview *preview) {
+void PrintPreviewReport(QWidget *window, report::TReportPreview *preview, int languageNumber) {
   for (;;) {
     std::string reason;
     if (preview->PrintReport(reason)) return;
-    const std::string text = "The report was not printed on " + preview->PrinterDescription() + ": " +
-                             reason + ".\nChoose a printer or a file in the print dialog?";
-    core::LogLine("Print: " + text);
+    core::LogLine("Print: the report was not printed on " + preview->PrinterDescription() + ": " + reason);
+    const std::string text = PrintFailureText(*preview, reason, languageNumber) + "\n" +
+                             WindowText(kChooseAnotherPrinterText, TMissingText::IdMarker, languageNumber);
     if (platform::Prompt().MessageBox(text, "", platform::PromptButtons::YesNo,
                                       platform::PromptIcon::Warning) != platform::PromptResult::Yes)
       return;
@@ -547,8 +596,8 @@ void PrintPreviewReport(QWidget *window, report::TReportPreview *preview) {
 
 } // namespace
 
-void TSchedaCatalogo::sbAvviaClick() { PrintPreviewReport(this, PanAnteprima); }
-void TSchedaCatalogo::sbAvvia2Click() { PrintPreviewReport(this, PanAnteprima2); }
+void TSchedaCatalogo::sbAvviaClick() { PrintPreviewReport(this, PanAnteprima, LanguageNumberCache()); }
+void TSchedaCatalogo::sbAvvia2Click() { PrintPreviewReport(this, PanAnteprima2, LanguageNumberCache()); }
 
 // The printer setup: the print dialog, where the user chooses the printer (or a file) and its
 // settings; the preview's print button then prints there. Nothing is printed from here.

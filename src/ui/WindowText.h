@@ -20,4 +20,7 @@ std::string WindowText(int id, TMissingText missing, std::optional<int> language
 // User text id (tbTrau) in the language number given.
 std::string WindowUserText(int id, TMissingText missing, int languageNumber);
 
+// The text with its marks %1 and %2 replaced by the values (a value's own "%" stays as it is).
+std::string FilledText(const std::string &text, const std::string &first, const std::string &second = {});
+
 } // namespace fendrel::ui

@@ -27,6 +27,30 @@ TEST(HandOverRequest, EveryPathComesBackAsItWent) {
   EXPECT_TRUE(activate->file.empty());
 }
 
+// The desktop's start notice travels with the request, whatever bytes it holds; one too long
+// to be taken is left out, and the request still goes.
+TEST(HandOverRequest, TheStartNoticeComesBackAsItWent) {
+  const TStartupNotice notices[] = {
+      {"", ""},
+      {"kde-launcher;1702;host_TIME123456", ""},
+      {"", "wayland token/+=="},
+      {"id with \"quotes\" and \\ blanks%", "t\xC3\xA4"},
+  };
+  for (const std::string file : {"", "/home/anna/Office.zvu"})
+    for (const TStartupNotice &notice : notices) {
+      const std::string line = EncodeHandOverRequest(file, notice);
+      EXPECT_EQ(line.find('\n'), line.size() - 1);
+      const auto request = DecodeHandOverRequest(std::string_view(line).substr(0, line.size() - 1));
+      ASSERT_TRUE(request) << line;
+      EXPECT_EQ(request->file, file);
+      EXPECT_EQ(request->notice, notice) << line;
+    }
+  const std::string line = EncodeHandOverRequest("/x.zvu", {std::string(kStartupNoticeLimit + 1, 'a'), "t"});
+  const auto request = DecodeHandOverRequest(std::string_view(line).substr(0, line.size() - 1));
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->notice, (TStartupNotice{"", "t"}));
+}
+
 TEST(HandOverRequest, WhatNoSecondStartWritesIsRefused) {
   const struct {
     const char *what;
@@ -44,6 +68,13 @@ TEST(HandOverRequest, WhatNoSecondStartWritesIsRefused) {
       {"raw blank", "open /x y.zvu"},
       {"raw byte above ASCII", "open /x\xC3\xA4.zvu"},
       {"too long", "open /" + std::string(kHandOverRequestLimit, 'a')},
+      {"unknown field", "open /x.zvu colour=red"},
+      {"field without a blank", "activatestartup-id=a"},
+      {"empty notice", "activate startup-id="},
+      {"notice twice", "activate startup-id=a startup-id=b"},
+      {"notice with a raw blank", "open /x.zvu startup-id=a b"},
+      {"notice too long", "activate activation-token=" + std::string(kStartupNoticeLimit + 1, 'a')},
+      {"two blanks", "open /x.zvu  startup-id=a"},
   };
   for (const auto &c : cases)
     EXPECT_FALSE(DecodeHandOverRequest(c.line)) << c.what;

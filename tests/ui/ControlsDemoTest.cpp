@@ -4,11 +4,15 @@
 #include "config/AggregateTables.h"
 #include "config/ModelOperations.h"
 #include "core/ProgramSettings.h"
+#include "platform/Prompt.h"
+#include "platform/RegionalSettings.h"
 #include "platform/qt/PlainText.h"
+#include "scene3d/model/SideLabelPlacement.h"
 #include "ui/AttributeControls.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/ValueEntry.h"
+#include "ui/report/Report.h"
 #include "ui/widgets/K9Lb00.h"
 
 #include <QApplication>
@@ -211,6 +215,72 @@ TEST_F(ControlsOnDemo, ARefreshAfterAUnitSwitchRenewsTheMeasureCaptions) {
   core::ProgramSettings().UnitaMisura = 0;
   window.HandleConfiguratorMessage(ui::kCodeRebuild);
   EXPECT_NE(caption().find("(mm)"), std::string::npos) << caption();
+}
+
+// The unit chosen in the menu is at once the one the window shows, reads and draws in: a length
+// typed right after the choice is read in it, the message says so, the side label stands at the
+// middle of its side and the drawing sheet names the unit of its dimensions.
+TEST_F(ControlsOnDemo, ALengthTypedRightAfterAUnitChoiceIsReadInThatUnit) {
+  core::ProgramSettings().Lingua = 1;
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  ui::TSchedaCatalogo window;
+  window.HandleConfiguratorMessage(ui::kCodeRebuild);
+  ASSERT_EQ(RecordOf(window, "LUNGH1")->ValueEdit->text(), "1200");
+  const std::string &point = platform::CurrentRegionalSettings().decimalSeparator;
+  const auto *note = window.findChild<ui::report::TReportLabel *>("lbNota00");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->Caption.toStdString(), "Dimensions in millimetres unless otherwise stated.");
+
+  const struct {
+    const char *menu;
+    const char *caption, *shownBefore, *minimum, *labelBefore; // right after the choice
+    double sideBefore;                                         // millimetres
+    const char *typed;
+    double stored; // millimetres
+    const char *shownAfter, *labelAfter, *note;
+  } steps[] = {
+      {"muImperiale", "(ft)", "3.94", "min:1.97", "3.9", 1200, "5", 1524, "5.0", "5",
+       "Dimensions in feet unless otherwise stated."},
+      {"muMetrico", "(mm)", "1524", "min:600", "1524", 1524, "1500", 1500, "1500", "1500",
+       "Dimensions in millimetres unless otherwise stated."},
+  };
+  const auto local = [&](std::string text) {
+    if (const auto dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, point);
+    return text;
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.menu);
+    prompt.shown.clear();
+    window.Action(step.menu)->trigger();
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "The unit of measure applies from now on and stays for the next starts.");
+    const auto *length = RecordOf(window, "LUNGH1");
+    ASSERT_TRUE(length && length->ValueEdit && length->CaptionLabel && length->MinLabel);
+    EXPECT_NE(length->CaptionLabel->text().toStdString().find(step.caption), std::string::npos)
+        << length->CaptionLabel->text().toStdString();
+    EXPECT_EQ(length->ValueEdit->text().toStdString(), local(step.shownBefore));
+    EXPECT_EQ(length->MinLabel->text().toStdString(), local(step.minimum));
+    std::vector<scene3d::TSideLengthLabel> labels = scene3d::SideLengthLabelPlacement();
+    ASSERT_FALSE(labels.empty());
+    EXPECT_NEAR(labels[0].x, step.sideBefore / 2, 1.0);
+    EXPECT_EQ(labels[0].text, local(step.labelBefore));
+    EXPECT_EQ(note->Caption.toStdString(), step.note);
+
+    prompt.shown.clear();
+    length->ValueEdit->setText(QString::fromUtf8(step.typed));
+    window.AttributeControls()->ValueEditExit(length->ValueEdit);
+    QApplication::processEvents(); // the rebuild the entry asks for
+    for (const auto &shown : prompt.shown)
+      ADD_FAILURE() << "unexpected message: " << shown.text;
+    EXPECT_EQ(config::Aggregate().Attribute(config::FindAttribute("LUNGH1")).currentValue,
+              std::to_string(static_cast<long>(step.stored)));
+    EXPECT_EQ(RecordOf(window, "LUNGH1")->ValueEdit->text().toStdString(), local(step.shownAfter));
+    labels = scene3d::SideLengthLabelPlacement();
+    ASSERT_FALSE(labels.empty());
+    EXPECT_NEAR(labels[0].x, step.stored / 2, 1.0);
+    EXPECT_EQ(labels[0].text, step.labelAfter);
+  }
 }
 
 TEST_F(ControlsOnDemo, AGermanWindowShowsWordsInItsCombosNotCodes) {

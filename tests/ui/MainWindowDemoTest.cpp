@@ -347,7 +347,9 @@ TEST_F(MainWindowOnDemo, LanguageAndUnitMenusTellTheChangeAndKeepTheirMarks) {
   window.Action("muImperiale")->trigger();
   window.Action("muMetrico")->trigger();
   ASSERT_EQ(prompt.shown.size(), 3u);
-  EXPECT_EQ(prompt.shown[2].text, "The change takes effect the next time the program starts.");
+  // A unit applies at once (the window is made again in it); a language at the next start.
+  EXPECT_EQ(prompt.shown[1].text, "The unit of measure applies from now on and stays for the next starts.");
+  EXPECT_EQ(prompt.shown[2].text, "The unit of measure applies from now on and stays for the next starts.");
   EXPECT_EQ(core::ProgramSettings().UnitaMisura, 0);
   // The marks set at creation stay; the window keeps its texts.
   EXPECT_TRUE(window.Action("muIT")->isChecked());

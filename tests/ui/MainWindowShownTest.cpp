@@ -6,6 +6,7 @@
 #include "config/AggregateTables.h"
 #include "config/ModelOperations.h"
 #include "core/ProgramSettings.h"
+#include "graphics/panels/DrawPanel.h"
 #include "platform/IniFile.h"
 #include "platform/ShellOpen.h"
 #include "scene3d/DrivePanel.h"
@@ -41,6 +42,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -590,4 +592,95 @@ TEST_F(MainWindowShown, ThePhotometryListShowsItsItemWholeWhenItsItemsComeLater)
   ASSERT_GT(photometries->count(), 0);
   const int textWidth = photometries->fontMetrics().horizontalAdvance(photometries->currentText());
   EXPECT_GE(photometries->width(), textWidth) << photometries->currentText().toStdString();
+}
+
+// Enter in a length takes the value and leaves the focus in the field: a second length typed
+// with Enter is taken as well, and Tab goes on from the field, not from the first control.
+TEST_F(MainWindowShown, EnterInALengthKeepsTheFocusInItForTheNextLength) {
+  Open();
+  ui::TSchedaCatalogo window;
+  StartShown(window);
+  QApplication::setActiveWindow(&window);
+  const int attribute = config::FindAttribute("LUNGH1");
+  QLineEdit *edit = RecordOf(window, "LUNGH1")->ValueEdit;
+  ASSERT_TRUE(edit);
+  edit->setFocus(Qt::TabFocusReason);
+  edit->selectAll();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  // Lengths the demo's rules keep as typed.
+  for (const char *typed : {"1500", "1200"}) {
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents(); // the rebuild the entry asks for
+    EXPECT_EQ(config::Aggregate().Attribute(attribute).currentValue, typed);
+    ASSERT_EQ(QApplication::focusWidget(), RecordOf(window, "LUNGH1")->ValueEdit) << "after " << typed;
+    EXPECT_EQ(edit->selectedText().toStdString(), typed) << "the next length replaces it";
+  }
+  // Tab goes on from the field, as from the field given the focus by a click.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QWidget *next = QApplication::focusWidget();
+  edit->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(next, QApplication::focusWidget());
+  EXPECT_NE(next, edit);
+}
+
+// The page tabs from the keyboard: the arrows on the tab bar, and Ctrl+Tab, Ctrl+Shift+Tab,
+// Ctrl+PgDn and Ctrl+PgUp wherever the focus is on the page, go from tab to tab and never onto
+// the hidden page.
+TEST_F(MainWindowShown, TheKeysThatStepThePageTabsPassOverTheHiddenPage) {
+  Open();
+  ui::TSchedaCatalogo window;
+  StartShown(window);
+  QApplication::setActiveWindow(&window);
+  auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
+  QWidget *configurator = window.findChild<QWidget *>("pgMainConf");
+  QWidget *hidden = window.findChild<QWidget *>("pgOld");
+  ASSERT_TRUE(configurator && hidden);
+  ASSERT_EQ(pages->indexOf(hidden), pages->indexOf(configurator) + 1) << "the hidden page lies between them";
+  const auto name = [&] { return pages->currentWidget()->objectName().toStdString(); };
+
+  const struct {
+    const char *what;
+    QWidget *from;
+  } sources[] = {
+      {"the tab bar", pages->tabBar()},
+      {"a length", RecordOf(window, "LUNGH1")->ValueEdit},
+      {"a value list", RecordOf(window, "PROFILO")->ValueCombo},
+      {"a group tree", window.AttributeControls()->Tree(1)},
+      {"the description", window.findChild<QWidget *>("ltDescrizione")},
+      {"the 3-D view", window.findChild<graphics::TBvDrawPanel *>("BvdSimb")->GLPanel()},
+  };
+  const struct {
+    const char *what;
+    Qt::Key forward, back;
+    Qt::KeyboardModifiers forwardModifiers, backModifiers;
+    bool tabBarOnly;
+  } keys[] = {
+      {"arrows", Qt::Key_Right, Qt::Key_Left, Qt::NoModifier, Qt::NoModifier, true},
+      {"Ctrl+Tab", Qt::Key_Tab, Qt::Key_Backtab, Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier,
+       false},
+      {"Ctrl+PgDn", Qt::Key_PageDown, Qt::Key_PageUp, Qt::ControlModifier, Qt::ControlModifier, false},
+  };
+  for (const auto &key : keys)
+    for (const auto &source : sources) {
+      if (key.tabBarOnly && source.from != pages->tabBar()) continue;
+      SCOPED_TRACE(std::string(key.what) + " from " + source.what);
+      ASSERT_TRUE(source.from);
+      pages->setCurrentWidget(configurator);
+      QApplication::processEvents();
+      source.from->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      ASSERT_EQ(QApplication::focusWidget(), source.from);
+      QTest::keyClick(source.from, key.forward, key.forwardModifiers);
+      QApplication::processEvents();
+      EXPECT_EQ(name(), "cfReport");
+      // Back the same way, from where the focus is now.
+      QWidget *focus = key.tabBarOnly || !QApplication::focusWidget() ? pages->tabBar() : QApplication::focusWidget();
+      QTest::keyClick(focus, key.back, key.backModifiers);
+      QApplication::processEvents();
+      EXPECT_EQ(name(), "pgMainConf");
+    }
 }

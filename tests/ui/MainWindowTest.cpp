@@ -9,6 +9,7 @@
 #include "core/ProgramSettings.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/Prompt.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
@@ -338,13 +339,21 @@ TEST(MainWindow, PageChangesPostTheirCodesHighlightAndFit) {
   EXPECT_TRUE(spy.Deliver(&window).empty());
 }
 
-TEST(MainWindow, CommandLineOpensOnlyAnExistingConfigurationFile) {
+// The message File > Open shows for a file it does not open.
+std::string NotOpened(const std::string &file, const std::string &why) {
+  return "The configuration file " + file + " was not opened: " + why;
+}
+
+TEST(MainWindow, CommandLineOpensOnlyAnExistingConfigurationFileAndSaysWhyNot) {
   test::TempDir home;
   fs::create_directories(home / "my dir");
-  for (const char *name : {"my dir/conf one.zvu", "UP.ZVU", "other.zvl", "NONE"})
+  for (const char *name : {"my dir/conf one.zvu", "UP.ZVU", "other.zvl", "NONE", "notes.txt"})
     std::ofstream(home / name) << "x";
   const std::string dir = (home / "my dir").string();
   const std::string up = (home / "UP.ZVU").string();
+  const std::string missing = (home / "missing.zvu").string(), notes = (home / "notes.txt").string();
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
   ui::TSchedaCatalogo window;
   std::vector<std::string> opened;
   std::vector<int> flagDuringOpen;
@@ -356,25 +365,34 @@ TEST(MainWindow, CommandLineOpensOnlyAnExistingConfigurationFile) {
   const struct {
     const char *what;
     std::vector<std::string> parameters;
-    std::string opened; // empty: nothing
+    std::string opened;  // empty: nothing
+    std::string message; // empty: none
   } cases[] = {
-      {"quoted path with a blank", {"\"" + wanted + "\""}, wanted},
-      {"split into two", {dir + "/conf", "one.zvu"}, wanted},
-      {"blanks around", {"  " + wanted + "  "}, wanted},
-      {"NONE", {"NONE"}, ""},
-      {"quoted NONE", {"\"NONE\""}, ""},
-      {"upper-case extension", {up}, up},
-      {"the older extension", {(home / "other.zvl").string()}, (home / "other.zvl").string()},
-      {"missing file", {(home / "missing.zvu").string()}, ""},
-      {"no parameter", {}, ""},
-      {"a lone quote", {"\""}, ""},
+      {"quoted path with a blank", {"\"" + wanted + "\""}, wanted, ""},
+      {"split into two", {dir + "/conf", "one.zvu"}, wanted, ""},
+      {"blanks around", {"  " + wanted + "  "}, wanted, ""},
+      {"NONE", {"NONE"}, "", ""},
+      {"quoted NONE", {"\"NONE\""}, "", ""},
+      {"upper-case extension", {up}, up, ""},
+      {"the older extension", {(home / "other.zvl").string()}, (home / "other.zvl").string(), ""},
+      {"missing file", {missing}, "", NotOpened(missing, "it does not exist")},
+      {"another extension", {notes}, "", NotOpened(notes, "it is not a configuration file (.zvu or .zvl)")},
+      {"no parameter", {}, "", ""},
+      {"a lone quote", {"\""}, "", ""},
   };
   for (const auto &c : cases) {
     opened.clear();
+    prompt.shown.clear();
     window.OpenCommandLineFile(c.parameters);
     EXPECT_EQ(opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened})
         << c.what;
     EXPECT_EQ(window.CommandLineOpen(), 0) << c.what;
+    if (c.message.empty()) {
+      EXPECT_TRUE(prompt.shown.empty()) << c.what;
+    } else {
+      ASSERT_EQ(prompt.shown.size(), 1u) << c.what;
+      EXPECT_EQ(prompt.shown[0].text, c.message) << c.what;
+    }
   }
   EXPECT_EQ(flagDuringOpen, std::vector<int>(flagDuringOpen.size(), 1));
 }
@@ -420,6 +438,9 @@ TEST(MainWindow, AHandedOverFileOpensAsFileOpenDoesOnceTheWindowTakesCommands) {
     return (home / name).string();
   };
   const std::string zvu = file("a.zvu"), zvl = file("b.ZVL"), text = file("c.txt"), later = file("d.zvu");
+  const std::string missing = (home / "missing.zvu").string();
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
   ui::TSchedaCatalogo window;
   std::vector<std::string> opened;
   std::vector<int> flagDuringOpen;
@@ -427,7 +448,7 @@ TEST(MainWindow, AHandedOverFileOpensAsFileOpenDoesOnceTheWindowTakesCommands) {
     opened.push_back(name);
     flagDuringOpen.push_back(window.CommandLineOpen());
   };
-  for (const std::string &name : {zvu, zvl, text, (home / "missing.zvu").string()})
+  for (const std::string &name : {zvu, zvl, text, missing})
     window.OpenHandedOverFile(name);
   auto *timer = window.findChild<QTimer *>("tmHandOver");
   ASSERT_NE(timer, nullptr);
@@ -447,6 +468,13 @@ TEST(MainWindow, AHandedOverFileOpensAsFileOpenDoesOnceTheWindowTakesCommands) {
   EXPECT_EQ(opened, (std::vector<std::string>{zvu, zvl}));
   // As from the menu, not as from the command line.
   EXPECT_EQ(flagDuringOpen, (std::vector<int>{0, 0}));
+  // The others are refused with File > Open's message and the reason.
+  std::vector<std::string> messages;
+  for (const auto &shown : prompt.shown)
+    messages.push_back(shown.text);
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{NotOpened(text, "it is not a configuration file (.zvu or .zvl)"),
+                                      NotOpened(missing, "it does not exist")}));
 
   // While a box waits for the user, the file waits for the box.
   opened.clear();

@@ -7,6 +7,7 @@
 #include "config/EnablingRules.h"
 #include "config/GenerationLoop.h"
 #include "core/Log.h"
+#include "core/ProgramSettings.h"
 #include "db/Users.h"
 #include "graphics/painter/GraphicEnvironment.h"
 #include "platform/Prompt.h"
@@ -370,8 +371,9 @@ TEST_F(ReportExportOnDemo, AFailedPrintIsShownOffersTheDialogAndThePrinterRecove
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_EQ(prompt.shown[0].kind, "messagebox");
   EXPECT_EQ(prompt.shown[0].buttons, platform::PromptButtons::YesNo);
-  EXPECT_NE(prompt.shown[0].text.find("the default printer"), std::string::npos) << prompt.shown[0].text;
-  EXPECT_NE(prompt.shown[0].text.find("no printer is installed"), std::string::npos) << prompt.shown[0].text;
+  EXPECT_NE(prompt.shown[0].text.find("stampante predefinita"), std::string::npos) << prompt.shown[0].text;
+  EXPECT_NE(prompt.shown[0].text.find("non è installata alcuna stampante"), std::string::npos)
+      << prompt.shown[0].text;
   EXPECT_EQ(printer.printerState(), QPrinter::Idle);
 
   // Yes: the print dialog, where the user chooses the PDF-file printer; then it prints.
@@ -394,6 +396,59 @@ TEST_F(ReportExportOnDemo, AFailedPrintIsShownOffersTheDialogAndThePrinterRecove
   window->sbAvviaClick();
   EXPECT_TRUE(prompt.shown.empty());
   EXPECT_TRUE(fs::is_regular_file(file));
+}
+
+// The print-failure box speaks the window's language, as the messages beside it do: where the
+// print went and why, then the offer of the print dialog.
+TEST_F(ReportExportOnDemo, AFailedPrintIsToldInTheWindowsLanguage) {
+  const fs::path unwritable = home.Path() / "missing" / "x.pdf";
+  const struct {
+    int language; // index
+    bool toFile;
+    std::string text;
+  } cases[] = {
+      {0, false,
+       "Il rapporto non è stato stampato sulla stampante predefinita: non è installata alcuna stampante e "
+       "non è stato scelto alcun file.\nScegliere una stampante o un file nella finestra di stampa?"},
+      {1, false,
+       "The report was not printed on the default printer: no printer is installed and no output file is "
+       "chosen.\nChoose a printer or a file in the print dialog?"},
+      {1, true,
+       "The report was not printed to the PDF file " + unwritable.string() +
+           ": the print could not be started.\nChoose a printer or a file in the print dialog?"},
+      {2, false,
+       "Der Bericht wurde nicht auf dem Standarddrucker gedruckt: es ist kein Drucker installiert und keine "
+       "Ausgabedatei gewählt.\nIm Druckdialog einen Drucker oder eine Datei wählen?"},
+      {2, true,
+       "Der Bericht wurde nicht in die PDF-Datei " + unwritable.string() +
+           " gedruckt: der Druck konnte nicht gestartet werden.\nIm Druckdialog einen Drucker oder eine "
+           "Datei wählen?"},
+      {3, false,
+       "Le rapport n'a pas été imprimé sur l'imprimante par défaut : aucune imprimante n'est installée et "
+       "aucun fichier de sortie n'est choisi.\nChoisir une imprimante ou un fichier dans la boîte "
+       "d'impression ?"},
+      {4, false,
+       "El informe no se ha impreso en la impresora predeterminada: no hay ninguna impresora instalada ni "
+       "se ha elegido un archivo de salida.\n¿Elegir una impresora o un archivo en el cuadro de impresión?"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    window.reset();
+    core::ProgramSettings().Lingua = c.language;
+    window = std::make_unique<ui::TSchedaCatalogo>();
+    pages = window->findChild<QTabWidget *>("pc_zV_Conf");
+    ShowPage("cfReport");
+    QPrinter &printer = window->ReportPreview()->Printer();
+    if (c.toFile)
+      printer.setOutputFileName(QString::fromStdString(unwritable.string()));
+    else
+      printer.setPrinterName("NoSuchPrinter");
+    prompt.shown.clear();
+    prompt.answers = {platform::PromptResult::No};
+    window->sbAvviaClick();
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, c.text);
+  }
 }
 
 TEST_F(ReportExportOnDemo, ThePrinterChosenInTheSetupGetsThePagesOfThePrintButton) {

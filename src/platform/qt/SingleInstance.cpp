@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 #include "platform/HandOverRequest.h"
 #include "platform/Notices.h"
+#include "platform/qt/StartupNotification.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,12 +18,12 @@
 
 namespace fendrel::platform {
 
-SingleInstance::SingleInstance(const QString& title, QObject* parent)
+SingleInstance::SingleInstance(const QString &title, QObject *parent)
     : QObject(parent), name_(SocketName(title)) {}
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::SocketName(const QString& title) {
+QString SingleInstance::SocketName(const QString &title) {
   // The runtime folder counts only when it passes the temporary folder's privacy check: in a
   // folder another account can write, that account could hold our socket's name and keep
   // the program from starting. Otherwise the socket goes into our checked private temporary
@@ -53,7 +54,8 @@ bool SingleInstance::AnotherInstanceRuns(const QString &fileToOpen) {
   if (!socket.waitForConnected(kWaitMs)) return false;
   // The running instance has a current folder of its own.
   const QString file = fileToOpen.isEmpty() ? QString() : QFileInfo(fileToOpen).absoluteFilePath();
-  socket.write(QByteArray::fromStdString(EncodeHandOverRequest(QFile::encodeName(file).toStdString())));
+  socket.write(QByteArray::fromStdString(
+      EncodeHandOverRequest(QFile::encodeName(file).toStdString(), StartupNoticeOfThisStart())));
   socket.waitForBytesWritten(kWaitMs);
   socket.waitForReadyRead(kWaitMs); // the running instance answers once it has the request
   socket.disconnectFromServer();
@@ -86,7 +88,8 @@ bool SingleInstance::Listen() {
         if (!request) return;
         const QString file = QFile::decodeName(QByteArray::fromStdString(request->file));
         QMetaObject::invokeMethod(
-            this, [this, file] { TakeRequest(file); }, Qt::QueuedConnection);
+            this, [this, file, notice = request->notice] { TakeRequest(file, notice); },
+            Qt::QueuedConnection);
       };
       connect(client, &QLocalSocket::readyRead, client, read);
       connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
@@ -97,8 +100,11 @@ bool SingleInstance::Listen() {
   return true;
 }
 
-void SingleInstance::TakeRequest(const QString &file) {
+void SingleInstance::TakeRequest(const QString &file, const TStartupNotice &notice) {
+  PrepareActivationFor(notice);
   if (onActivate) onActivate();
+  // The second start is taken over here: the desktop stops showing it as starting.
+  EndStartupNotification(notice);
   if (file.isEmpty()) return;
   if (onOpenFile_)
     onOpenFile_(file);

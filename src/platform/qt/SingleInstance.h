@@ -5,9 +5,13 @@
 // an instance counts as running only when a connection to its socket succeeds; a socket left
 // behind by a crash is removed before the new instance listens. The running instance brings
 // its window to the front when a second start asks it to, and opens the file the second start
-// hands over (HandOverRequest.h). It answers as soon as it has the request and acts once its
-// loop turns, so the second start never waits for the file to open.
+// hands over (HandOverRequest.h), and ends the desktop's startup notification of that second
+// start (StartupNotification.h), which shows no window to end it. It answers as soon as it has
+// the request and acts once its loop turns, so the second start never waits for the file to
+// open.
 #pragma once
+
+#include "platform/HandOverRequest.h"
 
 #include <QObject>
 #include <QString>
@@ -22,16 +26,17 @@ namespace fendrel::platform {
 class SingleInstance : public QObject {
   Q_OBJECT
 public:
-  explicit SingleInstance(const QString& title, QObject* parent = nullptr);
+  explicit SingleInstance(const QString &title, QObject *parent = nullptr);
   ~SingleInstance() override;
 
   // The socket path for a title.
-  static QString SocketName(const QString& title);
+  static QString SocketName(const QString &title);
 
   // True when another instance answers on the socket of this title; then it has been asked
-  // to come to the front and, with a file (taken against the current folder), to open it. Waits less than a
-  // second for the answer: a running instance too busy to answer still finds the request
-  // when its loop turns.
+  // to come to the front and, with a file (taken against the current folder), to open it; this
+  // start's notice (StartupNoticeOfThisStart) goes with the request. Waits less than a second
+  // for the answer: a running instance too busy to answer still finds the request when its loop
+  // turns.
   bool AnotherInstanceRuns(const QString &fileToOpen = {});
   // Starts listening (removing a stale socket); false when that fails.
   bool Listen();
@@ -43,7 +48,7 @@ public:
   void SetOpenFileHandler(std::function<void(const QString &file)> handler);
 
 private:
-  void TakeRequest(const QString &file);
+  void TakeRequest(const QString &file, const TStartupNotice &notice);
 
   QString name_;
   std::unique_ptr<QLocalServer> server_;

@@ -288,9 +288,9 @@ int TReport::Print(QPagedPaintDevice &device) {
                                    QMarginsF(MarginLeft, MarginTop, MarginRight, MarginBottom),
                                    QPageLayout::Millimeter));
   QPainter painter;
-  if (!painter.begin(&device)) throw TReportError("the output device cannot be painted on");
+  if (!painter.begin(&device)) throw TReportDeviceError(false, "the output device cannot be painted on");
   const int pages = Print(painter, device, [&device] { device.newPage(); });
-  if (!painter.end()) throw TReportError("the output device could not be completed");
+  if (!painter.end()) throw TReportDeviceError(true, "the output device could not be completed");
   return pages;
 }
 

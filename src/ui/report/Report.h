@@ -125,6 +125,13 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The device of a print that would not start painting, or would not complete its pages.
+class TReportDeviceError : public TReportError {
+public:
+  TReportDeviceError(bool started, const std::string &what) : TReportError(what), Started(started) {}
+  bool Started;
+};
+
 class TReport : public QObject {
   Q_OBJECT
 public:

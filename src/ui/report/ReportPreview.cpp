@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace fendrel::ui::report {
 
@@ -48,32 +49,46 @@ void TReportPreview::ZoomToWidth() { fitToWidth(); }
 
 bool TReportPreview::PrintReport(std::string &reason) {
   reason.clear();
-  if (!report_) {
-    reason = "no report is attached";
+  failure_ = TPrintFailure::None;
+  const auto fail = [&](TPrintFailure failure, std::string why) {
+    failure_ = failure;
+    reason = std::move(why);
     return false;
-  }
+  };
+  if (!report_) return fail(TPrintFailure::NoReport, "no report is attached");
   // A PDF-format printer without a file is what Qt leaves when no printer is installed. It
   // cannot be painted on, and a painter that tried would leave it marked active for good,
   // refusing every later setting (the print dialog's choice of a file included).
-  if (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty()) {
-    reason = "no printer is installed and no output file is chosen";
-    return false;
-  }
+  if (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty())
+    return fail(TPrintFailure::NoPrinter, "no printer is installed and no output file is chosen");
   try {
     report_->Print(*printer_);
     return true;
+  } catch (const TReportDeviceError &error) {
+    fail(error.Started ? TPrintFailure::NotCompleted : TPrintFailure::NotStarted, error.what());
   } catch (const std::exception &error) {
-    reason = error.what();
-    if (OnError) OnError(reason);
-    return false;
+    fail(TPrintFailure::Other, error.what());
   }
+  if (OnError) OnError(reason);
+  return false;
+}
+
+TReportPreview::TPrinterKind TReportPreview::PrinterKind() const {
+  if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
+    return TPrinterKind::Named;
+  if (!printer_->outputFileName().isEmpty()) return TPrinterKind::PdfFile;
+  return TPrinterKind::Default;
 }
 
 std::string TReportPreview::PrinterDescription() const {
-  if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
+  switch (PrinterKind()) {
+  case TPrinterKind::Named:
     return "\"" + printer_->printerName().toStdString() + "\"";
-  if (!printer_->outputFileName().isEmpty())
+  case TPrinterKind::PdfFile:
     return "the PDF file " + printer_->outputFileName().toStdString();
+  case TPrinterKind::Default:
+    break;
+  }
   return "the default printer";
 }
 

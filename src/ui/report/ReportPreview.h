@@ -39,11 +39,17 @@ public:
   void ZoomToPage();
   void ZoomToWidth();
   // Prints the attached report on the preview's printer; false without a report or on failure,
-  // and then reason says why. A print that could not start leaves the printer as it was, so the
-  // user can choose another one (or a file) and print again.
+  // and then reason says why (in English, for the log) and LastPrintFailure which kind of
+  // failure it was (for the user's message). A print that could not start leaves the printer as
+  // it was, so the user can choose another one (or a file) and print again.
   bool PrintReport(std::string &reason);
+  enum class TPrintFailure { None, NoReport, NoPrinter, NotStarted, NotCompleted, Other };
+  TPrintFailure LastPrintFailure() const { return failure_; }
   // The printer as the user knows it: its name, the PDF file it writes, or that none is set.
   std::string PrinterDescription() const;
+  enum class TPrinterKind { Named, PdfFile, Default };
+  TPrinterKind PrinterKind() const;
+  const QPrinter &Printer() const { return *printer_; }
 
   // A page generation that failed: the error's text (the preview then shows what was made).
   std::function<void(const std::string &message)> OnError;
@@ -53,6 +59,7 @@ private:
   void PaintPages(QPrinter *printer);
   std::unique_ptr<QPrinter> printer_;
   QPointer<TReport> report_;
+  TPrintFailure failure_ = TPrintFailure::None;
 };
 
 } // namespace fendrel::ui::report
