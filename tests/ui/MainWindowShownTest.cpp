@@ -55,6 +55,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 using namespace fendrel;
@@ -187,7 +188,7 @@ TEST_F(MainWindowShown, TheGroupCaptionFoldsItsPanelAndTheGroupsBelowFollow) {
 
 TEST_F(MainWindowShown, NoPageScrollsAndTheMeasureShowsWholeInSmallAndLargeWindows) {
   Open();
-  for (const QSize size : {QSize(1018, 647), QSize(1600, 1000)}) {
+  for (const QSize size : {QSize(800, 560), QSize(1018, 647), QSize(1600, 1000)}) {
     ui::TSchedaCatalogo window;
     window.resize(size);
     window.show();
@@ -600,6 +601,45 @@ TEST_F(MainWindowShown, ASecondWindowGetsTheStoredLayoutAndItsCloseWritesItBack)
     window.close();
   }
   EXPECT_EQ(stored(), first);
+}
+
+// At the smallest window the user meets (800 by 560) the right column shows whole, as do the
+// tabs of the results; closed there and opened large, as a window manager maximises it, each
+// column keeps its share of the width rather than the 3-D view taking all the new room.
+TEST_F(MainWindowShown, TheColumnsShowWholeWhenSmallAndKeepTheirSharesWhenLarge) {
+  Open();
+  const auto shares = [](ui::TSchedaCatalogo &window) {
+    const QList<int> sizes = window.findChild<QSplitter *>("Splitter1")->sizes();
+    const double total = std::accumulate(sizes.begin(), sizes.end(), 0.0);
+    std::vector<double> result;
+    for (int size : sizes)
+      result.push_back(size / total);
+    return result;
+  };
+  std::vector<double> closed;
+  {
+    ui::TSchedaCatalogo window;
+    StartShown(window, QSize(800, 560));
+    for (const char *name : {"sbMainConf", "sbPanel3"}) {
+      auto *scroll = window.findChild<QScrollArea *>(name);
+      ASSERT_NE(scroll, nullptr) << name;
+      EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << name;
+    }
+    for (const char *name : {"tbMain", "TabSet1"}) {
+      auto *tabs = window.findChild<QTabBar *>(name);
+      ASSERT_NE(tabs, nullptr) << name;
+      if (!tabs->isVisible() || tabs->count() == 0) continue;
+      EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), tabs->width() - 1) << name;
+    }
+    closed = shares(window);
+    window.close();
+  }
+  ui::TSchedaCatalogo window;
+  StartShown(window, QSize(1260, 980));
+  const std::vector<double> opened = shares(window);
+  ASSERT_EQ(opened.size(), closed.size());
+  for (std::size_t i = 0; i < opened.size(); ++i)
+    EXPECT_NEAR(opened[i], closed[i], 0.01) << "column " << i;
 }
 
 // From the pages' tabs, Tab walks the first group's controls top to bottom, each one showing
