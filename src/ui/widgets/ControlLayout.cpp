@@ -203,17 +203,18 @@ void LoadSplitterSizes(const std::string &iniFileName, QWidget *form,
     // each child gets its share of the splitter's extent now, so a window closed small and
     // opened large (maximised) keeps its proportions rather than giving all the new room to
     // the child that stretches.
-    long storedTotal = 0, now = 0;
+    const QList<int> current = splitter->sizes();
+    long long storedTotal = 0, now = 0;
     bool whole = true;
     for (int i = 0; i < splitter->count(); ++i) {
       if (splitter->widget(i)->isHidden()) continue;
       whole = whole && stored[i] > 0;
       storedTotal += stored[i];
-      now += splitter->sizes()[i];
+      now += current[i];
     }
     if (whole && storedTotal > 0 && now > 0)
       for (int i = 0; i < splitter->count(); ++i)
-        sizes[i] = static_cast<int>(static_cast<long long>(stored[i]) * now / storedTotal);
+        sizes[i] = static_cast<int>(stored[i] * now / storedTotal);
     // Children without a stored extent keep theirs; the splitter fits the whole to its own extent.
     splitter->setSizes(sizes);
   }
