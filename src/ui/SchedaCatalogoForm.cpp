@@ -35,6 +35,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -100,9 +101,14 @@ QTreeWidget *MakeView(QWidget *parent, const char *name, bool list) {
 // instead, the 3-D view between them would grow taller than the window, and the luminaire,
 // fitted into the view, would lie in the part of it that does not show.
 // Narrower than this, the navigation panel leaves the 3-D view too little to show a luminaire.
-constexpr int kMinimumViewColumnWidth = 330;
-// The attribute controls' pages with their labels and the column's scroll bar.
-constexpr int kMinimumGroupColumnWidth = 300;
+// The three columns' least widths together fit the smallest window the program is used at
+// (800 pixels wide): what is left over is shared out.
+constexpr int kMinimumViewColumnWidth = 240;
+// The least width of the group column: its pages with their labels and its scroll bar make it
+// wider where they need it (TAttributeControls::FitControlColumn).
+constexpr int kMinimumGroupColumnWidth = 285;
+// The product's photo and dimensional drawing in the right column, side by side.
+constexpr QSize kPreviewPictureSize(100, 75);
 
 QScrollArea *ScrollingBox(QWidget *parent, const QString &name, QWidget *box) {
   auto *scroll = Make<QScrollArea>(parent, name);
@@ -270,8 +276,9 @@ void TSchedaCatalogo::BuildMainPage() {
                                 QLabel *&imageOut, QCheckBox *&checkOut) {
     auto *box = MakePanel(Panel3, panel);
     auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 4, 4, 4);
     imageOut = Make<QLabel>(box, image);
-    imageOut->setFixedSize(120, 90);
+    imageOut->setFixedSize(kPreviewPictureSize);
     imageOut->setScaledContents(true);
     checkOut = Make<QCheckBox>(box, check);
     checkOut->setText(QString::fromUtf8(text));
@@ -338,6 +345,13 @@ void TSchedaCatalogo::BuildMainPage() {
   logLayout->addWidget(LogLst);
   right->addWidget(paLog);
   paLog->hide();
+  // The column scrolls up and down only: the splitter gives it no less than its widest row
+  // (the two pictures) with the scroll bar beside it.
+  auto *rightScroll = Panel3->findChild<QScrollArea *>("sbPanel3");
+  rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Panel3->setMinimumWidth(
+      rightBox->minimumSizeHint().width() + 2 * rightScroll->frameWidth() +
+      rightScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, rightScroll));
 
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);

@@ -304,7 +304,8 @@ TEST_F(SceneRenderGLTest, APaintThatServedARefinementAsksForTheNextOne) {
 }
 
 // A fit made where the view had no room, or for another size, is made again at the first paint
-// with room: the whole box shows, at the oblique preset's margin of 5 pixels from the lower left.
+// with room: the whole box shows in the middle, the oblique preset's margin of 5 pixels on the
+// sides where it is tightest.
 TEST_F(SceneRenderGLTest, AFitMadeWithoutRoomOrForAnotherSizeIsMadeAgainAtThePaint) {
   Load([] {
     dxf::CxfLayer(0, 7, 1, false, "0");
@@ -313,6 +314,9 @@ TEST_F(SceneRenderGLTest, AFitMadeWithoutRoomOrForAnotherSizeIsMadeAgainAtThePai
     dxf::CxfPoint(0, {0, 0, 400});
   });
   scene->SetViewPreset(1);
+  // As the navigation panel binds it: the scene learns the panel's size before the paint that
+  // a resize makes.
+  gl.OnResize = [this](TBvOglPanel *) { AttachPanel(*scene, binding, &gl); };
   // A tall box: fitted by its height, so that a refinement in a lower view would zoom out.
   const struct { QSize fitted, painted; } cases[] = {{{600, 400}, {600, 250}}, {{40, 40}, {200, 200}}};
   for (const auto &c : cases) {
@@ -324,10 +328,9 @@ TEST_F(SceneRenderGLTest, AFitMadeWithoutRoomOrForAnotherSizeIsMadeAgainAtThePai
     AttachPanel(*scene, binding, &gl);
     Grab();
     const auto box = ProjectedBox();
-    EXPECT_NEAR(box[0], 5, 1.5) << what;
-    EXPECT_NEAR(box[3], c.painted.height() - 5, 1.5) << what;
-    EXPECT_GE(box[1], 3.5) << what;
-    EXPECT_LE(box[2], c.painted.width() - 3.5) << what;
+    EXPECT_NEAR(box[0], c.painted.width() - box[2], 1.5) << what;
+    EXPECT_NEAR(box[1], c.painted.height() - box[3], 1.5) << what;
+    EXPECT_NEAR(std::min(box[0], box[1]), 5, 1.5) << what;
   }
 }
 

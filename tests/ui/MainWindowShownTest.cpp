@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -43,14 +44,20 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 using namespace fendrel;
@@ -183,7 +190,7 @@ TEST_F(MainWindowShown, TheGroupCaptionFoldsItsPanelAndTheGroupsBelowFollow) {
 
 TEST_F(MainWindowShown, NoPageScrollsAndTheMeasureShowsWholeInSmallAndLargeWindows) {
   Open();
-  for (const QSize size : {QSize(1018, 647), QSize(1600, 1000)}) {
+  for (const QSize size : {QSize(800, 560), QSize(1018, 647), QSize(1600, 1000)}) {
     ui::TSchedaCatalogo window;
     window.resize(size);
     window.show();
@@ -460,6 +467,65 @@ TEST_F(MainWindowShown, TheWindowShowsOnlyOnceItHasPainted) {
   EXPECT_EQ(never.windowOpacity(), 1.0);
 }
 
+// Without a compositing window manager the X server shows a window the moment it is mapped,
+// and the window's transparency counts for nothing: what shows until the first frame is the
+// window's background, which the server paints itself. Read from the screen between the map
+// and the first paint (the event loop does not run in between), the window's area is the
+// window colour, not black, and the first paint then comes as before.
+TEST_F(MainWindowShown, TheWindowSystemFillsTheWindowBeforeItsFirstFrame) {
+  Open();
+  auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_NE(x11, nullptr) << "needs an X display";
+  xcb_connection_t *connection = x11->connection();
+  ui::TSchedaCatalogo window;
+  window.setGeometry(30, 40, 800, 560);
+  ui::ShowOncePainted(&window, 600000);
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  xcb_flush(connection);
+  // The server answers in order: once it says the window is viewable, the map, and the
+  // background it painted with it, are done.
+  QDeadlineTimer guard(60000);
+  std::uint8_t mapState = XCB_MAP_STATE_UNMAPPED;
+  while (mapState != XCB_MAP_STATE_VIEWABLE && !guard.hasExpired()) {
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr);
+    ASSERT_NE(attributes, nullptr);
+    mapState = attributes->map_state;
+    std::free(attributes);
+  }
+  ASSERT_EQ(mapState, XCB_MAP_STATE_VIEWABLE);
+  xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+      connection,
+      xcb_translate_coordinates(connection, id,
+                                xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, 0, 0),
+      nullptr);
+  ASSERT_NE(origin, nullptr);
+  const QPoint at(origin->dst_x, origin->dst_y);
+  std::free(origin);
+  const QImage before = window.screen()
+                            ->grabWindow(0, at.x(), at.y(), 800, 560)
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(window.windowOpacity(), 0.0) << "no paint yet";
+  const QColor background = window.palette().color(QPalette::Window);
+  int coloured = 0, black = 0;
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x) {
+      const QColor c = before.pixelColor(x, y);
+      if (std::abs(c.red() - background.red()) <= 2 && std::abs(c.green() - background.green()) <= 2 &&
+          std::abs(c.blue() - background.blue()) <= 2)
+        ++coloured;
+      if (c.lightness() < 24) ++black;
+    }
+  const int pixels = before.width() * before.height();
+  EXPECT_EQ(coloured, pixels);
+  EXPECT_EQ(black, 0);
+
+  while (window.windowOpacity() < 1.0 && !guard.hasExpired())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(window.windowOpacity(), 1.0);
+}
+
 TEST_F(MainWindowShown, TheLogoAndTheLinePictureAreLinksWhereTheyShow) {
   Open(2); // FEN24ST: its general group has a sub-group, so the line picture shows
   core::ProgramSettings().MakerSiteUrl = "https://www.zelvoro.example/";
@@ -537,6 +603,45 @@ TEST_F(MainWindowShown, ASecondWindowGetsTheStoredLayoutAndItsCloseWritesItBack)
     window.close();
   }
   EXPECT_EQ(stored(), first);
+}
+
+// At the smallest window the user meets (800 by 560) the right column shows whole, as do the
+// tabs of the results; closed there and opened large, as a window manager maximises it, each
+// column keeps its share of the width rather than the 3-D view taking all the new room.
+TEST_F(MainWindowShown, TheColumnsShowWholeWhenSmallAndKeepTheirSharesWhenLarge) {
+  Open();
+  const auto shares = [](ui::TSchedaCatalogo &window) {
+    const QList<int> sizes = window.findChild<QSplitter *>("Splitter1")->sizes();
+    const double total = std::accumulate(sizes.begin(), sizes.end(), 0.0);
+    std::vector<double> result;
+    for (int size : sizes)
+      result.push_back(size / total);
+    return result;
+  };
+  std::vector<double> closed;
+  {
+    ui::TSchedaCatalogo window;
+    StartShown(window, QSize(800, 560));
+    for (const char *name : {"sbMainConf", "sbPanel3"}) {
+      auto *scroll = window.findChild<QScrollArea *>(name);
+      ASSERT_NE(scroll, nullptr) << name;
+      EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << name;
+    }
+    for (const char *name : {"tbMain", "TabSet1"}) {
+      auto *tabs = window.findChild<QTabBar *>(name);
+      ASSERT_NE(tabs, nullptr) << name;
+      if (!tabs->isVisible() || tabs->count() == 0) continue;
+      EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), tabs->width() - 1) << name;
+    }
+    closed = shares(window);
+    window.close();
+  }
+  ui::TSchedaCatalogo window;
+  StartShown(window, QSize(1260, 980));
+  const std::vector<double> opened = shares(window);
+  ASSERT_EQ(opened.size(), closed.size());
+  for (std::size_t i = 0; i < opened.size(); ++i)
+    EXPECT_NEAR(opened[i], closed[i], 0.01) << "column " << i;
 }
 
 // From the pages' tabs, Tab walks the first group's controls top to bottom, each one showing

@@ -231,9 +231,9 @@ TEST_F(MainWindowViewGLTest, AWheelZoomSurvivesTheFirstStatusText) {
   EXPECT_EQ(scene->UnitsPerPixel(), zoomed);
 }
 
-// The L at 45 degrees after Zoom all: the scene box fits at the oblique preset's margin of 5
-// pixels from the lower left, and nothing drawn, neither the luminaire nor a length label,
-// reaches the view's border.
+// The L at 45 degrees after Zoom all: the scene box fits in the middle, at the oblique preset's
+// margin of 5 pixels where it is tightest, and nothing drawn, neither the luminaire nor a length
+// label, reaches the view's border.
 TEST_F(MainWindowViewGLTest, ZoomAllOnTheLAt45DegreesFitsWithWholeLabels) {
   StartAndWaitForTheTimedRebuild();
   config::SetAttributeValue(config::FindAttribute("TOPOLOGIA"), "L");
@@ -249,15 +249,18 @@ TEST_F(MainWindowViewGLTest, ZoomAllOnTheLAt45DegreesFitsWithWholeLabels) {
 
   double x1, y1, z1, x2, y2, z2;
   ASSERT_TRUE(scene->GetSceneExtents(x1, y1, z1, x2, y2, z2));
-  double left = 1e9, bottom = -1e9;
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
   for (int i = 0; i < 8; ++i) {
     double wx, wy, depth;
     ASSERT_TRUE(scene->WorldToScreen((i & 1) ? x2 : x1, (i & 2) ? y2 : y1, (i & 4) ? z2 : z1, wx, wy, depth));
     left = std::min(left, wx);
+    top = std::min(top, wy);
+    right = std::max(right, wx);
     bottom = std::max(bottom, wy);
   }
-  EXPECT_NEAR(left, 5, 1.5);
-  EXPECT_NEAR(bottom, gl->height() - 5, 1.5);
+  EXPECT_NEAR(left, gl->width() - right, 1.5);
+  EXPECT_NEAR(top, gl->height() - bottom, 1.5);
+  EXPECT_NEAR(std::min(left, top), 5, 1.5);
 
   const QRgb back = frame.pixel(gl->width() / 2, 0);
   int touching = 0;

@@ -504,7 +504,8 @@ TEST_F(SymbolViewGLTest, AResizeRebindsAndFitsTheViewUnlessAPanelIsPainting) {
 }
 
 // The paint that a resize makes is the one the user sees until something else repaints: it must
-// show the new fit (the box at the oblique preset's margin of 5 pixels from the lower left),
+// show the new fit (the box in the middle, at the oblique preset's margin of 5 pixels where it is
+// tightest),
 // and a hover must find what it shows.
 TEST_F(SymbolViewGLTest, TheFrameAfterAResizeIsFittedAndHoverFindsWhatItShows) {
   ShowBox();
@@ -515,15 +516,18 @@ TEST_F(SymbolViewGLTest, TheFrameAfterAResizeIsFittedAndHoverFindsWhatItShows) {
   const int before = draws;
   gl->resize(250, 140);
   ASSERT_GT(draws, before) << "a resize paints at once";
-  double left = 1e9, bottom = -1e9;
+  double left = 1e9, upper = 1e9, right = -1e9, bottom = -1e9;
   for (int i = 0; i < 8; ++i) {
     double x = 0, y = 0, depth = 0;
     ASSERT_TRUE(scene->WorldToScreen((i & 1) ? 100 : 0, (i & 2) ? 60 : 0, (i & 4) ? 40 : 0, x, y, depth));
     left = std::min(left, x);
+    upper = std::min(upper, y);
+    right = std::max(right, x);
     bottom = std::max(bottom, y);
   }
-  EXPECT_NEAR(left, 5, 1.5);
-  EXPECT_NEAR(bottom, 140 - 5, 1.5);
+  EXPECT_NEAR(left, 250 - right, 1.5);
+  EXPECT_NEAR(upper, 140 - bottom, 1.5);
+  EXPECT_NEAR(std::min(left, upper), 5, 1.5);
   Move(ScreenOf(top));
   EXPECT_EQ(Status(), "T70347 0");
 }

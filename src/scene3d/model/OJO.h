@@ -334,6 +334,12 @@ private:
   void StartSpin();
   TVector3 SphereVector(int x, int y) const;
   bool CommitZoom(double units, double originX, double originY);
+  // The view's corners at the origin depth unproject and lie apart: a zoom can be computed.
+  bool ZoomableView() const;
+  // Zooms so that the box in window pixels (x1, y1)-(x2, y2) shows whole, margin pixels from
+  // the view's border where it is tightest, with its middle in the view's middle (the fit's
+  // refinement).
+  bool FrameBox(double x1, double y1, double x2, double y2, double margin);
 
   TRecordStore<tj_symbol> symbols_;
   TRecordStore<tj_hook> hooks_;

@@ -144,7 +144,10 @@ bool TOJO::FitToExtents() {
   }
   double upp = std::max(std::fabs(maxX - minX) / W, std::fabs(maxY - minY) / H);
   if (std::fabs(upp) < 1e-5) upp = 1.0;
-  const double ox = minX - 10 * upp, oy = minY - 10 * upp;
+  // The scene's middle in the viewport's middle: from the lower left corner a long luminaire
+  // would lie along the bottom edge with the view empty above it.
+  const double ox = 0.5 * (minX + maxX) - 0.5 * viewportWidth_ * upp;
+  const double oy = 0.5 * (minY + maxY) - 0.5 * viewportHeight_ * upp;
   if (!AllFinite({upp, ox, oy})) return false;
   unitsPerPixel_ = fittedUnitsPerPixel_ = upp;
   originX_ = fittedOriginX_ = ox;
@@ -192,10 +195,34 @@ bool TOJO::RefineFit() {
     else
       m = 5;
   }
-  auto pixel = [](double v) {
-    return static_cast<int>(std::lround(std::clamp(v, -2147483647.0, 2147483647.0)));
-  };
-  return ZoomToRectangle(pixel(minX - m), pixel(minY - m), pixel(maxX + m), pixel(maxY + m));
+  return FrameBox(minX, minY, maxX, maxY, m);
+}
+
+bool TOJO::ZoomableView() const {
+  const double W = viewportWidth_, H = viewportHeight_;
+  TVector3 a, b;
+  if (!ScreenToWorld(a.x, a.y, a.z, 0, H - 1, originDepth_) ||
+      !ScreenToWorld(b.x, b.y, b.z, W - 1, 0, originDepth_))
+    return false;
+  return geometry::MATH_Distance3D(a, b) >= 0.05;
+}
+
+bool TOJO::FrameBox(double x1, double y1, double x2, double y2, double margin) {
+  const double dx = std::fabs(x2 - x1), dy = std::fabs(y2 - y1);
+  if (!AllFinite({dx, dy}) || (dx + 2 * margin < 2 && dy + 2 * margin < 2)) return false;
+  if (!ZoomableView()) return false;
+  const double W = viewportWidth_, H = viewportHeight_;
+  // The margin is kept in the pixels of the new view, and nothing is taken to whole pixels: the
+  // first paint of a perspective preset, fitted as if orthographic, shows the box a pixel or
+  // less across, and a margin or a rounding counted at that scale would leave it a fraction
+  // of the view. The whole box shows, also where it is larger than the view, with its middle
+  // in the view's middle: the direction with room to spare shares it out on both sides.
+  const double roomX = W - 2 * margin > 1 ? W - 2 * margin : W;
+  const double roomY = H - 2 * margin > 1 ? H - 2 * margin : H;
+  const double units = unitsPerPixel_ * std::max(dx / roomX, dy / roomY);
+  const double middleX = originX_ + 0.5 * (x1 + x2) * unitsPerPixel_;
+  const double middleY = originY_ + (H - 0.5 * (y1 + y2)) * unitsPerPixel_;
+  return CommitZoom(units, middleX - 0.5 * W * units, middleY - 0.5 * H * units);
 }
 
 bool TOJO::CommitZoom(double units, double originX, double originY) {
@@ -216,12 +243,8 @@ bool TOJO::CommitZoom(double units, double originX, double originY) {
 bool TOJO::ZoomToRectangle(int x1, int y1, int x2, int y2) {
   const double dx = std::fabs(static_cast<double>(x2) - x1), dy = std::fabs(static_cast<double>(y2) - y1);
   if (dx < 2 && dy < 2) return false;
+  if (!ZoomableView()) return false;
   const double W = viewportWidth_, H = viewportHeight_;
-  TVector3 a, b;
-  if (!ScreenToWorld(a.x, a.y, a.z, 0, H - 1, originDepth_) ||
-      !ScreenToWorld(b.x, b.y, b.z, W - 1, 0, originDepth_))
-    return false;
-  if (!(geometry::MATH_Distance3D(a, b) >= 0.05)) return false;
   const double left = std::min(x1, x2), bottom = std::max(y1, y2);
   const double ox = originX_ + left * unitsPerPixel_;
   const double oy = originY_ + (H - bottom) * unitsPerPixel_;

@@ -174,7 +174,12 @@ void LoadSplitterSizes(const std::string &iniFileName, QWidget *form,
   if (iniFileName.empty()) return;
   platform::TIniFile ini(iniFileName);
   const std::string formName = NameOf(form);
-  std::vector<std::pair<QSplitter *, QList<int>>> splitters;
+  struct TStored {
+    QSplitter *splitter;
+    QList<int> sizes;
+    QList<int> stored; // 0: no stored extent
+  };
+  std::vector<TStored> splitters;
   for (QWidget *control : controls) {
     auto *splitter = control ? qobject_cast<QSplitter *>(control->parentWidget()) : nullptr;
     if (!splitter) continue;
@@ -183,15 +188,36 @@ void LoadSplitterSizes(const std::string &iniFileName, QWidget *form,
     bool bad = false;
     const int extent = ReadKey(ini, formName + "_" + NameOf(control) + (horizontal ? "_W" : "_H"), 0, bad);
     if (bad || extent <= 0 || index < 0) continue;
-    auto found =
-        std::find_if(splitters.begin(), splitters.end(), [&](const auto &s) { return s.first == splitter; });
-    if (found == splitters.end()) found = splitters.insert(splitters.end(), {splitter, splitter->sizes()});
-    if (index < found->second.size())
-      found->second[index] = std::min(extent, horizontal ? Room(control).width() : Room(control).height());
+    auto found = std::find_if(splitters.begin(), splitters.end(),
+                              [&](const auto &s) { return s.splitter == splitter; });
+    if (found == splitters.end())
+      found =
+          splitters.insert(splitters.end(), {splitter, splitter->sizes(), QList<int>(splitter->count(), 0)});
+    if (index < found->sizes.size()) {
+      found->stored[index] = extent;
+      found->sizes[index] = std::min(extent, horizontal ? Room(control).width() : Room(control).height());
+    }
   }
-  // Children without a stored extent keep theirs; the splitter fits the whole to its own extent.
-  for (auto &[splitter, sizes] : splitters)
+  for (auto &[splitter, sizes, stored] : splitters) {
+    // With every shown child stored, the extents are the shares of the splitter at the close:
+    // each child gets its share of the splitter's extent now, so a window closed small and
+    // opened large (maximised) keeps its proportions rather than giving all the new room to
+    // the child that stretches.
+    const QList<int> current = splitter->sizes();
+    long long storedTotal = 0, now = 0;
+    bool whole = true;
+    for (int i = 0; i < splitter->count(); ++i) {
+      if (splitter->widget(i)->isHidden()) continue;
+      whole = whole && stored[i] > 0;
+      storedTotal += stored[i];
+      now += current[i];
+    }
+    if (whole && storedTotal > 0 && now > 0)
+      for (int i = 0; i < splitter->count(); ++i)
+        sizes[i] = static_cast<int>(stored[i] * now / storedTotal);
+    // Children without a stored extent keep theirs; the splitter fits the whole to its own extent.
     splitter->setSizes(sizes);
+  }
 }
 
 } // namespace fendrel::ui

@@ -25,7 +25,8 @@ void SaveControlLayout(const std::string &iniFileName, QWidget *form, const std:
 void LoadControlLayout(const std::string &iniFileName, QWidget *form, const std::vector<QWidget *> &controls);
 // The extents of the controls that a splitter sizes, once the splitter has its own size: a
 // splitter (and the layouts around it) gives its children their sizes, so what
-// LoadControlLayout set before the layout existed does not last.
+// LoadControlLayout set before the layout existed does not last. When every shown child of a
+// splitter has its extent stored, each gets its stored share of the splitter's extent now.
 void LoadSplitterSizes(const std::string &iniFileName, QWidget *form, const std::vector<QWidget *> &controls);
 
 } // namespace fendrel::ui

@@ -31,13 +31,10 @@ struct ViewTest : SceneFixture {
   double UnitsAfterMargin(double m) {
     double minX, minY, maxX, maxY;
     ProjectedBox(minX, minY, maxX, maxY);
-    const double left = std::lround(minX - m);
-    const double dx = std::lround(maxX + m) - left, dy = std::lround(maxY + m) - std::lround(minY - m);
     int y, x, w, h;
     scene->GetViewport(y, x, w, h);
-    const double s = std::max(dy / h, dx / w);
-    // A rectangle larger than the view widens it about the new left edge.
-    return s <= 1 ? scene->UnitsPerPixel() * s : scene->UnitsPerPixel() * (1 - 2 * left / w);
+    // The box fills the view less the margin on both sides, where it is tightest.
+    return scene->UnitsPerPixel() * std::max((maxY - minY) / (h - 2 * m), (maxX - minX) / (w - 2 * m));
   }
 };
 
@@ -165,6 +162,33 @@ TEST_F(ViewTest, RefinementMarginsByPresetAndSize) {
   }
 }
 
+// Every preset shows the whole scene with its middle in the view's middle, once a paint has
+// refined the fit: a long luminaire in a view taller than the luminaire needs lies neither on
+// the bottom edge with the view empty above nor beyond an edge.
+TEST_F(ViewTest, EveryPresetFramesTheWholeSceneInTheMiddle) {
+  WriteBox("BOX.cxf", 1200, 60, 80);
+  const int w = 500, h = 400;
+  scene->AttachPanel(&panel, w, h);
+  ASSERT_EQ(AddDrawing("BOX.DXF", 1, geometry::MATH_TranslationMatrix({-300, 40, 20})), 0);
+  for (int preset = 0; preset <= 22; ++preset) {
+    SCOPED_TRACE(preset);
+    scene->SetViewPreset(preset);
+    scene->FitView();
+    // As the paint does: refined, and refined again with the matrices of the refined view.
+    Paint();
+    for (int pass = 0; pass < 2 && scene->RefineFit(); ++pass)
+      Paint();
+    double minX, minY, maxX, maxY;
+    ProjectedBox(minX, minY, maxX, maxY);
+    EXPECT_GE(minX, 0);
+    EXPECT_GE(minY, 0);
+    EXPECT_LE(maxX, w);
+    EXPECT_LE(maxY, h);
+    EXPECT_NEAR(minX, w - maxX, 1.5);
+    EXPECT_NEAR(minY, h - maxY, 1.5);
+  }
+}
+
 TEST_F(ViewTest, WorldAndWindowRoundTrips) {
   ReadyBox(120, 80, 40, 300, 200);
   for (int preset : {0, 1, 5, 9, 10, 12, 17, 22}) {
@@ -196,10 +220,10 @@ TEST_F(ViewTest, WorldAndWindowRoundTrips) {
 TEST_F(ViewTest, AZeroFittedOriginMakesTheZoomFailAndLeavesTheView) {
   WriteBox("BOX.cxf", 2000, 100, 10);
   scene->AttachPanel(&panel, 260, 260);
-  ASSERT_EQ(AddDrawing("BOX.DXF", 1, geometry::MATH_TranslationMatrix({100, 0, 0})), 0);
+  ASSERT_EQ(AddDrawing("BOX.DXF", 1, geometry::MATH_TranslationMatrix({300, 0, 0})), 0);
   scene->SetViewPreset(0);
   scene->FitView();
-  ASSERT_EQ(scene->OriginX(), 0); // 100 - 10 pixels of 10 units
+  ASSERT_EQ(scene->OriginX(), 0); // the middle, 1300, less 130 pixels of 10 units
   Paint();
   const double units = scene->UnitsPerPixel(), ox = scene->OriginX(), oy = scene->OriginY();
   EXPECT_FALSE(scene->ZoomToRectangle(10, 10, 100, 100));
@@ -303,7 +327,7 @@ TEST_F(ViewTest, SetViewStateRestoresAZoom) {
 }
 
 TEST_F(ViewTest, PointCoordinatesUseTheUsersDecimalSeparator) {
-  ReadyBox(300, 100, 10); // 1.5 units per pixel, origin (-15, -15)
+  ReadyBox(300, 100, 10); // 1.5 units per pixel, origin (-45, -145)
   scene->SetViewPreset(0);
   scene->FitView();
   Paint();
@@ -312,11 +336,11 @@ TEST_F(ViewTest, PointCoordinatesUseTheUsersDecimalSeparator) {
   comma.decimalSeparator = ",";
   platform::SetCurrentRegionalSettings(comma);
   std::string text;
-  ASSERT_TRUE(scene->PointCoordinatesText(11, 250, text));
-  EXPECT_EQ(text.rfind("x = 1,5  y = 0  z = ", 0), 0u) << text;
+  ASSERT_TRUE(scene->PointCoordinatesText(31, 160, text));
+  EXPECT_EQ(text.rfind("x = 1,5  y = 5  z = ", 0), 0u) << text;
   platform::SetCurrentRegionalSettings(saved);
   scene->ArcballDown(1, 10, 10);
-  EXPECT_FALSE(scene->PointCoordinatesText(11, 250, text));
+  EXPECT_FALSE(scene->PointCoordinatesText(31, 160, text));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSplitter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,39 @@ TEST_F(LayoutTest, AControlsSizeIsCutToItsParent) {
   EXPECT_EQ(panel1->size(), QSize(300, 150));
   EXPECT_EQ(panel2->size(), QSize(120, 150));
   EXPECT_EQ(panel3->size(), QSize(90, 80));
+}
+
+// Three columns stored at a small window come back in their shares of a splitter of another
+// width, also where the middle one takes the new room by its stretch; a splitter of which a
+// column has no stored width restores the stored ones as they are.
+TEST_F(LayoutTest, SplitterColumnsKeepTheirSharesOfAnotherWidth) {
+  WriteIni("[User]\nSchedaCatalogo_P1_W=200\nSchedaCatalogo_P2_W=400\nSchedaCatalogo_P3_W=190\n");
+  struct Case {
+    const char *middle;
+    int width;
+    QList<int> sizes;
+  };
+  const Case cases[] = {
+      {"P2", 1580, {400, 800, 380}}, {"P2", 790, {200, 400, 190}}, {"Other", 1200, {200, 810, 190}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.width);
+    QWidget form;
+    form.setObjectName("SchedaCatalogo");
+    auto *splitter = new QSplitter(&form);
+    splitter->setHandleWidth(0);
+    std::vector<QWidget *> columns;
+    for (const char *name : {"P1", c.middle, "P3"}) {
+      columns.push_back(new QWidget(splitter));
+      columns.back()->setObjectName(name);
+    }
+    splitter->setStretchFactor(1, 1);
+    splitter->setGeometry(0, 0, c.width, 100);
+    form.resize(c.width, 100);
+    form.show();
+    QApplication::processEvents();
+    LoadSplitterSizes(ini, &form, {&form, columns[0], columns[1], columns[2]});
+    EXPECT_EQ(splitter->sizes(), c.sizes);
+  }
 }
 
 TEST(K9Lb00, FoldAndUnfold) {
