@@ -1,7 +1,8 @@
 / Fendrel Orlan 24 Outdoor: the ground-recessed exterior variant with its pole. Rule-based:
 / the formulas give the body its code, lamp and length and light it by up to eight equal
-/ modules (sources 1 and 3 to 9); the pole gets its code. Its light sources are LEDs (the hidden
-/ lamp type), so the part list orders no lamp of its own.
+/ modules (sources 1 to 8); the pole gets its code. The pole carries no light: nothing orders
+/ one for it. Its light sources are LEDs (the hidden lamp type), so the part list orders no lamp
+/ of its own.
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
 
@@ -20,7 +21,6 @@ RULE_BASED
 CENTER 0 0 0
 VISUALIZE -700 -200 -100 700 200 3600
 SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
-SOURCE POLE 0 0 3500 0 0 -1 PH_POLE
 SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
 SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
 SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
@@ -123,13 +123,6 @@ DESCR_ING Exterior photometry
 VALUES 2
  L840 FN24EXT
  * FN24E840 0.95
-END
-
-FOTOM
-NAME PH_POLE
-TDESCRIPTION 520306
-DESCRIPTION Fotometria del palo
-DEFAULT FN24EXT
 END
 
 INSERT
