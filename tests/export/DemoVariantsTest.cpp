@@ -11,6 +11,7 @@
 #include "config/ElementGroups.h"
 #include "config/EnablingRules.h"
 #include "config/GenerationLoop.h"
+#include "config/ModelOperations.h"
 #include "config/PartList.h"
 #include "export/ExportContext.h"
 #include "export/ExportDriver.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <utility>
 
@@ -189,7 +191,12 @@ protected:
     T().Header().transform = geometry::IdentityMatrix4;
     photometry::InstPreparePrimaryWorkInstance();
     photometry::InstPrepareSecondaryWorkInstance();
-    window.body = window.line = "FN24";
+    // The window's body and line: the configuration's line, which names the whole luminaire.
+    config::TValueIndexes indexes{};
+    config::GetAttributeValueIndexes(indexes);
+    std::string body, second, lamp;
+    ASSERT_TRUE(config::ProductCodeParts(indexes, body, second, lamp));
+    window.body = window.line = body;
   }
 
   std::vector<std::string> CodeListLines() {
@@ -283,6 +290,17 @@ TEST_F(DemoVariantsTest, OrderAndLuminaireFileDescribeTheConfiguredLuminaire) {
     const fs::path uld = SendToProject();
     ASSERT_FALSE(uld.empty());
     EXPECT_EQ(LitItems(uld), v.litItems);
+    // The luminaire is named after the body it orders: FEN24EX after its in-ground body, in
+    // every language, and so in the luminaire file.
+    if (std::string(v.aggregate) == "FEN24EX") {
+      for (int language = 1; language <= 5; ++language)
+        EXPECT_NE(config::BodyDescriptionWithData(window.body, language).find("IP67"), std::string::npos)
+            << window.body << " in language " << language;
+      const std::vector<std::string> uldLines = Lines(uld.string());
+      const std::string uldText = std::accumulate(uldLines.begin(), uldLines.end(), std::string());
+      EXPECT_NE(uldText.find(config::BodyDescription(window.body, 1)), std::string::npos);
+      EXPECT_EQ(uldText.find("IP40"), std::string::npos);
+    }
     // Every light source's product and lamp are in the catalogue.
     for (const std::string &line : exportLog)
       EXPECT_EQ(line.find("FTM_TrovaProdottiELampadeCoeff"), std::string::npos) << line;

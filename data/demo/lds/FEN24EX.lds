@@ -3,6 +3,9 @@
 / modules (sources 1 to 8); the pole gets its code. The pole carries no light: nothing orders
 / one for it. Its light sources are LEDs (the hidden lamp type), so the part list orders no lamp
 / of its own.
+/ Its lines are the in-ground bodies, FX24 of the FN24 line and FY24 of the FE24 line, so the
+/ window, the sheets and the files name the body this luminaire orders; the body codes carry
+/ the line they are built from ("FN24X.1200.840", "FE24X.1200.840").
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
 
@@ -51,8 +54,8 @@ QUERY_ING Choose the line
 QUERY_SPA Elija la línea
 COLOR COLORE
  FLAGS 1
-VALUES FN24 FE24
-DEFAULT FN24
+VALUES FX24 FY24
+DEFAULT FX24
 END
 
 ATTRIB

@@ -161,12 +161,12 @@ T', 'A side scaled by its length factor cannot stretch a fluorescent tube: with 
   ('*', 'BV_FORMULA', 'F_ST_CAP_ON', '', '', '(or (FEN_IS TESTA1 "TAPPO") (FEN_IS LINEA "FE24") (FEN_IS TIPOLAMP "FL")
     (FEN_IS OTTICA "DARK") (FEN_IS MONTAGGIO "PLAF"))', 'Caps on a closed end, on FE24, with fluorescent lamps, the dark light optic or ceiling mounting'),
   ('*', 'BV_FORMULA', 'F_ST_CAP1', '', '', '(list (list "POSITION" (list 0 0 0)))', 'End cap at the start of side 1'),
-  ('*', 'BV_FORMULA', 'F_EX_BODY', '', '', '(list (list "CODE" (FEN_CODE (strcat LINEA "X") LUNGH1))
+  ('*', 'BV_FORMULA', 'F_EX_BODY', '', '', '(list (list "CODE" (FEN_CODE (if (FEN_IS LINEA "FY24") "FE24X" "FN24X") LUNGH1))
       (list "LAMP" (FEN_EX_LAMP LUNGH1))
       (list "COLOR" COLORE)
       (list "QTY" 1)
       (list "HOLDER2" 1)
-      (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1)))', 'The in-ground body centred on the insertion point'),
+      (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1)))', 'The in-ground body of its line (FX24: FN24X, FY24: FE24X) centred on the insertion point'),
   ('*', 'BV_FORMULA', 'F_EX_POLE_ON', '', '', '(FEN_IS PALO "PL35")', 'On with the PL35 pole'),
   ('*', 'BV_FORMULA', 'F_EX_POLE', '', '', '(list (list "CODE" PALO) (list "QTY" 1))', 'Code of the pole'),
   ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(FEN_MODULE_SOURCE "BODYEX" LUNGH1 SOURCEN$ "PH_EXT" 10 1)', 'Module k of the body (source k, 1 to 8), shining upwards'),
