@@ -142,7 +142,7 @@ T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
     (if (not (= (FEN_MM VALUE$) 1200))
       (setq CONF_ERROR$ "Con le lampade T5 28 W i lati sono lunghi 1200 mm")))
   (setq MIN$ 600 MAX$ 4800))
-T', 'A side scaled by its length factor cannot stretch a fluorescent tube: with T5 the entry admits only the 1200 mm of its two 28 W tubes, the one length the T5 product is measured at, and a side kept from before is a configuration error; LED sides keep the declared range'),
+T', 'A side scaled by its length factor cannot stretch a fluorescent tube: with T5 the entry admits only the 1200 mm its T5 product is measured at, and another side kept from before is a configuration error; LED sides keep the declared range'),
   ('*', 'BV_FORMULA', 'F_ST_BODY', '', '', '(list (list "CODE" (FEN_BODY_CODE))
       (list "LAMP" SORG)
       (list "COLOR" COLORE)
