@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the body table's rows for the body codes of the catalogue lengths.
+"""Writes the body table's rows for the body codes the rules give.
 
 The rules give every body a code that carries its length and light source, line + "." + the
-length in four digits + the source's suffix ("FN24.2400.840"; the outdoor aggregate writes its
-line with an "X": "FN24X.1800.830"). A length the catalogue lists (a multiple of 300 mm) has a
-row of the body table with its description in every language; any other length keeps its code
-and shows no description. Rows that catalogue.sql writes by hand are left out here.
+length in four digits + the source's suffix ("FN24.2450.840"; the outdoor aggregate writes its
+line with an "X": "FN24X.1850.830"). A side takes any whole number of millimetres, so each line
+and source has one row for every length, keyed with "*" in place of the length ("FN24.*.840"),
+whose descriptions in every language name the length as {mm} (and {ft}, feet, in the American
+column); the configurator puts the code's length there. Rows that catalogue.sql writes by hand
+for one length are its own and come first.
 
 Usage: bodycodes.py > rows/network/bodycodes.sql
 """
@@ -60,16 +62,14 @@ LAMPS = {
             "fluorescente T5", "люминесцентная T5"),
 }
 
-# line: catalogue lengths and the sources its rules offer
+# line: the sources its rules offer
 CATALOGUE = {
-    "FN24": (range(600, 4801, 300), (".830", ".840", ".940", ".T5", "")),
-    "FE24": (range(600, 4801, 300), (".830", ".840", ".940", ".T5", "")),
-    "FO24": (range(600, 4801, 300), (".830", ".840", ".940", ".T5", "")),
-    "FN24X": (range(600, 2401, 300), (".830", ".840", "")),
-    "FE24X": (range(600, 2401, 300), (".830", ".840", "")),
+    "FN24": (".830", ".840", ".940", ".T5", ""),
+    "FE24": (".830", ".840", ".940", ".T5", ""),
+    "FO24": (".830", ".840", ".940", ".T5", ""),
+    "FN24X": (".830", ".840", ""),
+    "FE24X": (".830", ".840", ""),
 }
-
-WRITTEN_BY_HAND = {"FN24.1200.840", "FE24.1200"}
 
 
 def Quoted(text):
@@ -77,22 +77,18 @@ def Quoted(text):
 
 
 def Rows():
-    for line, (lengths, suffixes) in CATALOGUE.items():
+    for line, suffixes in CATALOGUE.items():
         texts, data = LINES[line]
-        for mm in lengths:
-            for suffix in suffixes:
-                code = "%s.%04d%s" % (line, mm, suffix)
-                if code in WRITTEN_BY_HAND:
-                    continue
-                words = LAMPS[suffix]
-                lamp = {k: (", " + w if w else "") for k, w in zip(("it", "en", "de", "fr", "es", "ru"), words)}
-                fields = dict(mm=mm, ft=("%.2f" % (mm / 304.8)), **{"lamp_" + k: v for k, v in lamp.items()})
-                yield [code] + [t.format(**fields) for t in texts] + [data]
+        for suffix in suffixes:
+            words = LAMPS[suffix]
+            lamp = {k: (", " + w if w else "") for k, w in zip(("it", "en", "de", "fr", "es", "ru"), words)}
+            fields = dict(mm="{mm}", ft="{ft}", **{"lamp_" + k: v for k, v in lamp.items()})
+            yield ["%s.*%s" % (line, suffix)] + [t.format(**fields) for t in texts] + [data]
 
 
 def main():
     out = sys.stdout
-    out.write("-- Written by bodycodes.py: the body codes of the catalogue lengths and their descriptions.\n")
+    out.write("-- Written by bodycodes.py: the body codes of every length and their descriptions.\n")
     out.write('INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco",\n')
     out.write('  "Descrizione francese", "Descrizione spagnolo", "Descrizione americano", "Descrizione russo",\n')
     out.write("  DatiTecnici) VALUES\n")

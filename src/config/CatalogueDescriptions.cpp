@@ -5,6 +5,10 @@
 #include "core/TextHelpers.h"
 #include "db/Cmdb.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <string_view>
 
@@ -64,15 +68,60 @@ std::string UserDescription(db::TK9Table *table, const char *keyField, const std
 
 bool FeetMode() { return core::ProgramSettings().UnitaMisura == 1; }
 
+// A body code of a line, a length in digits and a source ("FN24.2450.840", or "FN24.2450"
+// without a source) has, when no row of its own, its line's row for every length: the code with
+// "*" in place of the length ("FN24.*.840"). A side takes any whole number of millimetres, too
+// many for a row each. Answers that key and the length in millimetres.
+bool EveryLengthKey(const std::string &code, std::string &key, int &length) {
+  const std::size_t first = code.find('.');
+  if (first == std::string::npos || first == 0) return false;
+  const std::size_t second = code.find('.', first + 1);
+  const std::string digits =
+      code.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  if (digits.empty() || digits.size() > 5 ||
+      !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+    return false;
+  key = code.substr(0, first) + ".*" + (second == std::string::npos ? "" : code.substr(second));
+  length = std::stoi(digits);
+  return true;
+}
+
+// Positions the body table on the code's row, else on its row for every length; length is then
+// the code's length in millimetres, 0 for a row of its own.
+bool FindBody(const std::string &code, int &length) {
+  length = 0;
+  db::TK9Table *table = DescriptionTables().dbCorp;
+  if (Find(table, "Corpo", code)) return true;
+  std::string key;
+  int mm = 0;
+  if (!EveryLengthKey(code, key, mm) || !Find(table, "Corpo", key)) return false;
+  length = mm;
+  return true;
+}
+
+// The texts of a row for every length name the length as {mm} and, in the American column,
+// as {ft} (feet with two decimals).
+std::string WithLength(std::string text, int length) {
+  if (length <= 0) return text;
+  const auto replace = [&text](std::string_view mark, const std::string &by) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+      text.replace(at, mark.size(), by);
+  };
+  replace("{mm}", std::to_string(length));
+  replace("{ft}", fmt::format("{:.2f}", length / 304.8));
+  return text;
+}
+
 // The body table's description, the table left on the code's row (false when not found).
 bool TableBodyDescription(const std::string &code, int language, std::string &text) {
   text.clear();
   if (language < 1 || language > 7) return false;
+  int length = 0;
+  if (!FindBody(code, length)) return false;
   db::TK9Table *table = DescriptionTables().dbCorp;
-  if (!Find(table, "Corpo", code)) return false;
   if (FeetMode()) text = ColumnOf(*table, kBodyColumns, 6);
   if (text.empty()) text = ColumnOf(*table, kBodyColumns, language);
-  text = StripLineBreaksToBlanks(std::move(text));
+  text = WithLength(StripLineBreaksToBlanks(std::move(text)), length);
   return true;
 }
 
@@ -171,7 +220,8 @@ bool LampDescriptions(const std::string &code, TSixTexts &texts) {
 bool BodyDescriptions(const std::string &code, TSixTexts &texts, std::string &data) {
   texts = {};
   data.clear();
-  if (!Find(DescriptionTables().dbCorp, "Corpo", code)) return false;
+  int length = 0;
+  if (!FindBody(code, length)) return false;
   const int numbers[6] = {1, 2, 3, 4, 5, 7};
   for (std::size_t k = 0; k < 6; ++k)
     BodyDescriptionAndData(code, numbers[k], data, texts[k]);

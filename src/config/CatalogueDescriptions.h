@@ -1,8 +1,10 @@
 // Descriptions of bodies, lamps and colours in the user's language: the column of each
 // catalogue table for a language number, the fallbacks to other columns, the installation's
 // own description tables first, the feet-mode American column of the bodies and a body's
-// technical data. The technical descriptions, the value descriptions of the configuration
-// file and the value list call these; the tables are those of DescriptionTables().
+// technical data. A body code of a line, a length and a source without a row of its own takes
+// its line's row for every length ("FN24.*.840"), with the length put in its texts. The
+// technical descriptions, the value descriptions of the configuration file and the value list
+// call these; the tables are those of DescriptionTables().
 //
 // Language numbers: 1 Italian, 2 English, 3 German, 4 French, 5 Spanish, 6 American English
 // and 7 Russian (columns only). A number outside a lookup's range gives the empty text.

@@ -14,7 +14,8 @@ namespace fendrel::ui {
 
 // One description per entry, in list order: the body's description with its data and " - "
 // and the colour's description for a three-character colour code; for an entry with only a
-// lamp code, the lamp's description, and the entry's code becomes the lamp code.
+// lamp code, the lamp's description; the entry's code becomes the lamp code and its colour code
+// is cleared (a lamp has no finish).
 void PartListDescriptions(config::TPartList &list, std::vector<std::string> &texts);
 
 // The code of a product row: the code, "." and the colour code when there is one (withColour),

@@ -271,7 +271,10 @@ void PartListDescriptions(config::TPartList &list, std::vector<std::string> &tex
         if (std::string c = config::ColorDescription(entry->colorCode.substr(1, 2), language); !c.empty())
           d += " - " + c;
     } else if (!entry->lampCode.empty()) {
+      // A lamp is ordered without a finish: the colour it took over from its element would
+      // name an article that does not exist (T528.015).
       entry->productCode = entry->lampCode;
+      entry->colorCode.clear();
       if (std::string lamp = config::LampDescription(entry->lampCode, language); !lamp.empty()) d = lamp;
     }
     texts.push_back(d);

@@ -29,6 +29,38 @@ TEST_F(CatalogueDescriptionsTest, BodyDescriptionsInFeetModeReadTheAmericanColum
             "Fendrel Orlan 24 linear aluminum housing - IP40 - Classe II");
 }
 
+// A body code of any length is described, in every language, by its line's row for every
+// length with the code's length in it; in feet mode the American text names it in feet. A row
+// of the code's own comes first, and a code whose middle part is no length has no such row.
+TEST_F(CatalogueDescriptionsTest, BodyCodesOfEveryLengthAreDescribedWithTheirLength) {
+  const struct {
+    const char *code;
+    int language;
+    const char *text;
+  } cases[] = {
+      {"FN24.2450.840", 2, "Fendrel Orlan 24 body, 2450 mm, LED 4000 K - IP40 - Classe II"},
+      {"FN24.2000.840", 1, "Corpo Fendrel Orlan 24 da 2000 mm, LED 4000 K - IP40 - Classe II"},
+      {"FN24.1850.T5", 3, "Gehäuse Fendrel Orlan 24, 1850 mm, Leuchtstofflampe T5 - IP40 - Classe II"},
+      {"FN24.0600.830", 4, "Corps Fendrel Orlan 24, 600 mm, LED 3000 K - IP40 - Classe II"},
+      {"FN24X.2438.830", 5,
+       "Cuerpo empotrado en suelo Fendrel Orlan 24, 2438 mm, LED 3000 K - IP67 - Classe I"},
+      {"FE24.2450", 7, "Уличный корпус Fendrel Orlan 24, 2450 мм - IP66 - Classe I"},
+      {"FN24.1200.840", 2, "Fendrel Orlan 24 body, 1200 mm, LED 4000 K - IP40 - Classe II"},
+      {"FN24.ARM.999", 2, ""},
+      {"FN24.24X0.840", 2, ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(BodyDescriptionWithData(c.code, c.language), c.text) << c.code;
+  TSixTexts texts;
+  std::string data;
+  ASSERT_TRUE(BodyDescriptions("FN24.2438.940", texts, data));
+  for (const std::string &text : texts)
+    EXPECT_NE(text.find("2438"), std::string::npos) << text;
+  EXPECT_EQ(data, "IP40 - Classe II");
+  core::ProgramSettings().UnitaMisura = 1;
+  EXPECT_EQ(BodyDescription("FN24.2438.840", 2), "Fendrel Orlan 24 housing, 8.00 ft, LED 4000 K");
+}
+
 TEST_F(CatalogueDescriptionsTest, TechnicalDataFollowUnlessTheDescriptionNamesThem) {
   Net({"INSERT INTO CORPI (Corpo, \"Descrizione italiano\", DatiTecnici) VALUES ('CRI', 'Corpo CRI 90', "
        "'X'), "

@@ -182,14 +182,56 @@ TEST_F(DemoRulesTest, FE24WithT528IsAConfigurationErrorThatGoesWithIt) {
   EXPECT_FALSE(GenerationError);
 
   // Back to LED with FE24: the availability pass tries the LED sources while SORG still holds
-  // T528; the error it raised then is not the settled configuration's, in one loop.
+  // T528; the error it raised then is not the settled configuration's, in one loop. The LED
+  // source comes back as it was before the detour.
   Set("LINEA", "FE24");
   ASSERT_TRUE(GenerationError);
   Set("TIPOLAMP", "LED");
-  EXPECT_EQ(Value("SORG"), "L830");
+  EXPECT_EQ(Value("SORG"), "L840");
   EXPECT_FALSE(GenerationError) << GenerationMessage;
   Set("TIPOLAMP", "FL");
   EXPECT_TRUE(GenerationError) << "FE24 with T528 is still one";
+}
+
+// A detour through the fluorescent lamp type gives back the LED source and colour temperature
+// the user had, and every LED source stays on offer afterwards.
+TEST_F(DemoRulesTest, ALampTypeDetourKeepsTheChosenLedSource) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  const struct {
+    const char *source, *temperature;
+  } cases[] = {{"L840", "4000"}, {"L830", "3000"}, {"L940", "4000"}, {"L840", "4000"}};
+  for (const auto &c : cases) {
+    Set("SORG", c.source);
+    ASSERT_EQ(Value("TSORGE"), c.temperature) << c.source;
+    Set("TIPOLAMP", "FL");
+    ASSERT_EQ(Value("SORG"), "T528") << c.source;
+    Set("TIPOLAMP", "LED");
+    EXPECT_EQ(Value("SORG"), c.source);
+    EXPECT_EQ(Value("TSORGE"), c.temperature) << c.source;
+    EXPECT_FALSE(GenerationError) << GenerationMessage;
+    const int sorg = FindAttribute("SORG");
+    for (const char *led : {"L830", "L840", "L940"})
+      EXPECT_TRUE(IsValueAvailable(sorg, led)) << led << " after the detour from " << c.source;
+  }
+}
+
+// A length kept from before the T5 tubes that they cannot light stays as it was and is a
+// configuration error until the user gives the side a length they light.
+TEST_F(DemoRulesTest, ALengthTheT5TubesCannotLightStaysAndIsAnError) {
+  const struct {
+    const char *aggregate, *before, *settled;
+  } cases[] = {{"FEN24RB", "900", "1800"}, {"FEN24ST", "2400", "1200"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.aggregate);
+    ASSERT_TRUE(Load(c.aggregate));
+    Set("LUNGH1", c.before);
+    Set("TIPOLAMP", "FL");
+    ASSERT_EQ(Value("SORG"), "T528");
+    EXPECT_EQ(Value("LUNGH1"), c.before);
+    EXPECT_TRUE(GenerationError);
+    Set("LUNGH1", c.settled);
+    EXPECT_FALSE(GenerationError) << GenerationMessage;
+  }
 }
 
 TEST_F(DemoRulesTest, ALengthTheNewLineDoesNotAdmitIsAnError) {

@@ -11,6 +11,7 @@
 #include "config/ElementGroups.h"
 #include "config/EnablingRules.h"
 #include "config/GenerationLoop.h"
+#include "config/ModelOperations.h"
 #include "config/PartList.h"
 #include "export/ExportContext.h"
 #include "export/ExportDriver.h"
@@ -19,8 +20,10 @@
 #include "graphics/geometry/Matrices.h"
 #include "photometry/InstanceStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -56,6 +59,10 @@ const TVariant kVariants[] = {
      {"\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 2450, not a catalogue length", "FEN24RB", {{"LUNGH1", "2450"}},
      {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
+    {"FEN24RB 2000, two 900 mm modules in it", "FEN24RB", {{"LUNGH1", "2000"}},
+     {{"BODY", "LUNGH1", "FN24.2000.840"}}, {"\"FN24.2000.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
+    {"FEN24RB 2438, eight feet", "FEN24RB", {{"LUNGH1", "2438"}},
+     {{"BODY", "LUNGH1", "FN24.2438.840"}}, {"\"FN24.2438.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 1800", "FEN24RB", {{"LUNGH1", "1800"}}, {{"BODY", "LUNGH1", "FN24.1800.840"}},
      {"\"FN24.1800.840\";;1", "\"FN24.ARM.840\";;1"}, 2, 3200, 26.5},
     {"FEN24RB 1500, five 300 mm modules", "FEN24RB", {{"LUNGH1", "1500"}}, {{"BODY", "LUNGH1", "FN24.1500.840"}},
@@ -67,7 +74,7 @@ const TVariant kVariants[] = {
     {"FEN24RB T5", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, {{"BODY", "LUNGH1", "FN24.1200.T5"}},
      {"\"FN24.1200.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T528\";;2"}, 2, 5200, 60},
     {"FEN24RB T5 1800", "FEN24RB", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}, {"LUNGH1", "1800"}},
-     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T521\";;4"}, 2, 5200, 60},
+     {{"BODY", "LUNGH1", "FN24.1800.T5"}}, {"\"FN24.1800.T5\";;1", "\"FN24.ARM.T5\";;1", "\"T508\";;1", "\"T528\";;2"}, 2, 5200, 60},
     {"FEN24RB L 2400 + 900", "FEN24RB", {{"TOPOLOGIA", "L"}, {"LUNGH1", "2400"}, {"LUNGH2", "900"}},
      {{"BODY", "LUNGH1", "FN24.2400.840"}, {"SIDE2", "LUNGH2", "FN24.0900.840"}},
      {"\"FN24.0900.840\";;1", "\"FN24.2400.840\";;1", "\"FN24.ARM.840\";;1"}, 3, 3200, 26.5},
@@ -83,6 +90,10 @@ const TVariant kVariants[] = {
      {"\"FN24.3000.840\";;1"}, 1, 3200, 26.5},
     {"FEN24ST 2450, not a catalogue length", "FEN24ST", {{"LUNGH1", "2450"}},
      {{"BODY", "LUNGH1", "FN24.2450.840"}}, {"\"FN24.2450.840\";;1"}, 1, 3200, 26.5},
+    {"FEN24ST 2000", "FEN24ST", {{"LUNGH1", "2000"}},
+     {{"BODY", "LUNGH1", "FN24.2000.840"}}, {"\"FN24.2000.840\";;1"}, 1, 3200, 26.5},
+    {"FEN24ST 2438, eight feet", "FEN24ST", {{"LUNGH1", "2438"}},
+     {{"BODY", "LUNGH1", "FN24.2438.840"}}, {"\"FN24.2438.840\";;1"}, 1, 3200, 26.5},
     {"FEN24ST L830", "FEN24ST", {{"SORG", "L830"}}, {{"BODY", "LUNGH1", "FN24.1200.830"}},
      {"\"FN24.1200.830\";;1"}, 1, 3000, 26.5},
     {"FEN24ST L940", "FEN24ST", {{"SORG", "L940"}}, {{"BODY", "LUNGH1", "FN24.1200.940"}},
@@ -101,16 +112,18 @@ const TVariant kVariants[] = {
      {"\"FN24X.2400.840\";;1"}, 1, 3200, 26.5},
     {"FEN24EX 1850, not a catalogue length", "FEN24EX", {{"LUNGH1", "1850"}},
      {{"BODYEX", "LUNGH1", "FN24X.1850.840"}}, {"\"FN24X.1850.840\";;1"}, 1, 3200, 26.5},
+    {"FEN24EX 2000, two 900 mm modules in it", "FEN24EX", {{"LUNGH1", "2000"}},
+     {{"BODYEX", "LUNGH1", "FN24X.2000.840"}}, {"\"FN24X.2000.840\";;1"}, 1, 3200, 26.5},
     {"FEN24EX 1500, five 300 mm modules", "FEN24EX", {{"LUNGH1", "1500"}}, {{"BODYEX", "LUNGH1", "FN24X.1500.840"}},
      {"\"FN24X.1500.840\";;1"}, 1, 3200, 26.5},
     {"FEN24EX L830", "FEN24EX", {{"SORG", "L830"}}, {{"BODYEX", "LUNGH1", "FN24X.1200.830"}},
      {"\"FN24X.1200.830\";;1"}, 1, 3000, 26.5},
     {"FEN24EX with its pole", "FEN24EX", {{"PALO", "PL35"}}, {{"BODYEX", "LUNGH1", "FN24X.1200.840"}},
-     {"\"FN24X.1200.840\";;1", "\"PL35\";;1"}, 2, 3200, 26.5},
+     {"\"FN24X.1200.840\";;1", "\"PL35\";;1"}, 1, 3200, 26.5},
     {"FEN24EX 2400 with its pole", "FEN24EX", {{"PALO", "PL35"}, {"LUNGH1", "2400"}},
-     {{"BODYEX", "LUNGH1", "FN24X.2400.840"}}, {"\"FN24X.2400.840\";;1", "\"PL35\";;1"}, 2, 3200, 26.5},
+     {{"BODYEX", "LUNGH1", "FN24X.2400.840"}}, {"\"FN24X.2400.840\";;1", "\"PL35\";;1"}, 1, 3200, 26.5},
     {"FEN24EX 2100 L830 with its pole", "FEN24EX", {{"PALO", "PL35"}, {"LUNGH1", "2100"}, {"SORG", "L830"}},
-     {{"BODYEX", "LUNGH1", "FN24X.2100.830"}}, {"\"FN24X.2100.830\";;1", "\"PL35\";;1"}, 2, 3000, 26.5},
+     {{"BODYEX", "LUNGH1", "FN24X.2100.830"}}, {"\"FN24X.2100.830\";;1", "\"PL35\";;1"}, 1, 3000, 26.5},
 };
 // clang-format on
 
@@ -118,6 +131,37 @@ const TVariant kVariants[] = {
 struct TLdtFigures {
   double luminousLength = 0, flux = 0, watts = 0;
 };
+
+// The equal modules that fit in a side of L mm: of 1200, 900, 600 and 300 mm, the size whose
+// modules (at most sixteen) cover the most of it, the longer size first among equals; with T5
+// tubes only the 1200 mm module, whose 28 W tubes are the ones chosen. A module's board leaves
+// its ends dark: 20 mm, 10 mm on the 300 mm board.
+struct TModules {
+  int count = 0, length = 0;
+  double Covered() const { return count * length; }
+  double Lit() const { return count * (length - (length == 300 ? 10 : 20)); }
+};
+
+TModules ModulesFitting(double L, bool t5) {
+  TModules best;
+  for (int m : {1200, 900, 600, 300}) {
+    if (t5 && m != 1200) continue;
+    const int n = std::min(16, static_cast<int>(L / m));
+    if (n * m > best.Covered()) best = {n, m};
+  }
+  return best;
+}
+
+// What a side of L mm lights: FEN24ST's files stretch its 1200 mm product over the side through
+// its length factor; the others' modules light what they cover.
+double LitLength(const std::string &aggregate, double L, bool t5) {
+  return aggregate == "FEN24ST" ? L : ModulesFitting(L, t5).Lit();
+}
+
+// The share of the 1200 mm module's flux and watts a side of L mm gives.
+double ModuleShare(const std::string &aggregate, double L, bool t5) {
+  return (aggregate == "FEN24ST" ? L : ModulesFitting(L, t5).Covered()) / 1200;
+}
 
 class DemoVariantsTest : public ProductExportFixture {
 protected:
@@ -150,7 +194,12 @@ protected:
     T().Header().transform = geometry::IdentityMatrix4;
     photometry::InstPreparePrimaryWorkInstance();
     photometry::InstPrepareSecondaryWorkInstance();
-    window.body = window.line = "FN24";
+    // The window's body and line: the configuration's line, which names the whole luminaire.
+    config::TValueIndexes indexes{};
+    config::GetAttributeValueIndexes(indexes);
+    std::string body, second, lamp;
+    ASSERT_TRUE(config::ProductCodeParts(indexes, body, second, lamp));
+    window.body = window.line = body;
   }
 
   std::vector<std::string> CodeListLines() {
@@ -175,6 +224,12 @@ protected:
       if (words >> kind >> depth >> name >> normal && kind == "item" && normal > 0) ++items;
     }
     return items;
+  }
+
+  static bool IsT5(const std::vector<std::pair<const char *, const char *>> &values) {
+    return std::any_of(values.begin(), values.end(), [](const auto &v) {
+      return std::string(v.first) == "SORG" && std::string(v.second) == "T528";
+    });
   }
 
   static TLdtFigures Figures(const std::string &path) {
@@ -220,11 +275,12 @@ TEST_F(DemoVariantsTest, OrderAndLuminaireFileDescribeTheConfiguredLuminaire) {
       ASSERT_GE(e, 1) << side.element;
       EXPECT_TRUE(T().Element(e).enabled) << side.element;
       EXPECT_EQ(T().Element(e).code, side.code);
-      // A catalogue length (a multiple of 300 mm) has its description; any other keeps its code.
-      const double L = std::stod(T().Attribute(config::FindAttribute(side.length)).currentValue);
-      if (std::lround(L) % 300 == 0) {
-        EXPECT_FALSE(config::BodyDescription(side.code, 2).empty()) << side.code;
-      }
+      // Every length's body has its description, which names the length.
+      const std::string length = T().Attribute(config::FindAttribute(side.length)).currentValue;
+      for (int language = 1; language <= 5; ++language)
+        EXPECT_NE(config::BodyDescriptionWithData(side.code, language).find(" " + length + " mm"),
+                  std::string::npos)
+            << side.code << " in language " << language;
       const bool listed = std::any_of(list.begin(), list.end(), [&](const auto &item) {
         return item->productCode == side.code && item->holder2 == static_cast<int>(k) + 1;
       });
@@ -237,6 +293,20 @@ TEST_F(DemoVariantsTest, OrderAndLuminaireFileDescribeTheConfiguredLuminaire) {
     const fs::path uld = SendToProject();
     ASSERT_FALSE(uld.empty());
     EXPECT_EQ(LitItems(uld), v.litItems);
+    // The luminaire is named after the body it orders: FEN24EX after its in-ground body, in
+    // every language, and so in the luminaire file.
+    if (std::string(v.aggregate) == "FEN24EX") {
+      for (int language = 1; language <= 5; ++language)
+        EXPECT_NE(config::BodyDescriptionWithData(window.body, language).find("IP67"), std::string::npos)
+            << window.body << " in language " << language;
+      const std::vector<std::string> uldLines = Lines(uld.string());
+      const std::string uldText = std::accumulate(uldLines.begin(), uldLines.end(), std::string());
+      EXPECT_NE(uldText.find(config::BodyDescription(window.body, 1)), std::string::npos);
+      EXPECT_EQ(uldText.find("IP40"), std::string::npos);
+    }
+    // Every light source's product and lamp are in the catalogue.
+    for (const std::string &line : exportLog)
+      EXPECT_EQ(line.find("FTM_TrovaProdottiELampadeCoeff"), std::string::npos) << line;
     for (const TSide &side : v.sides) {
       const int e = T().FindElementIndexed(side.element);
       const double L = std::stod(T().Attribute(config::FindAttribute(side.length)).currentValue);
@@ -258,9 +328,11 @@ TEST_F(DemoVariantsTest, OrderAndLuminaireFileDescribeTheConfiguredLuminaire) {
       int files = 0;
       const TLdtFigures f = SideFigures(e, files);
       EXPECT_GE(files, 1) << side.element << " is dark";
-      EXPECT_NEAR(f.luminousLength, L, 0.05 * L) << side.element << ": " << files << " files";
-      EXPECT_NEAR(f.flux, v.moduleFlux * L / 1200, 0.1 * v.moduleFlux * L / 1200) << side.element;
-      EXPECT_NEAR(f.watts, v.moduleWatts * L / 1200, 0.1 * v.moduleWatts * L / 1200) << side.element;
+      const bool t5 = IsT5(v.values);
+      const double lit = LitLength(v.aggregate, L, t5), share = ModuleShare(v.aggregate, L, t5);
+      EXPECT_NEAR(f.luminousLength, lit, 0.05 * lit) << side.element << ": " << files << " files";
+      EXPECT_NEAR(f.flux, v.moduleFlux * share, 0.1 * v.moduleFlux * share) << side.element;
+      EXPECT_NEAR(f.watts, v.moduleWatts * share, 0.1 * v.moduleWatts * share) << side.element;
     }
   }
 }
@@ -503,13 +575,13 @@ TEST_F(UldVariantsTest, TheLuminaireFileSaysWhatItsPhotometricFilesSay) {
   }
 }
 
-// Every length a side accepts, in steps of 150 mm and at a few odd values: after the rules the
-// side keeps it or has moved at most 150 mm to a length its modules light (a multiple of
-// 300 mm); its code carries that length, and its files' luminous lengths add up to it within
-// 5 %, their flux and watts to its share of the 1200 mm module's within 10 % (the modules
-// differ a little in efficacy; the 8 W tubes of the 300 mm T5 module and their ballast draw a
-// quarter more per metre than the 28 W ones).
-TEST_F(DemoVariantsTest, EveryAllowedLengthIsLitWithinFivePercent) {
+// Every length a side accepts, in steps of 150 mm and at a few odd values, stays as set: its
+// code carries it, and its files' luminous lengths add up to what the modules that fit in it
+// light (FEN24ST: to the side, through its length factor), their flux and watts to the modules'
+// share of the 1200 mm module's within 10 % (the modules differ a little in efficacy; the 8 W
+// tubes of the 300 mm T5 module and their ballast draw a quarter more per metre than the 28 W
+// ones).
+TEST_F(DemoVariantsTest, EveryAllowedLengthIsKeptAndLitByTheModulesThatFit) {
   const struct {
     const char *what, *aggregate;
     std::vector<std::pair<const char *, const char *>> values;
@@ -522,7 +594,7 @@ TEST_F(DemoVariantsTest, EveryAllowedLengthIsLitWithinFivePercent) {
        "FEN24RB",
        {{"TIPOLAMP", "FL"}, {"SORG", "T528"}},
        {"BODY", "LUNGH1", ""},
-       600,
+       1200,
        4800,
        5200,
        60,
@@ -547,7 +619,7 @@ TEST_F(DemoVariantsTest, EveryAllowedLengthIsLitWithinFivePercent) {
     for (int L = sweep.lowest; L <= sweep.highest; L += 150)
       lengths.push_back(L);
     for (int L : {601, 649, 899, 1150, 1499, 1880, 2449, 2399, 4799})
-      if (L <= sweep.highest) lengths.push_back(L);
+      if (L >= sweep.lowest && L <= sweep.highest) lengths.push_back(L);
     const int a = config::FindAttribute(sweep.side.length);
     const int e = T().FindElementIndexed(sweep.side.element);
     ASSERT_GE(a, 1);
@@ -565,21 +637,32 @@ TEST_F(DemoVariantsTest, EveryAllowedLengthIsLitWithinFivePercent) {
         SetSourceExportFlags();
         ExportSourceLdtFiles(-1);
       }
-      const double V = std::stod(T().Attribute(a).currentValue);
-      EXPECT_GE(V, sweep.lowest);
-      EXPECT_LE(V, sweep.highest);
-      EXPECT_LE(std::abs(V - L), 150);
-      if (std::abs(V - L) > 0.5) {
-        EXPECT_EQ(std::lround(V) % 300, 0) << V;
-      }
-      EXPECT_NE(T().Element(e).code.find(fmt::format(".{:04d}", std::lround(V))), std::string::npos)
+      EXPECT_EQ(T().Attribute(a).currentValue, std::to_string(L));
+      EXPECT_NE(T().Element(e).code.find(fmt::format(".{:04d}", L)), std::string::npos)
           << T().Element(e).code;
+      const bool t5 = IsT5(sweep.values);
+      const double lit = LitLength(sweep.aggregate, L, t5), share = ModuleShare(sweep.aggregate, L, t5);
+      if (t5) {
+        // The tubes ordered are the 28 W ones chosen, and no shorter side can hold one.
+        EXPECT_EQ(T().Element(e).lamp, "T528");
+        EXPECT_EQ(T().Attribute(a).minValue, 1200);
+        EXPECT_FALSE(config::GenerationError) << config::GenerationMessage;
+      }
       int files = 0;
       const TLdtFigures f = SideFigures(e, files);
       EXPECT_GE(files, 1);
-      EXPECT_NEAR(f.luminousLength, V, 0.05 * V) << files << " files";
-      EXPECT_NEAR(f.flux, sweep.moduleFlux * V / 1200, 0.1 * sweep.moduleFlux * V / 1200);
-      EXPECT_NEAR(f.watts, sweep.moduleWatts * V / 1200, sweep.wattsTolerance * sweep.moduleWatts * V / 1200);
+      EXPECT_NEAR(f.luminousLength, lit, 0.05 * lit) << files << " files";
+      EXPECT_NEAR(f.flux, sweep.moduleFlux * share, 0.1 * sweep.moduleFlux * share);
+      EXPECT_NEAR(f.watts, sweep.moduleWatts * share, sweep.wattsTolerance * sweep.moduleWatts * share);
+    }
+    if (IsT5(sweep.values)) {
+      // A side kept from before the T5 tubes and shorter than one is a configuration error, not
+      // a silent change of its length.
+      core::ScopedLogCapture quiet;
+      config::SetAttributeValue(a, "900");
+      config::RunGenerationLoop();
+      EXPECT_EQ(T().Attribute(a).currentValue, "900");
+      EXPECT_TRUE(config::GenerationError);
     }
   }
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -561,9 +563,26 @@ TEST_F(GeometryPassDemoTest, OneSourceOnOneElement) {
   EXPECT_EQ(ExportTree().BaseLevel, 1);
 }
 
-// The pole of the exterior variant is a second light-source element without angle.
+// A second light-source element without angle: the exterior variant with a lit pole (the
+// demo's pole carries no light; the fixture gives it one, source 2).
 TEST_F(GeometryPassDemoTest, PoleWithoutAngle) {
   WithoutFormulas("FEN24EX");
+  {
+    const std::filesystem::path file = dir / "Lds" / "FEN24EX.lds";
+    std::string text;
+    {
+      std::ifstream in(file);
+      bool added = false;
+      for (std::string line; std::getline(in, line);) {
+        text += line + "\n";
+        if (!added && line.rfind("SOURCE BODYEX", 0) == 0) {
+          text += "SOURCE POLE 0 0 3500 0 0 -1 PH_EXT\n";
+          added = true;
+        }
+      }
+    }
+    std::ofstream(file, std::ios::trunc) << text;
+  }
   ASSERT_TRUE(Load("FEN24EX"));
   Set("PALO", "PL35");
   const int body = Element("BODYEX"), pole = Element("POLE");

@@ -135,6 +135,17 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
        60},
       {"FEN24RB",
        "FN24",
+       {{"TIPOLAMP", "FL"}, {"SORG", "T528"}, {"LUNGH1", "1800"}},
+       "T528",
+       "T508",
+       "T5",
+       1.0,
+       false,
+       2,
+       5200,
+       60},
+      {"FEN24RB",
+       "FN24",
        {{"MONTAGGIO", "SOSP"}, {"KITSOSP", "KS24"}},
        "L840",
        "L8403",
@@ -148,17 +159,6 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
       {"FEN24ST", "FN24", {{"SORG", "L830"}}, "L830", "", "830", 1.0, false, 1, 3000, 26.5},
       {"FEN24ST", "FN24", {{"SORG", "L940"}}, "L940", "", "940", 0.98, false, 1, 3100, 26.5},
       {"FEN24ST", "FN24", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, "T528", "", "T5", 1.0, false, 2, 5200, 60},
-      {"FEN24ST",
-       "FN24",
-       {{"LUNGH1", "2400"}, {"TIPOLAMP", "FL"}, {"SORG", "T528"}},
-       "T528",
-       "",
-       "T5",
-       1.0,
-       false,
-       2,
-       5200,
-       60},
       {"FEN24EX", "FE24", {}, "E840", "", "a terra 840", 1.0, true, 1, 3200, 26.5},
       {"FEN24EX", "FE24", {{"SORG", "L830"}}, "E830", "", "a terra 830", 1.0, true, 1, 3000, 26.5},
       {"FEN24EX",
@@ -239,6 +239,10 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
         if (const std::size_t at = other.find("the catalogue curve "); at != std::string::npos)
           curve = other.substr(at + 20, other.find(',', at) - at - 20);
       ASSERT_FALSE(curve.empty());
+      // T5 tubes, the arm's among them, are computed from the T5 curve.
+      if (std::string(v.lamp) == "T528") {
+        EXPECT_EQ(curve, "FN24IR840");
+      }
       const double efficiency = CurveRowEfficiency(curve);
       ASSERT_GT(efficiency, 0) << curve;
       EXPECT_NEAR(std::stod(l[22]), efficiency * v.coefficient, 1.0) << curve;

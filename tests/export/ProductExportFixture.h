@@ -15,8 +15,8 @@
 #include "db/TextTables.h"
 #include "export/DataItemTree.h"
 #include "export/DialuxFolders.h"
-#include "export/ExportDriver.h"
 #include "export/ElementGeometry.h"
+#include "export/ExportDriver.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "support/DemoModels.h"
@@ -139,6 +139,7 @@ protected:
     std::string name;
     core::ScopedLogCapture quiet;
     EXPECT_TRUE(ExportToDialux(name)) << ::testing::PrintToString(window.log);
+    exportLog = quiet.Lines();
     const std::vector<std::string> files = ProjectFiles();
     return files.size() == 1 ? home / "Project" / files.front() : std::filesystem::path();
   }
@@ -155,6 +156,7 @@ protected:
   }
 
   TExportTestWindow window;
+  std::vector<std::string> exportLog; // the log lines of the last SendToProject
   db::TK9Table trau{"tbTrau"}, tabe{"O7Tabe"}, desu{"O7Desu"}, desn{"O7Desn"};
   std::filesystem::path symbols, print, drawings, home;
   std::chrono::system_clock::time_point now =

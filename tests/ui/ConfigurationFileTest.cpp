@@ -6,8 +6,10 @@
 #include "ui/ConfigurationFileDemo.h"
 
 #include "config/AggregateTables.h"
+#include "config/EnablingRules.h"
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
+#include "config/PartList.h"
 #include "config/document/ConfSaveReader.h"
 #include "core/Log.h"
 #include "core/PowerModules.h"
@@ -18,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -490,6 +493,53 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     EXPECT_EQ(rebuilds, 1) << how;
   }
+}
+
+// Lengths that equal modules cannot fill to the millimetre (2000, 1850, 2450 mm and 8 ft, that is
+// 2438 mm) stay as typed: through the entry, in the order and through a saved and reopened file,
+// without a message. The modules that fit light them.
+TEST_F(ConfigurationFileOnDemo, TypedLengthsStayThroughTheOrderAndASavedFile) {
+  Open();
+  const int length = config::FindAttribute("LUNGH1");
+  QLineEdit *edit = nullptr;
+  for (const ui::TAttributeControlRecord &record : Window().AttributeControls()->Records())
+    if (record.AttrIndex == length && record.ValueEdit) edit = record.ValueEdit;
+  ASSERT_TRUE(edit);
+  // The order as a rebuild leaves it: the elements evaluated, then the part list.
+  const auto ordered = [](const std::string &code) {
+    for (int e = 1; e < config::Aggregate().counts.elementCount; ++e)
+      config::EvaluateElementEnabling(e);
+    config::TPartList list;
+    config::BuildPartList(list, false);
+    return std::any_of(list.begin(), list.end(), [&](const auto &item) { return item->productCode == code; });
+  };
+  const struct {
+    int unit;
+    const char *typed, *kept;
+  } cases[] = {{0, "2000", "2000"}, {0, "1850", "1850"}, {0, "2450", "2450"}, {1, "8", "2438"}};
+  const fs::path file = home / "kept.zvu";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.typed);
+    core::ProgramSettings().UnitaMisura = c.unit;
+    demo.prompt.shown.clear();
+    edit->setText(c.typed);
+    Window().AttributeControls()->ValueEditExit(edit);
+    EXPECT_TRUE(demo.prompt.shown.empty());
+    EXPECT_EQ(Attribute("LUNGH1").currentValue, c.kept);
+    const std::string code = std::string("FN24.") + c.kept + ".840";
+    EXPECT_TRUE(ordered(code)) << code;
+
+    ASSERT_TRUE(Window().WriteConfigurationFile(file.string()));
+    Attribute("LUNGH1").currentValue = "1200";
+    config::RunGenerationLoop();
+    Window().OpenCommandLineFile({file.string()});
+    EXPECT_EQ(Window().CommandLineOpen(), 0);
+    EXPECT_TRUE(demo.prompt.shown.empty());
+    EXPECT_EQ(Attribute("LUNGH1").currentValue, c.kept);
+    EXPECT_TRUE(ordered(code)) << code;
+    QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+  }
+  core::ProgramSettings().UnitaMisura = 0;
 }
 
 // Files no configurator writes are refused before they are read or split whole: the message

@@ -198,9 +198,10 @@ TEST_F(ReportsOnDemo, PartListLinesDescribeBodiesColoursAndLamps) {
   add(code, colour.substr(0, 2), "");
   add(code, colour + "X", "");
   add("", "", lampCode);
+  add("", colour, "T528"); // a lamp item keeps its element's finish in the part list
   std::vector<std::string> texts;
   ui::PartListDescriptions(made, texts);
-  ASSERT_EQ(texts.size(), 4u);
+  ASSERT_EQ(texts.size(), 5u);
   EXPECT_EQ(texts[0], bodyText + " - " + colourText);
   EXPECT_EQ(texts[1], bodyText); // two characters: no colour description
   EXPECT_EQ(texts[2], bodyText); // four characters: none either
@@ -210,6 +211,9 @@ TEST_F(ReportsOnDemo, PartListLinesDescribeBodiesColoursAndLamps) {
   EXPECT_EQ(ui::ProductRowCode(*made[2], true), code + "." + colour + "X ");
   EXPECT_EQ(ui::ProductRowCode(*made[2], false), code + " ");
   EXPECT_EQ(ui::ProductRowCode(*made[3], true), lampCode + " ");
+  // A lamp has no finish: its row names the lamp alone, the article the part list orders.
+  EXPECT_EQ(ui::ProductRowCode(*made[4], true), "T528 ");
+  EXPECT_EQ(texts[4], config::LampDescription("T528", language));
 }
 
 TEST_F(ReportsOnDemo, ElementLinesMarkSidesGroupsAndAttributesStarGesAndDropNone) {

@@ -8,6 +8,8 @@
 INSERT INTO O7_PROD (PR2_Codice, PR2_A003, PR2_A004, PR2_A005, ATTIVO_CATALOGO, New, PRO_Abilita) VALUES
   ('FN24', 'Corpo standard', '', '', 'SI', 0, ''),
   ('FE24', 'Corpo per esterni', '', '', 'SI', 0, '0'),
+  ('FX24', 'Corpo da incasso a terra', '', '', 'SI', 0, ''),
+  ('FY24', 'Corpo per esterni da incasso a terra', '', '', 'SI', 0, '0'),
   ('KS24', 'Kit di sospensione', '', '', 'SI', 1, ''),
   ('FO24', 'Corpo fuori produzione', '', 'YES', 'NO', 0, ''),
   ('PL35', 'Palo 3,5 m', 'TA09', '', 'SI', 0, '');
@@ -125,6 +127,14 @@ INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descri
    'Außengehäuse Fendrel Orlan 24, 3200 lm IP66', 'Corps extérieur Fendrel Orlan 24, 3200 lm IP66',
    'Cuerpo exterior Fendrel Orlan 24, 3200 lm IP66', 'Fendrel Orlan 24 outdoor housing, 3200 lm IP66',
    'Уличный корпус Fendrel Orlan 24, 3200 lm IP66', 'IP66 - Classe I'),
+  ('FX24', 'Corpo da incasso a terra Fendrel Orlan 24 in alluminio', 'Fendrel Orlan 24 in-ground aluminium body',
+   'Bodeneinbaugehäuse Fendrel Orlan 24 aus Aluminium', 'Corps encastré au sol Fendrel Orlan 24 en aluminium',
+   'Cuerpo empotrado en suelo Fendrel Orlan 24 de aluminio', 'Fendrel Orlan 24 in-ground aluminum housing',
+   'Грунтовый алюминиевый корпус Fendrel Orlan 24', 'IP67 - Classe I'),
+  ('FY24', 'Corpo per esterni da incasso a terra Fendrel Orlan 24', 'Fendrel Orlan 24 outdoor in-ground body',
+   'Außen-Bodeneinbaugehäuse Fendrel Orlan 24', 'Corps extérieur encastré au sol Fendrel Orlan 24',
+   'Cuerpo exterior empotrado en suelo Fendrel Orlan 24', 'Fendrel Orlan 24 outdoor in-ground housing',
+   'Уличный грунтовый корпус Fendrel Orlan 24', 'IP67 - Classe I'),
   ('FN24.1200.840', 'Corpo Fendrel Orlan 24 da 1200 mm, LED 4000 K', 'Fendrel Orlan 24 body, 1200 mm, LED 4000 K',
    'Gehäuse Fendrel Orlan 24, 1200 mm, LED 4000 K', 'Corps Fendrel Orlan 24, 1200 mm, LED 4000 K',
    'Cuerpo Fendrel Orlan 24, 1200 mm, LED 4000 K', 'Fendrel Orlan 24 housing, 3.94 ft, LED 4000 K',

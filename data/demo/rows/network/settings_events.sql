@@ -31,10 +31,12 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24RB', 'ON_INSERT_DRAW', 'KIT', '', '', 'F_KIT_DRAW', 'Code of the suspension kit'),
   ('FEN24RB', 'ON_SOURCE_CALC', 'BODY', '', '', 'F_SRC', 'The modules of side 1; off without a lamp'),
   ('FEN24RB', 'ON_SOURCE_CALC', 'SIDE2', '', '', 'F_SRC2', 'The modules of side 2; off without a lamp'),
-  ('FEN24RB', 'ON_SOURCE_CALC', 'ARM', '', '', 'F_SRC_ARM', 'The arm source moves and takes PH_ARM'),
+  ('FEN24RB', 'ON_SOURCE_CALC', 'ARM', '', '', 'F_SRC_ARM', 'The arm source moves and takes the photometry of its light source'),
   ('FEN24RB', 'ON_INSERT_ONLYIF', 'ARM', '', '', 'F_BODY_ON', 'The arm is always there'),
   ('FEN24RB', 'ON_INSERT_DRAW', 'ARM', '', '', 'F_ARM_DRAW', 'Code and lamp of the arm''s light'),
-  ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_ARM', '', '', 'F_ARM_TUPLE', 'The arm''s curve by line, from its own code and lamp'),
+  ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_ARM', '', '', 'F_ARM_TUPLE', 'The arm''s curve; its product from its own code and lamp'),
+  ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_ARM830', '', '', 'F_ARM_TUPLE', 'The arm''s curve; its product from its own code and lamp'),
+  ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_ARMT5', '', '', 'F_ARM_TUPLE', 'The arm''s curve; its product from its own code and lamp'),
   ('FEN24RB', 'ON_FOTOM_TUPLE', 'PH_MAIN', '', '', 'F_TUPLE', 'Photometry of the main source'),
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH1', '', '', 'F_ST_LUNGH', 'Side 1 of a T5 body is as long as its tubes'),
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH2', '', '', 'F_ST_LUNGH', 'Side 2 of a T5 body is as long as its tubes'),
@@ -64,24 +66,27 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   (progn (setq FEN_KIT_PASSED$ KITSOSP) (setq GEN_LOOP_ENGINE$ T)))', 'A second generation pass after a kit change'),
   ('*', 'BV_FORMULA', 'F_SIDE2', '', '', '(FEN_SIDE2_ON)', 'On with the L topology'),
   ('*', 'BV_FORMULA', 'F_SORG', '', '', '(setq DESCRIPTION$ (list "LED 3000 K" "LED 4000 K" "LED 4000 K CRI 90" "T5 28 W" "Senza sorgente"))
-(if (FEN_IS_LED)
-  (setq ON$ (list "L830" "L840" "L940" "DUMMY") OFF$ (list "T528"))
-  (setq ON$ (list "T528" "DUMMY") OFF$ (list "L830" "L840" "L940")))
+(if (member SORG (list "L830" "L840" "L940")) (setq FEN_LED_SORG$ SORG))
+(cond ((not (FEN_IS_LED)) (setq ON$ (list "T528" "DUMMY") OFF$ (list "L830" "L840" "L940")))
+      ((and (FEN_IS SORG "T528") (boundp (quote FEN_LED_SORG$))) (setq ON$ (list FEN_LED_SORG$)))
+      (T (setq ON$ (list "L830" "L840" "L940" "DUMMY") OFF$ (list "T528"))))
 (BV_EF "F_ERR")
-T', 'Sources and their descriptions by lamp type; FE24 refuses T528'),
-  ('*', 'BV_FORMULA', 'F_ERR', '', '', '(if (and (FEN_IS LINEA "FE24") (FEN_IS SORG "T528"))
-  (setq CONF_ERROR$ "La linea FE24 non ammette la sorgente T528"))', 'Configuration error of FE24 with T528'),
+T', 'Sources and their descriptions by lamp type; back to LED from the T5 tube, only the LED source chosen last is offered, so the detour keeps it; FE24 refuses T528'),
+  ('*', 'BV_FORMULA', 'F_ERR', '', '', '(cond ((and (FEN_IS LINEA "FE24") (FEN_IS SORG "T528"))
+       (setq CONF_ERROR$ "La linea FE24 non ammette la sorgente T528"))
+      ((and (FEN_IS SORG "T528")
+            (or (< (FEN_MM LUNGH1) 1200) (and (FEN_SIDE2_ON) (< (FEN_MM LUNGH2) 1200))))
+       (setq CONF_ERROR$ "Le lampade T5 28 W richiedono lati di almeno 1200 mm")))', 'Configuration errors: FE24 with T528; a side shorter than the 1200 mm module of the T5 28 W tubes'),
   ('*', 'BV_FORMULA', 'F_TSORGE', '', '', '(setq ON$ (if (FEN_IS SORG "L830") (list "3000") (list "4000")))
 T', 'The colour temperature of the lamp (LAMPADE "Temperatura colore")'),
   ('*', 'BV_FORMULA', 'F_LUNGH', '', '', '(if (FEN_IS LINEA "FE24")
   (setq MIN$ 900 MAX$ 3600)
-  (setq MIN$ 600 MAX$ 4800))
-(setq DEFAULT$ (FEN_FIT VALUE$ MIN$ MAX$))
-T', 'Length range by line; a length the modules cannot light within 5 % goes to the nearest they can'),
-  ('*', 'BV_FORMULA', 'F_LUNGH2', '', '', '(setq MIN$ 600 MAX$ 4800 DEFAULT$ (FEN_FIT VALUE$ 600 4800))
-T', 'Length range of side 2; a length the modules cannot light within 5 % goes to the nearest they can'),
-  ('*', 'BV_FORMULA', 'F_EX_LUNGH', '', '', '(setq MIN$ 600 MAX$ 2400 DEFAULT$ (FEN_FIT VALUE$ 600 2400))
-T', 'Length range of the outdoor body; a length the modules cannot light within 5 % goes to the nearest they can'),
+  (setq MIN$ (if (FEN_IS SORG "T528") 1200 600) MAX$ 4800))
+T', 'Length range by line and source (T5 from the 1200 mm of its 28 W tubes); a length within it stays as typed, lit by the modules that fit'),
+  ('*', 'BV_FORMULA', 'F_LUNGH2', '', '', '(setq MIN$ (if (FEN_IS SORG "T528") 1200 600) MAX$ 4800)
+T', 'Length range of side 2 (T5 from the 1200 mm of its 28 W tubes); a length within it stays as typed, lit by the modules that fit'),
+  ('*', 'BV_FORMULA', 'F_EX_LUNGH', '', '', '(setq MIN$ 600 MAX$ 2400)
+T', 'Length range of the outdoor body; a length within it stays as typed, lit by the modules that fit'),
   ('*', 'BV_FORMULA', 'F_MODINI', '', '', '(setq DEFAULT$ (if (FEN_IS_FN24) "12W-600 18W-900 24W-1200" "14W-600 21W-900 28W-1200"))
 (BV_EF "F_COMBINE")
 T', 'Power modules by line'),
@@ -134,9 +139,10 @@ T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
   ('*', 'BV_FORMULA', 'F_ST_LUNGH', '', '', '(if (FEN_IS SORG "T528")
   (progn
     (setq MIN$ 1200 MAX$ 1200)
-    (if (not (= (FEN_MM VALUE$) 1200)) (setq DEFAULT$ "1200")))
+    (if (not (= (FEN_MM VALUE$) 1200))
+      (setq CONF_ERROR$ "Con le lampade T5 28 W i lati sono lunghi 1200 mm")))
   (setq MIN$ 600 MAX$ 4800))
-T', 'A side scaled by its length factor cannot stretch a fluorescent tube: with T5 it is the 1200 mm of its two 28 W tubes, the one length the T5 product is measured at; LED sides keep the declared range'),
+T', 'A side scaled by its length factor cannot stretch a fluorescent tube: with T5 the entry admits only the 1200 mm its T5 product is measured at, and another side kept from before is a configuration error; LED sides keep the declared range'),
   ('*', 'BV_FORMULA', 'F_ST_BODY', '', '', '(list (list "CODE" (FEN_BODY_CODE))
       (list "LAMP" SORG)
       (list "COLOR" COLORE)
@@ -155,15 +161,15 @@ T', 'A side scaled by its length factor cannot stretch a fluorescent tube: with 
   ('*', 'BV_FORMULA', 'F_ST_CAP_ON', '', '', '(or (FEN_IS TESTA1 "TAPPO") (FEN_IS LINEA "FE24") (FEN_IS TIPOLAMP "FL")
     (FEN_IS OTTICA "DARK") (FEN_IS MONTAGGIO "PLAF"))', 'Caps on a closed end, on FE24, with fluorescent lamps, the dark light optic or ceiling mounting'),
   ('*', 'BV_FORMULA', 'F_ST_CAP1', '', '', '(list (list "POSITION" (list 0 0 0)))', 'End cap at the start of side 1'),
-  ('*', 'BV_FORMULA', 'F_EX_BODY', '', '', '(list (list "CODE" (FEN_CODE (strcat LINEA "X") LUNGH1))
+  ('*', 'BV_FORMULA', 'F_EX_BODY', '', '', '(list (list "CODE" (FEN_CODE (if (FEN_IS LINEA "FY24") "FE24X" "FN24X") LUNGH1))
       (list "LAMP" (FEN_EX_LAMP LUNGH1))
       (list "COLOR" COLORE)
       (list "QTY" 1)
       (list "HOLDER2" 1)
-      (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1)))', 'The in-ground body centred on the insertion point'),
+      (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1)))', 'The in-ground body of its line (FX24: FN24X, FY24: FE24X) centred on the insertion point'),
   ('*', 'BV_FORMULA', 'F_EX_POLE_ON', '', '', '(FEN_IS PALO "PL35")', 'On with the PL35 pole'),
   ('*', 'BV_FORMULA', 'F_EX_POLE', '', '', '(list (list "CODE" PALO) (list "QTY" 1))', 'Code of the pole'),
-  ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(FEN_MODULE_SOURCE "BODYEX" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_EXT" 10 1)', 'Module k of the body (source 1, then sources 3 to 9), shining upwards'),
+  ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(FEN_MODULE_SOURCE "BODYEX" LUNGH1 SOURCEN$ "PH_EXT" 10 1)', 'Module k of the body (source k, 1 to 8), shining upwards'),
   ('*', 'BV_FORMULA', 'F_EX_TUPLE', '', '', '(if (FEN_IS SORG "L840")
   (list 1 "FN24EXT" 1.0 0.0 0.0)
   (list 2 "FN24E840" 0.95 0.0 0.0))', 'The PH_EXT row of the light source: index, file and factors'),
@@ -174,8 +180,9 @@ T', 'A side scaled by its length factor cannot stretch a fluorescent tube: with 
       (list "HOLDER2" 1))', 'The arm carries one 300 mm board (or T5 tube) of the body''s light source'),
   ('*', 'BV_FORMULA', 'F_ARM_TUPLE', '', '', '(cond ((FEN_IS SORG "T528") (list 1 "FN24IR840" 1.0 0.0 0.0))
       ((FEN_IS SORG "L830") (list 1 "FN24O830" 1.0 0.0 0.0))
-      (T (list 1 "FN24O840" 1.0 0.0 0.0)))', 'The arm''s curve: its light source''s'),
-  ('*', 'BV_FORMULA', 'F_SRC_ARM', '', '', '(list "ARM" 40 0 -25 0 0 -1 "PH_ARM")', 'Arm source moved, photometry PH_ARM'),
+      (T (list 1 "FN24O840" 1.0 0.0 0.0)))', 'The arm''s curve: its light source''s (the arm''s photometries have no rows, so their default curve, which the source formula chose, stands)'),
+  ('*', 'BV_FORMULA', 'F_SRC_ARM', '', '', '(list "ARM" 40 0 -25 0 0 -1
+      (cond ((FEN_IS SORG "T528") "PH_ARMT5") ((FEN_IS SORG "L830") "PH_ARM830") (T "PH_ARM")))', 'Arm source moved; its photometry is its light source''s: PH_ARMT5 with the T5 tube, PH_ARM830 with 3000 K, PH_ARM otherwise'),
   ('*', 'BV_FORMULA', 'F_TUPLE', '', '', '(cond ((FEN_IS SORG "T528") (list 5 "FN24IR840" 1.0 0.0 0.0))
       ((FEN_IS OTTICA "DARK") (list 4 "FN24D840" 0.85 30.0 0.0))
       ((FEN_IS OTTICA "NESSUNA") (list 6 "FN24UD840" 1.0 0.0 0.0))
