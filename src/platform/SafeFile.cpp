@@ -45,10 +45,11 @@ bool WriteWithMode(const std::filesystem::path &path, std::string_view bytes, mo
     ::unlink(tmp.c_str());
     return false;
   }
-  // What a killed save left beside it goes with the next save there, also in the user's own
-  // folders, which no start sweeps.
+  // What a killed save of this file left beside it goes with the next save, also in the user's
+  // own folders, which no start sweeps. Other files there are not ours to judge, whatever their
+  // names look like.
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  for (const std::string &name : RemoveStaleTemporaries(folder))
+  for (const std::string &name : RemoveStaleTemporariesOf(path))
     Notice("Removed " + (folder / name).string() + ", left by an interrupted write");
   return true;
 }
@@ -59,15 +60,16 @@ bool Digits(std::string_view t) {
   return true;
 }
 
-// The writer's process id of a temporary name of ours ("<name>.tmp<pid>_<number>"), 0 when
-// the name is not one.
-pid_t WriterOfTemporary(std::string_view entry) {
+// The writer's process id of a temporary name of ours ("<target>.tmp<pid>_<number>") and the
+// name of the file it was written for; 0 when the name is not one.
+pid_t WriterOfTemporary(std::string_view entry, std::string_view &target) {
   const std::size_t at = entry.rfind(".tmp");
   if (at == 0 || at == std::string_view::npos) return 0;
   const std::string_view rest = entry.substr(at + 4);
   const std::size_t sep = rest.find('_');
   if (sep == 0 || sep == std::string_view::npos || sep > 9 || sep + 1 == rest.size()) return 0;
   if (!Digits(rest.substr(0, sep)) || !Digits(rest.substr(sep + 1))) return 0;
+  target = entry.substr(0, at);
   return static_cast<pid_t>(std::stol(std::string(rest.substr(0, sep))));
 }
 
@@ -89,8 +91,20 @@ pid_t OwnerOfWorkFolder(std::string_view entry, std::string_view prefix) {
 
 bool ProcessGone(pid_t pid) { return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path &folder) {
-  return RemoveFilesOfEndedWriters(folder, WriterOfTemporary);
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path &folder,
+                                                const std::function<bool(std::string_view)> &written) {
+  return RemoveFilesOfEndedWriters(folder, [&written](std::string_view entry) -> pid_t {
+    std::string_view target;
+    const pid_t writer = WriterOfTemporary(entry, target);
+    return writer != 0 && written(target) ? writer : 0;
+  });
+}
+
+std::vector<std::string> RemoveStaleTemporariesOf(const std::filesystem::path &target) {
+  const std::string name = target.filename().string();
+  if (name.empty()) return {};
+  return RemoveStaleTemporaries(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."),
+                                [&name](std::string_view written) { return written == name; });
 }
 
 std::vector<std::string> RemoveFilesOfEndedWriters(const std::filesystem::path &folder,
