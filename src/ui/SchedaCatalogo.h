@@ -154,7 +154,8 @@ public:
     // disk does).
     std::function<QDate()> photometricFilesClock;
     std::function<ssize_t(int fd, const void *data, std::size_t size)> photometricFilesWrite;
-    // Called first thing by every composition rebuild (tests count the rebuilds with it).
+    // Called first thing by every composition rebuild (tests count the rebuilds with it; one
+    // that throws fails the rebuild).
     std::function<void()> rebuildComposition;
     // Where the value-change road is (RoadStage.h); the stage benchmarks set its hook.
     TRoadStages roadStages;
@@ -303,7 +304,9 @@ public:
   void SetExportCommandsEnabled(bool enabled);
 
   // ---- search (SchedaCatalogoSearch.cpp)
-  void SearchCode(const std::string &text);
+  // True when a product was found and its value applied; failures gets why each aggregate the
+  // search met could not be loaded.
+  bool SearchCode(const std::string &text, std::vector<std::string> *failures = nullptr);
   void ltViewValoriMouseDown();
   void trViewAttribChanging(QTreeWidgetItem *previous);
   // The tree node selected before the current selection change.
@@ -411,6 +414,10 @@ private:
   void DisableExportCommands();
   void ShowConfiguratorPage();
   void RunStartupSearch();
+  // A failure on the way to the filled window, which would say "Please wait..." for good: the
+  // reason (what could not be read or built, and why) with text 15201 in an error box, then
+  // the program ends as a failed catalogue start ends.
+  void EndFailedStart(const std::string &reason);
   // The element-group list (config::ElementGroupList: one list for the window, the reports and
   // the side-length labels) built for the aggregate.
   void PrepareElementGroups();
@@ -503,6 +510,9 @@ private:
   bool closed_ = false;
   bool shownOnce_ = false;
   bool layoutRestored_ = false;
+  // Set once a build of the attribute controls has shown the working area in place of
+  // "Please wait...".
+  bool workingAreaShown_ = false;
   // What the lists and tabs the rebuild fills were last fitted to: the angle list's rows (its
   // columns), the description's font (its items' extent) and whether the result tabs were last
   // laid out on screen.

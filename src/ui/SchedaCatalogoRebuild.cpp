@@ -64,11 +64,28 @@ TVector3 Plus(const TVector3 &a, double k, const TVector3 &b) {
 } // namespace
 
 void TSchedaCatalogo::RebuildComposition() {
-  if (testHooks_.rebuildComposition) testHooks_.rebuildComposition();
   const TRoadStageScope stage(testHooks_.roadStages, TRoadStage::ModelAndLists);
   // The drawings, their compiled files and the line picture are found once per rebuild.
   const platform::TPathMemoScope paths;
-  core::Guarded("RebuildComposition", [&] { RebuildScene(); });
+  const auto failed = [this](const std::string &why) {
+    core::LogLine("RebuildComposition: " + why);
+    // Until a build of the controls has shown the working area, the window says "Please
+    // wait...": a rebuild that fails there ends the start, with the reason.
+    if (!workingAreaShown_) {
+      config::TAggregateTables &tables = config::Aggregate();
+      EndFailedStart("The composition of the aggregate " +
+                     (tables.Allocated() ? tables.Header().name : std::string()) +
+                     " could not be built: " + why);
+    }
+  };
+  try {
+    if (testHooks_.rebuildComposition) testHooks_.rebuildComposition();
+    RebuildScene();
+  } catch (const std::exception &e) {
+    failed(e.what());
+  } catch (...) {
+    failed("unknown error");
+  }
 }
 
 void TSchedaCatalogo::RebuildScene() {
