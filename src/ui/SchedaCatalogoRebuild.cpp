@@ -26,6 +26,7 @@
 #include "ui/ConfiguratorImages.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/ShownPicture.h"
+#include "ui/widgets/MenuMnemonics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -312,9 +313,10 @@ void TSchedaCatalogo::UpdateProductPictures() {
 void TSchedaCatalogo::BuildResultTabs() {
   config::TValueIndexes indexes{};
   config::GetAttributeValueIndexes(indexes);
-  QStringList tabs{QString::fromStdString(core::TradText(kConfiguratorTabText))};
+  // A tab takes a lone "&" for a mnemonic's marker: the catalogue's texts keep theirs.
+  QStringList tabs{LiteralCaption(QString::fromStdString(core::TradText(kConfiguratorTabText)))};
   for (const std::string &text : ResultTabTexts(indexes))
-    tabs << QString::fromStdString(text);
+    tabs << LiteralCaption(QString::fromStdString(text));
   const QSignalBlocker quiet(tbMain);
   bool same = tbMain->count() == tabs.size();
   for (int i = 0; same && i < tabs.size(); ++i)
