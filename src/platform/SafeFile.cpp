@@ -1,9 +1,11 @@
 #include "platform/SafeFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/Interruption.h"
 #include "platform/Leftovers.h"
 #include "platform/Notices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fendrel::platform {
 
@@ -186,6 +189,40 @@ bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::s
   }
   bytes = std::move(data);
   return true;
+}
+
+TBoundedRead ReadRegularFileUpTo(const std::filesystem::path &path, std::uintmax_t limit, std::string &bytes,
+                                 std::string &reason) {
+  // Without O_NONBLOCK a fifo put in the file's place would hold the open until a writer came.
+  const TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0) {
+    reason = std::strerror(errno);
+    return TBoundedRead::kUnreadable;
+  }
+  if (!S_ISREG(st.st_mode)) return TBoundedRead::kNotRegularFile;
+  if (static_cast<std::uintmax_t>(st.st_size) > limit) return TBoundedRead::kTooLarge;
+  std::string data;
+  data.reserve(static_cast<std::size_t>(st.st_size));
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (;;) {
+    if (InterruptionRequested()) return TBoundedRead::kInterrupted;
+    // One byte beyond the limit tells a file that grew since the check.
+    const std::uintmax_t room = limit + 1 - data.size();
+    const ssize_t n = ::read(file.Get(), buffer.data(),
+                             static_cast<std::size_t>(std::min<std::uintmax_t>(room, buffer.size())));
+    if (n > 0) {
+      data.append(buffer.data(), static_cast<std::size_t>(n));
+      if (data.size() > limit) return TBoundedRead::kTooLarge;
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      reason = std::strerror(errno);
+      return TBoundedRead::kUnreadable;
+    }
+  }
+  bytes = std::move(data);
+  return TBoundedRead::kRead;
 }
 
 } // namespace fendrel::platform

@@ -200,7 +200,9 @@ public:
   void OpenHandedOverFile(const std::string &fileName);
   // A document that is no XML shows "ERRORE CARICO XML: " with the reason (file name, line,
   // column, parser message), the document itself in the message's details, and logs the reason.
-  void ReadConfSave(const std::string &text, std::string &configuration, const std::string &fileName = {});
+  // False only when a termination signal interrupted the reading (logged, nothing shown): the
+  // open goes no further.
+  bool ReadConfSave(const std::string &text, std::string &configuration, const std::string &fileName = {});
   bool ApplyConfigurationString(const std::string &configuration, std::string &lineValue);
   void muExportlistcodesforSorbecsvClick();
   void btExportSorbeCSVClick();

@@ -1,6 +1,7 @@
 // Atomic writes: the modes their files get, and the leftovers of killed writes and killed
 // runs that the next save, or the start, removes (only ours, only of processes that are gone).
 #include "platform/SafeFile.h"
+#include "platform/Interruption.h"
 #include "platform/Leftovers.h"
 #include "platform/Notices.h"
 #include "support/TempDir.h"
@@ -180,3 +181,45 @@ TEST(SafeFile, WorkFoldersOfKilledRunsAreRemoved) {
   EXPECT_TRUE(fs::is_symlink(dir / ("export-" + dead + "-1")));
 }
 
+// A bounded read never takes more than one byte beyond its bound, whatever the file's size
+// said (a file in /proc tells 0 and holds more); a fifo in the file's place is refused, not
+// waited on; an interruption request stops it.
+TEST(SafeFile, ABoundedReadTakesAtMostOneByteBeyondItsBound) {
+  TempDir dir;
+  std::ofstream(dir / "ten") << "0123456789";
+  { std::ofstream(dir / "sparse") << ""; }
+  fs::resize_file(dir / "sparse", std::uintmax_t{1} << 40);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::string procBytes;
+  ASSERT_TRUE(ReadWholeFile("/proc/self/maps", procBytes));
+  ASSERT_GT(procBytes.size(), 17u);
+  struct stat st {};
+  ASSERT_EQ(::stat("/proc/self/maps", &st), 0);
+  ASSERT_EQ(st.st_size, 0) << "the file's size tells nothing";
+  const struct {
+    const char *what;
+    fs::path file;
+    std::uintmax_t limit;
+    TBoundedRead result;
+    std::string bytes;
+  } cases[] = {
+      {"within", dir / "ten", 11, TBoundedRead::kRead, "0123456789"},
+      {"at the bound", dir / "ten", 10, TBoundedRead::kRead, "0123456789"},
+      {"one byte beyond", dir / "ten", 9, TBoundedRead::kTooLarge, ""},
+      {"a terabyte", dir / "sparse", 1 << 20, TBoundedRead::kTooLarge, ""},
+      {"larger than its size says", "/proc/self/maps", 16, TBoundedRead::kTooLarge, ""},
+      {"a fifo", dir / "fifo", 10, TBoundedRead::kNotRegularFile, ""},
+      {"a folder", dir.Path(), 10, TBoundedRead::kNotRegularFile, ""},
+      {"missing", dir / "missing", 10, TBoundedRead::kUnreadable, ""},
+  };
+  for (const auto &c : cases) {
+    std::string bytes = "before", reason;
+    EXPECT_EQ(ReadRegularFileUpTo(c.file, c.limit, bytes, reason), c.result) << c.what;
+    EXPECT_EQ(bytes, c.result == TBoundedRead::kRead ? c.bytes : "before") << c.what;
+    EXPECT_EQ(reason.empty(), c.result != TBoundedRead::kUnreadable) << c.what << ": " << reason;
+  }
+  RequestInterruption();
+  std::string bytes, reason;
+  EXPECT_EQ(ReadRegularFileUpTo(dir / "ten", 10, bytes, reason), TBoundedRead::kInterrupted);
+  EXPECT_TRUE(bytes.empty());
+}
