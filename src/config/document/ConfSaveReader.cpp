@@ -111,13 +111,28 @@ std::string ConfigurationStringRefusal(std::string_view configuration) {
       return "it holds more than " + std::to_string(kMaxConfigurationPairs) + " attribute values";
   // The module check lists, as the reader will split them; before any of them reaches a list
   // on the screen.
+  // A value longer than an attribute holds is none the writer made: it would only cost the
+  // restore and the messages that quote it. A module value has its check list's limit instead.
+  const auto tooLong = [](std::string_view value) {
+    // Counts the characters only as far as the limit.
+    std::size_t characters = 0;
+    for (char c : value)
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > kMaxValueChars) return true;
+    return false;
+  };
   std::string_view rest = configuration;
   CutField(rest); // the aggregate
-  CutField(rest); // the line value
+  if (tooLong(core::TrimText(CutField(rest))))
+    return "its line value is longer than " + std::to_string(kMaxValueChars) + " characters";
   while (!rest.empty()) {
     const std::string code = core::TrimText(CutField(rest));
     const std::string value = core::TrimText(CutField(rest));
-    if (!IsModuleAttribute(code)) continue;
+    if (!IsModuleAttribute(code)) {
+      if (tooLong(value))
+        return "its value of " + platform::Utf8Left(code, 20) + " is longer than " +
+               std::to_string(kMaxValueChars) + " characters";
+      continue;
+    }
     if (std::string why = ModuleValueRefusal(code, value); !why.empty()) return why;
   }
   return {};
@@ -170,9 +185,17 @@ bool ReadConfSaveText(const std::string &text, std::string &confSave, TConfSaveE
     error.interrupted = true;
     return false;
   }
+  QXmlStreamReader xml;
+  // A large document takes long: every token and every piece asks whether the program must
+  // stop.
+  const auto interrupted = [&] {
+    if (!platform::InterruptionRequested()) return false;
+    xml.raiseError(QString::fromUtf8(kReadingInterrupted));
+    error.interrupted = true;
+    return true;
+  };
   // The text goes to the reader a piece at a time: each step of the reader then takes at
   // most one piece, however long a single text of the document is.
-  QXmlStreamReader xml;
   std::size_t fed = 0;
   const auto next = [&] {
     for (;;) {
@@ -180,6 +203,7 @@ bool ReadConfSaveText(const std::string &text, std::string &confSave, TConfSaveE
       if (token != QXmlStreamReader::Invalid ||
           xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || fed == text.size())
         return token;
+      if (interrupted()) return QXmlStreamReader::Invalid;
       const std::size_t end = Utf8PieceEnd(text, fed);
       xml.addData(QString::fromUtf8(text.data() + fed, static_cast<qsizetype>(end - fed)));
       fed = end;
@@ -187,13 +211,6 @@ bool ReadConfSaveText(const std::string &text, std::string &confSave, TConfSaveE
   };
   std::string found;
   int depth = 0;
-  // A large document takes long: every token asks whether the program must stop.
-  const auto interrupted = [&] {
-    if (!platform::InterruptionRequested()) return false;
-    xml.raiseError(QString::fromUtf8(kReadingInterrupted));
-    error.interrupted = true;
-    return true;
-  };
   for (;;) {
     if (interrupted()) break;
     const QXmlStreamReader::TokenType token = next();

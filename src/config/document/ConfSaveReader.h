@@ -57,9 +57,13 @@ inline constexpr const char *kReadingInterrupted = "the reading was interrupted"
 // that the reading was interrupted (platform/Interruption.h).
 std::string ReadConfigurationFileBytes(const std::filesystem::path &file, std::string &bytes);
 
-// Why a configuration string cannot be one: more pairs than a model has attributes, or a module
-// check list (MODINI, MODINT) of more entries than its value has modules; empty when it may be
-// split. One linear pass that stops at the first excess.
+// The longest value an attribute holds, in characters: the writer writes none longer.
+inline constexpr std::size_t kMaxValueChars = 255;
+
+// Why a configuration string cannot be one: more pairs than a model has attributes, a value
+// (or the line value) longer than an attribute holds, or a module check list (MODINI, MODINT)
+// of more entries than its value has modules; empty when it may be split. One linear pass
+// that stops at the first excess.
 std::string ConfigurationStringRefusal(std::string_view configuration);
 
 // The text of a file's bytes: the byte-order mark decides (UTF-16LE, UTF-16BE, UTF-8);

@@ -225,6 +225,15 @@ TEST(ConfigurationFileReader, LimitsAreCheckedBeforeReadingOrSplitting) {
   EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[" + pairs + "X["),
             "it holds more than " + std::to_string(config::kMaxConfigurationPairs) + " attribute values");
   EXPECT_EQ(config::ConfigurationStringRefusal(""), "");
+  // Values as long as an attribute holds, in characters; one beyond is none the writer made.
+  const std::string longest(config::kMaxValueChars - 1, 'v');
+  const std::string tooLong = longest + "vv";
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[COLORE[" + longest + "\xC3\xA8["), "");
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[" + longest + "v[COLORE[016["), "");
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[COLORE[" + tooLong + "["),
+            "its value of COLORE is longer than 255 characters");
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[" + tooLong + "[COLORE[016["),
+            "its line value is longer than 255 characters");
 
   test::TempDir dir;
   struct Case {
