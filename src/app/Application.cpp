@@ -28,8 +28,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace fendrel::app {
@@ -132,26 +134,48 @@ bool CheckSingleInstance(const std::string& title) {
 
 namespace {
 
-void RemoveStaleTemporariesIn(const fs::path& folder) {
+using TWrittenHere = std::function<bool(std::string_view)>;
+
+void RemoveStaleTemporariesIn(const fs::path& folder, const TWrittenHere& written) {
   if (folder.empty()) return;
-  for (const std::string& name : platform::RemoveStaleTemporaries(folder))
+  for (const std::string& name : platform::RemoveStaleTemporaries(folder, written))
     core::LogLine("Removed " + (folder / name).string() + ", left by an interrupted write");
 }
+
+bool EndsWith(std::string_view name, std::string_view end) {
+  return name.size() > end.size() && name.substr(name.size() - end.size()) == end;
+}
+
+// The files the program writes into the data home: its ini file, the ODBC data sources, the
+// second start's hand-over, the photometric log and the table caches. Whatever else the user
+// keeps there is not ours, whatever its name looks like.
+bool WrittenInDataHome(std::string_view name) {
+  return name == core::ProgramName() + ".INI" || name == "odbc.ini" || name == "ProjectToLoad" ||
+         name == "Logfot.txt" || EndsWith(name, ".mec");
+}
+
+// The compiled aggregates, the one kind of file the program writes beside the catalogue's
+// aggregate descriptions and into their local copies' folder.
+bool WrittenInCompositionFolder(std::string_view name) { return EndsWith(name, ".cd"); }
 
 } // namespace
 
 void RemoveStaleWriteTemporaries() {
-  RemoveStaleTemporariesIn(platform::DataHome());
-  RemoveStaleTemporariesIn(platform::RegistryFile(platform::RegistryRoot::CurrentUser).parent_path());
-  RemoveStaleTemporariesIn(platform::OwnTempFolder());
+  RemoveStaleTemporariesIn(platform::DataHome(), WrittenInDataHome);
+  const fs::path registry = platform::RegistryFile(platform::RegistryRoot::CurrentUser);
+  const std::string registryName = registry.filename().string();
+  RemoveStaleTemporariesIn(registry.parent_path(), [&](std::string_view name) { return name == registryName; });
+  // The private temporary folder holds nothing but the program's own work files.
+  RemoveStaleTemporariesIn(platform::OwnTempFolder(), [](std::string_view) { return true; });
   for (const std::string& folder : dlx::RemoveStaleExportWorkFolders())
     core::LogLine("Removed " + folder + ", the work folder of an interrupted run");
 }
 
 void RemoveStaleCatalogueWriteTemporaries() {
   const std::string& compositions = core::ProgramSettings().DefaultComposizioni;
-  if (!compositions.empty()) RemoveStaleTemporariesIn(core::ResolveSettingPath(compositions));
-  RemoveStaleTemporariesIn(config::LocalCompositionFolder());
+  if (!compositions.empty())
+    RemoveStaleTemporariesIn(core::ResolveSettingPath(compositions), WrittenInCompositionFolder);
+  RemoveStaleTemporariesIn(config::LocalCompositionFolder(), WrittenInCompositionFolder);
 }
 
 bool InitApplication(const std::string& title, bool checkSingleInstance, bool openLog) {

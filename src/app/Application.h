@@ -21,11 +21,12 @@ std::string& TempFolder();
 std::string& ShortProgramFolder();
 
 // Removes the temporaries that atomic writes killed mid-write left in the folders the
-// program writes to (data home, registry store, temporary folder) and the work folders of
-// killed exports, one log line each.
+// program writes to (data home, registry store, temporary folder), only those of the files
+// the program writes there, and the work folders of killed exports, one log line each.
 void RemoveStaleWriteTemporaries();
 // The same for the catalogue's folders of compiled aggregates (the shared one and the local
-// copies' one), once the settings that name them are read.
+// copies' one), once the settings that name them are read: the compiled aggregates'
+// temporaries, nothing the user keeps there.
 void RemoveStaleCatalogueWriteTemporaries();
 
 // Returns true in every case that comes back; its failures halt the process.

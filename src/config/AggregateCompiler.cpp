@@ -136,6 +136,8 @@ bool ParseDescription(TLdsReader &reader) {
     reader.log.WriteLine("File di descrizione incompleto:");
     reader.log.WriteLine("Nessun descrittore di tipo SYMBOL!");
     reader.log.Flush();
+    if (reader.firstError.empty())
+      reader.firstError = "File di descrizione incompleto: Nessun descrittore di tipo SYMBOL!";
     return false;
   }
   return true;
@@ -238,8 +240,17 @@ bool ResolveAggregateNames(TLdsReader &reader) {
 }
 
 bool CompileAggregateFile(const fs::path &ldsPath, int languageKeyIndex) {
+  std::string failure;
+  return CompileAggregateFile(ldsPath, languageKeyIndex, failure);
+}
+
+bool CompileAggregateFile(const fs::path &ldsPath, int languageKeyIndex, std::string &failure) {
+  failure.clear();
   TAggregateTables &t = Aggregate();
-  if (!t.Allocated() || g_compiling) return false;
+  if (!t.Allocated() || g_compiling) {
+    failure = "another compile runs";
+    return false;
+  }
   g_compiling = true;
   struct TGuard {
     ~TGuard() { g_compiling = false; }
@@ -249,10 +260,14 @@ bool CompileAggregateFile(const fs::path &ldsPath, int languageKeyIndex) {
   t.ResetCounts();
   TLdsReader reader;
   reader.currentYear = LocalYearOf(LdsClock());
-  if (!reader.log.Create(CompileLogPath())) return false;
+  if (!reader.log.Create(CompileLogPath())) {
+    failure = "the compile log " + CompileLogPath().string() + " cannot be written";
+    return false;
+  }
   if (!reader.source.Load(ldsPath)) {
     reader.log.WriteLine("Errore nella apertura del file sorgente " + ldsPath.string());
     reader.log.Close();
+    failure = "Errore nella apertura del file sorgente " + ldsPath.string();
     return false;
   }
   t.languageKeyIndex = static_cast<std::uint8_t>(languageKeyIndex);
@@ -261,15 +276,21 @@ bool CompileAggregateFile(const fs::path &ldsPath, int languageKeyIndex) {
   t.queryKey = reader.queryKey;
 
   bool ok = false, written = false;
+  // The compiler's own line first, then where and why, as the compile log has them.
+  const auto failed = [&](const std::string &line) {
+    core::LogLine(line);
+    failure = line;
+    if (!reader.firstError.empty()) failure += " (" + reader.firstError + ")";
+  };
   if (!ParseDescription(reader)) {
-    core::LogLine("Errore nella lettura degli operatori " + ldsPath.string());
+    failed("Errore nella lettura degli operatori " + ldsPath.string());
   } else if (!ResolveAggregateNames(reader)) {
-    core::LogLine("Errore nel controllo nomi simboli " + ldsPath.string());
+    failed("Errore nel controllo nomi simboli " + ldsPath.string());
   } else {
     ResetAngles();
     written = WriteCompiledComposition(ldsPath);
     if (!written) {
-      core::LogLine("Errore nella compilazione " + ldsPath.string());
+      failed("Errore nella compilazione " + ldsPath.string());
     } else {
       for (const std::string &line : AggregateListing(ldsPath.string()))
         reader.log.WriteLine(line);
@@ -291,21 +312,27 @@ bool CompileAggregateFile(const fs::path &ldsPath, int languageKeyIndex) {
 }
 
 bool CompileAggregateDescription(const std::string &folder, const std::string &name, int languageKeyIndex) {
+  std::string failure;
+  return CompileAggregateDescription(folder, name, languageKeyIndex, failure);
+}
+
+bool CompileAggregateDescription(const std::string &folder, const std::string &name, int languageKeyIndex,
+                                 std::string &failure) {
+  failure.clear();
   fs::path plain = fs::path(name);
-  if (!platform::IsPlainFileName(name)) {
-    core::LogLine("Nome dell'aggregato non valido: " + name);
+  const auto invalidName = [&] {
+    failure = "Nome dell'aggregato non valido: " + name;
+    core::LogLine(failure);
     return false;
-  }
+  };
+  if (!platform::IsPlainFileName(name)) return invalidName();
   plain.replace_extension(".lds");
   const fs::path base = platform::ResolveWinPath(folder, core::ProgramFolder());
   const std::optional<fs::path> path = platform::SafeJoin(base, plain.string());
-  if (!path) {
-    core::LogLine("Nome dell'aggregato non valido: " + name);
-    return false;
-  }
+  if (!path) return invalidName();
   core::LogLine("Sto leggendo l'lds: " + path->string());
   if (ReadCompiledComposition(*path)) return true;
-  return CompileAggregateFile(*path, languageKeyIndex);
+  return CompileAggregateFile(*path, languageKeyIndex, failure);
 }
 
 } // namespace fendrel::config

@@ -19,9 +19,14 @@ namespace fendrel::config {
 // ".lds". languageKeyIndex: 0 ITA, 1 TED, 2 ING, 3 FRA, 4 SPA. True when the aggregate is
 // loaded. A failed compile leaves the aggregate's name empty.
 bool CompileAggregateDescription(const std::string &folder, const std::string &name, int languageKeyIndex);
+// The same, and why not when it fails: the compiler's line naming the description, with the
+// first error of the compile log (where and what) after it.
+bool CompileAggregateDescription(const std::string &folder, const std::string &name, int languageKeyIndex,
+                                 std::string &failure);
 
 // The compile of an `.lds` path without the cache (the passes, resolution, `.cd`, listing).
 bool CompileAggregateFile(const std::filesystem::path &ldsPath, int languageKeyIndex);
+bool CompileAggregateFile(const std::filesystem::path &ldsPath, int languageKeyIndex, std::string &failure);
 
 // Name resolution after the passes; false with its message in the compile log.
 class TLdsReader;

@@ -127,18 +127,21 @@ bool IsLdsLanguageKey(std::string_view word) {
 bool TLdsReader::NextLine() { return source.ReadLine(currentLine); }
 
 void TLdsReader::DescriptorError(std::string_view keyword, std::string_view message) {
-  log.WriteLine("");
-  log.WriteLine("Errore durante la lettura di " + std::string(keyword) + ". Riga nø " +
-                std::to_string(source.LineNumber()));
-  log.WriteLine("Errore: " + std::string(message));
-  log.Flush();
+  Error("Errore durante la lettura di " + std::string(keyword) + ". Riga nø " +
+            std::to_string(source.LineNumber()),
+        message);
 }
 
 void TLdsReader::FileError(std::string_view message) {
+  Error("Errore nel file di descrizione. Riga nø " + std::to_string(source.LineNumber()), message);
+}
+
+void TLdsReader::Error(const std::string &where, std::string_view message) {
   log.WriteLine("");
-  log.WriteLine("Errore nel file di descrizione. Riga nø " + std::to_string(source.LineNumber()));
+  log.WriteLine(where);
   log.WriteLine("Errore: " + std::string(message));
   log.Flush();
+  if (firstError.empty()) firstError = where + ": " + std::string(message);
 }
 
 TLdsTextKey TLdsReader::TextKey(std::string_view specifier) const {

@@ -86,8 +86,14 @@ public:
   void DescriptorError(std::string_view keyword, std::string_view message);
   // "Errore nel file di descrizione. Riga nø <n>", "Errore: <message>".
   void FileError(std::string_view message);
+  // The first error of the compile, where and what on one line, for the message that tells
+  // the user why the aggregate could not be loaded; empty while there was none.
+  std::string firstError;
 
   TLdsTextKey TextKey(std::string_view specifier) const;
+
+private:
+  void Error(const std::string &where, std::string_view message);
 };
 
 // True when the line is skipped at the top level: empty, or its first character a blank or

@@ -15,11 +15,17 @@
 namespace fendrel::platform {
 
 // Removes from folder (not below it) the temporaries "<name>.tmp<pid>_<number>" that our
-// atomic writes leave behind when their process is killed: regular files of this account
-// whose writing process no longer runs. Anything else stays. Returns the names removed. The
-// start calls it for the program's own folders; every atomic write calls it for the folder it
-// wrote into, so a user's folder is cleared by the next save there.
-std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path &folder);
+// atomic writes of a file name leave behind when their process is killed: regular files of
+// this account whose writing process no longer runs, for the names written(name) accepts, the
+// files the program itself writes into that folder. A name of that shape for any other file
+// may be the user's own and stays, as does anything else. Returns the names removed. The start
+// calls it for the program's own folders and the catalogue's.
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path &folder,
+                                                const std::function<bool(std::string_view)> &written);
+// The same for one file: the temporaries of target's own writes beside it. Every atomic write
+// calls it for the file it wrote, so a user's folder is cleared of our leftovers by the next
+// save of the same file.
+std::vector<std::string> RemoveStaleTemporariesOf(const std::filesystem::path &target);
 
 // True when process pid has ended; one that runs, one we may not ask about, this process and
 // no process (pid <= 0) have not.

@@ -1,9 +1,11 @@
 #include "platform/SafeFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/Interruption.h"
 #include "platform/Leftovers.h"
 #include "platform/Notices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fendrel::platform {
 
@@ -45,10 +48,11 @@ bool WriteWithMode(const std::filesystem::path &path, std::string_view bytes, mo
     ::unlink(tmp.c_str());
     return false;
   }
-  // What a killed save left beside it goes with the next save there, also in the user's own
-  // folders, which no start sweeps.
+  // What a killed save of this file left beside it goes with the next save, also in the user's
+  // own folders, which no start sweeps. Other files there are not ours to judge, whatever their
+  // names look like.
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  for (const std::string &name : RemoveStaleTemporaries(folder))
+  for (const std::string &name : RemoveStaleTemporariesOf(path))
     Notice("Removed " + (folder / name).string() + ", left by an interrupted write");
   return true;
 }
@@ -59,15 +63,16 @@ bool Digits(std::string_view t) {
   return true;
 }
 
-// The writer's process id of a temporary name of ours ("<name>.tmp<pid>_<number>"), 0 when
-// the name is not one.
-pid_t WriterOfTemporary(std::string_view entry) {
+// The writer's process id of a temporary name of ours ("<target>.tmp<pid>_<number>") and the
+// name of the file it was written for; 0 when the name is not one.
+pid_t WriterOfTemporary(std::string_view entry, std::string_view &target) {
   const std::size_t at = entry.rfind(".tmp");
   if (at == 0 || at == std::string_view::npos) return 0;
   const std::string_view rest = entry.substr(at + 4);
   const std::size_t sep = rest.find('_');
   if (sep == 0 || sep == std::string_view::npos || sep > 9 || sep + 1 == rest.size()) return 0;
   if (!Digits(rest.substr(0, sep)) || !Digits(rest.substr(sep + 1))) return 0;
+  target = entry.substr(0, at);
   return static_cast<pid_t>(std::stol(std::string(rest.substr(0, sep))));
 }
 
@@ -89,8 +94,20 @@ pid_t OwnerOfWorkFolder(std::string_view entry, std::string_view prefix) {
 
 bool ProcessGone(pid_t pid) { return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path &folder) {
-  return RemoveFilesOfEndedWriters(folder, WriterOfTemporary);
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path &folder,
+                                                const std::function<bool(std::string_view)> &written) {
+  return RemoveFilesOfEndedWriters(folder, [&written](std::string_view entry) -> pid_t {
+    std::string_view target;
+    const pid_t writer = WriterOfTemporary(entry, target);
+    return writer != 0 && written(target) ? writer : 0;
+  });
+}
+
+std::vector<std::string> RemoveStaleTemporariesOf(const std::filesystem::path &target) {
+  const std::string name = target.filename().string();
+  if (name.empty()) return {};
+  return RemoveStaleTemporaries(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."),
+                                [&name](std::string_view written) { return written == name; });
 }
 
 std::vector<std::string> RemoveFilesOfEndedWriters(const std::filesystem::path &folder,
@@ -172,6 +189,40 @@ bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::s
   }
   bytes = std::move(data);
   return true;
+}
+
+TBoundedRead ReadRegularFileUpTo(const std::filesystem::path &path, std::uintmax_t limit, std::string &bytes,
+                                 std::string &reason) {
+  // Without O_NONBLOCK a fifo put in the file's place would hold the open until a writer came.
+  const TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0) {
+    reason = std::strerror(errno);
+    return TBoundedRead::kUnreadable;
+  }
+  if (!S_ISREG(st.st_mode)) return TBoundedRead::kNotRegularFile;
+  if (static_cast<std::uintmax_t>(st.st_size) > limit) return TBoundedRead::kTooLarge;
+  std::string data;
+  data.reserve(static_cast<std::size_t>(st.st_size));
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (;;) {
+    if (InterruptionRequested()) return TBoundedRead::kInterrupted;
+    // One byte beyond the limit tells a file that grew since the check.
+    const std::uintmax_t room = limit + 1 - data.size();
+    const ssize_t n = ::read(file.Get(), buffer.data(),
+                             static_cast<std::size_t>(std::min<std::uintmax_t>(room, buffer.size())));
+    if (n > 0) {
+      data.append(buffer.data(), static_cast<std::size_t>(n));
+      if (data.size() > limit) return TBoundedRead::kTooLarge;
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      reason = std::strerror(errno);
+      return TBoundedRead::kUnreadable;
+    }
+  }
+  bytes = std::move(data);
+  return TBoundedRead::kRead;
 }
 
 } // namespace fendrel::platform

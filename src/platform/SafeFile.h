@@ -2,6 +2,7 @@
 // temporary name beside the target and is renamed over it when complete.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,5 +25,16 @@ bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_v
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 // The same, and why not when it cannot be read (the system's words: "Permission denied").
 bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::string &reason);
+
+// How ReadRegularFileUpTo ended.
+enum class TBoundedRead { kRead, kUnreadable, kNotRegularFile, kTooLarge, kInterrupted };
+
+// Reads a regular file of at most limit bytes, and never more than limit + 1 bytes of it,
+// also when it grew or was replaced after a size check. A fifo or device in its place is
+// refused without being waited on. Stops between blocks once an interruption is requested
+// (platform/Interruption.h). bytes is set only when the whole file was read; reason holds
+// the system's words when the file cannot be read.
+TBoundedRead ReadRegularFileUpTo(const std::filesystem::path &path, std::uintmax_t limit, std::string &bytes,
+                                 std::string &reason);
 
 } // namespace fendrel::platform

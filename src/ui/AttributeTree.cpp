@@ -282,7 +282,7 @@ void BuildAttributeTree(QTreeWidget *tree, QTreeWidgetItem *parent, int family,
     data->key = childKey;
     if (!data->aggregateCode.empty() && data->aggregateCode != LoadedAggregateName() &&
         !config::CompileAggregateDescription(core::ProgramSettings().DefaultComposizioni, data->aggregateCode,
-                                             config::LdsLanguageIndex()))
+                                             config::LdsLanguageIndex(), data->aggregateFailure))
       data->aggregateCode.clear();
     const bool withAggregate = !data->aggregateCode.empty();
     auto *node = new TAttributeTreeNode(std::move(data));

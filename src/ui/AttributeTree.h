@@ -34,6 +34,9 @@ struct TAttribFamiglie {
   std::string reservedText2;
   std::int32_t attribute = 0; // attribute number; 0 for a catalogue node
   std::string value;          // the value shown
+  // Why the node's aggregate (TAB_Rules) could not be loaded when the tree was built; the
+  // aggregate's code is then empty.
+  std::string aggregateFailure;
 };
 
 // The data of one value-list item.

@@ -25,6 +25,7 @@
 #include "graphics/kernel/GrState.h"
 #include "graphics/painter/GraphicEnvironment.h"
 #include "graphics/resources/ResourceBitmaps.h"
+#include "platform/Prompt.h"
 #include "platform/net/SoapClient.h"
 #include "platform/qt/PlainText.h"
 #include "scene3d/DrawCommandMode.h"
@@ -259,7 +260,23 @@ void TSchedaCatalogo::ShowConfiguratorPage() {
 void TSchedaCatalogo::RunStartupSearch() {
   cbxTipoRicerca->setCurrentIndex(1);
   edCercaCodice->setText(QString::fromUtf8(kStartupSearchText));
-  SearchCode(kStartupSearchText);
+  std::vector<std::string> failures;
+  if (SearchCode(kStartupSearchText, &failures)) return;
+  // Without its product the window has nothing to configure.
+  std::string reason;
+  for (const std::string &failure : failures)
+    reason += (reason.empty() ? "" : "\n") + failure;
+  if (reason.empty())
+    reason = "The catalogue tree (table O7_TREE) holds no product named \"" +
+             std::string(kStartupSearchText) + "\" whose aggregate has a value to choose";
+  EndFailedStart(reason);
+}
+
+void TSchedaCatalogo::EndFailedStart(const std::string &reason) {
+  core::LogLine("The catalogue could not be started: " + reason);
+  platform::Prompt().MessageBox(reason + "\n\n" + core::TradText(kCatalogueNotStartedText), "",
+                                platform::PromptButtons::Ok, platform::PromptIcon::Error);
+  core::HaltProcess(1);
 }
 
 void TSchedaCatalogo::PrepareElementGroups() {
@@ -293,6 +310,7 @@ TControlsWindow TSchedaCatalogo::ControlsWindow() {
     if (QRImage13) QRImage13->Picture = picture;
   };
   window.ShowWorkingArea = [this] {
+    workingAreaShown_ = true;
     paMainConf->show();
     lbLoading->hide();
     ShowCaptionsWithTheirControls();

@@ -154,7 +154,8 @@ public:
     // disk does).
     std::function<QDate()> photometricFilesClock;
     std::function<ssize_t(int fd, const void *data, std::size_t size)> photometricFilesWrite;
-    // Called first thing by every composition rebuild (tests count the rebuilds with it).
+    // Called first thing by every composition rebuild (tests count the rebuilds with it; one
+    // that throws fails the rebuild).
     std::function<void()> rebuildComposition;
     // Where the value-change road is (RoadStage.h); the stage benchmarks set its hook.
     TRoadStages roadStages;
@@ -202,7 +203,9 @@ public:
   void OpenHandedOverFile(const std::string &fileName);
   // A document that is no XML shows "ERRORE CARICO XML: " with the reason (file name, line,
   // column, parser message), the document itself in the message's details, and logs the reason.
-  void ReadConfSave(const std::string &text, std::string &configuration, const std::string &fileName = {});
+  // False only when a termination signal interrupted the reading (logged, nothing shown): the
+  // open goes no further.
+  bool ReadConfSave(const std::string &text, std::string &configuration, const std::string &fileName = {});
   bool ApplyConfigurationString(const std::string &configuration, std::string &lineValue);
   void muExportlistcodesforSorbecsvClick();
   void btExportSorbeCSVClick();
@@ -306,7 +309,9 @@ public:
   void SetExportCommandsEnabled(bool enabled);
 
   // ---- search (SchedaCatalogoSearch.cpp)
-  void SearchCode(const std::string &text);
+  // True when a product was found and its value applied; failures gets why each aggregate the
+  // search met could not be loaded.
+  bool SearchCode(const std::string &text, std::vector<std::string> *failures = nullptr);
   void ltViewValoriMouseDown();
   void trViewAttribChanging(QTreeWidgetItem *previous);
   // The tree node selected before the current selection change.
@@ -417,6 +422,10 @@ private:
   void DisableExportCommands();
   void ShowConfiguratorPage();
   void RunStartupSearch();
+  // A failure on the way to the filled window, which would say "Please wait..." for good: the
+  // reason (what could not be read or built, and why) with text 15201 in an error box, then
+  // the program ends as a failed catalogue start ends.
+  void EndFailedStart(const std::string &reason);
   // The element-group list (config::ElementGroupList: one list for the window, the reports and
   // the side-length labels) built for the aggregate.
   void PrepareElementGroups();
@@ -513,6 +522,9 @@ private:
   bool closed_ = false;
   bool shownOnce_ = false;
   bool layoutRestored_ = false;
+  // Set once a build of the attribute controls has shown the working area in place of
+  // "Please wait...".
+  bool workingAreaShown_ = false;
   // What the lists and tabs the rebuild fills were last fitted to: the angle list's rows (its
   // columns), the description's font (its items' extent) and whether the result tabs were last
   // laid out on screen.

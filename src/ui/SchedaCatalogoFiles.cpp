@@ -24,6 +24,7 @@
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
 #include "db/TextTables.h"
+#include "platform/Interruption.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "platform/ShellOpen.h"
@@ -167,10 +168,14 @@ bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
   return saved;
 }
 
-void TSchedaCatalogo::ReadConfSave(const std::string &text, std::string &configuration,
+bool TSchedaCatalogo::ReadConfSave(const std::string &text, std::string &configuration,
                                    const std::string &fileName) {
   config::TConfSaveError error;
-  if (config::ReadConfSaveText(text, configuration, error)) return;
+  if (config::ReadConfSaveText(text, configuration, error)) return true;
+  if (error.interrupted) {
+    core::LogLine("OpenConfigurationFile: " + fileName + ": " + error.message);
+    return false;
+  }
   // The reason first, where the user sees it; the document, which may be long, goes into
   // the message's details.
   std::string reason = "ERRORE CARICO XML: ";
@@ -181,6 +186,7 @@ void TSchedaCatalogo::ReadConfSave(const std::string &text, std::string &configu
             std::to_string(error.column) + ": " + error.message;
   core::LogLine(reason);
   platform::Prompt().ShowDetailedMessage(reason, text);
+  return true;
 }
 
 bool TSchedaCatalogo::ApplyConfigurationString(const std::string &configuration, std::string &lineValue) {
@@ -199,14 +205,24 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
     if (commandLineOpen_) IntControlCreate();
     // A hostile file is refused before it is read or split whole, with its name and why.
     const auto refuse = [&](const std::string &why) { RefuseConfigurationFile(fileName, why); };
+    // A termination signal stops a long read; the loop then closes the program, and no box
+    // stands in its way.
+    const auto interrupted = [&] {
+      if (!platform::InterruptionRequested()) return false;
+      core::LogLine("OpenConfigurationFile: " + fileName + ": " + config::kReadingInterrupted);
+      return true;
+    };
     if (const std::string why = config::ConfigurationFileRefusal(fileName); !why.empty()) return refuse(why);
-    std::string bytes, unreadable;
-    if (!platform::ReadWholeFile(std::filesystem::path(fileName), bytes, unreadable))
-      return refuse("it cannot be read (" + unreadable + ")");
+    std::string bytes;
+    if (const std::string why = config::ReadConfigurationFileBytes(fileName, bytes); !why.empty())
+      return interrupted() ? void() : refuse(why);
     std::string configuration;
-    ReadConfSave(config::DecodeConfigurationFile(bytes), configuration, fileName);
+    const std::string text = config::DecodeConfigurationFile(bytes);
+    bytes = std::string();
+    if (interrupted() || !ReadConfSave(text, configuration, fileName)) return;
     if (const std::string why = config::ConfigurationStringRefusal(configuration); !why.empty())
       return refuse(why);
+    if (interrupted()) return;
     std::string lineValue;
     ApplyConfigurationString(configuration, lineValue);
     if (config::Aggregate().Allocated()) {

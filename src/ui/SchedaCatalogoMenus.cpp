@@ -262,20 +262,23 @@ void SetTargetText(QObject *target, const QString &text, TTarget kind, QTabWidge
     if (auto *button = qobject_cast<QAbstractButton *>(target)) button->setAccessibleName(text);
     return;
   }
+  // Menus, buttons, group boxes and tabs take an "&" for a mnemonic's marker: a catalogue text
+  // keeps its own, as labels show it.
+  const QString caption = LiteralCaption(text);
   if (auto *action = qobject_cast<QAction *>(target))
-    action->setText(text);
+    action->setText(caption);
   else if (auto *reportLabel = qobject_cast<report::TReportLabel *>(target))
     reportLabel->Caption = text;
   else if (auto *menu = qobject_cast<QMenu *>(target))
-    menu->setTitle(text);
+    menu->setTitle(caption);
   else if (auto *label = qobject_cast<QLabel *>(target))
     label->setText(text);
   else if (auto *button = qobject_cast<QAbstractButton *>(target))
-    button->setText(text);
+    button->setText(caption);
   else if (auto *box = qobject_cast<QGroupBox *>(target))
-    box->setTitle(text);
+    box->setTitle(caption);
   else if (auto *page = qobject_cast<QWidget *>(target); page && pages->indexOf(page) >= 0)
-    pages->setTabText(pages->indexOf(page), text);
+    pages->setTabText(pages->indexOf(page), caption);
 }
 
 QString TargetText(QObject *target, TTarget kind, QTabWidget *pages) {
@@ -286,9 +289,9 @@ QString TargetText(QObject *target, TTarget kind, QTabWidget *pages) {
   }
   if (auto *label = qobject_cast<QLabel *>(target)) return label->text();
   if (auto *reportLabel = qobject_cast<report::TReportLabel *>(target)) return reportLabel->Caption;
-  if (auto *button = qobject_cast<QAbstractButton *>(target)) return button->text();
+  if (auto *button = qobject_cast<QAbstractButton *>(target)) return ShownCaption(button->text());
   if (auto *page = qobject_cast<QWidget *>(target); page && pages->indexOf(page) >= 0)
-    return pages->tabText(pages->indexOf(page));
+    return ShownCaption(pages->tabText(pages->indexOf(page)));
   return {};
 }
 

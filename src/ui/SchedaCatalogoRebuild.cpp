@@ -26,6 +26,7 @@
 #include "ui/ConfiguratorImages.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/ShownPicture.h"
+#include "ui/widgets/MenuMnemonics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,11 +65,28 @@ TVector3 Plus(const TVector3 &a, double k, const TVector3 &b) {
 } // namespace
 
 void TSchedaCatalogo::RebuildComposition() {
-  if (testHooks_.rebuildComposition) testHooks_.rebuildComposition();
   const TRoadStageScope stage(testHooks_.roadStages, TRoadStage::ModelAndLists);
   // The drawings, their compiled files and the line picture are found once per rebuild.
   const platform::TPathMemoScope paths;
-  core::Guarded("RebuildComposition", [&] { RebuildScene(); });
+  const auto failed = [this](const std::string &why) {
+    core::LogLine("RebuildComposition: " + why);
+    // Until a build of the controls has shown the working area, the window says "Please
+    // wait...": a rebuild that fails there ends the start, with the reason.
+    if (!workingAreaShown_) {
+      config::TAggregateTables &tables = config::Aggregate();
+      EndFailedStart("The composition of the aggregate " +
+                     (tables.Allocated() ? tables.Header().name : std::string()) +
+                     " could not be built: " + why);
+    }
+  };
+  try {
+    if (testHooks_.rebuildComposition) testHooks_.rebuildComposition();
+    RebuildScene();
+  } catch (const std::exception &e) {
+    failed(e.what());
+  } catch (...) {
+    failed("unknown error");
+  }
 }
 
 void TSchedaCatalogo::RebuildScene() {
@@ -295,9 +313,10 @@ void TSchedaCatalogo::UpdateProductPictures() {
 void TSchedaCatalogo::BuildResultTabs() {
   config::TValueIndexes indexes{};
   config::GetAttributeValueIndexes(indexes);
-  QStringList tabs{QString::fromStdString(core::TradText(kConfiguratorTabText))};
+  // A tab takes a lone "&" for a mnemonic's marker: the catalogue's texts keep theirs.
+  QStringList tabs{LiteralCaption(QString::fromStdString(core::TradText(kConfiguratorTabText)))};
   for (const std::string &text : ResultTabTexts(indexes))
-    tabs << QString::fromStdString(text);
+    tabs << LiteralCaption(QString::fromStdString(text));
   const QSignalBlocker quiet(tbMain);
   bool same = tbMain->count() == tabs.size();
   for (int i = 0; same && i < tabs.size(); ++i)

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -40,17 +41,18 @@ bool IsNodeVisible(const QTreeWidgetItem *node) {
   return true;
 }
 
-// Loads the aggregate of a node unless it is the loaded one; false when loading fails.
-bool LoadSearchAggregate(const std::string &code) {
+// Loads the aggregate of a node unless it is the loaded one; false with why when loading fails.
+bool LoadSearchAggregate(const std::string &code, std::string &failure) {
   config::TAggregateTables &tables = config::Aggregate();
   if (code.empty() || (tables.Allocated() && tables.Header().name == code)) return true;
   try {
     if (!config::CompileAggregateDescription(core::ProgramSettings().DefaultComposizioni, code,
-                                             config::LdsLanguageIndex()))
+                                             config::LdsLanguageIndex(), failure))
       return false;
     config::RunGenerationLoop();
   } catch (const std::exception &e) {
-    core::LogLine("SearchCode: " + code + ": " + e.what());
+    failure = "SearchCode: " + code + ": " + e.what();
+    core::LogLine(failure);
     return false;
   }
   return true;
@@ -86,8 +88,14 @@ std::optional<std::string> ChooseValue(int attribute) {
 
 } // namespace
 
-void TSchedaCatalogo::SearchCode(const std::string &text) {
-  if (text.empty() || trViewAttrib->topLevelItemCount() == 0) return;
+bool TSchedaCatalogo::SearchCode(const std::string &text, std::vector<std::string> *failures) {
+  // Each aggregate that could not be loaded, once, in the order met.
+  const auto failed = [failures](const std::string &failure) {
+    if (failures && !failure.empty() &&
+        std::find(failures->begin(), failures->end(), failure) == failures->end())
+      failures->push_back(failure);
+  };
+  if (text.empty() || trViewAttrib->topLevelItemCount() == 0) return false;
   const QString wanted = QString::fromStdString(text).toUpper();
   if (config::Aggregate().Allocated()) config::Aggregate().Header().name.clear();
   edCercaCodice->selectAll();
@@ -100,8 +108,12 @@ void TSchedaCatalogo::SearchCode(const std::string &text) {
     QTreeWidgetItem *n = nodes[i];
     QTreeWidgetItem *p = nodes[i - 1];
     TAttribFamiglie *data = NodeData(n);
-    if (!data) return;
-    if (!LoadSearchAggregate(data->aggregateCode)) continue;
+    if (!data) return false;
+    failed(data->aggregateFailure);
+    if (std::string failure; !LoadSearchAggregate(data->aggregateCode, failure)) {
+      failed(failure);
+      continue;
+    }
     if (!IsCandidate(data->attribute)) continue;
     // A predecessor at the top level has no parent: only its own caption is compared.
     if (!CaptionMatches(p, wanted) && !CaptionMatches(p->parent(), wanted)) continue;
@@ -125,8 +137,9 @@ void TSchedaCatalogo::SearchCode(const std::string &text) {
       }
     }
     ltViewValoriMouseDown();
-    return;
+    return true;
   }
+  return false;
 }
 
 void TSchedaCatalogo::ltViewValoriMouseDown() {

@@ -139,7 +139,8 @@ TEST_F(ApplicationTest, TheFrameShowsAndLogsWhatRoutinesBelowTheWindowsReport) {
 }
 
 // A write killed between its temporary file and the rename leaves the temporary behind; the
-// next start removes those of ours whose writer is gone, and nothing else.
+// next start removes those of ours whose writer is gone, and nothing else: not the user's own
+// files of the same shape beside them.
 TEST_F(ApplicationTest, TheStartRemovesTemporariesOfInterruptedWritesAndNothingElse) {
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
@@ -149,10 +150,14 @@ TEST_F(ApplicationTest, TheStartRemovesTemporariesOfInterruptedWritesAndNothingE
   test::ScopedEnv registry{"FENDREL_REGISTRY_USER", (config / "registry-user.ini").string()};
   const std::string dead = ".tmp" + std::to_string(gone) + "_4711";
   const std::string alive = ".tmp" + std::to_string(::getppid()) + "_12";
-  const fs::path stale[] = {home / ("fendrel-configurator.INI" + dead), home / ("odbc.ini" + dead),
+  // The ini file is named after the program (here the test's executable).
+  const std::string ini = platform::ExecutableBaseName() + ".INI";
+  const fs::path stale[] = {home / (ini + dead), home / ("odbc.ini" + dead), home / ("O7_TREE.mec" + dead),
                             config / ("registry-user.ini" + dead)};
-  const fs::path kept[] = {home / ("fendrel-configurator.INI" + alive), home / "notes.tmp",
-                           home / "plan.tmp12_", home / ("a.tmpx" + std::to_string(gone) + "_1")};
+  const fs::path kept[] = {home / (ini + alive),      home / "notes.tmp",
+                           home / "plan.tmp12_",      home / ("a.tmpx" + std::to_string(gone) + "_1"),
+                           home / ("minutes" + dead), home / ("plan.txt" + dead),
+                           config / ("notes" + dead)};
   for (const auto& file : stale) std::ofstream(file) << "half";
   for (const auto& file : kept) std::ofstream(file) << "x";
   fs::create_directory(home / ("Cache" + dead)); // not a file
@@ -207,6 +212,12 @@ TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTe
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "half";
   }
+  // The user's own files of the same shape in the catalogue's folders are not ours.
+  const fs::path users[] = {home / "Catalogue" / "Lds" / ("notes" + dead),
+                            home / "Catalogue" / "Lds" / ("FEN24RB.lds" + dead),
+                            home / "Work" / "Lds" / ("minutes" + dead)};
+  for (const fs::path &file : users)
+    std::ofstream(file) << "mine";
   std::ofstream(home / "Catalogue" / "Lds" / "FEN24RB.cd") << "whole";
   {
     core::ScopedLogCapture lines;
@@ -217,6 +228,8 @@ TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTe
     }
   }
   EXPECT_TRUE(fs::exists(home / "Catalogue" / "Lds" / "FEN24RB.cd"));
+  for (const fs::path &file : users)
+    EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 // The socket goes into the runtime folder only when that folder is private to the user; one

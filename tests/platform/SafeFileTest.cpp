@@ -1,6 +1,7 @@
 // Atomic writes: the modes their files get, and the leftovers of killed writes and killed
 // runs that the next save, or the start, removes (only ours, only of processes that are gone).
 #include "platform/SafeFile.h"
+#include "platform/Interruption.h"
 #include "platform/Leftovers.h"
 #include "platform/Notices.h"
 #include "support/TempDir.h"
@@ -82,20 +83,30 @@ TEST(SafeFile, ModesFollowTheUmaskAndAReplacedFileKeepsItsOwn) {
   EXPECT_EQ(ModeOf(dir / "secret.ini"), 0600u);
 }
 
-// A save into a folder removes what killed saves of ours left there, and nothing else.
-TEST(SafeFile, TheNextSaveInAFolderRemovesTheTemporariesOfKilledWrites) {
+// A save removes what killed saves of the same file left beside it, and nothing else: a file
+// of that shape written for another name may be the user's own (minutes.tmp2023_11).
+TEST(SafeFile, TheNextSaveOfAFileRemovesOnlyTheTemporariesOfItsKilledWrites) {
   TempDir dir;
   const std::string dead = std::to_string(DeadPid());
   const std::string alive = std::to_string(::getppid());
-  const fs::path stale[] = {dir / ("Lamp.zvu.tmp" + dead + "_4711"), dir / ("Other.uld.tmp" + dead + "_3")};
-  const fs::path kept[] = {dir / ("Lamp.zvu.tmp" + alive + "_12"), dir / "notes.tmp", dir / "plan.tmp12_",
-                           dir / ("a.tmpx" + dead + "_1"), dir / ("Lamp.zvu.tmp" + dead + "_")};
+  const fs::path stale[] = {dir / ("Lamp.zvu.tmp" + dead + "_4711"), dir / ("Lamp.zvu.tmp" + dead + "_3")};
+  const fs::path kept[] = {dir / ("Lamp.zvu.tmp" + alive + "_12"),
+                           dir / ("Other.uld.tmp" + dead + "_3"),
+                           dir / ("minutes.tmp" + dead + "_11"),
+                           dir / ("Lamp.tmp" + dead + "_11"),
+                           dir / ("Lamp.zvu.bak.tmp" + dead + "_11"),
+                           dir / ("lamp.zvu.tmp" + dead + "_11"),
+                           dir / ("xLamp.zvu.tmp" + dead + "_11"),
+                           dir / "notes.tmp",
+                           dir / "plan.tmp12_",
+                           dir / ("a.tmpx" + dead + "_1"),
+                           dir / ("Lamp.zvu.tmp" + dead + "_")};
   for (const auto &file : stale)
     std::ofstream(file) << "half";
   for (const auto &file : kept)
     std::ofstream(file) << "x";
-  fs::create_directory(dir / ("Folder.tmp" + dead + "_1"));
-  fs::create_symlink(dir / "notes.tmp", dir / ("Link.tmp" + dead + "_2"));
+  fs::create_directory(dir / ("Lamp.zvu.tmp" + dead + "_1"));
+  fs::create_symlink(dir / "notes.tmp", dir / ("Lamp.zvu.tmp" + dead + "_2"));
 
   std::vector<std::string> notices;
   const TNoticeSink previous = SetNoticeSink([&](const std::string &line) { notices.push_back(line); });
@@ -106,13 +117,33 @@ TEST(SafeFile, TheNextSaveInAFolderRemovesTheTemporariesOfKilledWrites) {
     EXPECT_FALSE(fs::exists(file)) << file;
   for (const auto &file : kept)
     EXPECT_TRUE(fs::exists(file)) << file;
-  EXPECT_TRUE(fs::is_directory(dir / ("Folder.tmp" + dead + "_1")));
-  EXPECT_TRUE(fs::is_symlink(dir / ("Link.tmp" + dead + "_2")));
+  EXPECT_TRUE(fs::is_directory(dir / ("Lamp.zvu.tmp" + dead + "_1")));
+  EXPECT_TRUE(fs::is_symlink(dir / ("Lamp.zvu.tmp" + dead + "_2")));
   ASSERT_EQ(notices.size(), 2u);
   for (const auto &file : stale)
     EXPECT_NE(std::find(notices.begin(), notices.end(),
                         "Removed " + file.string() + ", left by an interrupted write"),
               notices.end());
+}
+
+// A folder's sweep takes the temporaries of the names it is told the program writes there.
+TEST(SafeFile, AFolderSweepRemovesOnlyTheTemporariesOfTheNamesWrittenThere) {
+  TempDir dir;
+  const std::string dead = std::to_string(DeadPid());
+  const fs::path stale[] = {dir / ("FEN24RB.cd.tmp" + dead + "_4"), dir / ("X.cd.tmp" + dead + "_5")};
+  const fs::path kept[] = {dir / ("notes.tmp" + dead + "_11"), dir / ("FEN24RB.lds.tmp" + dead + "_4"),
+                           dir / ("FEN24RB.cd.tmp" + std::to_string(::getppid()) + "_4")};
+  for (const auto &file : stale)
+    std::ofstream(file) << "half";
+  for (const auto &file : kept)
+    std::ofstream(file) << "x";
+  std::vector<std::string> removed = RemoveStaleTemporaries(dir.Path(), [](std::string_view name) {
+    return name.size() > 3 && name.substr(name.size() - 3) == ".cd";
+  });
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed, (std::vector<std::string>{stale[0].filename().string(), stale[1].filename().string()}));
+  for (const auto &file : kept)
+    EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 // The work folders of killed runs go with the files directly in them; a running process's, a
@@ -148,4 +179,47 @@ TEST(SafeFile, WorkFoldersOfKilledRunsAreRemoved) {
   EXPECT_TRUE(fs::is_directory(dir / nested / "inside"));
   EXPECT_TRUE(fs::exists(dir / "target" / "kept"));
   EXPECT_TRUE(fs::is_symlink(dir / ("export-" + dead + "-1")));
+}
+
+// A bounded read never takes more than one byte beyond its bound, whatever the file's size
+// said (a file in /proc tells 0 and holds more); a fifo in the file's place is refused, not
+// waited on; an interruption request stops it.
+TEST(SafeFile, ABoundedReadTakesAtMostOneByteBeyondItsBound) {
+  TempDir dir;
+  std::ofstream(dir / "ten") << "0123456789";
+  { std::ofstream(dir / "sparse") << ""; }
+  fs::resize_file(dir / "sparse", std::uintmax_t{1} << 40);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::string procBytes;
+  ASSERT_TRUE(ReadWholeFile("/proc/self/maps", procBytes));
+  ASSERT_GT(procBytes.size(), 17u);
+  struct stat st {};
+  ASSERT_EQ(::stat("/proc/self/maps", &st), 0);
+  ASSERT_EQ(st.st_size, 0) << "the file's size tells nothing";
+  const struct {
+    const char *what;
+    fs::path file;
+    std::uintmax_t limit;
+    TBoundedRead result;
+    std::string bytes;
+  } cases[] = {
+      {"within", dir / "ten", 11, TBoundedRead::kRead, "0123456789"},
+      {"at the bound", dir / "ten", 10, TBoundedRead::kRead, "0123456789"},
+      {"one byte beyond", dir / "ten", 9, TBoundedRead::kTooLarge, ""},
+      {"a terabyte", dir / "sparse", 1 << 20, TBoundedRead::kTooLarge, ""},
+      {"larger than its size says", "/proc/self/maps", 16, TBoundedRead::kTooLarge, ""},
+      {"a fifo", dir / "fifo", 10, TBoundedRead::kNotRegularFile, ""},
+      {"a folder", dir.Path(), 10, TBoundedRead::kNotRegularFile, ""},
+      {"missing", dir / "missing", 10, TBoundedRead::kUnreadable, ""},
+  };
+  for (const auto &c : cases) {
+    std::string bytes = "before", reason;
+    EXPECT_EQ(ReadRegularFileUpTo(c.file, c.limit, bytes, reason), c.result) << c.what;
+    EXPECT_EQ(bytes, c.result == TBoundedRead::kRead ? c.bytes : "before") << c.what;
+    EXPECT_EQ(reason.empty(), c.result != TBoundedRead::kUnreadable) << c.what << ": " << reason;
+  }
+  RequestInterruption();
+  std::string bytes, reason;
+  EXPECT_EQ(ReadRegularFileUpTo(dir / "ten", 10, bytes, reason), TBoundedRead::kInterrupted);
+  EXPECT_TRUE(bytes.empty());
 }

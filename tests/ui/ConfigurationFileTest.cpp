@@ -15,6 +15,7 @@
 #include "core/PowerModules.h"
 #include "core/StartingFolder.h"
 #include "db/TextTables.h"
+#include "platform/Interruption.h"
 #include "ui/AttributeControls.h"
 #include "ui/DemoCatalogue.h"
 
@@ -609,6 +610,27 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     EXPECT_EQ(rebuilds, 0);
   }
+}
+
+// A termination signal during the open of a file stops it where it is: nothing is applied,
+// no box waits in the close's way, nothing is rebuilt, and the log says why.
+TEST_F(ConfigurationFileOnDemo, AnInterruptionStopsTheOpenWithoutABox) {
+  Open();
+  const fs::path file = home / "legal.zvu";
+  std::ofstream(file) << "<att_attrib><conf_save>FEN24RB[FN24[COLORE[016[</conf_save></att_attrib>";
+  Attribute("COLORE").currentValue = "003";
+  QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+  int rebuilds = 0;
+  Window().TestHooks().rebuildComposition = [&] { ++rebuilds; };
+  demo.prompt.shown.clear();
+  core::ScopedLogCapture log;
+  platform::RequestInterruption();
+  Window().OpenConfigurationFile(file.string());
+  EXPECT_TRUE(demo.prompt.shown.empty());
+  EXPECT_TRUE(log.Contains("OpenConfigurationFile: " + file.string() + ": " + config::kReadingInterrupted));
+  EXPECT_EQ(Attribute("COLORE").currentValue, "003");
+  QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+  EXPECT_EQ(rebuilds, 0);
 }
 
 TEST_F(ConfigurationFileOnDemo, AnUnreadableFileShowsTheParserErrorAppliesNothingAndStillRebuilds) {

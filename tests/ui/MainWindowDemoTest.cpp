@@ -8,9 +8,11 @@
 #include "core/Log.h"
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
 #include "db/DatabaseStart.h"
 #include "db/TextTables.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFile.h"
 #include "ui/AttributeTree.h"
 #include "ui/PromptDlgConf.h"
 #include "ui/SchedaCatalogo.h"
@@ -33,7 +35,9 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <stdexcept>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -128,6 +132,92 @@ TEST_F(MainWindowOnDemo, TheVisibilityLevelChoosesTheProductTheSearchFinds) {
     }
     demo.Close();
   }
+}
+
+// A damaged catalogue on the way to the filled window is said, not waited on: the box names
+// what could not be read or built and why, with text 15201, and the start ends as a failed
+// start ends. Without it the window said "Please wait..." for good.
+TEST_F(MainWindowOnDemo, ADamagedCatalogueEndsTheStartWithTheFileOrTableAndTheReason) {
+  const fs::path lds = home / "Lds" / "FEN24RB.lds";
+  const struct {
+    const char *what;
+    std::vector<std::string> statements;
+    std::function<void()> damage;
+    std::vector<std::string> named; // what the box must name
+  } cases[] = {
+      {"40 changed bytes in the product's aggregate description",
+       {},
+       [&] {
+         std::string bytes;
+         ASSERT_TRUE(platform::ReadWholeFile(lds, bytes));
+         ASSERT_GT(bytes.size(), 4000u);
+         bytes.replace(3000, 40, std::string(40, '#'));
+         std::ofstream(lds, std::ios::binary | std::ios::trunc) << bytes;
+         test::TDemoCatalogue::RemoveCompiledCaches(home.Path());
+       },
+       {"Errore nella lettura degli operatori " + lds.string(), "Riga nø"}},
+      {"markup in the catalogue tree's captions",
+       {"update O7_TREE set TAB_Descrizione = '<b>' || TAB_Descrizione || '</b>' where TAB_Descrizione <> "
+        "''"},
+       [] {},
+       {"O7_TREE", "Configuratore Fendrel"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    ASSERT_TRUE(demo.Open(home.Path(), 0, error, c.statements)) << error;
+    c.damage();
+    platform::ScriptedPrompt prompt;
+    platform::ScopedPrompt scoped(prompt);
+    std::vector<int> halts;
+    core::HaltProcess = [&halts](int code) { halts.push_back(code); };
+    core::ScopedLogCapture log;
+    {
+      ui::TSchedaCatalogo window;
+      ASSERT_EQ(prompt.shown.size(), 1u);
+      const std::string &text = prompt.shown[0].text;
+      for (const std::string &part : c.named)
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+      EXPECT_NE(text.find(core::TradText(15201)), std::string::npos) << text;
+      EXPECT_EQ(halts, std::vector<int>{1});
+      EXPECT_TRUE(log.Contains("The catalogue could not be started: " + text.substr(0, text.find("\n\n"))));
+    }
+    demo.Close();
+  }
+}
+
+// The first rebuild fills the window: one that fails ends the start with its reason; once the
+// window is filled, a failing rebuild is logged and the window stays usable.
+TEST_F(MainWindowOnDemo, AFirstRebuildThatFailsEndsTheStartALaterOneIsLogged) {
+  Open();
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  std::vector<int> halts;
+  core::HaltProcess = [&halts](int code) { halts.push_back(code); };
+  ui::TSchedaCatalogo window;
+  ASSERT_TRUE(prompt.shown.empty());
+  bool fail = true;
+  window.TestHooks().rebuildComposition = [&fail] {
+    if (fail) throw std::runtime_error("no drawing today");
+  };
+  window.HandleConfiguratorMessage(ui::kCodeRebuild);
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text.rfind(
+                "The composition of the aggregate FEN24RB could not be built: no drawing today", 0),
+            0u)
+      << prompt.shown[0].text;
+  EXPECT_EQ(halts, std::vector<int>{1});
+
+  fail = false;
+  window.HandleConfiguratorMessage(ui::kCodeRebuild);
+  EXPECT_FALSE(window.findChild<QWidget *>("paMainConf")->isHidden());
+  fail = true;
+  prompt.shown.clear();
+  core::ScopedLogCapture log;
+  window.HandleConfiguratorMessage(ui::kCodeRebuild);
+  EXPECT_TRUE(prompt.shown.empty());
+  EXPECT_EQ(halts, std::vector<int>{1});
+  EXPECT_TRUE(log.Contains("RebuildComposition: no drawing today"));
 }
 
 TEST_F(MainWindowOnDemo, CaptionsComeInTheUsersLanguage) {

@@ -2,18 +2,23 @@
 // puts a text from a file, the catalogue or a chosen folder on a label (the status bar's
 // panels, a group's caption bar, the information prompt) with hostile texts, and the whole
 // window on a catalogue whose every text starts with markup (a picture the test watches, bold,
-// a link). Nothing is rendered, and the picture is never opened.
+// a link). Nothing is rendered, and the picture is never opened. The catalogue's texts keep
+// their "&" in menus, buttons and tabs.
 #include "platform/qt/PlainText.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/PromptDlgConf.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/widgets/K9Lb00.h"
+#include "ui/widgets/MenuMnemonics.h"
 #include "ui/widgets/StatusBar.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QTabBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -22,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -214,5 +220,55 @@ TEST(OutsideText, TheWindowShowsHostileCatalogueTextsAsTheyStand) {
     EXPECT_GE(hostileTips, 10);
   }
   EXPECT_FALSE(picture.Opened()) << "the picture was opened";
+  demo.Close();
+}
+
+// Menus, buttons, group boxes and tabs take an "&" for a mnemonic's marker; a catalogue text
+// given to them keeps every "&" it has, before a letter ("R&D") and before a blank ("A & B"),
+// as a label shows it.
+TEST(OutsideText, CatalogueTextsKeepTheirAmpersandsInMenusButtonsAndTabs) {
+  test::TempDir home;
+  const std::string prefix = "R&D & ";
+  std::vector<std::string> ampersands;
+  for (const char *table : {"O7_TRAD", "O7_TRAU"})
+    for (int column = 0; column <= 5; ++column) {
+      const std::string name = "Testi" + std::to_string(column);
+      ampersands.push_back(std::string("update ") + table + " set " + name + " = substr('" + prefix +
+                           "' || " + name + ", 1, 255) where " + name + " is not null and " + name +
+                           " <> ''");
+    }
+  test::TMainWindowDemo demo;
+  std::string error;
+  ASSERT_TRUE(demo.Open(home.Path(), 0, error, ampersands)) << error;
+  {
+    ui::TSchedaCatalogo window;
+    new ui::TPromptDlgConf(&window);
+    window.HandleConfiguratorMessage(ui::kCodeRebuild);
+
+    std::map<std::string, int> kept;
+    const auto check = [&](const char *kind, const QString &caption, const QString &name) {
+      // What Qt shows: each "&&" one "&", a lone "&" a marker that is not shown.
+      const QString shown = ui::ShownCaption(caption);
+      if (!shown.contains(QStringLiteral("R")) || !shown.contains(QStringLiteral("D"))) return;
+      EXPECT_FALSE(shown.contains(QStringLiteral("RD")))
+          << kind << " " << name.toStdString() << ": " << caption.toStdString();
+      if (shown.startsWith(QString::fromStdString(prefix))) ++kept[kind];
+    };
+    for (QAction *action : window.findChildren<QAction *>())
+      check("menu", action->text(), action->objectName());
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>())
+      check("button", button->text(), button->objectName());
+    for (QGroupBox *box : window.findChildren<QGroupBox *>())
+      check("group box", box->title(), box->objectName());
+    for (QTabBar *bar : window.findChildren<QTabBar *>())
+      for (int i = 0; i < bar->count(); ++i)
+        check("tab", bar->tabText(i), bar->objectName());
+    // The menus and their items, the export and close buttons, the picture boxes, the
+    // configurator's result tab at least.
+    EXPECT_GE(kept["menu"], 10);
+    EXPECT_GE(kept["button"], 2);
+    EXPECT_GE(kept["group box"], 2);
+    EXPECT_GE(kept["tab"], 1);
+  }
   demo.Close();
 }

@@ -2,12 +2,16 @@
 
 #include "config/document/ConfigurationFile.h"
 #include "core/TextHelpers.h"
+#include "platform/Interruption.h"
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace fendrel::config {
@@ -52,16 +56,50 @@ std::string ModuleValueRefusal(std::string_view code, std::string_view value) {
          " modules of its value";
 }
 
+constexpr const char *kNotRegularFile = "it is not a regular file";
+
+// The pieces in which a large document is decoded and read.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// The end of the piece of UTF-8 text that begins at at: kPieceBytes on, moved back to the
+// start of a character when that falls inside one.
+std::size_t Utf8PieceEnd(std::string_view text, std::size_t at) {
+  const std::size_t end = std::min(text.size(), at + kPieceBytes);
+  for (std::size_t back = end; back > at && back + 4 > end; --back)
+    if (back == text.size() || (static_cast<unsigned char>(text[back]) & 0xC0) != 0x80) return back;
+  return end;
+}
+
+std::string LargerThanTheCap() {
+  return "it is larger than " + std::to_string(kMaxConfigurationFileBytes / 1024) + " KB";
+}
+
 } // namespace
 
 std::string ConfigurationFileRefusal(const std::filesystem::path &file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return {};
-  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (!S_ISREG(st.st_mode)) return kNotRegularFile;
   if (static_cast<std::uintmax_t>(st.st_size) > kMaxConfigurationFileBytes)
-    return "it is larger than " + std::to_string(kMaxConfigurationFileBytes / 1024) + " KB (" +
-           std::to_string(st.st_size) + " bytes)";
+    return LargerThanTheCap() + " (" + std::to_string(st.st_size) + " bytes)";
   return {};
+}
+
+std::string ReadConfigurationFileBytes(const std::filesystem::path &file, std::string &bytes) {
+  std::string reason;
+  switch (platform::ReadRegularFileUpTo(file, kMaxConfigurationFileBytes, bytes, reason)) {
+  case platform::TBoundedRead::kRead:
+    return {};
+  case platform::TBoundedRead::kUnreadable:
+    return "it cannot be read (" + reason + ")";
+  case platform::TBoundedRead::kNotRegularFile:
+    return kNotRegularFile;
+  case platform::TBoundedRead::kTooLarge:
+    return LargerThanTheCap();
+  case platform::TBoundedRead::kInterrupted:
+    break;
+  }
+  return kReadingInterrupted;
 }
 
 std::string ConfigurationStringRefusal(std::string_view configuration) {
@@ -73,13 +111,28 @@ std::string ConfigurationStringRefusal(std::string_view configuration) {
       return "it holds more than " + std::to_string(kMaxConfigurationPairs) + " attribute values";
   // The module check lists, as the reader will split them; before any of them reaches a list
   // on the screen.
+  // A value longer than an attribute holds is none the writer made: it would only cost the
+  // restore and the messages that quote it. A module value has its check list's limit instead.
+  const auto tooLong = [](std::string_view value) {
+    // Counts the characters only as far as the limit.
+    std::size_t characters = 0;
+    for (char c : value)
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > kMaxValueChars) return true;
+    return false;
+  };
   std::string_view rest = configuration;
   CutField(rest); // the aggregate
-  CutField(rest); // the line value
+  if (tooLong(core::TrimText(CutField(rest))))
+    return "its line value is longer than " + std::to_string(kMaxValueChars) + " characters";
   while (!rest.empty()) {
     const std::string code = core::TrimText(CutField(rest));
     const std::string value = core::TrimText(CutField(rest));
-    if (!IsModuleAttribute(code)) continue;
+    if (!IsModuleAttribute(code)) {
+      if (tooLong(value))
+        return "its value of " + platform::Utf8Left(code, 20) + " is longer than " +
+               std::to_string(kMaxValueChars) + " characters";
+      continue;
+    }
     if (std::string why = ModuleValueRefusal(code, value); !why.empty()) return why;
   }
   return {};
@@ -87,10 +140,29 @@ std::string ConfigurationStringRefusal(std::string_view configuration) {
 
 std::string DecodeConfigurationFile(std::string_view bytes) {
   const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  // A piece at a time, so that a large file neither waits long for an interruption request
+  // nor is held as one more copy in a second encoding.
   const auto decode = [&](QStringConverter::Encoding encoding, std::size_t skip) {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    const QByteArray data(bytes.data() + skip, static_cast<qsizetype>(bytes.size() - skip));
-    return QString(decoder.decode(data)).toStdString();
+    std::string text;
+    text.reserve(bytes.size() - skip);
+    QString carry;
+    for (std::size_t at = skip; at < bytes.size();) {
+      if (platform::InterruptionRequested()) return std::string();
+      const std::size_t end = encoding == QStringConverter::Utf8
+                                  ? Utf8PieceEnd(bytes, at)
+                                  : std::min(bytes.size(), at + 2 * (kPieceBytes / 2));
+      QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+      QString piece = carry + QString(decoder.decode(QByteArrayView(bytes.data() + at, end - at)));
+      carry.clear();
+      // A surrogate pair is never cut between two pieces.
+      if (end < bytes.size() && !piece.isEmpty() && piece.back().isHighSurrogate()) {
+        carry = piece.back();
+        piece.chop(1);
+      }
+      text += piece.toStdString();
+      at = end;
+    }
+    return text + carry.toStdString();
   };
   if (starts("\xFF\xFE")) return decode(QStringConverter::Utf16LE, 2);
   if (starts("\xFE\xFF")) return decode(QStringConverter::Utf16BE, 2);
@@ -108,11 +180,41 @@ bool ReadConfSaveText(const std::string &text, std::string &confSave, std::strin
 bool ReadConfSaveText(const std::string &text, std::string &confSave, TConfSaveError &error) {
   confSave.clear();
   error = TConfSaveError{};
-  QXmlStreamReader xml(QString::fromStdString(text));
+  if (platform::InterruptionRequested()) {
+    error.message = kReadingInterrupted;
+    error.interrupted = true;
+    return false;
+  }
+  QXmlStreamReader xml;
+  // A large document takes long: every token and every piece asks whether the program must
+  // stop.
+  const auto interrupted = [&] {
+    if (!platform::InterruptionRequested()) return false;
+    xml.raiseError(QString::fromUtf8(kReadingInterrupted));
+    error.interrupted = true;
+    return true;
+  };
+  // The text goes to the reader a piece at a time: each step of the reader then takes at
+  // most one piece, however long a single text of the document is.
+  std::size_t fed = 0;
+  const auto next = [&] {
+    for (;;) {
+      const QXmlStreamReader::TokenType token = xml.readNext();
+      if (token != QXmlStreamReader::Invalid ||
+          xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || fed == text.size())
+        return token;
+      if (interrupted()) return QXmlStreamReader::Invalid;
+      const std::size_t end = Utf8PieceEnd(text, fed);
+      xml.addData(QString::fromUtf8(text.data() + fed, static_cast<qsizetype>(end - fed)));
+      fed = end;
+    }
+  };
   std::string found;
   int depth = 0;
-  while (!xml.atEnd()) {
-    const QXmlStreamReader::TokenType token = xml.readNext();
+  for (;;) {
+    if (interrupted()) break;
+    const QXmlStreamReader::TokenType token = next();
+    if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
     if (token == QXmlStreamReader::DTD) {
       // No document type: neither its entities nor any external reference are read.
       xml.raiseError(QStringLiteral("A document type declaration is not allowed."));
@@ -121,7 +223,18 @@ bool ReadConfSaveText(const std::string &text, std::string &confSave, TConfSaveE
     if (token == QXmlStreamReader::StartElement) {
       ++depth;
       if (depth == 2 && xml.name() == u"conf_save") {
-        const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        // The element's text with that of the elements inside it, as one text.
+        QString value;
+        for (int inner = 1; inner > 0 && !interrupted();) {
+          const QXmlStreamReader::TokenType part = next();
+          if (part == QXmlStreamReader::Invalid) break;
+          if (part == QXmlStreamReader::StartElement)
+            ++inner;
+          else if (part == QXmlStreamReader::EndElement)
+            --inner;
+          else if (part == QXmlStreamReader::Characters)
+            value += xml.text();
+        }
         if (xml.hasError()) break;
         found = value.toStdString();
         --depth;

@@ -48,9 +48,22 @@ inline bool IsModuleAttribute(std::string_view code) { return code == "MODINI" |
 // larger than the cap); empty when it may be read. A file that cannot be examined gives
 // empty: reading it then fails as before.
 std::string ConfigurationFileRefusal(const std::filesystem::path &file);
-// Why a configuration string cannot be one: more pairs than a model has attributes, or a module
-// check list (MODINI, MODINT) of more entries than its value has modules; empty when it may be
-// split. One linear pass that stops at the first excess.
+// Why a reading stopped at an interruption request.
+inline constexpr const char *kReadingInterrupted = "the reading was interrupted";
+
+// Reads the file's bytes as far as the cap allows (a file that grew or was replaced since the
+// check is not read whole): empty when they were read, otherwise why not, in the words of
+// ConfigurationFileRefusal, the system's reason ("it cannot be read (Permission denied)"), or
+// that the reading was interrupted (platform/Interruption.h).
+std::string ReadConfigurationFileBytes(const std::filesystem::path &file, std::string &bytes);
+
+// The longest value an attribute holds, in characters: the writer writes none longer.
+inline constexpr std::size_t kMaxValueChars = 255;
+
+// Why a configuration string cannot be one: more pairs than a model has attributes, a value
+// (or the line value) longer than an attribute holds, or a module check list (MODINI, MODINT)
+// of more entries than its value has modules; empty when it may be split. One linear pass
+// that stops at the first excess.
 std::string ConfigurationStringRefusal(std::string_view configuration);
 
 // The text of a file's bytes: the byte-order mark decides (UTF-16LE, UTF-16BE, UTF-8);
@@ -63,10 +76,14 @@ struct TConfSaveError {
   std::string message;
   std::int64_t line = 0;
   std::int64_t column = 0;
+  // The reading stopped at an interruption request (platform/Interruption.h), not at a fault
+  // of the document.
+  bool interrupted = false;
 };
 
 // The last conf_save child of the document element. False with the parser's message when the
-// text is no well-formed XML document or holds a DTD; the string is then empty.
+// text is no well-formed XML document or holds a DTD, or when an interruption is requested
+// while it reads; the string is then empty.
 bool ReadConfSaveText(const std::string &text, std::string &confSave, TConfSaveError &error);
 bool ReadConfSaveText(const std::string &text, std::string &confSave, std::string &error);
 

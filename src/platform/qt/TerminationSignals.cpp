@@ -1,5 +1,7 @@
 #include "platform/qt/TerminationSignals.h"
 
+#include "platform/Interruption.h"
+
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <array>
@@ -19,6 +21,8 @@ volatile sig_atomic_t g_writeEnd = -1;
 
 extern "C" void OnTerminationSignal(int signal) {
   const int saved = errno;
+  // Work that keeps the loop from reading the pipe stops at its next check.
+  RequestInterruption();
   const unsigned char byte = static_cast<unsigned char>(signal);
   if (g_writeEnd >= 0) {
     // A full pipe already holds a request; nothing more is needed.

@@ -2,8 +2,9 @@
 // SIGHUP when the terminal goes away) turned into an ordinary event of the Qt loop, so the
 // program can close as File > Exit closes it: settings written, working folder emptied,
 // single-instance socket removed. The signal handler only writes the signal number into a
-// pipe; a socket notifier on the loop reads it and calls onTerminate. The entry point owns
-// the one instance.
+// pipe and sets the interruption request (platform/Interruption.h), which long work on the
+// loop's thread checks so that the loop gets to the pipe soon; a socket notifier on the loop
+// reads it and calls onTerminate. The entry point owns the one instance.
 #pragma once
 
 #include <QObject>

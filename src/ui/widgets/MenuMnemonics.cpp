@@ -165,6 +165,11 @@ QChar CaptionMnemonic(const QString &caption) {
 
 QString ShownCaption(const QString &caption) { return ParseCaption(caption).shown; }
 
+QString LiteralCaption(const QString &text) {
+  QString caption = text;
+  return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QStringList AssignMnemonics(const QStringList &captions) {
   std::vector<TCaption> parsed;
   std::vector<QChar> taken;

@@ -18,6 +18,9 @@ namespace fendrel::ui {
 QChar CaptionMnemonic(const QString &caption);
 // The caption as a menu shows it: without its mnemonic's marker, each "&&" one "&".
 QString ShownCaption(const QString &caption);
+// A text as a caption that shows it as it stands (each "&" doubled), for the texts of the
+// catalogue given to menus, buttons, group boxes and tabs, which take a lone "&" for a marker.
+QString LiteralCaption(const QString &text);
 
 // The captions, each with a mnemonic that no other of the list has. A caption keeps its own
 // unless an earlier one took that character; the others get, of their characters that are

@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/PowerModules.h"
 #include "graphics/kernel/GrPalette.h"
+#include "platform/Interruption.h"
 #include "platform/RegionalSettings.h"
 #include "platform/SafeFile.h"
 #include "support/TempDir.h"
@@ -144,6 +145,36 @@ TEST(ConfigurationFileReader, TheByteOrderMarkDecidesTheEncoding) {
   }
 }
 
+// A large document is decoded and read a piece at a time: no character is cut where one piece
+// ends, whatever its length in bytes.
+TEST(ConfigurationFileReader, ALargeDocumentReadsAsAWholeOne) {
+  for (const std::string &character :
+       {std::string("\xF0\x9F\x98\x80"), std::string("\xC3\xA8"), std::string("\xE2\x82\xAC")}) {
+    SCOPED_TRACE(character);
+    std::string value = "A[L[X[";
+    for (std::size_t i = 0; value.size() < (std::size_t{3} << 19); ++i)
+      value += i % 7 == 0 ? std::string("y") : character;
+    const std::string doc =
+        "<att_attrib><x>" + value + "</x><conf_save>" + value + "</conf_save></att_attrib>";
+    const QString text = QString::fromStdString(doc);
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (QChar c : text) {
+      const char16_t u = c.unicode();
+      le += static_cast<char>(u & 0xFF);
+      le += static_cast<char>(u >> 8);
+      be += static_cast<char>(u >> 8);
+      be += static_cast<char>(u & 0xFF);
+    }
+    for (const std::string &bytes : {le, be, "\xEF\xBB\xBF" + doc}) {
+      const std::string decoded = config::DecodeConfigurationFile(bytes);
+      ASSERT_TRUE(decoded == doc);
+      std::string confSave, error;
+      ASSERT_TRUE(config::ReadConfSaveText(decoded, confSave, error)) << error;
+      EXPECT_TRUE(confSave == value);
+    }
+  }
+}
+
 TEST(ConfigurationFileReader, TheLastConfSaveCountsAndADtdIsRefused) {
   std::string confSave, error;
   EXPECT_TRUE(config::ReadConfSaveText("<r><conf_save>A[1[</conf_save><x><conf_save>C</conf_save></x>"
@@ -194,6 +225,15 @@ TEST(ConfigurationFileReader, LimitsAreCheckedBeforeReadingOrSplitting) {
   EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[" + pairs + "X["),
             "it holds more than " + std::to_string(config::kMaxConfigurationPairs) + " attribute values");
   EXPECT_EQ(config::ConfigurationStringRefusal(""), "");
+  // Values as long as an attribute holds, in characters; one beyond is none the writer made.
+  const std::string longest(config::kMaxValueChars - 1, 'v');
+  const std::string tooLong = longest + "vv";
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[COLORE[" + longest + "\xC3\xA8["), "");
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[" + longest + "v[COLORE[016["), "");
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[COLORE[" + tooLong + "["),
+            "its value of COLORE is longer than 255 characters");
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[" + tooLong + "[COLORE[016["),
+            "its line value is longer than 255 characters");
 
   test::TempDir dir;
   struct Case {
@@ -214,6 +254,51 @@ TEST(ConfigurationFileReader, LimitsAreCheckedBeforeReadingOrSplitting) {
   }
   EXPECT_EQ(config::ConfigurationFileRefusal("/dev/zero"), "it is not a regular file");
   EXPECT_EQ(config::ConfigurationFileRefusal(dir / "missing.zvu"), "") << "reading it fails as before";
+}
+
+// A file that passed the check and was replaced by a larger one before the reading is not
+// read whole: the reading stops one byte beyond the cap.
+TEST(ConfigurationFileReader, AFileThatGrewAfterItsCheckIsReadOnlyToTheCap) {
+  test::TempDir dir;
+  const fs::path file = dir / "grown.zvu";
+  const std::string document = "<att_attrib><conf_save>A[L[X[1[</conf_save></att_attrib>";
+  std::ofstream(file) << document;
+  ASSERT_EQ(config::ConfigurationFileRefusal(file), "");
+  std::string bytes;
+  EXPECT_EQ(config::ReadConfigurationFileBytes(file, bytes), "");
+  EXPECT_EQ(bytes, document);
+
+  fs::resize_file(file, std::uintmax_t{1} << 40); // sparse: a terabyte made in no time
+  bytes = "untouched";
+  EXPECT_EQ(config::ReadConfigurationFileBytes(file, bytes),
+            "it is larger than " + std::to_string(config::kMaxConfigurationFileBytes / 1024) + " KB");
+  EXPECT_EQ(bytes, "untouched");
+  EXPECT_EQ(config::ReadConfigurationFileBytes(dir / "missing.zvu", bytes),
+            "it cannot be read (No such file or directory)");
+}
+
+// A termination signal's request stops the reading of a document, however far it got; it is
+// told apart from a fault of the document.
+TEST(ConfigurationFileReader, AnInterruptionStopsTheReadingAndIsNoFaultOfTheDocument) {
+  test::TempDir dir;
+  std::string document = "<att_attrib>";
+  for (int i = 0; i < 1000; ++i)
+    document += "<a n=\"" + std::to_string(i) + "\"/>";
+  document += "<conf_save>A[L[X[1[</conf_save></att_attrib>";
+  std::ofstream(dir / "file.zvu") << document;
+  std::string confSave;
+  config::TConfSaveError error;
+  ASSERT_TRUE(config::ReadConfSaveText(document, confSave, error));
+  EXPECT_FALSE(error.interrupted);
+
+  platform::RequestInterruption();
+  EXPECT_FALSE(config::ReadConfSaveText(document, confSave, error));
+  EXPECT_TRUE(error.interrupted);
+  EXPECT_EQ(error.message, config::kReadingInterrupted);
+  EXPECT_TRUE(confSave.empty());
+  std::string bytes;
+  EXPECT_EQ(config::ReadConfigurationFileBytes(dir / "file.zvu", bytes), config::kReadingInterrupted);
+  EXPECT_TRUE(bytes.empty());
 }
 
 TEST(ConfigurationFileReader, AModuleCheckListHoldsAtMostOneEntryPerModuleOfItsValue) {

@@ -1,5 +1,6 @@
 // Termination signals reach the Qt loop as one call, whatever arrives before the call is set.
 #include "platform/qt/TerminationSignals.h"
+#include "platform/Interruption.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,6 +49,16 @@ TEST(TerminationSignals, SignalBeforeTheCallIsHandedOverWhenItIsSet) {
   EXPECT_EQ(got, 0);
   ProcessEventsFor(100);
   EXPECT_EQ(got, SIGHUP);
+}
+
+// Work that keeps the loop busy cannot wait for the loop to hear of the signal: the handler
+// itself asks it to stop.
+TEST(TerminationSignals, TheSignalAsksLongWorkToStopBeforeTheLoopRuns) {
+  TerminationSignals handlers;
+  ASSERT_TRUE(handlers.Installed());
+  EXPECT_FALSE(fendrel::platform::InterruptionRequested());
+  ASSERT_EQ(::raise(SIGTERM), 0);
+  EXPECT_TRUE(fendrel::platform::InterruptionRequested());
 }
 
 TEST(TerminationSignals, OnlyOneInstanceHoldsTheSignals) {
