@@ -10,6 +10,7 @@
 #include "export/ExportLog.h"
 #include "export/ExportWindow.h"
 #include "graphics/geometry/Vectors.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <fmt/format.h>
@@ -288,6 +289,15 @@ TGeometryHooks &GeometryHooks() {
 }
 
 bool &NestFlag() { return nestFlag; }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h): the pass hands its
+// elements to the export again, and nests none.
+const platform::TStateReset kGeometryPassReset{platform::TStateLayer::kExport, "export.GeometryPass", [] {
+                                                 GeometryHooks() = {};
+                                                 nestFlag = false;
+                                               }};
+} // namespace
 
 void BuildGeometry() {
   TExportContext &c = ExportContext();

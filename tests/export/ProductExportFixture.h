@@ -15,8 +15,8 @@
 #include "db/TextTables.h"
 #include "export/DataItemTree.h"
 #include "export/DialuxFolders.h"
-#include "export/ExportDriver.h"
 #include "export/ElementGeometry.h"
+#include "export/ExportDriver.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "support/DemoModels.h"
@@ -95,8 +95,6 @@ protected:
     ExportTree().creatorSettings = [this] { return DialuxCreatorSettings([this] { return now; }); };
   }
   void TearDown() override {
-    ExportTree().luminaireId = nullptr;
-    ExportTree().creatorSettings = nullptr;
     for (db::TK9Table *t : {&trau, &tabe, &desu, &desn})
       t->Close();
     ExportFixture::TearDown();
