@@ -540,7 +540,7 @@ void ExportStandaloneElements() {
   // Ascending by level, equal levels in list order.
   std::stable_sort(
       c.StandaloneElements.begin(), c.StandaloneElements.end(),
-      [](const TListEntry &a, const TListEntry &b) { return ElementLevel(a.text) < ElementLevel(b.text); });
+      [](const TListEntry &a, const TListEntry &b) { return CompareElementLevels(a.text, b.text) < 0; });
 
   const bool ruleBased = config::IsRuleBased();
   int maxLevel = 1;
