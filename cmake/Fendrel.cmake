@@ -105,3 +105,9 @@ function(fendrel_test)
     gtest_discover_tests(${FT_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   endif()
 endfunction()
+
+# Options of every qt_add_resources(): the oldest resource format, which stores no file times, so
+# the program's bytes do not depend on when its checkout was made (the newer formats store each
+# file's time unless SOURCE_DATE_EPOCH is set while the resource compiler runs). Nothing reads a
+# resource's time.
+set(FENDREL_RCC_OPTIONS --format-version 1)

@@ -1,5 +1,6 @@
 #include "config/CodeLookupCache.h"
 
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <map>
@@ -60,5 +61,12 @@ bool FindCodeLookup(const std::vector<std::string> &texts, std::string &answer, 
 std::size_t CodeLookupCount() { return Cache().size(); }
 
 void ClearCodeLookups() { Cache().clear(); }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h): answers of one
+// catalogue are no answers of the next.
+const platform::TStateReset kCodeLookupReset{platform::TStateLayer::kConfig, "config.CodeLookupCache",
+                                             [] { ClearCodeLookups(); }};
+} // namespace
 
 } // namespace fendrel::config

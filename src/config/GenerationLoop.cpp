@@ -37,6 +37,9 @@ const platform::TStateReset kGenerationOutcomeReset{platform::TStateLayer::kConf
                                                       GenerationMessage.clear();
                                                       GenerationHook = &RunGenerationLoop;
                                                     }};
+// The price list's table belongs to the photometric data module, which hands it over when open.
+const platform::TStateReset kProductTableReset{platform::TStateLayer::kConfig, "config.ProductTable",
+                                               [] { ProductTable() = nullptr; }};
 
 int g_passes = 0;
 long g_formulaRuns = 0;

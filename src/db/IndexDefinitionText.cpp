@@ -2,6 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
+#include "platform/TextTrim.h"
 
 #include <map>
 
@@ -10,14 +11,6 @@ namespace fendrel::db {
 namespace {
 
 constexpr const char *kEol = "\r\n";
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
 
 using TSections = std::map<std::string, std::map<std::string, std::string>>;
 
@@ -28,18 +21,18 @@ TSections ReadIni(std::string_view text) {
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = Trim(text.substr(start, end - start));
+    std::string_view line = platform::TrimLineView(text.substr(start, end - start));
     start = end + 1;
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
-      current = platform::AsciiUpper(Trim(line.substr(1, line.size() - 2)));
+      current = platform::AsciiUpper(platform::TrimLineView(line.substr(1, line.size() - 2)));
       sections[current];
       continue;
     }
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    std::string key = platform::AsciiUpper(Trim(line.substr(0, eq)));
-    sections[current].emplace(key, std::string(Trim(line.substr(eq + 1))));
+    std::string key = platform::AsciiUpper(platform::TrimLineView(line.substr(0, eq)));
+    sections[current].emplace(key, std::string(platform::TrimLineView(line.substr(eq + 1))));
   }
   return sections;
 }
@@ -112,7 +105,7 @@ std::string CutColumnDirection(std::string_view column, bool &descending) {
       column.remove_suffix(4);
     }
   }
-  return std::string(Trim(column));
+  return std::string(platform::TrimLineView(column));
 }
 
 } // namespace fendrel::db

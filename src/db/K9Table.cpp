@@ -10,6 +10,7 @@
 #include "db/OdbcCatalog.h"
 #include "db/RecordLock.h"
 #include "platform/TextCodec.h"
+#include "platform/TextTrim.h"
 
 #include <algorithm>
 
@@ -30,14 +31,6 @@ constexpr std::string_view kPolicyNames[] = {"toco_memory",
                                              "toco_memory_memory",
                                              "toco_memory_local_cached",
                                              "toco_memory_local_cached_once"};
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-    s.remove_suffix(1);
-  return s;
-}
 
 // At most 21 master fields take part in a detail query.
 constexpr std::size_t kMaxMasterFields = 21;
@@ -107,7 +100,7 @@ void TK9Table::SetTableName(const std::string &name) {
 
 std::string TK9Table::BaseTableName() const {
   std::string_view name = tableName_;
-  name = TrimBlanks(name.substr(0, name.find('.')));
+  name = platform::TrimView(name.substr(0, name.find('.')), platform::kBlanks);
   return platform::Utf8Upper(name);
 }
 
@@ -137,7 +130,7 @@ std::string TK9Table::MergeKeyFields() const {
 void TK9Table::DoBeforeOpen() {
   if (tableName_.empty()) {
     std::string_view n = Name();
-    n = TrimBlanks(n.substr(0, n.find('.')));
+    n = platform::TrimView(n.substr(0, n.find('.')), platform::kBlanks);
     if (!n.empty())
       tableName_ = std::string(n.substr(0, 2)) + "_" + std::string(n.size() > 2 ? n.substr(2) : "");
   }

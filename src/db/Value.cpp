@@ -1,6 +1,7 @@
 #include "db/Value.h"
 
 #include "platform/TextCodec.h"
+#include "platform/TextTrim.h"
 
 #include <charconv>
 #include <cmath>
@@ -35,14 +36,6 @@ void CivilFromDays(std::int64_t z, int &y, int &m, int &d) {
 }
 
 const std::int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
-
-std::string_view Trim(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
-    t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r' || t.back() == '\n'))
-    t.remove_suffix(1);
-  return t;
-}
 
 bool ReadDigits(std::string_view &t, std::size_t count, int &out) {
   if (t.size() < count) return false;
@@ -129,7 +122,7 @@ std::string DateTimeToText(TDateTime value, TFieldType type) {
 }
 
 std::optional<TDateTime> TextToDateTime(std::string_view text) {
-  std::string_view t = Trim(text);
+  std::string_view t = platform::TrimView(text, platform::kBlanks, platform::kLineBreaks);
   TDateTimeParts p;
   if (t.size() >= 5 && t[2] == ':') {
     p = TDateTimeParts{};
@@ -173,7 +166,7 @@ std::string FloatToText(double value) {
 }
 
 std::optional<double> TextToFloat(std::string_view text) {
-  std::string_view t = Trim(text);
+  std::string_view t = platform::TrimView(text, platform::kBlanks, platform::kLineBreaks);
   if (t.empty()) return std::nullopt;
   if (t.front() == '+') t.remove_prefix(1);
   double v = 0;
@@ -183,7 +176,7 @@ std::optional<double> TextToFloat(std::string_view text) {
 }
 
 std::optional<std::int64_t> TextToInt(std::string_view text) {
-  std::string_view t = Trim(text);
+  std::string_view t = platform::TrimView(text, platform::kBlanks, platform::kLineBreaks);
   if (t.empty()) return std::nullopt;
   if (t.front() == '+') t.remove_prefix(1);
   std::int64_t v = 0;
@@ -321,7 +314,7 @@ bool ConvertToFieldType(const TValue &in, TFieldType type, TValue &out) {
       out = TValue(in.Float() != 0);
       return true;
     default: {
-      std::string_view t = Trim(in.Text());
+      std::string_view t = platform::TrimView(in.Text(), platform::kBlanks, platform::kLineBreaks);
       if (platform::EqualsNoCase(t, "true") || t == "1" || t == "-1" || platform::EqualsNoCase(t, "T") ||
           platform::EqualsNoCase(t, "Y")) {
         out = TValue(true);

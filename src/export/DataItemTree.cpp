@@ -173,9 +173,10 @@ void ResetExportTree() {
 }
 
 namespace {
-// Restores the state above for the next test (platform/ProgramState.h).
+// Restores the state above for the next test (platform/ProgramState.h), the hooks a test
+// installs as well: ResetExportTree keeps them for the running program's next export.
 const platform::TStateReset kExportTreeReset{platform::TStateLayer::kExport, "export.ExportTree",
-                                             [] { ResetExportTree(); }};
+                                             [] { ExportTree() = TExportTree{}; }};
 } // namespace
 
 bool InitLuminaireExport() {

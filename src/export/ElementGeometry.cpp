@@ -163,12 +163,8 @@ int ElementLevel(const std::string &number) {
   return config::Aggregate().Element(e).level;
 }
 
-int CompareElementLevels(const std::vector<std::string> &list, int i, int j) {
-  const auto level = [&](int index) -> int {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return 0;
-    return ElementLevel(list[static_cast<std::size_t>(index)]);
-  };
-  return level(i) - level(j);
+int CompareElementLevels(const std::string &a, const std::string &b) {
+  return ElementLevel(a) - ElementLevel(b);
 }
 
 } // namespace fendrel::dlx

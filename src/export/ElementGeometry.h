@@ -48,8 +48,8 @@ void ElementDisplayName(int e, std::string &name);
 // Level of the element whose number is the text; 0 when it names no valid element. The
 // standalone elements of the export are sorted by it.
 int ElementLevel(const std::string &number);
-// Level of the element numbered list[i] minus that of list[j]; an entry that names no valid
-// element counts as level 0.
-int CompareElementLevels(const std::vector<std::string> &list, int i, int j);
+// Level of the element numbered a minus that of the element numbered b; a text that names no
+// valid element counts as level 0. The export sorts its standalone elements with it.
+int CompareElementLevels(const std::string &a, const std::string &b);
 
 } // namespace fendrel::dlx

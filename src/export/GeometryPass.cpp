@@ -10,6 +10,7 @@
 #include "export/ExportLog.h"
 #include "export/ExportWindow.h"
 #include "graphics/geometry/Vectors.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <fmt/format.h>
@@ -289,6 +290,15 @@ TGeometryHooks &GeometryHooks() {
 
 bool &NestFlag() { return nestFlag; }
 
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h): the pass hands its
+// elements to the export again, and nests none.
+const platform::TStateReset kGeometryPassReset{platform::TStateLayer::kExport, "export.GeometryPass", [] {
+                                                 GeometryHooks() = {};
+                                                 nestFlag = false;
+                                               }};
+} // namespace
+
 void BuildGeometry() {
   TExportContext &c = ExportContext();
   c.EnabledElements.clear();
@@ -530,7 +540,7 @@ void ExportStandaloneElements() {
   // Ascending by level, equal levels in list order.
   std::stable_sort(
       c.StandaloneElements.begin(), c.StandaloneElements.end(),
-      [](const TListEntry &a, const TListEntry &b) { return ElementLevel(a.text) < ElementLevel(b.text); });
+      [](const TListEntry &a, const TListEntry &b) { return CompareElementLevels(a.text, b.text) < 0; });
 
   const bool ruleBased = config::IsRuleBased();
   int maxLevel = 1;

@@ -1,6 +1,7 @@
 #include "export/IesWriter.h"
 
 #include "platform/TextCodec.h"
+#include "platform/TextTrim.h"
 
 #include <fmt/format.h>
 
@@ -23,15 +24,8 @@ constexpr int kMaxGammaAngles = 361;
 
 bool Near(double a, double b) { return std::fabs(a - b) <= kAngleTolerance; }
 
-std::string_view TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 std::optional<double> ParseNumber(std::string_view text) {
-  std::string t(TrimBlanks(text));
+  std::string t(platform::TrimView(text, platform::kBlanks));
   if (t.empty()) return std::nullopt;
   // Files written under a decimal-comma locale spell their decimals with ",".
   if (const auto comma = t.find(','); comma != std::string::npos && t.find('.') == std::string::npos)
@@ -44,7 +38,7 @@ std::optional<double> ParseNumber(std::string_view text) {
 }
 
 std::optional<int> ParseInteger(std::string_view text) {
-  const std::string_view t = TrimBlanks(text);
+  const std::string_view t = platform::TrimView(text, platform::kBlanks);
   int value = 0;
   const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (t.empty() || error != std::errc() || end != t.data() + t.size()) return std::nullopt;
@@ -63,7 +57,7 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     lines.push_back(line);
     pos = end + 1;
   }
-  while (!lines.empty() && TrimBlanks(lines.back()).empty())
+  while (!lines.empty() && platform::TrimView(lines.back(), platform::kBlanks).empty())
     lines.pop_back();
   return lines;
 }
@@ -232,7 +226,8 @@ void AppendKeyword(std::vector<std::string> &lines, const std::string &keyword, 
   while (pos <= text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    std::string_view paragraph = TrimBlanks(std::string_view(text).substr(pos, end - pos));
+    std::string_view paragraph =
+        platform::TrimView(std::string_view(text).substr(pos, end - pos), platform::kBlanks);
     while (!paragraph.empty()) {
       const std::size_t room = kIesMaxLine - (parts.empty() ? label.size() : 6) - 1;
       std::size_t take = std::min(room, paragraph.size());
@@ -240,8 +235,8 @@ void AppendKeyword(std::vector<std::string> &lines, const std::string &keyword, 
         const std::size_t blank = paragraph.substr(0, take + 1).find_last_of(' ');
         if (blank != std::string_view::npos && blank > 0) take = blank;
       }
-      parts.emplace_back(TrimBlanks(paragraph.substr(0, take)));
-      paragraph = TrimBlanks(paragraph.substr(take));
+      parts.emplace_back(platform::TrimView(paragraph.substr(0, take), platform::kBlanks));
+      paragraph = platform::TrimView(paragraph.substr(take), platform::kBlanks);
     }
     pos = end + 1;
   }
@@ -469,9 +464,9 @@ int BuildIesText(std::string_view eulumdat, const TIesKeywords &keywords, bool f
                                                                    {"LAMPCAT", &keywords.lampCatalogue},
                                                                    {"LAMP", &keywords.lamp}};
   for (const auto &[keyword, text] : optional)
-    if (!TrimBlanks(*text).empty()) AppendKeyword(lines, keyword, *text);
+    if (!platform::TrimView(*text, platform::kBlanks).empty()) AppendKeyword(lines, keyword, *text);
   for (const std::string &text : keywords.other)
-    if (!TrimBlanks(text).empty()) AppendKeyword(lines, "OTHER", text);
+    if (!platform::TrimView(text, platform::kBlanks).empty()) AppendKeyword(lines, "OTHER", text);
   lines.emplace_back("TILT=NONE");
   lines.push_back(fmt::format("{} {} 1 {} {} 1 {} {} {} {}", lamps, IesNumber(flux / lamps), d.Ng,
                               horizontal.size(), feet ? 1 : 2, IesNumber(dimension(d.areaWidth)),

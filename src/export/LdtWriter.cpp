@@ -15,6 +15,7 @@
 #include "platform/RegionalSettings.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
+#include "platform/TextTrim.h"
 
 #include <fmt/format.h>
 
@@ -33,13 +34,6 @@ namespace fs = std::filesystem;
 constexpr double kSmall = 1e-5;
 
 IExportWindow *g_window = nullptr;
-
-std::string Trim(const std::string &text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 std::string Fixed(double value, int decimals) { return fmt::format("{:.{}f}", value, decimals); }
 
@@ -218,9 +212,11 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
   out.Line(std::to_string(ng));
   out.Line(AngleText(dg));
 
-  out.Line(Trim(Text(row, "Protocollo misurazione", curveCode)));
-  out.Line(Trim(Text(row, "Nome apparecchio", curveCode)));
-  out.Line(Trim(Text(row, "Numero apparecchio", fileNameText)));
+  out.Line(
+      std::string(platform::TrimView(Text(row, "Protocollo misurazione", curveCode), platform::kLineBreaks)));
+  out.Line(std::string(platform::TrimView(Text(row, "Nome apparecchio", curveCode), platform::kLineBreaks)));
+  out.Line(
+      std::string(platform::TrimView(Text(row, "Numero apparecchio", fileNameText), platform::kLineBreaks)));
   out.Line(fileNameText);
   std::string date = "11/12/2005";
   if (auto field = Field(row, "Data misura"))
@@ -336,7 +332,8 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
   out.Line(core::FormatFloat("####0.##", totalFlux, ".", ""));
 
   const auto t = static_cast<int>(Real(lampRow, "Temperatura colore", 0));
-  const std::string chroma = Trim(Text(lampRow, "Cromaticita", ""));
+  const std::string chroma =
+      std::string(platform::TrimView(Text(lampRow, "Cromaticita", ""), platform::kLineBreaks));
   if (t < -1) return ldtColourTemperature;
   std::string colour;
   if ((!chroma.empty() && t <= 0) || t == -1) {

@@ -1,6 +1,7 @@
 #include "platform/HttpAnswer.h"
 
 #include "platform/TextCodec.h"
+#include "platform/TextTrim.h"
 
 #include <zlib.h>
 
@@ -10,14 +11,6 @@
 namespace fendrel::platform {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-    text.remove_suffix(1);
-  return text;
-}
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -70,7 +63,7 @@ bool THttpAnswerReader::ParseHead(std::string_view statusLine) {
       !AllDigits(statusLine.substr(9, 3)) || (statusLine.size() > 12 && statusLine[12] != ' '))
     return Fail("the answer does not begin with an HTTP/1.x status line");
   status_ = std::stoi(std::string(statusLine.substr(9, 3)));
-  reason_ = std::string(Trim(statusLine.size() > 12 ? statusLine.substr(13) : std::string_view()));
+  reason_ = std::string(TrimLineView(statusLine.size() > 12 ? statusLine.substr(13) : std::string_view()));
   return true;
 }
 
@@ -123,8 +116,8 @@ bool THttpAnswerReader::Step() {
       if (colon == 0 || colon == std::string::npos || line.front() == ' ' || line.front() == '\t')
         return Fail("the answer holds a malformed header line");
       if (headers_.size() >= kMaxHeaders) return Fail("the answer holds too many headers");
-      headers_.emplace_back(AsciiLower(Trim(std::string_view(line).substr(0, colon))),
-                            std::string(Trim(std::string_view(line).substr(colon + 1))));
+      headers_.emplace_back(AsciiLower(TrimLineView(std::string_view(line).substr(0, colon))),
+                            std::string(TrimLineView(std::string_view(line).substr(colon + 1))));
       return true;
     }
     // An interim answer ("100 Continue") comes before the real one.
@@ -150,7 +143,7 @@ bool THttpAnswerReader::Step() {
   }
   case TState::ChunkSize: {
     if (!TakeLine(line, 1024, "the answer holds a malformed chunk size")) return false;
-    const std::string_view size = Trim(std::string_view(line).substr(0, line.find(';')));
+    const std::string_view size = TrimLineView(std::string_view(line).substr(0, line.find(';')));
     if (size.empty() || size.size() > 16) return Fail("the answer holds a malformed chunk size");
     unsigned long long value = 0;
     for (char c : size) {
@@ -243,7 +236,7 @@ bool THttpAnswerReader::Close() {
 bool DecodeContent(std::string_view coding, std::string_view body, std::size_t maxBytes, std::string &decoded,
                    std::string &error, bool &tooLarge) {
   tooLarge = false;
-  const std::string name = AsciiLower(Trim(coding));
+  const std::string name = AsciiLower(TrimLineView(coding));
   if (body.size() > maxBytes && (name.empty() || name == "identity" || body.size() > UINT32_MAX)) {
     tooLarge = true;
     error = "the answer is larger than " + std::to_string(maxBytes) + " bytes";

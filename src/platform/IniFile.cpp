@@ -3,6 +3,7 @@
 #include "platform/Notices.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
+#include "platform/TextTrim.h"
 
 #include <charconv>
 #include <ctime>
@@ -16,29 +17,23 @@ namespace fendrel::platform {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
 // Section name of a "[name]" line, nullopt otherwise.
 std::optional<std::string_view> SectionOf(std::string_view line) {
-  line = Trim(line);
+  line = TrimLineView(line);
   if (line.size() >= 2 && line.front() == '[') {
     auto close = line.find(']');
-    if (close != std::string_view::npos) return Trim(line.substr(1, close - 1));
+    if (close != std::string_view::npos) return TrimLineView(line.substr(1, close - 1));
   }
   return std::nullopt;
 }
 
 // Key of a "key=value" line (not a comment), nullopt otherwise.
 std::optional<std::pair<std::string_view, std::string_view>> KeyOf(std::string_view line) {
-  std::string_view t = Trim(line);
+  std::string_view t = TrimLineView(line);
   if (t.empty() || t.front() == ';' || t.front() == '#' || t.front() == '[') return std::nullopt;
   auto eq = t.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
-  return std::make_pair(Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)));
+  return std::make_pair(TrimLineView(t.substr(0, eq)), TrimLineView(t.substr(eq + 1)));
 }
 
 // Range [first, last) of the body lines of a section; first == npos when absent.
@@ -71,7 +66,7 @@ bool HoldsPassword(const std::vector<std::string>& lines) {
 } // namespace
 
 std::optional<int> ParseInt(std::string_view text) {
-  text = Trim(text);
+  text = TrimLineView(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   int value = 0;
@@ -199,7 +194,7 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view key, int de
   auto v = ReadValue(section, key);
   if (!v) return def;
   // Windows also takes the hexadecimal form "0x..".
-  std::string_view t = Trim(*v);
+  std::string_view t = TrimLineView(*v);
   if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
     unsigned value = 0;
     auto [ptr, ec] = std::from_chars(t.data() + 2, t.data() + t.size(), value, 16);
@@ -222,7 +217,7 @@ void SetEntry(std::vector<std::string>& lines, std::string_view section, std::st
   std::string entry = std::string(key) + "=" + std::string(value);
   auto [first, last] = FindSection(lines, section);
   if (first == std::string::npos) {
-    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+    if (!lines.empty() && !TrimLineView(lines.back()).empty()) lines.emplace_back();
     lines.push_back("[" + std::string(section) + "]");
     lines.push_back(entry);
     return;
@@ -236,7 +231,7 @@ void SetEntry(std::vector<std::string>& lines, std::string_view section, std::st
   }
   // Insert after the section's last non-blank line.
   std::size_t at = last;
-  while (at > first && Trim(lines[at - 1]).empty()) --at;
+  while (at > first && TrimLineView(lines[at - 1]).empty()) --at;
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ShellOpen.h"
 
+#include "platform/ProgramState.h"
+
 #include <map>
 #include <utility>
 
@@ -17,6 +19,13 @@ std::map<std::string, std::function<void()>> &PendingFailures() {
   static std::map<std::string, std::function<void()>> pending;
   return pending;
 }
+
+// Restores the state above for the next test (platform/ProgramState.h): no handler, so no test
+// opens a browser through one another test installed, and no failure still waiting.
+const TStateReset kShellOpenReset{TStateLayer::kPlatform, "platform.ShellOpen", [] {
+                                    Handler() = {};
+                                    PendingFailures().clear();
+                                  }};
 
 } // namespace
 

@@ -103,12 +103,14 @@ public:
 // ---- placement
 
 TControlKind ControlKindOf(int kind, std::int32_t flags) {
-  if ((flags & kFlagHidden) != 0 && ((kind >= 0 && kind <= 4) || kind == 7 || kind == 8))
+  if ((flags & kFlagHidden) != 0 && ((kind >= config::akNormal && kind <= config::akStruttura) ||
+                                     kind == config::akMisura || kind == config::akTesto))
     return TControlKind::None;
-  if (kind >= 0 && kind <= 4)
+  if (kind >= config::akNormal && kind <= config::akStruttura)
     return (flags & kFlagPictures) ? TControlKind::PictureCombo : TControlKind::Combo;
-  if (kind == 7) return TControlKind::Measure;
-  if (kind == 8) return (flags & kFlagMultipleChoice) ? TControlKind::CheckList : TControlKind::TextEdit;
+  if (kind == config::akMisura) return TControlKind::Measure;
+  if (kind == config::akTesto)
+    return (flags & kFlagMultipleChoice) ? TControlKind::CheckList : TControlKind::TextEdit;
   return TControlKind::None;
 }
 
@@ -135,7 +137,7 @@ std::vector<TControlPlace> PlaceAttributeControls(const std::vector<TAttributeSh
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const TAttributeShape &s = shapes[i];
     const int a = static_cast<int>(i) + 1;
-    if (s.kind == 6 && level > 0) {
+    if (s.kind == config::akGroupEnd && level > 0) {
       --level;
       for (int l = level + 1; l <= kMaxControlLevels; ++l)
         counter[static_cast<std::size_t>(l)] = -1;
@@ -143,7 +145,7 @@ std::vector<TControlPlace> PlaceAttributeControls(const std::vector<TAttributeSh
     }
     TControlPlace place;
     place.attribute = a;
-    if (s.kind == 5) {
+    if (s.kind == config::akGroupStart) {
       if (level < kMaxControlLevels) {
         const int c = ++counter[static_cast<std::size_t>(level)];
         place.groupLevel = level;
@@ -482,7 +484,7 @@ void TAttributeControls::BuildControls(const std::string &aggregateCode) {
     if (rebuild) {
       const config::AttributeRecord &r = T().Attribute(place.attribute);
       const std::string caption = CaptionText(place.attribute);
-      if (r.kind == 5)
+      if (r.kind == config::akGroupStart)
         RegisterGroup(place, record, caption);
       else if (place.control != TControlKind::None)
         CreateControl(place, record, caption);
@@ -490,8 +492,8 @@ void TAttributeControls::BuildControls(const std::string &aggregateCode) {
     RefreshAttributeControl(place.attribute, record);
     const config::AttributeRecord &r = T().Attribute(place.attribute);
     // A hidden attribute is neither refreshed nor looked at for the line picture.
-    const bool hidden =
-        r.kind != 5 && ControlKindOf(r.kind, r.flags) == TControlKind::None && (r.flags & kFlagHidden) != 0;
+    const bool hidden = r.kind != config::akGroupStart &&
+                        ControlKindOf(r.kind, r.flags) == TControlKind::None && (r.flags & kFlagHidden) != 0;
     if (r.code == "LINEA" && !hidden) ShowLinePicture(r.currentValue);
   }
   if (rebuild) {
@@ -753,17 +755,18 @@ bool TAttributeControls::TT1CustomDrawItem(QTreeWidget * /*tree*/, QTreeWidgetIt
 void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord &record) {
   if (!IsAttribute(a)) return;
   const config::AttributeRecord &r = T().Attribute(a);
-  if (r.kind == 5) {
+  if (r.kind == config::akGroupStart) {
     if (record.GroupTree) RepaintTree(record.GroupTree);
     return;
   }
   if (r.valueCount < 1) return;
   // Every caption follows the unit of measure and the language, not only the lists' ones.
-  if (record.CaptionLabel && (r.kind <= 4 || r.kind == 7 || r.kind == 8)) {
+  if (record.CaptionLabel &&
+      (r.kind <= config::akStruttura || r.kind == config::akMisura || r.kind == config::akTesto)) {
     record.CaptionLabel->setText(Q(CaptionText(a)));
     record.CaptionLabel->adjustSize();
   }
-  if (r.kind == 7 && record.ValueEdit) {
+  if (r.kind == config::akMisura && record.ValueEdit) {
     QLineEdit *edit = record.ValueEdit;
     const QSignalBlocker quiet(edit);
     const std::string &v = r.currentValue;
@@ -787,7 +790,7 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
     editLookup_.try_emplace(edit, TValueItemRef{r.valueCount, a});
     return;
   }
-  if (r.kind == 8 && record.ValueEdit) {
+  if (r.kind == config::akTesto && record.ValueEdit) {
     const QSignalBlocker quiet(record.ValueEdit);
     std::string description;
     try {
@@ -798,7 +801,7 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
     editLookup_.try_emplace(record.ValueEdit, TValueItemRef{r.valueCount, a});
     return;
   }
-  if (r.kind == 8 && record.CheckList) {
+  if (r.kind == config::akTesto && record.CheckList) {
     if (r.code == "MODINI" || r.code == "MODINT") {
       RefreshModuleList(a, record.CheckList);
       return;
@@ -818,7 +821,7 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
     }
     return;
   }
-  if (r.kind <= 4 && record.ValueCombo) {
+  if (r.kind <= config::akStruttura && record.ValueCombo) {
     QComboBox *combo = record.ValueCombo;
     const QSignalBlocker quiet(combo);
     combo->setEnabled(r.currentValue != "N_A");

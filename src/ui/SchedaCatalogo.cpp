@@ -135,7 +135,6 @@ void TSchedaCatalogo::FormCreate() {
 void TSchedaCatalogo::CreateModuleLists() {
   if (graphics::TGrState *state = graphics::GrCurrentState()) state->defaultFont.faceName = "Arial";
   core::ResetPowerModules();
-  EditValueLookup = std::make_unique<std::vector<std::string>>();
   selectedBranch_ = -1;
   selectedElementGroup_ = -1;
   elementScrollIndex_ = -1;

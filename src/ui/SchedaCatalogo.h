@@ -378,9 +378,6 @@ private:
   QTreeWidgetItem *previousAttributeNode_ = nullptr;
   // The configurator service's client, made at the first instruction-sheet download.
   std::unique_ptr<platform::TSoapClient> htt1;
-  // The lamp code of the last rebuild's light source.
-  std::string LampCode;
-  std::unique_ptr<std::vector<std::string>> EditValueLookup;
   // What the photometry page's polar diagram was last painted from: a rebuild that asks for
   // the same diagram, from curves loaded since, keeps the picture.
   struct TDiagramSource {

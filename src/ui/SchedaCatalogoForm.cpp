@@ -504,6 +504,7 @@ void TSchedaCatalogo::ConnectHandlers() {
   // A measure or text typed into the list. Setting an item's icon reports a change as well:
   // only a measure or text item is read, and not while its own change is applied.
   connect(ltViewValori, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+    // No program state, so no reset: true only while its own change is applied.
     static bool applying = false;
     TValueItemData *data = ValueItemData(item);
     if (applying || !data || column != 0 || ViewTag(ltViewValori) == kTagClearing) return;

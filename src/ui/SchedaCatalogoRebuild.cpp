@@ -106,7 +106,6 @@ void TSchedaCatalogo::RebuildScene() {
   composition_.BodyCode.clear();
   composition_.LineValue.clear();
   composition_.BodyKindCode.clear();
-  LampCode.clear();
 
   // 2. Nothing to build without an aggregate or its attributes.
   config::TAggregateTables &tables = config::Aggregate();
@@ -253,7 +252,6 @@ void TSchedaCatalogo::RebuildScene() {
   if (config::ProductCodeParts(indexes, body, kind, lamp)) {
     composition_.BodyCode = body;
     composition_.BodyKindCode = kind;
-    LampCode = lamp;
   }
   config::CurrentLineValue(composition_.LineValue);
 

@@ -6,6 +6,7 @@
 #include "graphics/kernel/GrTransforms.h"
 #include "graphics/panels/DrawPanel.h"
 #include "graphics/panels/OglPanel.h"
+#include "platform/ProgramState.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SceneRenderer.h"
 #include "scene3d/SymbolView.h"
@@ -26,6 +27,12 @@ TSymbolViewMouse &SymbolViewMouse() {
   static TSymbolViewMouse mouse;
   return mouse;
 }
+
+namespace {
+// Restores the state above for the next test (platform/ProgramState.h): no press yet.
+const platform::TStateReset kSymbolViewMouseReset{platform::TStateLayer::kUi, "ui.SymbolViewMouse",
+                                                  [] { SymbolViewMouse() = {}; }};
+} // namespace
 
 TPickWindow PickWindowOf(int x1, int y1, int x2, int y2) {
   // The mean rounds half to even.

@@ -288,7 +288,7 @@ void TAttributeControls::ValueEditExit(QLineEdit *edit) {
   const int a = ref->attribute;
   const config::AttributeRecord &r = T().Attribute(a);
   const std::string text = edit->text().toStdString();
-  if (r.kind != 7) {
+  if (r.kind != config::akMisura) {
     SetAttributeFromControl(ref->value, text, a);
     return;
   }

@@ -388,7 +388,6 @@ TEST_F(EventFormulasTest, ProductStatesOfPriceListValues) {
   EXPECT_EQ(text, "");
   ProductA003Text(other, "FN24", text);
   EXPECT_EQ(text, "");
-  ProductTable() = nullptr;
 }
 
 } // namespace

@@ -15,7 +15,6 @@ TDateTimeFields Evening() { return {2024, 3, 5, 3, 19, 8, 9, 10}; }
 TEST(FormatDateTimeTest, TokensOfThePatternLanguage) {
   platform::RegionalSettings c;
   ASSERT_TRUE(platform::ReadRegionalSettingsOf("C", c));
-  DateNames() = TDateNames{};
   struct {
     const char *picture;
     TDateTimeFields when;
@@ -46,7 +45,6 @@ TEST(FormatDateTimeTest, TokensOfThePatternLanguage) {
 TEST(FormatDateTimeTest, ItalianLocaleAndLoadedNames) {
   platform::RegionalSettings it;
   if (!platform::ReadRegionalSettingsOf("it_IT.UTF-8", it)) GTEST_SKIP() << "it_IT.UTF-8 not installed";
-  DateNames() = TDateNames{};
   DateNames().longMonth[2] = "marzo";
   DateNames().longDay[2] = "martedì";
   EXPECT_EQ(FormatDateTime("dddd d mmmm yyyy", Morning(), it), "martedì 5 marzo 2024");
@@ -54,7 +52,6 @@ TEST(FormatDateTimeTest, ItalianLocaleAndLoadedNames) {
   EXPECT_EQ(FormatDateTime("ddddd", Morning(), it), "05/03/2024");
   it.dateSeparator = ".";
   EXPECT_EQ(FormatDateTime("dd/mm/yy", Morning(), it), "05.03.24");
-  DateNames() = TDateNames{};
 }
 
 } // namespace

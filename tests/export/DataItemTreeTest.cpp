@@ -43,10 +43,6 @@ protected:
     window.log.clear();
     FillSlot(1);
   }
-  void TearDown() override {
-    ExportTree().luminaireId = nullptr;
-    ExportFixture::TearDown();
-  }
   static config::TAggregateTables &T() { return config::Aggregate(); }
   static TExportTree &Tree() { return ExportTree(); }
 

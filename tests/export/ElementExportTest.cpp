@@ -64,10 +64,6 @@ protected:
     window.log.clear();
     FillSlot(1);
   }
-  void TearDown() override {
-    ExportTree().luminaireId = nullptr;
-    ExportFixture::TearDown();
-  }
   static config::TAggregateTables &T() { return config::Aggregate(); }
   static TExportTree &Tree() { return ExportTree(); }
   static TLevelRecord &Level(int n) { return Tree().LevelRecords[static_cast<std::size_t>(n)]; }

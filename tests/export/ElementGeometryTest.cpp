@@ -129,11 +129,21 @@ TEST_F(ElementGeometryTest, PlacementKeepsCentres) {
 }
 
 TEST_F(ElementGeometryTest, Levels) {
-  const std::vector<std::string> list{"1", "2", "9", "x"};
-  EXPECT_EQ(CompareElementLevels(list, 0, 1), 2);
-  EXPECT_EQ(CompareElementLevels(list, 1, 0), -2);
-  EXPECT_EQ(CompareElementLevels(list, 2, 1), -1); // an invalid element counts as level 0
-  EXPECT_EQ(CompareElementLevels(list, 3, 2), 0);
+  const struct {
+    const char *a, *b;
+    int difference;
+  } cases[] = {
+      {"1", "2", 2},
+      {"2", "1", -2},
+      {"1", "1", 0},
+      // A text that names no valid element counts as level 0.
+      {"9", "2", -1},
+      {"x", "9", 0},
+      {"", "1", -3},
+      {"1 ", "1", -3},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(CompareElementLevels(c.a, c.b), c.difference) << c.a << " - " << c.b;
 }
 
 } // namespace

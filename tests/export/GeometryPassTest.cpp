@@ -68,7 +68,6 @@ struct TRecorder {
       return prepareAnswer;
     };
   }
-  static void Remove() { GeometryHooks() = {}; }
   void Clear() {
     calls.clear();
     prepared.clear();
@@ -111,7 +110,6 @@ protected:
     SetExportWindow(&window);
     recorder.Install();
   }
-  void TearDown() override { TRecorder::Remove(); }
   static config::TAggregateTables &T() { return config::Aggregate(); }
   static TExportContext &C() { return ExportContext(); }
 
@@ -522,10 +520,6 @@ protected:
     std::filesystem::copy_file(Demo() / "lds" / "FEN24EX.lds", dir / "Lds" / "FEN24EX.lds");
     SetExportWindow(&angleWindow);
     recorder.Install();
-  }
-  void TearDown() override {
-    TRecorder::Remove();
-    ExportFixture::TearDown();
   }
   static config::TAggregateTables &T() { return config::Aggregate(); }
   static void Set(const char *attribute, const char *value) {

@@ -95,8 +95,6 @@ protected:
     ExportTree().creatorSettings = [this] { return DialuxCreatorSettings([this] { return now; }); };
   }
   void TearDown() override {
-    ExportTree().luminaireId = nullptr;
-    ExportTree().creatorSettings = nullptr;
     for (db::TK9Table *t : {&trau, &tabe, &desu, &desn})
       t->Close();
     ExportFixture::TearDown();

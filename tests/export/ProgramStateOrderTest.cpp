@@ -2,9 +2,11 @@
 // the test guard's reset between them leaves nothing of the first for the second. Each fixture
 // reads the state it starts from, changes it as a test would, and reads it again.
 #include "config/AggregateCompiler.h"
+#include "config/CodeLookupCache.h"
 #include "config/ConfEngine.h"
 #include "config/ElementGroups.h"
 #include "config/GenerationLoop.h"
+#include "core/DateNames.h"
 #include "core/FileHelpers.h"
 #include "core/MessageTextHook.h"
 #include "core/ProgramFrame.h"
@@ -14,14 +16,17 @@
 #include "db/DbEnvironment.h"
 #include "db/K9Table.h"
 #include "db/Users.h"
+#include "export/DataItemTree.h"
 #include "export/ExportContext.h"
 #include "export/ExportWindow.h"
+#include "export/GeometryPass.h"
 #include "export/LdtWriter.h"
 #include "export/LuminaireId.h"
 #include "photometry/InstancePhotometry.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "platform/RegionalSettings.h"
+#include "platform/ShellOpen.h"
 #include "scene3d/model/OJO.h"
 #include "support/ProgramStateGuard.h"
 #include "support/TempDir.h"
@@ -101,6 +106,13 @@ std::string StateSeen() {
   seen += std::string(" exportWindow=") + (dlx::ExportWindow() ? "set" : "none");
   seen += " sceneX=" + std::to_string(dlx::SceneSizes().SceneSizeX);
   seen += std::string(" turned90=") + (dlx::Turned90() ? "yes" : "no");
+  seen += std::string(" shellOpen=") + (platform::ShellOpen("https://www.zelvoro.example/") ? "set" : "none");
+  seen += std::string(" productTable=") + (config::ProductTable() ? "set" : "none");
+  seen += " codeLookups=" + std::to_string(config::CodeLookupCount());
+  seen += " january=" + core::DateNames().longMonth[0];
+  seen += std::string(" geometryHooks=") + (dlx::GeometryHooks().exportElement ? "set" : "none");
+  seen += std::string(" nest=") + (dlx::NestFlag() ? "yes" : "no");
+  seen += std::string(" luminaireId=") + (dlx::ExportTree().luminaireId ? "set" : "none");
   return seen;
 }
 
@@ -122,6 +134,10 @@ std::vector<std::string> FirstFixture() {
   config::GenerationMessage = "first";
   config::GenerationHook = &NoGeneration;
   config::ElementGroupList() = std::make_unique<config::TElementGroupList>();
+  platform::SetShellOpenHandler([](const std::string &) { return true; });
+  config::StoreCodeLookup({"FN24", "840"}, "FN24-840", 1);
+  dlx::GeometryHooks().exportElement = [](std::uint8_t, int, int, int, int, int, const geometry::TVector3 &,
+                                          bool) {};
   results.push_back(StateSeen());
   return results;
 }
@@ -144,6 +160,10 @@ std::vector<std::string> SecondFixture() {
   dlx::SetExportWindow(&g_fixedWindow);
   dlx::ComputeSceneSizes();
   dlx::Turned90() = true;
+  config::ProductTable() = &SettingsTable();
+  core::DateNames().longMonth[0] = "gennaio";
+  dlx::NestFlag() = true;
+  dlx::ExportTree().luminaireId = [] { return 4242; };
   results.push_back(StateSeen());
   return results;
 }

@@ -1,4 +1,5 @@
 #include "platform/TextCodec.h"
+#include "platform/TextTrim.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,28 @@ TEST(TextCodec, TrimViewTakesBlanksAndControlsAtBothEnds) {
                {"\u00A0x\u00A0", "\u00A0x\u00A0"}, {"\xE8 ", "\xE8"}};
   for (const auto &c : cases)
     EXPECT_EQ(TrimView(c.text), c.trimmed) << c.text;
+}
+
+// The trims of the format readers take off only their format's blanks: a line keeps a carriage
+// return at its start and loses the one of its Windows line end; a form feed is a blank only to
+// the DXF reader; other controls and UTF-8 characters stay.
+TEST(TextCodec, TrimViewTakesTheFormatsBlanks) {
+  const struct {
+    std::string_view text, blanks, lines, lineBreaks, cSpaces;
+  } cases[] = {
+      {"", "", "", "", ""},
+      {" \t \t", "", "", "", ""},
+      {" a b\t", "a b", "a b", "a b", "a b"},
+      {"\ra=1 \r", "\ra=1 \r", "\ra=1", "a=1", "a=1"},
+      {"x\r\n", "x\r\n", "x\r\n", "x", "x"},
+      {"\fx\v", "\fx\v", "\fx\v", "\fx\v", "x"},
+      {"\x01x\x1F", "\x01x\x1F", "\x01x\x1F", "\x01x\x1F", "\x01x\x1F"},
+      {"\u00A0\xE8 ", "\u00A0\xE8", "\u00A0\xE8", "\u00A0\xE8", "\u00A0\xE8"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(TrimView(c.text, kBlanks), c.blanks) << c.text;
+    EXPECT_EQ(TrimLineView(c.text), c.lines) << c.text;
+    EXPECT_EQ(TrimView(c.text, kLineBreaks), c.lineBreaks) << c.text;
+    EXPECT_EQ(TrimView(c.text, kCSpaces), c.cSpaces) << c.text;
+  }
 }

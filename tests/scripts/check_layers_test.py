@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """scripts/check-layers against a copy of src/ with one include planted at a time.
 
+A library must fail the check when it includes a header of a library it does not link, in its
+own layer or below (graphics/kernel -> graphics/painter, config -> photometry); a header of a
+library it links directly or through another must pass.
+
 A display-free library (one that links neither Qt Widgets, Qt OpenGL, Qt Print Support nor
 OpenGL, directly or through its libraries) must fail the check when it includes a header of
 those modules or of a library that needs a display; the same include in a library that needs a
@@ -44,6 +48,21 @@ BARE_CASES = [
     ("config/session/IconImageList.cpp", "<QWidget>", None),
 ]
 
+# Includes of a library the includer does not link, within a layer or below it: (file the
+# include goes into, the include, the includer's library and the header's, or None to pass).
+LINK_CASES = [
+    ("graphics/kernel/GrState.cpp", '"graphics/painter/GrImages.h"',
+     ("fendrel_graphics_kernel", "fendrel_graphics_painter")),
+    ("config/AggregateCompiler.cpp", '"photometry/CurveFile.h"', ("fendrel_config", "fendrel_photometry")),
+    ("photometry/CurveFile.cpp", '"scene3d/model/CompiledDrawingCache.h"',
+     ("fendrel_photometry", "fendrel_scene3d_model")),
+    ("lisp/Cell.cpp", '"core/Log.h"', ("fendrel_lisp", "fendrel_core")),
+    # Linked, directly or through another library: photometry links config, config the kernel.
+    ("photometry/CurveFile.cpp", '"config/AggregateCompiler.h"', None),
+    ("photometry/CurveFile.cpp", '"graphics/kernel/GrState.h"', None),
+    ("scene3d/model/CompiledDrawingCache.cpp", '"photometry/CurveFile.h"', None),
+]
+
 
 def check(root: pathlib.Path):
     command = [sys.executable, str(ROOT / "scripts" / "check-layers"), str(root)]
@@ -69,16 +88,19 @@ class PlantedIncludeTest(unittest.TestCase):
         result = check(self.copy)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
+    def planted_once(self, relative: str, include: str):
+        path = self.copy / "src" / relative
+        original = path.read_text()
+        try:
+            path.write_text(f"#include {include}\n" + original)
+            return check(self.copy)
+        finally:
+            path.write_text(original)
+
     def planted(self, cases):
         for relative, include, library in cases:
             with self.subTest(file=relative, include=include):
-                path = self.copy / "src" / relative
-                original = path.read_text()
-                try:
-                    path.write_text(f"#include {include}\n" + original)
-                    result = check(self.copy)
-                finally:
-                    path.write_text(original)
+                result = self.planted_once(relative, include)
                 if library is None:
                     self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
                 else:
@@ -87,6 +109,18 @@ class PlantedIncludeTest(unittest.TestCase):
 
     def test_display_include_in_display_free_library_fails(self):
         self.planted(self.cases)
+
+    def test_include_of_a_library_not_linked_fails(self):
+        for relative, include, libraries in LINK_CASES:
+            with self.subTest(file=relative, include=include):
+                result = self.planted_once(relative, include)
+                if libraries is None:
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                else:
+                    includer, owner = libraries
+                    self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                    self.assertIn(f"src/{relative}:1: {includer} includes {include} of {owner}, "
+                                  "which it does not link", result.stdout)
 
     @unittest.skipUnless(QT_HEADERS, "needs Qt's include folder")
     def test_bare_qt_names_are_recognised(self):

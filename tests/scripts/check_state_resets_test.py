@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """scripts/check-state-resets on a small tree: one module that registers its reset, one that
-registers none, and test files that call their resets and setters in the ways a test may and
-may not.
+registers none, and test files that call their resets and setters, or empty their accessors'
+state, in the ways a test may and may not.
 
 Usage: check_state_resets_test.py ROOT   (ROOT: the checkout, holding scripts/)
 """
@@ -20,13 +20,18 @@ MODULE = textwrap.dedent(
     namespace fendrel::lamp {
     int g_count = 0;
     std::string g_name;
+    struct TLampHooks { std::function<int()> power; };
+    TLampHooks &LampHooks() {
+      static TLampHooks hooks;
+      return hooks;
+    }
     void ResetLampCount() { g_count = 0; }
     void SetLampName(const std::string &name) { g_name = name; }
     bool SetLampLimit(int limit) { return limit > 0; }
     void ResetLampColour() {}
     namespace {
     const platform::TStateReset kLampCountReset{platform::TStateLayer::kConfig, "config.LampCount",
-                                                [] { ResetLampCount(); }};
+                                                [] { ResetLampCount(); LampHooks() = {}; }};
     } // namespace
     } // namespace fendrel::lamp
     """
@@ -37,6 +42,10 @@ UNREGISTERED = textwrap.dedent(
     """\
     namespace fendrel::lamp {
     void SetLampColour(const char *) {}
+    TLampHooks &ColourHooks() {
+      static TLampHooks hooks;
+      return hooks;
+    }
     } // namespace fendrel::lamp
     """
 )
@@ -85,6 +94,30 @@ SETTER_CASES = [
      "struct F : ::testing::Test {\n  void TearDown() override { lamp.SetLampName({}); }\n};\n", False),
 ]
 
+# (what, test file, its text, whether the check must refuse it): an accessor's state emptied.
+ACCESSOR_CASES = [
+    ("a teardown", "config/OtherTest.cpp",
+     "struct F : ::testing::Test {\n  void TearDown() override { lamp::LampHooks() = {}; }\n};\n", True),
+    ("a member in a destructor", "config/OtherFixture.h",
+     "struct F {\n  ~F() { LampHooks().power = nullptr; }\n};\n", True),
+    ("a value of the type", "config/OtherTest.cpp",
+     "struct F : ::testing::Test {\n  void TearDown() override { LampHooks() = TLampHooks{}; }\n};\n", True),
+    ("a helper the teardown calls", "config/OtherTest.cpp",
+     "struct R {\n  static void Remove() { LampHooks() = {}; }\n};\n"
+     "struct F : ::testing::Test {\n  void TearDown() override { R::Remove(); }\n};\n", True),
+    ("the module's own test file", "config/LampCountTest.cpp",
+     "struct F : ::testing::Test {\n  void TearDown() override { LampHooks() = {}; }\n};\n", True),
+    ("SetUp", "config/OtherTest.cpp",
+     "struct F : ::testing::Test {\n  void SetUp() override { LampHooks() = {}; }\n};\n", False),
+    ("a test body", "config/OtherTest.cpp", "TEST(Other, NoHooks) {\n  LampHooks() = {};\n  Run();\n}\n", False),
+    ("a value in a teardown", "config/OtherTest.cpp",
+     "struct F : ::testing::Test {\n  void TearDown() override { LampHooks() = saved; }\n};\n", False),
+    ("a helper no teardown calls", "config/OtherTest.cpp",
+     "struct R {\n  static void Remove() { LampHooks() = {}; }\n};\n", False),
+    ("a module that registers no reset", "config/OtherTest.cpp",
+     "struct F : ::testing::Test {\n  void TearDown() override { ColourHooks() = {}; }\n};\n", False),
+]
+
 
 class CheckStateResetsTest(unittest.TestCase):
     def run_check(self, relative: str, text: str):
@@ -117,6 +150,15 @@ class CheckStateResetsTest(unittest.TestCase):
 
     def test_setter_cases(self):
         self.check_table(SETTER_CASES, "in a teardown empties the state of LampCount")
+
+    def test_accessor_cases(self):
+        self.check_table(ACCESSOR_CASES, "in a teardown empties the state of LampCount")
+
+    def test_the_emptied_accessor_is_named(self):
+        result = self.run_check("config/OtherTest.cpp", ACCESSOR_CASES[3][2])
+        self.assertIn("tests/config/OtherTest.cpp:2: LampHooks() = {} in a teardown", result.stdout)
+        result = self.run_check("config/OtherFixture.h", ACCESSOR_CASES[1][2])
+        self.assertIn("tests/config/OtherFixture.h:2: LampHooks().power = nullptr in a teardown", result.stdout)
 
     def test_the_teardown_line_is_named(self):
         result = self.run_check("config/OtherFixture.h", SETTER_CASES[0][2])

@@ -56,7 +56,6 @@ struct SymbolSelectionGLTest : ::testing::Test {
     std::filesystem::create_directories(home / "Symbols");
     graphics::AllocateGraphicsState();
     core::SetTextProvider([](int id) { return "T" + std::to_string(id); });
-    ui::SymbolViewMouse() = {};
     DrawCommandScene() = nullptr;
     for (const char *name : {"Branch 1", "Branch 2"})
       branches.addTopLevelItem(new QTreeWidgetItem(QStringList(QString::fromLatin1(name))));

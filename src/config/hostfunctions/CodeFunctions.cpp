@@ -8,6 +8,7 @@
 #include "config/hostfunctions/HostFunctionTable.h"
 #include "config/hostfunctions/HostFunctions.h"
 #include "config/hostfunctions/HostSupport.h"
+#include "core/TextHelpers.h"
 #include "db/Cmdb.h"
 #include "lisp/CellMemory.h"
 #include "lisp/Eval.h"
@@ -64,7 +65,9 @@ std::vector<int> QualifierFields(db::TK9Table &table, int n) {
   return fields;
 }
 
-std::string FieldText(db::TK9Table &table, int field) { return Trimmed(table.Fields(field).AsString()); }
+std::string FieldText(db::TK9Table &table, int field) {
+  return core::TrimText(table.Fields(field).AsString());
+}
 
 // The answer of the current row by mode.
 std::string AnswerOf(db::TK9Table &table, int mode) {
@@ -285,8 +288,8 @@ TBvCell *GCode01(TBvCell *args) {
     std::vector<TBvCell *> elements;
     ForEachElement(spec, kMaxElements + 2, [&](TBvCell *element) { elements.push_back(element); });
     if (elements.size() < 3) return nullptr; // no pair: nothing can match
-    const std::string type = Trimmed(lisp::AsString(lisp::Eval(elements[0])));
-    const std::string resultName = Trimmed(lisp::AsString(lisp::Eval(elements[1])));
+    const std::string type = core::TrimText(lisp::AsString(lisp::Eval(elements[0])));
+    const std::string resultName = core::TrimText(lisp::AsString(lisp::Eval(elements[1])));
     struct TPair {
       std::string name, value;
       int field = -1;
@@ -296,8 +299,8 @@ TBvCell *GCode01(TBvCell *args) {
       TBvCell *pair = elements[i];
       if (!pair || !pair->IsList()) return nullptr;
       TBvCell *second = pair->Cdr() ? pair->Cdr()->Car() : nullptr;
-      pairs.push_back({Trimmed(lisp::AsString(lisp::Eval(pair->Car()))),
-                       Trimmed(lisp::AsString(lisp::Eval(second))), -1});
+      pairs.push_back({core::TrimText(lisp::AsString(lisp::Eval(pair->Car()))),
+                       core::TrimText(lisp::AsString(lisp::Eval(second))), -1});
     }
     db::TK9Table *table = CodeTable();
     if (!table) return nullptr;

@@ -34,12 +34,4 @@ TBvCell *NewReal(double value) {
   return cell;
 }
 
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-    text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-    text.remove_suffix(1);
-  return std::string(text);
-}
-
 } // namespace fendrel::config::hostfn

@@ -64,6 +64,4 @@ template <class F> void ForEachElement(const TBvCell *list, int limit, F &&visit
   }
 }
 
-std::string Trimmed(std::string_view text);
-
 } // namespace fendrel::config::hostfn

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "platform/TextCodec.h"
+#include "platform/TextTrim.h"
 
 #include <charconv>
 #include <cmath>
@@ -43,16 +44,6 @@ struct TDxfReaderState {
 };
 
 TDxfReaderState g_reader;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back()))
-    s.remove_suffix(1);
-  return s;
-}
 
 bool IsAscii(std::string_view s) {
   const char *p = s.data();
@@ -238,7 +229,7 @@ void SetDxfTextEncoding(TDxfTextEncoding encoding) { g_reader.encoding = encodin
 TDxfTextEncoding DxfTextEncoding() { return g_reader.encoding; }
 
 TDxfTextEncoding DxfEncodingForVersion(std::string_view acadVersion, std::string_view codePage) {
-  acadVersion = TrimBlanks(acadVersion);
+  acadVersion = platform::TrimView(acadVersion, platform::kCSpaces);
   int number = 0;
   if (acadVersion.size() > 2 && (acadVersion[0] == 'A' || acadVersion[0] == 'a') &&
       (acadVersion[1] == 'C' || acadVersion[1] == 'c')) {
@@ -325,7 +316,7 @@ void SkipToClosingBrace() {
 }
 
 bool DxfTextToDouble(std::string_view text, double &value) {
-  text = TrimBlanks(text);
+  text = platform::TrimView(text, platform::kCSpaces);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   double v = 0;
@@ -336,7 +327,7 @@ bool DxfTextToDouble(std::string_view text, double &value) {
 }
 
 bool DxfTextToInteger(std::string_view text, std::int32_t &value) {
-  text = TrimBlanks(text);
+  text = platform::TrimView(text, platform::kCSpaces);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   std::int32_t v = 0;

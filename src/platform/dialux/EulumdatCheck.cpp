@@ -1,5 +1,7 @@
 #include "platform/dialux/EulumdatCheck.h"
 
+#include "platform/TextTrim.h"
+
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
@@ -16,23 +18,16 @@ constexpr std::size_t kHeaderLines = 26, kLampSetLines = 6, kDirectRatioLines = 
 // Far above any real file, low enough that no count can overflow.
 constexpr long kMaxPlanes = 3600, kMaxGammaAngles = 3600, kMaxLampSets = 1000;
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < bytes.size()) {
     const auto end = bytes.find('\n', start);
     if (end == std::string_view::npos) {
-      lines.push_back(Trim(bytes.substr(start)));
+      lines.push_back(TrimView(bytes.substr(start), kLineEndBlanks));
       break;
     }
-    lines.push_back(Trim(bytes.substr(start, end - start)));
+    lines.push_back(TrimView(bytes.substr(start, end - start), kLineEndBlanks));
     start = end + 1;
   }
   while (!lines.empty() && lines.back().empty())

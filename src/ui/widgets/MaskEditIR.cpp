@@ -3,6 +3,7 @@
 #include "core/TextLookup.h"
 #include "platform/IniFile.h"
 #include "platform/RegionalSettings.h"
+#include "platform/TextTrim.h"
 
 #include <QFocusEvent>
 #include <QTimer>
@@ -18,13 +19,6 @@ namespace {
 
 // Texts by number.
 constexpr int kOutOfRangeText = 640; // "Value out of range:", before the allowed range
-
-std::string Trimmed(const std::string &s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const auto last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
-}
 
 // A thousands separator within the last three characters is kept; others are dropped.
 void ResolveThousands(std::string &text, char separator, std::size_t n) {
@@ -101,7 +95,7 @@ bool TMaskEditIR::CheckValue() {
     message = core::TradText(kOutOfRangeText) + " " + std::to_string(MinI) + " - " + std::to_string(MaxI);
     setText(QString::number(*value < MinI ? MinI : MaxI));
   } else if (ViewStyle == TQoFieldType::bv_tRea) {
-    const std::string trimmed = Trimmed(text().toStdString());
+    const std::string trimmed = std::string(platform::TrimView(text().toStdString(), platform::kBlanks));
     double value = 0;
     if (trimmed.empty()) {
       lastReal_ = 0;

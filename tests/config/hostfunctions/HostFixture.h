@@ -44,7 +44,6 @@ protected:
     RunNet(HostSchema());
     RegisterTables();
     OpenDbTables();
-    ClearCodeLookups();
     platform::RegionalSettings dot;
     dot.decimalSeparator = ".";
     dot.thousandsSeparator = ",";
