@@ -4,13 +4,16 @@
 #include "config/ConfEngine.h"
 #include "config/FormulaVariables.h"
 #include "config/ModelOperations.h"
+#include "config/SourceCalcMemo.h"
 #include "lisp/Cell.h"
 #include "lisp/CellMemory.h"
 #include "lisp/Eval.h"
 #include "lisp/LispCore.h"
 #include "lisp/LispError.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -388,11 +391,80 @@ bool ReadRotationReply(int rotation, TBvCell *list, std::array<RotationRecord, k
   return true;
 }
 
-bool RunSourceCalcEvent(int source) {
-  if (!IsRuleBased()) return true;
+namespace {
+
+// The fields of a source record that its formula's reply sets.
+struct TSourceCalcFields {
+  std::int32_t element = 0;
+  geometry::TVector3 position, direction;
+  std::array<float, 3> secondDirection{};
+  std::string photometryName;
+  std::int32_t photometry = 0;
+
+  static TSourceCalcFields Of(const SourceRecord &r) {
+    return {r.element, r.position, r.direction, r.secondDirection, r.photometryName, r.photometry};
+  }
+  void Into(SourceRecord &r) const {
+    r.element = element;
+    r.position = position;
+    r.direction = direction;
+    r.secondDirection = secondDirection;
+    r.photometryName = photometryName;
+    r.photometry = photometry;
+  }
+  bool operator==(const TSourceCalcFields &o) const {
+    const auto same = [](const geometry::TVector3 &a, const geometry::TVector3 &b) {
+      return a.x == b.x && a.y == b.y && a.z == b.z;
+    };
+    return element == o.element && same(position, o.position) && same(direction, o.direction) &&
+           secondDirection == o.secondDirection && photometryName == o.photometryName &&
+           photometry == o.photometry;
+  }
+};
+
+// What a source formula saw and what its run gave.
+struct TSourceCalcRun {
+  std::string values; // the configuration's values, each ended by a zero byte
+  std::string elementCode, elementLamp;
+  TSourceCalcFields before, after;
+  bool on = false;
+};
+
+struct TSourceCalcMemo {
+  int depth = 0;
+  std::map<int, TSourceCalcRun> runs;
+};
+
+TSourceCalcMemo &SourceCalcMemo() {
+  static TSourceCalcMemo memo;
+  return memo;
+}
+
+// Restores the memory above for the next test (platform/ProgramState.h): no scope, nothing kept.
+const platform::TStateReset kSourceCalcMemoReset{platform::TStateLayer::kConfig, "config.SourceCalcMemo",
+                                                 [] { SourceCalcMemo() = {}; }};
+
+std::string ConfigurationValues() {
+  TAggregateTables &t = Aggregate();
+  std::string values;
+  for (int a = 1; a < t.counts.attributeCount; ++a) {
+    values += t.Attribute(a).currentValue;
+    values += '\0';
+  }
+  return values;
+}
+
+std::string ElementText(int e, bool lamp) {
+  TAggregateTables &t = Aggregate();
+  if (e < 1 || e >= t.counts.elementCount || e > kMaxElements) return {};
+  return lamp ? t.Element(e).lamp : t.Element(e).code;
+}
+
+// remember: whether the run may be remembered, false when it failed on the way (no reply, or
+// one that could not be read, which warns).
+bool RunSourceFormula(const TEventBinding &binding, int source, bool &remember) {
+  remember = false;
   SourceRecord &record = Aggregate().Source(source);
-  const TEventBinding &binding = EventBinding(kOnSourceCalc, record.elementName);
-  if (!binding.bound) return true;
   TFormulaRun run(binding);
   if (!run.Ready()) return false;
   BindInteger("SOURCEN$", source);
@@ -400,12 +472,59 @@ bool RunSourceCalcEvent(int source) {
   BindInteger("INSERTN$", record.element);
   BindElementCodes(record.element);
   TBvCell *reply = run.Evaluate();
-  if (IsNilReply(reply)) return false;
+  if (IsNilReply(reply)) {
+    remember = reply != nullptr;
+    return false;
+  }
   try {
-    return ReadSourceCalcReply(reply, source);
+    remember = ReadSourceCalcReply(reply, source);
+    return remember;
   } catch (...) {
     return false;
   }
+}
+
+} // namespace
+
+TSourceCalcMemoScope::TSourceCalcMemoScope() { ++SourceCalcMemo().depth; }
+
+TSourceCalcMemoScope::~TSourceCalcMemoScope() {
+  TSourceCalcMemo &memo = SourceCalcMemo();
+  if (--memo.depth == 0) memo.runs.clear();
+}
+
+bool RunSourceCalcEvent(int source) {
+  if (!IsRuleBased()) return true;
+  SourceRecord &record = Aggregate().Source(source);
+  const TEventBinding &binding = EventBinding(kOnSourceCalc, record.elementName);
+  if (!binding.bound) return true;
+  TSourceCalcMemo &memo = SourceCalcMemo();
+  bool remember = false;
+  if (memo.depth == 0) return RunSourceFormula(binding, source, remember);
+
+  TSourceCalcRun seen;
+  seen.values = ConfigurationValues();
+  seen.elementCode = ElementText(record.element, false);
+  seen.elementLamp = ElementText(record.element, true);
+  seen.before = TSourceCalcFields::Of(record);
+  if (const auto kept = memo.runs.find(source); kept != memo.runs.end()) {
+    const TSourceCalcRun &run = kept->second;
+    // The record as the run found it or as it left it: a new run would read the same reply
+    // over the same fields.
+    if (run.values == seen.values && run.elementCode == seen.elementCode &&
+        run.elementLamp == seen.elementLamp && (seen.before == run.before || seen.before == run.after)) {
+      run.after.Into(record);
+      return run.on;
+    }
+  }
+  seen.on = RunSourceFormula(binding, source, remember);
+  if (remember) {
+    seen.after = TSourceCalcFields::Of(record);
+    memo.runs[source] = std::move(seen);
+  } else {
+    memo.runs.erase(source);
+  }
+  return seen.on;
 }
 
 bool ReadSourceCalcReply(TBvCell *reply, int source) {

@@ -9,6 +9,7 @@
 #include "config/EnablingRules.h"
 #include "config/ModelOperations.h"
 #include "config/PartList.h"
+#include "config/SourceCalcMemo.h"
 #include "config/TechnicalDescriptions.h"
 #include "core/Guarded.h"
 #include "core/Log.h"
@@ -68,6 +69,9 @@ void TSchedaCatalogo::RebuildComposition() {
   const TRoadStageScope stage(testHooks_.roadStages, TRoadStage::ModelAndLists);
   // The drawings, their compiled files and the line picture are found once per rebuild.
   const platform::TPathMemoScope paths;
+  // The rebuild changes no value: each light source's formula runs once, not once per
+  // photometric tuple and list.
+  const config::TSourceCalcMemoScope sources;
   const auto failed = [this](const std::string &why) {
     core::LogLine("RebuildComposition: " + why);
     // Until a build of the controls has shown the working area, the window says "Please

@@ -8,6 +8,7 @@
 #include "config/FormulaVariables.h"
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
+#include "config/SourceCalcMemo.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "db/Cmdb.h"
@@ -15,6 +16,8 @@
 #include "db/K9Fixture.h"
 #include "graphics/kernel/PaletteIndexes.h"
 #include "platform/RegionalSettings.h"
+
+#include <functional>
 
 namespace fendrel::config {
 namespace {
@@ -70,6 +73,8 @@ std::vector<std::string> Schema() {
       Set("ON_SOURCE_CALC", "ROT", "F_SRC_GOOD"),
       Formula("F_SRC_GOOD", "(list \"LAZY\" 1 2 3 0 0 -1 \"PH1\")"),
       Set("ON_SOURCE_CALC", "LAZY", "F_MISSING"),
+      Set("ON_SOURCE_CALC", "MEMO", "F_SRC_CODE"),
+      Formula("F_SRC_CODE", "(list \"MEMO\" (strlen CODE$) 0 0 0 0 -1 \"PH1\")"),
       Set("ON_FOTOM_TUPLE", "PH1", "F_TUP0"),
       Formula("F_TUP0", "(list 0 \"f.ies\" 2.5)"),
       Set("ON_FOTOM_TUPLE", "PH2", "F_TUP7"),
@@ -343,6 +348,70 @@ TEST_F(EventFormulasTest, SourceAndTupleReplies) {
   EXPECT_EQ(tuple, 7);
   EXPECT_EQ(entry.coefficients[0], 1.0) << "f1 absent: 1.0";
   EXPECT_EQ(t.Source(2).chosenTuple, 7);
+}
+
+// Inside a memo scope a source's formula runs again only when what it sees changed: the
+// configuration's values, its element's code, or its record moved by someone else; a failed run
+// is never remembered, and the memory ends with the scope.
+TEST_F(EventFormulasTest, SourceFormulaRemembersOnlyWhileWhatItSeesHolds) {
+  const int line = Attribute("LINEA", akNormal, {"FN24", "FE24"}, "FN24");
+  const int memo = Element("MEMO");
+  const int plain = Element("PLAIN");
+  TAggregateTables &t = Aggregate();
+  t.Element(memo).code = "AB";
+  const int good = t.counts.sourceCount++;
+  t.Source(good).elementName = "MEMO";
+  t.Source(good).element = memo;
+  const int bad = t.counts.sourceCount++;
+  t.Source(bad).elementName = "PLAIN";
+  t.Source(bad).element = plain;
+  t.Photometry(1).name = "PH1";
+  t.counts.photometryCount = 2;
+  BindCompositionVariables();
+
+  struct TStep {
+    const char *what;
+    std::function<void()> change;
+    long runs;        // formula runs the ask costs
+    double positionX; // what the record holds afterwards: the length of the element's code
+  };
+  const TStep steps[] = {
+      {"the first ask runs", [] {}, 1, 2},
+      {"asked again with nothing changed", [] {}, 0, 2},
+      {"a value of the configuration changed", [&] { SetAttributeValue(line, "FE24"); }, 1, 2},
+      {"asked again after that run", [] {}, 0, 2},
+      {"the element's code changed", [&] { t.Element(memo).code = "ABCD"; }, 1, 4},
+      {"the record moved by someone else", [&] { t.Source(good).position.x = 99; }, 1, 4},
+      {"the record put back as the run found it", [&] { t.Source(good).position.x = 99; }, 0, 4},
+  };
+  {
+    const TSourceCalcMemoScope scope;
+    for (const TStep &step : steps) {
+      step.change();
+      const long before = EventFormulaRuns();
+      EXPECT_TRUE(RunSourceCalcEvent(good)) << step.what;
+      EXPECT_EQ(EventFormulaRuns() - before, step.runs) << step.what;
+      EXPECT_EQ(t.Source(good).position.x, step.positionX) << step.what;
+      EXPECT_EQ(t.Source(good).photometry, 1) << step.what;
+    }
+    for (int ask = 0; ask < 2; ++ask) {
+      const long before = EventFormulaRuns();
+      EXPECT_FALSE(RunSourceCalcEvent(bad));
+      EXPECT_EQ(EventFormulaRuns() - before, 1) << "a failed run is not remembered, ask " << ask;
+    }
+    {
+      const TSourceCalcMemoScope nested;
+      const long before = EventFormulaRuns();
+      EXPECT_TRUE(RunSourceCalcEvent(good));
+      EXPECT_EQ(EventFormulaRuns(), before) << "a nested scope shares the memory";
+    }
+    const long before = EventFormulaRuns();
+    EXPECT_TRUE(RunSourceCalcEvent(good));
+    EXPECT_EQ(EventFormulaRuns(), before) << "the nested scope's end keeps the outer memory";
+  }
+  const long before = EventFormulaRuns();
+  EXPECT_TRUE(RunSourceCalcEvent(good));
+  EXPECT_EQ(EventFormulaRuns() - before, 1) << "the memory ends with the scope";
 }
 
 TEST_F(EventFormulasTest, AFormulaAskingAlwaysGivesFivePasses) {

@@ -101,12 +101,18 @@ struct TFileStamp {
   bool operator==(const TFileStamp &) const = default;
 };
 
+// The last write as the file system's clock reads it, from the entry already read: asking
+// fs::last_write_time would read the entry a second time.
+fs::file_time_type WrittenOf(const struct stat &st) {
+  using namespace std::chrono;
+  const sys_time<nanoseconds> written{seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec)};
+  return time_point_cast<fs::file_time_type::duration>(file_clock::from_sys(written));
+}
+
 TFileStamp StampOf(const fs::path &path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};
-  std::error_code ec;
-  TFileStamp stamp{
-      true, st.st_dev, st.st_ino, 0, fs::last_write_time(path, ec), st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  TFileStamp stamp{true, st.st_dev, st.st_ino, 0, WrittenOf(st), st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
   if (S_ISREG(st.st_mode)) stamp.size = static_cast<std::uintmax_t>(st.st_size);
   return stamp;
 }

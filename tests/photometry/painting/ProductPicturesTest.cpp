@@ -88,6 +88,10 @@ TEST_F(ProductPictures, APictureReadBeforeIsReadAgainOnlyWhenItsFilesChanged) {
   Picture(jpg, 30, 12, "JPG");
   ASSERT_TRUE(LoadPictureFile("img\\FN24.jpg", changed));
   EXPECT_EQ(changed.width(), 30);
+  // Written a moment ago, it may change again within its stamp's resolution: not remembered.
+  QImage justWritten;
+  ASSERT_TRUE(LoadPictureFile("img\\FN24.jpg", justWritten));
+  EXPECT_NE(justWritten.cacheKey(), changed.cacheKey());
   // Its temporary copy is removed: it is made again.
   settle();
   ASSERT_TRUE(LoadPictureFile("img\\FN24.jpg", copied));
