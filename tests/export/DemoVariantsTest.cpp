@@ -287,6 +287,13 @@ TEST_F(DemoVariantsTest, OrderAndLuminaireFileDescribeTheConfiguredLuminaire) {
       EXPECT_TRUE(listed) << side.code << " on side " << k + 1;
     }
     EXPECT_EQ(CodeListLines(), v.codeList);
+    // The window shows the photo and the dimensional drawing of the body it names.
+    for (const char *kind : {"IMAG", "DRAW"}) {
+      std::string file, folder;
+      db::LookupDescription(0, kind, window.body, file, folder);
+      EXPECT_FALSE(file.empty()) << kind << " of " << window.body;
+      EXPECT_TRUE(file.empty() || fs::is_regular_file(Demo() / "pictures" / file)) << file;
+    }
 
     // The export: its light-emitting objects and, per side, its files and its 3-D model.
     SendToProject(); // the first export after loading brings the attribute values up to date
