@@ -582,6 +582,34 @@ TEST_F(UldVariantsTest, TheLuminaireFileSaysWhatItsPhotometricFilesSay) {
   }
 }
 
+// The outdoor lines are lit for emergency only, in every luminaire that offers one: FE24 in
+// FEN24RB and FEN24ST, FEN24EX's in-ground FY24. The indoor lines keep their normal light.
+TEST_F(DemoVariantsTest, TheOutdoorLinesAreLitForEmergencyOnly) {
+  const struct {
+    const char *aggregate, *line;
+    bool emergencyOnly;
+  } cases[] = {
+      {"FEN24RB", "FE24", true},  {"FEN24ST", "FE24", true},  {"FEN24EX", "FY24", true},
+      {"FEN24RB", "FN24", false}, {"FEN24ST", "FN24", false}, {"FEN24EX", "FX24", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.aggregate) + " " + c.line);
+    Configure({c.line, c.aggregate, {{"LINEA", c.line}}, {}, {}, 0, 0, 0});
+    if (HasFatalFailure()) return;
+    config::TValueIndexes indexes{};
+    config::GetAttributeValueIndexes(indexes);
+    std::string summary;
+    config::ConfigurationSummaryText(indexes, summary);
+    // The first two export slots, as the table has them.
+    for (int slot : {0, 1}) {
+      double coefficient = 7;
+      const bool found = ConfigurationEmergencyCoefficient(slot, "L840", coefficient);
+      EXPECT_EQ(found && coefficient < 0, c.emergencyOnly)
+          << summary << " slot " << slot << ": " << coefficient;
+    }
+  }
+}
+
 // Every length a side accepts, in steps of 150 mm and at a few odd values, stays as set: its
 // code carries it, and its files' luminous lengths add up to what the modules that fit in it
 // light (FEN24ST: to the side, through its length factor), their flux and watts to the modules'
