@@ -287,6 +287,13 @@ TEST_F(DemoVariantsTest, OrderAndLuminaireFileDescribeTheConfiguredLuminaire) {
       EXPECT_TRUE(listed) << side.code << " on side " << k + 1;
     }
     EXPECT_EQ(CodeListLines(), v.codeList);
+    // The window shows the photo and the dimensional drawing of the body it names.
+    for (const char *kind : {"IMAG", "DRAW"}) {
+      std::string file, folder;
+      db::LookupDescription(0, kind, window.body, file, folder);
+      EXPECT_FALSE(file.empty()) << kind << " of " << window.body;
+      EXPECT_TRUE(file.empty() || fs::is_regular_file(Demo() / "pictures" / file)) << file;
+    }
 
     // The export: its light-emitting objects and, per side, its files and its 3-D model.
     SendToProject(); // the first export after loading brings the attribute values up to date
@@ -572,6 +579,34 @@ TEST_F(UldVariantsTest, TheLuminaireFileSaysWhatItsPhotometricFilesSay) {
     const fs::path again = SendToProject();
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(Positions(ReadUld(again)), Positions(f));
+  }
+}
+
+// The outdoor lines are lit for emergency only, in every luminaire that offers one: FE24 in
+// FEN24RB and FEN24ST, FEN24EX's in-ground FY24. The indoor lines keep their normal light.
+TEST_F(DemoVariantsTest, TheOutdoorLinesAreLitForEmergencyOnly) {
+  const struct {
+    const char *aggregate, *line;
+    bool emergencyOnly;
+  } cases[] = {
+      {"FEN24RB", "FE24", true},  {"FEN24ST", "FE24", true},  {"FEN24EX", "FY24", true},
+      {"FEN24RB", "FN24", false}, {"FEN24ST", "FN24", false}, {"FEN24EX", "FX24", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.aggregate) + " " + c.line);
+    Configure({c.line, c.aggregate, {{"LINEA", c.line}}, {}, {}, 0, 0, 0});
+    if (HasFatalFailure()) return;
+    config::TValueIndexes indexes{};
+    config::GetAttributeValueIndexes(indexes);
+    std::string summary;
+    config::ConfigurationSummaryText(indexes, summary);
+    // The first two export slots, as the table has them.
+    for (int slot : {0, 1}) {
+      double coefficient = 7;
+      const bool found = ConfigurationEmergencyCoefficient(slot, "L840", coefficient);
+      EXPECT_EQ(found && coefficient < 0, c.emergencyOnly)
+          << summary << " slot " << slot << ": " << coefficient;
+    }
   }
 }
 

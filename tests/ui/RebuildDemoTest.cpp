@@ -58,8 +58,9 @@ protected:
     ASSERT_TRUE(demo.Open(home.Path(), compoSpeciale, error)) << error;
     const fs::path demoData = fs::path(FENDREL_SOURCE_DIR) / "data/demo";
     test::TMainWindowDemo::InstallSymbols(home.Path());
-    for (const char *picture : {"FN24.jpg", "FN24_dim.jpg", "FE24.jpg"})
-      fs::copy_file(demoData / "pictures" / picture, home / picture);
+    // The dictionary's pictures lie in the data home, as the demo's build puts them.
+    for (const fs::directory_entry &picture : fs::directory_iterator(demoData / "pictures"))
+      fs::copy_file(picture.path(), home / picture.path().filename());
     // The dictionary that names the product pictures, open as the database start leaves it.
     ASSERT_TRUE(test::TMainWindowDemo::OpenPictureDictionary());
   }
@@ -646,6 +647,31 @@ TEST_F(RebuildOnExteriorDemo, EveryModulesMarkerStandsOnTheDrawnBody) {
     std::sort(xs.begin(), xs.end());
     EXPECT_NEAR(xs.front(), x0 + c.module / 2, 1e-6) << c.length;
     EXPECT_NEAR(xs.back(), x1 - c.module / 2, 1e-6) << c.length;
+  }
+}
+
+// Each in-ground line shows its photo and its dimensional drawing: the window's two pictures
+// are the dictionary's of the line chosen.
+TEST_F(RebuildOnExteriorDemo, EachLineShowsItsPhotoAndItsDrawing) {
+  Create();
+  const auto shown = [&](const char *label) {
+    return window->findChild<QLabel *>(label)->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const auto picture = [&](const char *name) {
+    return QImage(QString::fromStdString((home / name).string())).convertToFormat(QImage::Format_RGB32);
+  };
+  const int line = config::FindAttribute("LINEA");
+  ASSERT_GE(line, 1);
+  for (const char *value : {"FX24", "FY24"}) {
+    window->AttributeControls()->SetAttributeFromControl(config::FindAttributeValueIndex(line, value), value,
+                                                         line);
+    QCoreApplication::sendPostedEvents(window.get(), ui::TConfiguratorMessageEvent::Type());
+    Rebuild();
+    EXPECT_EQ(window->Composition().BodyCode, value);
+    EXPECT_EQ(shown("Fotografia"), picture("FE24.jpg")) << value;
+    const QImage drawing = shown("Immagine");
+    EXPECT_FALSE(drawing.isNull()) << value;
+    EXPECT_EQ(drawing, picture("FX24_dim.jpg")) << value;
   }
 }
 

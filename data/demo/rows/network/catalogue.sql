@@ -209,14 +209,17 @@ INSERT INTO FOTOESTE ("Codice curva", EST_Emettenza, EST_FattoreForma) VALUES
   ('FN24EXT', 0.8, 2);
 
 -- Emergency coefficients (numbers 0 and 1): FN24 with L840 gives a normal and an emergency
--- object; FE24 is emergency only (negative).
+-- object; the outdoor lines are emergency only (negative): FE24, and FY24, the outdoor line of
+-- FEN24EX's in-ground bodies. The key is the line: the first value of the configuration summary.
 INSERT INTO O7_EMER (EME_Codice, EME_Lampada, EME_Numero, EME_Coeff) VALUES
   ('FN24', 'L840', 0, 0.5),
   ('FN24', 'L840', 1, 0.5),
   ('FN24+L840', '*', 0, 0.5),
   ('FN24+L840', '*', 1, 0.5),
   ('FE24', '*', 0, -1.0),
-  ('FE24', '*', 1, -1.0);
+  ('FE24', '*', 1, -1.0),
+  ('FY24', '*', 0, -1.0),
+  ('FY24', '*', 1, -1.0);
 
 -- Colour coefficient (body value, finish code) and list coefficient (list value, "000").
 INSERT INTO O7_COEF (CF_Accessorio, CF_Colore, CF_Coeff) VALUES

@@ -2,7 +2,8 @@
 -- IMAG (product photo) and DRAW (dimensional drawing), O7_DESU the long descriptions (LDES).
 -- Lookups try the language number (1 Italian, 2 English, 3 German, 4 French, 5 Spanish),
 -- then language 1. Picture rows keep DD_Desc2 empty and the plain file name in DD_Descrizione
--- (the file lies in the data home).
+-- (the file lies in the data home). The in-ground lines FX24 and FY24 share one dimensional
+-- drawing, a body sunk flush with the ground.
 INSERT INTO O7_TABE (TAB_Id, TAB_TipoTab, TAB_Chiave) VALUES
   (1, 'IMAG', 'FN24'),
   (2, 'DRAW', 'FN24'),
@@ -13,14 +14,18 @@ INSERT INTO O7_TABE (TAB_Id, TAB_TipoTab, TAB_Chiave) VALUES
   (7, 'IMAG', 'FX24'),
   (8, 'IMAG', 'FY24'),
   (9, 'LDES', 'FX24'),
-  (10, 'LDES', 'FY24');
+  (10, 'LDES', 'FY24'),
+  (11, 'DRAW', 'FX24'),
+  (12, 'DRAW', 'FY24');
 
 INSERT INTO O7_DESN (DD_Lingua, DD_IdTabe, DD_Descrizione, DD_Desc2) VALUES
   (1, 1, 'FN24.jpg', ''),
   (1, 2, 'FN24_dim.jpg', ''),
   (1, 3, 'FE24.jpg', ''),
   (1, 7, 'FE24.jpg', ''),
-  (1, 8, 'FE24.jpg', '');
+  (1, 8, 'FE24.jpg', ''),
+  (1, 11, 'FX24_dim.jpg', ''),
+  (1, 12, 'FX24_dim.jpg', '');
 
 -- FE24 shares FN24's text on purpose: the DIALux description then refers to FN24's. The
 -- in-ground lines FX24 and FY24 of FEN24EX share theirs.

@@ -1,4 +1,11 @@
-/ Fendrel Orlan 24 Outdoor: the ground-recessed exterior variant with its pole.
+/ Fendrel Orlan 24 Outdoor: the ground-recessed exterior variant with its pole. Rule-based:
+/ the formulas give the body its code, lamp and length and light it by up to eight equal
+/ modules (sources 1 to 8); the pole gets its code. The pole carries no light: nothing orders
+/ one for it. Its light sources are LEDs (the hidden lamp type), so the part list orders no lamp
+/ of its own.
+/ Its lines are the in-ground bodies, FX24 of the FN24 line and FY24 of the FE24 line, so the
+/ window, the sheets and the files name the body this luminaire orders; the body codes carry
+/ the line they are built from ("FN24X.1200.840", "FE24X.1200.840").
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
 
@@ -10,13 +17,20 @@ DESCRIPTION Fendrel Orlan 24 da esterno
 DESCR_ING Fendrel Orlan 24 outdoor
 DESCR_SPA Fendrel Orlan 24 exterior
 TYPE ESTERNI
+RULE_BASED
  INSPOINT_TYPE GROUND
  STOCKTYPE SPECIAL
  RELUX_TRANSFORM ROT 0 0 1 0
 CENTER 0 0 0
 VISUALIZE -700 -200 -100 700 200 3600
 SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
-SOURCE POLE 0 0 3500 0 0 -1 PH_POLE
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
 HOOK BODYEX 0 0 0
 END
 
@@ -40,8 +54,8 @@ QUERY_ING Choose the line
 QUERY_SPA Elija la línea
 COLOR COLORE
  FLAGS 1
-VALUES FN24 FE24
-DEFAULT FN24
+VALUES FX24 FY24
+DEFAULT FX24
 END
 
 ATTRIB
@@ -62,6 +76,17 @@ DESCRIPTION Sorgente
 DESCR_ING Light source
 VALUES L830 L840
 DEFAULT L840
+END
+
+ATTRIB
+NAME TIPOLAMP
+TYPE STRUTTURA
+TDESCRIPTION 520205
+DESCRIPTION Tipo di lampada
+DESCR_ING Lamp type
+ FLAGS 4
+VALUES LED
+DEFAULT LED
 END
 
 ATTRIB
@@ -101,13 +126,6 @@ DESCR_ING Exterior photometry
 VALUES 2
  L840 FN24EXT
  * FN24E840 0.95
-END
-
-FOTOM
-NAME PH_POLE
-TDESCRIPTION 520306
-DESCRIPTION Fotometria del palo
-DEFAULT FN24EXT
 END
 
 INSERT
