@@ -610,6 +610,19 @@ TEST_F(DemoVariantsTest, TheOutdoorLinesAreLitForEmergencyOnly) {
   }
 }
 
+// Every line a luminaire offers has its photo and its dimensional drawing in the dictionary:
+// the window's pictures show them whichever line is chosen.
+TEST_F(DemoVariantsTest, EveryLineHasItsPhotoAndItsDrawing) {
+  for (const char *line : {"FN24", "FE24", "FX24", "FY24"}) {
+    for (const char *kind : {"IMAG", "DRAW"}) {
+      std::string file, folder;
+      db::LookupDescription(0, kind, line, file, folder);
+      EXPECT_FALSE(file.empty()) << kind << " of " << line;
+      EXPECT_TRUE(file.empty() || fs::is_regular_file(Demo() / "pictures" / file)) << file;
+    }
+  }
+}
+
 // Every length a side accepts, in steps of 150 mm and at a few odd values, stays as set: its
 // code carries it, and its files' luminous lengths add up to what the modules that fit in it
 // light (FEN24ST: to the side, through its length factor), their flux and watts to the modules'

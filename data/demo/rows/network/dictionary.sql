@@ -2,8 +2,9 @@
 -- IMAG (product photo) and DRAW (dimensional drawing), O7_DESU the long descriptions (LDES).
 -- Lookups try the language number (1 Italian, 2 English, 3 German, 4 French, 5 Spanish),
 -- then language 1. Picture rows keep DD_Desc2 empty and the plain file name in DD_Descrizione
--- (the file lies in the data home). The in-ground lines FX24 and FY24 share one dimensional
--- drawing, a body sunk flush with the ground.
+-- (the file lies in the data home). The outdoor line FE24 has FN24's body and so its
+-- dimensional drawing; the in-ground lines FX24 and FY24 share one, a body sunk flush with
+-- the ground.
 INSERT INTO O7_TABE (TAB_Id, TAB_TipoTab, TAB_Chiave) VALUES
   (1, 'IMAG', 'FN24'),
   (2, 'DRAW', 'FN24'),
@@ -16,7 +17,8 @@ INSERT INTO O7_TABE (TAB_Id, TAB_TipoTab, TAB_Chiave) VALUES
   (9, 'LDES', 'FX24'),
   (10, 'LDES', 'FY24'),
   (11, 'DRAW', 'FX24'),
-  (12, 'DRAW', 'FY24');
+  (12, 'DRAW', 'FY24'),
+  (13, 'DRAW', 'FE24');
 
 INSERT INTO O7_DESN (DD_Lingua, DD_IdTabe, DD_Descrizione, DD_Desc2) VALUES
   (1, 1, 'FN24.jpg', ''),
@@ -25,7 +27,8 @@ INSERT INTO O7_DESN (DD_Lingua, DD_IdTabe, DD_Descrizione, DD_Desc2) VALUES
   (1, 7, 'FE24.jpg', ''),
   (1, 8, 'FE24.jpg', ''),
   (1, 11, 'FX24_dim.jpg', ''),
-  (1, 12, 'FX24_dim.jpg', '');
+  (1, 12, 'FX24_dim.jpg', ''),
+  (1, 13, 'FN24_dim.jpg', '');
 
 -- FE24 shares FN24's text on purpose: the DIALux description then refers to FN24's. The
 -- in-ground lines FX24 and FY24 of FEN24EX share theirs.
