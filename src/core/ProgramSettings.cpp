@@ -26,6 +26,9 @@ TProgramSettings g_settings;
 std::string g_programFolder;
 std::string g_programName;
 std::string g_iniFileName;
+// The folder that was current before the program folder was first made current; empty while
+// the program has not entered it.
+std::filesystem::path g_folderBeforeProgramFolder;
 
 // A real number read without the process locale; the whole text must convert.
 bool ParseDoubleWhole(std::string_view text, double& value) {
@@ -98,6 +101,14 @@ const platform::TStateReset kProgramSettingsReset{platform::TStateLayer::kCore, 
                                                     g_programFolder.clear();
                                                     g_programName.clear();
                                                     g_iniFileName.clear();
+                                                    // A restart starts in the folder the program was
+                                                    // started in; the program folder may be gone.
+                                                    if (!g_folderBeforeProgramFolder.empty()) {
+                                                      std::error_code ec;
+                                                      std::filesystem::current_path(
+                                                          g_folderBeforeProgramFolder, ec);
+                                                      g_folderBeforeProgramFolder.clear();
+                                                    }
                                                   }};
 } // namespace
 
@@ -148,6 +159,7 @@ void EnterProgramFolder(const std::filesystem::path &folder) {
   // A name typed on the command line refers to the folder it was typed in, not this one.
   RememberStartingFolder();
   std::error_code ec;
+  if (g_folderBeforeProgramFolder.empty()) g_folderBeforeProgramFolder = std::filesystem::current_path(ec);
   std::filesystem::current_path(folder, ec);
 }
 

@@ -2,8 +2,12 @@
 // a module's registration is linked with its state.
 #include "platform/ProgramState.h"
 #include "core/ProgramSettings.h"
+#include "support/ProgramStateGuard.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <string>
@@ -54,6 +58,32 @@ TEST(ProgramStateTest, OneCallRestoresTheSettingsAndTheProgramFolder) {
   platform::ResetProgramState();
   EXPECT_EQ(core::ProgramSettings().Login, core::TProgramSettings{}.Login);
   EXPECT_EQ(core::ProgramFolder(), "");
+}
+
+// The start makes the program folder current; a test's data home is removed with its fixture,
+// and the tests after it must not be left in a folder that is gone.
+TEST(ProgramStateTest, OneCallLeavesTheProgramFolderForTheFolderCurrentBefore) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  {
+    test::TempDir home;
+    core::EnterProgramFolder(home.Path());
+    ASSERT_EQ(std::filesystem::current_path(), std::filesystem::canonical(home.Path()));
+  }
+  platform::ResetProgramState();
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+// Whatever else made another folder current, the test guard leaves it for the folder the
+// executable started in.
+TEST(ProgramStateGuard, LeavesTheFolderATestMadeCurrent) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  test::ProgramStateGuard guard;
+  {
+    test::TempDir elsewhere;
+    std::filesystem::current_path(elsewhere.Path());
+  }
+  guard.OnTestEnd(*::testing::UnitTest::GetInstance()->current_test_info());
+  EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
 } // namespace
