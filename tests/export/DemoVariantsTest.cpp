@@ -8,7 +8,6 @@
 #include "ProductExportFixture.h"
 
 #include "config/CatalogueDescriptions.h"
-#include "config/ElementGroups.h"
 #include "config/EnablingRules.h"
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
@@ -17,7 +16,6 @@
 #include "export/ExportDriver.h"
 #include "export/PhotometricFiles.h"
 #include "export/SourceLdtFiles.h"
-#include "graphics/geometry/Matrices.h"
 #include "photometry/InstanceStore.h"
 
 #include <algorithm>
@@ -186,14 +184,7 @@ protected:
       ASSERT_EQ(T().Attribute(a).currentValue, value) << code;
     }
     ASSERT_FALSE(config::GenerationError) << config::GenerationMessage;
-    for (int e = 1; e < T().counts.elementCount; ++e)
-      config::EvaluateElementEnabling(e);
-    T().partListLampTypeValue.clear(); // the lamp type the part list reads comes from here
-    config::TElementGroupList groups;
-    config::BuildElementGroupList(groups);
-    T().Header().transform = geometry::IdentityMatrix4;
-    photometry::InstPreparePrimaryWorkInstance();
-    photometry::InstPrepareSecondaryWorkInstance();
+    PrepareAsTheWindowDoes();
     // The window's body and line: the configuration's line, which names the whole luminaire.
     config::TValueIndexes indexes{};
     config::GetAttributeValueIndexes(indexes);
@@ -434,18 +425,6 @@ protected:
     return elements;
   }
 
-  // The window's rebuild before an export, as Configure leaves it.
-  void PrepareAsTheWindowDoes() {
-    core::ScopedLogCapture quiet;
-    for (int e = 1; e < T().counts.elementCount; ++e)
-      config::EvaluateElementEnabling(e);
-    config::TElementGroupList groups;
-    config::BuildElementGroupList(groups);
-    T().Header().transform = geometry::IdentityMatrix4;
-    photometry::InstPreparePrimaryWorkInstance();
-    photometry::InstPrepareSecondaryWorkInstance();
-  }
-
   static std::vector<std::string> Positions(const TUldFigures &f) {
     std::vector<std::string> positions;
     for (const auto &p : f.placed)
@@ -575,7 +554,10 @@ TEST_F(UldVariantsTest, TheLuminaireFileSaysWhatItsPhotometricFilesSay) {
       }
     }
     ASSERT_EQ(T().Attribute(a).currentValue, length);
-    PrepareAsTheWindowDoes();
+    {
+      core::ScopedLogCapture quiet;
+      PrepareAsTheWindowDoes();
+    }
     const fs::path again = SendToProject();
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(Positions(ReadUld(again)), Positions(f));

@@ -5,14 +5,10 @@
 // luminaire that is not rule-based does: the shorter side as its length.
 #include "ProductExportFixture.h"
 
-#include "config/ElementGroups.h"
-#include "config/EnablingRules.h"
 #include "config/GenerationLoop.h"
 #include "config/PartList.h"
 #include "export/ExportContext.h"
 #include "export/ExportDriver.h"
-#include "graphics/geometry/Matrices.h"
-#include "photometry/InstanceStore.h"
 
 #include <fstream>
 #include <sstream>
@@ -57,13 +53,7 @@ protected:
       ASSERT_EQ(T().Attribute(a).currentValue, value) << code;
     }
     ASSERT_FALSE(config::GenerationError) << config::GenerationMessage;
-    for (int e = 1; e < T().counts.elementCount; ++e)
-      config::EvaluateElementEnabling(e);
-    config::TElementGroupList groups;
-    config::BuildElementGroupList(groups);
-    T().Header().transform = geometry::IdentityMatrix4;
-    photometry::InstPreparePrimaryWorkInstance();
-    photometry::InstPrepareSecondaryWorkInstance();
+    PrepareAsTheWindowDoes();
   }
 
   bool Enabled(const char *element) { return T().Element(T().FindElementIndexed(element)).enabled != 0; }

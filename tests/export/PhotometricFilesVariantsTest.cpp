@@ -5,15 +5,11 @@
 // its name carries the ordered product code, and no two configurations share a name.
 #include "ProductExportFixture.h"
 
-#include "config/ElementGroups.h"
-#include "config/EnablingRules.h"
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
 #include "config/PartList.h"
 #include "export/PhotometricFiles.h"
-#include "graphics/geometry/Matrices.h"
 #include "photometry/CurveLoading.h"
-#include "photometry/InstanceStore.h"
 
 #include <map>
 #include <set>
@@ -37,13 +33,7 @@ protected:
       config::SetAttributeValue(a, value);
       config::RunGenerationLoop();
     }
-    for (int e = 1; e < T().counts.elementCount; ++e)
-      config::EvaluateElementEnabling(e);
-    config::TElementGroupList groups;
-    config::BuildElementGroupList(groups);
-    T().Header().transform = geometry::IdentityMatrix4;
-    photometry::InstPreparePrimaryWorkInstance();
-    photometry::InstPrepareSecondaryWorkInstance();
+    PrepareAsTheWindowDoes();
     window.body = window.line = body;
     window.box = {-600, -40, -30, 600, 40, 0};
     return true;

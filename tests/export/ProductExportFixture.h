@@ -8,6 +8,8 @@
 #include "ExportFixture.h"
 
 #include "config/AggregateTables.h"
+#include "config/ElementGroups.h"
+#include "config/EnablingRules.h"
 #include "config/ModelOperations.h"
 #include "core/ProgramSettings.h"
 #include "core/RegistryHelpers.h"
@@ -17,6 +19,8 @@
 #include "export/DialuxFolders.h"
 #include "export/ElementGeometry.h"
 #include "export/ExportDriver.h"
+#include "graphics/geometry/Matrices.h"
+#include "photometry/InstanceStore.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "support/DemoModels.h"
@@ -118,6 +122,19 @@ protected:
   }
 
   static config::TAggregateTables &T() { return config::Aggregate(); }
+  // What the window's rebuild leaves for an export once the values are set: the elements
+  // enabled by their conditions, the element groups (which also name the part list's lamp
+  // type), the model at the origin and the two work instances.
+  static void PrepareAsTheWindowDoes() {
+    for (int e = 1; e < T().counts.elementCount; ++e)
+      config::EvaluateElementEnabling(e);
+    T().partListLampTypeValue.clear();
+    config::TElementGroupList groups;
+    config::BuildElementGroupList(groups);
+    T().Header().transform = geometry::IdentityMatrix4;
+    photometry::InstPreparePrimaryWorkInstance();
+    photometry::InstPrepareSecondaryWorkInstance();
+  }
   static void SetValue(const char *code, const std::string &value) {
     const int a = config::FindAttribute(code);
     ASSERT_GE(a, 1) << code;

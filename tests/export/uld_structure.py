@@ -27,6 +27,24 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def each_data_item(root, visit):
+    """Calls visit(item, depth) for every data item of every luminaire in tree order, a parent
+    before its children; depth is 1 for the luminaire's own items."""
+
+    def walk(item, depth):
+        visit(item, depth)
+        children = item.find("children")
+        if children is not None:
+            for child in children.findall("dataItem"):
+                walk(child, depth + 1)
+
+    for luminaire in root.iter("luminaire"):
+        items = luminaire.find("dataItems")
+        if items is not None:
+            for item in items.findall("dataItem"):
+                walk(item, 1)
+
+
 def ldt_figures(data):
     lines = data.decode("cp1252").split("\r\n")
     if len(lines) < 32:
@@ -58,7 +76,7 @@ def figures(path):
             out.append(f"{kind} {item_index} {name} {number(lamp, 'power')} {number(lamp, 'systemPower')} "
                        f"{number(lamp, 'flux')} {ldt_flux} {ldt_watts}")
 
-    def walk(item, depth):
+    def place(item, depth):
         index[0] += 1
         me = index[0]
         p = item.find("position")
@@ -66,16 +84,8 @@ def figures(path):
         out.append(f"placed {me} {depth} {item.findtext('name', '')} {x} {y} {z}")
         objects("object", item.find("lightEmittingObjects"), me)
         objects("emergency", item.find("emergencyObjects"), me)
-        children = item.find("children")
-        if children is not None:
-            for child in children.findall("dataItem"):
-                walk(child, depth + 1)
 
-    for luminaire in root.iter("luminaire"):
-        items = luminaire.find("dataItems")
-        if items is not None:
-            for item in items.findall("dataItem"):
-                walk(item, 1)
+    each_data_item(root, place)
     for line in out:
         print(line)
     return 0
@@ -101,23 +111,15 @@ def main(path):
 
     lines = []
 
-    def walk(item, depth):
+    def count(item, depth):
         name = item.findtext("name", "")
         normal = item.find("lightEmittingObjects")
         emergency = item.find("emergencyObjects")
         n = len(normal.findall("lightEmittingObject")) if normal is not None else 0
         e = len(emergency.findall("lightEmittingObject")) if emergency is not None else 0
         lines.append(f"item {depth} {name} {n} {e}")
-        children = item.find("children")
-        if children is not None:
-            for child in children.findall("dataItem"):
-                walk(child, depth + 1)
 
-    for luminaire in root.iter("luminaire"):
-        items = luminaire.find("dataItems")
-        if items is not None:
-            for item in items.findall("dataItem"):
-                walk(item, 1)
+    each_data_item(root, count)
 
     with tempfile.TemporaryDirectory() as tmp:
         for name, data in files.values():
