@@ -26,8 +26,8 @@ F_NONE', 'Initialisation formulas of FEN24RB'),
     C
     (strcat line "." (FEN_PAD (FEN_MM side)) (FEN_SUFFIX))))
 (defun FEN_BODY_CODE () (FEN_CODE LINEA LUNGH1))
-(defun FEN_MODULES (side / mm best lit n)
-  (setq mm (FEN_MM side) best (list 0 1200) lit 0)
+(defun FEN_MODULES (mm / best lit n)
+  (setq best (list 0 1200) lit 0)
   (foreach m (if (FEN_IS SORG "T528") (list 1200) (list 1200 900 600 300))
     (setq n (fix (min 16 (/ (float mm) m))))
     (if (> (* n m) lit) (setq lit (* n m) best (list n m))))
@@ -38,12 +38,20 @@ F_NONE', 'Initialisation formulas of FEN24RB'),
         ((member SORG (list "L830" "L840" "L940"))
          (strcat SORG (cond ((= m 900) "9") ((= m 600) "6") (T "3"))))
         (T SORG)))
-(defun FEN_MODULE_LAMP (side) (FEN_LAMP_OF (cadr (FEN_MODULES side))))
+(defun FEN_MODULE_LAMP (side)
+  ; Only the LED boards have a lamp per module size (T5 comes in the 1200 mm module alone):
+  ; every other source is its own lamp, and the modules need not be worked out for it.
+  (if (member SORG (list "L830" "L840" "L940"))
+    (FEN_LAMP_OF (cadr (FEN_MODULES (FEN_MM side))))
+    SORG))
 (defun FEN_EX_LAMP (side) (strcat "E" (substr (FEN_MODULE_LAMP side) 2)))
-(defun FEN_MODULE_SOURCE (element side k photometry z dz / M n m)
-  (setq M (FEN_MODULES side) n (car M) m (cadr M))
-  (if (and (not (FEN_IS SORG "DUMMY")) (>= (FEN_MM side) 600) (<= k n))
-    (list element (/ (* (- k (/ (+ n 1) 2.0)) m 1200.0) (FEN_MM side)) 0 z 0 0 dz photometry)))', 'Shared functions: the body code with length and source; the equal modules of 300 to 1200 mm (at most 16) that fit in a body and light it, with T5 only the 1200 mm module of the chosen 28 W tubes; the outdoor modules with their own lamps'),
+(defun FEN_MODULE_SOURCE (element side k photometry z dz / mm M n m)
+  (setq mm (FEN_MM side))
+  ; Most slots are off: no more modules fit than 300 mm ones would, so a slot past that
+  ; answers nil before the modules are worked out.
+  (if (and (not (FEN_IS SORG "DUMMY")) (>= mm 600) (<= (* k 300) mm)
+           (progn (setq M (FEN_MODULES mm) n (car M) m (cadr M)) (<= k n)))
+    (list element (/ (* (- k (/ (+ n 1) 2.0)) m 1200.0) mm) 0 z 0 0 dz photometry)))', 'Shared functions: the body code with length and source; the equal modules of 300 to 1200 mm (at most 16) that fit in a body and light it, with T5 only the 1200 mm module of the chosen 28 W tubes; the outdoor modules with their own lamps'),
   ('*', 'BV_FORMULA', 'F_INIT', '', '', '(BV_EF "F_SHARED")
 (BV_EF "F_QUERY")
 (BV_EF "F_WRITE")
