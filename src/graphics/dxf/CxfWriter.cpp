@@ -79,32 +79,6 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path &name) {
   return tmp;
 }
 
-// The process id in a temporary name of ours for target: "<target name>.tmp<pid>_<number>";
-// 0 when the name is not one.
-pid_t WriterOfTemporary(std::string_view entry, const std::string &target) {
-  const std::string prefix = target + ".tmp";
-  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return 0;
-  const std::string_view rest = entry.substr(prefix.size());
-  const std::size_t sep = rest.find('_');
-  if (sep == 0 || sep == std::string_view::npos || sep + 1 == rest.size() || sep > 9) return 0;
-  auto digits = [](std::string_view t) {
-    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!digits(rest.substr(0, sep)) || !digits(rest.substr(sep + 1))) return 0;
-  return static_cast<pid_t>(std::stol(std::string(rest.substr(0, sep))));
-}
-
-// An interrupted compile leaves its temporary file beside the target. Such files of this
-// target (regular files of this account) whose writing process no longer runs are removed, as
-// the program sweeps its own atomic writes; nothing else in the folder is.
-void RemoveLeftoverTemporaries(const std::filesystem::path &name) {
-  const std::string target = name.filename().string();
-  if (target.empty()) return;
-  platform::RemoveFilesOfEndedWriters(
-      name.has_parent_path() ? name.parent_path() : std::filesystem::path("."),
-      [&target](std::string_view entry) { return WriterOfTemporary(entry, target); });
-}
-
 } // namespace
 
 TCxfWriterState &CxfWriter() {
@@ -128,7 +102,10 @@ bool OpenCompiledDrawingForWrite(const std::filesystem::path &name) {
   TCxfWriterState &w = CxfWriter();
   // An output that was never closed is incomplete.
   DropOutput(w);
-  RemoveLeftoverTemporaries(name);
+  // An interrupted compile leaves its temporary file beside the target: those of this target
+  // whose writer no longer runs go, as with the program's own atomic writes; nothing else in
+  // the folder does.
+  platform::RemoveStaleTemporariesOf(name);
   w.target = name;
   w.recordCount = 0;
   w.filePosition = -1;
