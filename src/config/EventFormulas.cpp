@@ -29,11 +29,15 @@ namespace {
 long g_formulaRuns = 0;
 
 // One formula run: holds an evaluation scope from before the formula until its reply has been
-// read, so that no evaluation nested in between empties the result pool under the reply.
+// read, so that no evaluation nested in between empties the result pool under the reply. A run
+// that is not nested in another first gives back what the runs before it left, as an outermost
+// evaluation does.
 class TFormulaRun {
 public:
   explicit TFormulaRun(const TEventBinding &binding) : binding_(binding), core_(ConfEngine().lisp) {
-    if (core_) scope_.emplace(core_->CMM());
+    if (!core_) return;
+    core_->PrepareOutermostEvaluation();
+    scope_.emplace(core_->CMM());
   }
   bool Ready() const { return core_ != nullptr && binding_.hasFormula; }
   TBvCell *Evaluate() {
@@ -153,7 +157,62 @@ bool ReadVariable(const char *name, std::string &text, double &number) {
 
 void Cut(std::string &field, std::size_t limit) { field = platform::Utf8Left(field, limit); }
 
+std::string ConfigurationValues();
+
+// Whether the evaluations while it lives look the variable up (a variable that does not exist
+// counts as looked at). A watch under way (a formula run inside a formula) is taken back after.
+class TVariableReadWatch {
+public:
+  explicit TVariableReadWatch(std::string_view name) : core_(ConfEngine().lisp) {
+    if (!core_) return;
+    lisp::TBvCellMemoryManager &cells = core_->CMM();
+    previous_ = cells.WatchedVariable();
+    previousRead_ = cells.WatchedVariableRead();
+    variable_ = cells.Lookup(name, lisp::kLookupSym);
+    cells.WatchVariable(variable_);
+  }
+  ~TVariableReadWatch() {
+    if (!core_) return;
+    lisp::TBvCellMemoryManager &cells = core_->CMM();
+    const bool read = cells.WatchedVariableRead() && previous_ == variable_;
+    cells.WatchVariable(previous_, previousRead_ || read);
+  }
+  TVariableReadWatch(const TVariableReadWatch &) = delete;
+  TVariableReadWatch &operator=(const TVariableReadWatch &) = delete;
+  bool Read() const { return !core_ || !variable_ || core_->CMM().WatchedVariableRead(); }
+
+private:
+  lisp::TBvLispCore *core_;
+  const lisp::TBvCell *variable_ = nullptr;
+  const lisp::TBvCell *previous_ = nullptr;
+  bool previousRead_ = false;
+};
+
+// The last constraints run of the sweep under way (TConstraintsSweepScope).
+struct TConstraintsSweep {
+  int depth = 0;
+  bool kept = false;
+  int attribute = 0;
+  std::string seen; // the configuration's values as the run found them
+  bool nilReply = false;
+};
+
+TConstraintsSweep &ConstraintsSweep() {
+  static TConstraintsSweep sweep;
+  return sweep;
+}
+
+const platform::TStateReset kConstraintsSweepReset{platform::TStateLayer::kConfig, "config.ConstraintsSweep",
+                                                   [] { ConstraintsSweep() = {}; }};
+
 } // namespace
+
+TConstraintsSweepScope::TConstraintsSweepScope() { ++ConstraintsSweep().depth; }
+
+TConstraintsSweepScope::~TConstraintsSweepScope() {
+  TConstraintsSweep &sweep = ConstraintsSweep();
+  if (--sweep.depth == 0) sweep = {};
+}
 
 bool RunAttribOnlyIfEvent(int attribute, std::string_view value, bool &enabled) {
   TAggregateTables &t = Aggregate();
@@ -184,8 +243,6 @@ bool RunAttribConstraintsEvent(int attribute, std::string_view candidate, int &v
   AttributeRecord &record = t.Attribute(attribute);
   TFormulaRun run(EventBinding(kOnAttribConstraints, record.code));
   if (!run.Ready()) return false;
-  for (const char *reply : {"ON$", "OFF$", "DESCRIPTION$", "DEFAULT$", "MIN$", "MAX$"})
-    SetLispVariable(kLispNil, reply, "nil");
   // The limits hold for the configuration this run sees: one the formula leaves unset is the
   // declared one, never one it set for an earlier configuration (a length refused by a maximum
   // no rule of this configuration set).
@@ -199,11 +256,35 @@ bool RunAttribConstraintsEvent(int attribute, std::string_view candidate, int &v
   }
   const std::string code = record.code;
   const std::string value(candidate);
-  BindString("ATTRIB$", code);
-  BindString("VALUE$", value);
-  TBvCell *result = run.Evaluate();
+  TConstraintsSweep &sweep = ConstraintsSweep();
+  std::string seen;
+  if (sweep.depth > 0) seen = ConfigurationValues();
+  bool nilReply = false;
+  if (sweep.kept && sweep.attribute == attribute && sweep.seen == seen) {
+    // The run for the last candidate never looked at the candidate: run again, it would set
+    // the same reply variables, which are still in place.
+    BindString("ATTRIB$", code);
+    BindString("VALUE$", value);
+    nilReply = sweep.nilReply;
+  } else {
+    sweep.kept = false;
+    for (const char *reply : {"ON$", "OFF$", "DESCRIPTION$", "DEFAULT$", "MIN$", "MAX$"})
+      SetLispVariable(kLispNil, reply, "nil");
+    BindString("ATTRIB$", code);
+    BindString("VALUE$", value);
+    TVariableReadWatch candidateRead("VALUE$");
+    TBvCell *result = run.Evaluate();
+    nilReply = IsNilReply(result);
+    // A run that failed is run again, so that its error is told for every candidate.
+    if (sweep.depth > 0 && result && !candidateRead.Read()) {
+      sweep.kept = true;
+      sweep.attribute = attribute;
+      sweep.seen = std::move(seen);
+      sweep.nilReply = nilReply;
+    }
+  }
   const std::uint8_t kind = record.kind;
-  if (IsNilReply(result)) {
+  if (nilReply) {
     if (kind == akMisura || kind == akTesto) {
       verdict = kVerdictAdmitted;
     } else {

@@ -34,6 +34,19 @@ bool RunAttribOnlyIfEvent(int attribute, std::string_view value, bool &enabled);
 // True when the formula exists and ran. May set the attribute's current value, minimum,
 // maximum and value descriptions as the reply variables ask.
 bool RunAttribConstraintsEvent(int attribute, std::string_view candidate, int &verdict);
+// While a TConstraintsSweepScope lives (one attribute's values checked one after another, and
+// nothing else run between them), RunAttribConstraintsEvent does not run a constraints formula
+// again for the next candidate when its last run never looked at VALUE$ and the configuration
+// is the one that run saw: the reply variables that run left answer for every candidate
+// alike. A list of many values (a length in steps of 50 mm) costs one run, not one per value.
+// The last run is forgotten when the outermost scope ends.
+class TConstraintsSweepScope {
+public:
+  TConstraintsSweepScope();
+  ~TConstraintsSweepScope();
+  TConstraintsSweepScope(const TConstraintsSweepScope &) = delete;
+  TConstraintsSweepScope &operator=(const TConstraintsSweepScope &) = delete;
+};
 // ON_INSERT_ONLYIF: true when the formula exists and answers non-nil.
 bool RunInsertOnlyIfEvent(int element);
 // ON_INSERT_DRAW: true when the formula exists, answers non-nil and its reply was read.

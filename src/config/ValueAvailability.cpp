@@ -2,6 +2,7 @@
 
 #include "config/AggregateTables.h"
 #include "config/EnablingRules.h"
+#include "config/EventFormulas.h"
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
 
@@ -50,6 +51,7 @@ void EvaluateValueAvailability() {
       if (ruleBased) TrySetAttributeValue(n, current);
       const bool free = attribute.kind == akMisura || attribute.kind == akTesto;
       if (!free) {
+        const TConstraintsSweepScope sweep;
         const int count = std::min(attribute.valueCount, kMaxValuesPerAttribute);
         for (int j = 1; j <= count; ++j) {
           std::string text;

@@ -296,13 +296,17 @@ TBvCell *TBvCellMemoryManager::LookupUpper(const std::string &key, TBvTypeSet fl
 TBvCell *TBvCellMemoryManager::Lookup(std::string_view name, TBvTypeSet flags) {
   thread_local std::string key;
   UpperName(name, key);
-  return LookupUpper(key, flags, true, false);
+  TBvCell *c = LookupUpper(key, flags, true, false);
+  if (c && c == watched_) watchedRead_ = true;
+  return c;
 }
 
 TBvCell *TBvCellMemoryManager::LookupLocal(std::string_view name, TBvTypeSet flags) {
   thread_local std::string key;
   UpperName(name, key);
-  return LookupUpper(key, flags, false, true);
+  TBvCell *c = LookupUpper(key, flags, false, true);
+  if (c && c == watched_) watchedRead_ = true;
+  return c;
 }
 
 TBvCell *TBvCellMemoryManager::FindOrCreate(std::string_view name, TBvCellType type, bool create) {

@@ -102,6 +102,17 @@ public:
   // The user function of that name (LAMBDAREF resolution); null when there is none.
   TBvCell *FindUserFunction(std::string_view name);
 
+  // --- read watch ---
+  // Whether a lookup (an evaluated symbol, a host reading by name, a setq) has found the
+  // watched variable since the watch began: the host learns whether an evaluation looked at
+  // one variable. Null ends the watch; read carries a finding over into a watch taken back.
+  void WatchVariable(const TBvCell *variable, bool read = false) {
+    watched_ = variable;
+    watchedRead_ = read;
+  }
+  const TBvCell *WatchedVariable() const { return watched_; }
+  bool WatchedVariableRead() const { return watchedRead_; }
+
   // --- freeing and collection ---
   void FreeCell(TBvCell *cell);
   // Marks a value tree of an environment or result pool; cells of the fixed pools never.
@@ -173,6 +184,8 @@ private:
   std::vector<std::unique_ptr<TBvCell>> deferred_;
   std::vector<std::unique_ptr<TBvCell>> spare_;
   bool registeredPending_ = false;
+  const TBvCell *watched_ = nullptr;
+  bool watchedRead_ = false;
   bool disposeNow_ = false; // popping an environment destroys its cells at once
 
   friend class TBvEvaluationScope;

@@ -127,6 +127,11 @@ void TBvCellPool::Clear() {
     c->pool_ = nullptr;
     if (manager_) manager_->Dispose(std::move(c));
   }
+  // The slots keep their room for the cells the pool takes next.
+  if (slots_.empty()) {
+    cells.clear();
+    slots_.swap(cells);
+  }
 }
 
 void TBvCellPool::Release(TBvCell *cell) {

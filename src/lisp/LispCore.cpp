@@ -85,25 +85,12 @@ TBvCell *TBvLispCore::LoadString(std::string_view text) { return EvalText(text, 
 
 TBvCell *TBvLispCore::EvalText(std::string_view text, bool load, bool fullCollection) {
   SetCurrentCore(this);
-  const bool outermost = !InsideEvaluation();
   if (load) {
     GC();
-  } else if (outermost) {
-    try {
-      if (fullCollection)
-        GC();
-      else
-        cmm_->ClearResultPool();
-      TBvCellPool &top = cmm_->TopEnvironment();
-      if (top.GarbageCount() > 1500 || top.GarbageCount() > top.LiveCount()) {
-        top.SetGarbageCount(0);
-        GC();
-      }
-      if (cmm_->ParseCachePool().LiveCount() > 5000) cmm_->ClearParseCache();
-    } catch (...) {
-    }
+    if (!InsideEvaluation()) cmm_->TrimSourceCache();
+  } else {
+    PrepareOutermostEvaluation(fullCollection);
   }
-  if (outermost) cmm_->TrimSourceCache();
 
   TBvEvaluationScope scope(*cmm_);
   const auto level = static_cast<std::size_t>(EvaluationNesting());
@@ -182,6 +169,24 @@ TBvCell *TBvLispCore::EvalText(std::string_view text, bool load, bool fullCollec
     }
   }
   return result;
+}
+
+void TBvLispCore::PrepareOutermostEvaluation(bool fullCollection) {
+  if (InsideEvaluation()) return;
+  try {
+    if (fullCollection)
+      GC();
+    else
+      cmm_->ClearResultPool();
+    TBvCellPool &top = cmm_->TopEnvironment();
+    if (top.GarbageCount() > 1500 || top.GarbageCount() > top.LiveCount()) {
+      top.SetGarbageCount(0);
+      GC();
+    }
+    if (cmm_->ParseCachePool().LiveCount() > 5000) cmm_->ClearParseCache();
+  } catch (...) {
+  }
+  cmm_->TrimSourceCache();
 }
 
 TBvCell *TBvLispCore::EvalCells(TBvCell *list) {

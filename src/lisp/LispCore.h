@@ -84,6 +84,14 @@ public:
   TBvCell *LoadString(std::string_view text);
   // Evaluates the elements of a parse list in order; errors are reported per list.
   TBvCell *EvalCells(TBvCell *list);
+  // What an outermost EvalString does first: the last evaluation's results given back, a sweep
+  // once the garbage passes its threshold (always with fullCollection), the parse cache kept
+  // within its bound and stale program readings forgotten. Host code that holds an evaluation
+  // scope across several evaluations (a formula and the reading of its reply) calls it before
+  // taking the scope, which makes the evaluations inside nested ones that keep everything:
+  // without it every result of every such run would stay until the interpreter ends.
+  // Does nothing while an evaluation is running.
+  void PrepareOutermostEvaluation(bool fullCollection = false);
 
   // Names the text about to be evaluated (for warnings and the defined-function list).
   void SetSource(const std::string &name);

@@ -9,12 +9,14 @@
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
 #include "config/SourceCalcMemo.h"
+#include "config/ValueAvailability.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "db/Cmdb.h"
 #include "db/DbConnections.h"
 #include "db/K9Fixture.h"
 #include "graphics/kernel/PaletteIndexes.h"
+#include "lisp/CellMemory.h"
 #include "platform/RegionalSettings.h"
 
 #include <functional>
@@ -79,6 +81,12 @@ std::vector<std::string> Schema() {
       Formula("F_TUP0", "(list 0 \"f.ies\" 2.5)"),
       Set("ON_FOTOM_TUPLE", "PH2", "F_TUP7"),
       Formula("F_TUP7", "(list 7 \"g.ies\")"),
+      Set("ON_ATTRIB_CONSTRAINTS", "KEYS", "F_KEYS"),
+      Formula("F_KEYS", "(setq KEYS_RUNS (1+ KEYS_RUNS)) (setq DEFAULT$ (strcat \"K\" SIDE)) "
+                        "(setq ON$ (list DEFAULT$)) T"),
+      Set("ON_ATTRIB_CONSTRAINTS", "PICK", "F_PICK"),
+      Formula("F_PICK", "(setq PICK_RUNS (1+ PICK_RUNS)) (if (member VALUE$ (list \"B\" \"D\")) "
+                        "(setq ON$ (list VALUE$))) T"),
       Set("ON_ATTRIB_ONLYIF", "LOOP", "F_LOOP"),
       Formula("F_LOOP", "(setq GEN_LOOP_ENGINE$ T) (setq CONF_ERROR$ \"loop error\") T"),
       "CREATE TABLE O7_PROD (PR2_Codice @TEXT(20) NOT NULL, PR2_A003 @TEXT(255), PR2_A004 @TEXT(10), "
@@ -267,6 +275,85 @@ TEST_F(EventFormulasTest, ConstraintsEventVerdicts) {
   EXPECT_EQ(text, "d2");
   GetAttributeValueDescription(described, 3, text);
   EXPECT_EQ(text, "d2") << "values past the list take the previous description";
+}
+
+// A long session runs event formulas by the hundred thousand, none of them inside another
+// evaluation: what each run leaves (its results, the replies it replaced) is given back by the
+// runs after it, so the interpreter holds about as many cells after thousands of runs as after
+// a few.
+TEST_F(EventFormulasTest, FormulaRunsGiveBackWhatTheyLeft) {
+  const int described = Attribute("DSC", akNormal, {"A", "B", "C"}, "A");
+  const int measure = Attribute("LUNGLIM", akMisura, {}, "1200");
+  Attribute("LINEALIM", akNormal, {"FN24", "FE24"}, "FE24");
+  BindCompositionVariables();
+  const lisp::TBvCellMemoryManager &cells = dmConf->BrivaneLisp.CMM();
+  const auto run = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      int verdict = 0;
+      ASSERT_TRUE(RunAttribConstraintsEvent(described, "B", verdict));
+      ASSERT_EQ(verdict, kVerdictAdmitted);
+      ASSERT_TRUE(RunAttribConstraintsEvent(measure, "1500", verdict));
+      ASSERT_EQ(verdict, kVerdictAdmitted);
+    }
+  };
+  run(20);
+  const int afterFew = cells.CellCount();
+  run(3000);
+  // A sweep waits for 1500 cells of garbage.
+  EXPECT_LT(cells.CellCount(), afterFew + 1600);
+  EXPECT_EQ(Aggregate().Attribute(measure).minValue, 900) << "the runs still read their replies";
+}
+
+// The availability of a list's values asks the constraints formula once per value. A formula
+// that never looks at VALUE$ answers every candidate alike: it runs again only while the
+// configuration it sees changes (here its own DEFAULT$ moves the key), not 40 times. One that
+// reads VALUE$ runs for every candidate and answers each.
+TEST_F(EventFormulasTest, AFormulaBlindToTheCandidateRunsOncePerSweep) {
+  Attribute("SIDE", akNormal, {"7", "9"}, "7");
+  std::vector<std::string> keys;
+  for (int k = 1; k <= 40; ++k)
+    keys.push_back("K" + std::to_string(k));
+  const int key = Attribute("KEYS", akStruttura, keys, "K1");
+  const int pick = Attribute("PICK", akNormal, {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}, "B");
+  BindCompositionVariables();
+  SetLispVariable(kLispInteger, "KEYS_RUNS", "0");
+  SetLispVariable(kLispInteger, "PICK_RUNS", "0");
+  const auto runs = [](const char *name) {
+    bool isT = false;
+    std::string text;
+    double number = -1;
+    EXPECT_TRUE(GetLispVariable(name, isT, text, number));
+    return static_cast<int>(number);
+  };
+  const auto available = [](int attribute) {
+    std::string list;
+    const AttributeRecord &r = Aggregate().Attribute(attribute);
+    for (int j = 1; j <= r.valueCount; ++j)
+      if (Aggregate().ValueState(attribute).available[static_cast<std::size_t>(j - 1)])
+        list += Aggregate().AttributeValue(r.firstValue + j - 1).value + " ";
+    return list;
+  };
+
+  EvaluateValueAvailability();
+  EXPECT_EQ(Aggregate().Attribute(key).currentValue, "K7");
+  EXPECT_EQ(available(key), "K7 ");
+  EXPECT_LE(runs("KEYS_RUNS"), 2);
+  EXPECT_EQ(available(pick), "B D ");
+  EXPECT_EQ(runs("PICK_RUNS"), 10);
+
+  // The next sweep runs it anew: a changed configuration is seen.
+  SetAttributeValue(FindAttribute("SIDE"), "9");
+  EvaluateValueAvailability();
+  EXPECT_EQ(Aggregate().Attribute(key).currentValue, "K9");
+  EXPECT_EQ(available(key), "K9 ");
+  EXPECT_LE(runs("KEYS_RUNS"), 4);
+  // Outside a sweep every call runs.
+  int verdict = 0;
+  const int before = runs("KEYS_RUNS");
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(RunAttribConstraintsEvent(key, "K9", verdict));
+  EXPECT_EQ(verdict, kVerdictAdmitted);
+  EXPECT_EQ(runs("KEYS_RUNS"), before + 3);
 }
 
 TEST_F(EventFormulasTest, DrawReplies) {
