@@ -180,10 +180,11 @@ void Remember(const std::string &key, TLookedAt lookedAt, bool loaded, const QIm
   remembered.erase(key);
   // A file or folder changed in the last moments may change again within its stamp's
   // resolution without its stamp changing: such a reading is not remembered (the copy is
-  // the reading's own).
+  // the reading's own). A file or folder that is not there has no write time to go by: its
+  // coming is a change of its stamp.
   const auto settled = fs::file_time_type::clock::now() - std::chrono::seconds(2);
   if (std::any_of(lookedAt.begin(), lookedAt.end(), [settled](const TLooked &looked) {
-        return !looked.copy && looked.stamp.written > settled;
+        return looked.stamp.exists && !looked.copy && looked.stamp.written > settled;
       }))
     return;
   if (remembered.size() >= kMaxRememberedPictures) remembered.clear();
@@ -199,6 +200,8 @@ bool UsePictureCandidates(const std::string &winPath, const std::function<bool(c
 
 namespace {
 
+long g_readings = 0;
+
 // The picture remembered under the key while nothing its reading looked at changed; else read
 // reads it (noting what it looks at) and the reading is remembered.
 bool RecalledOrRead(const std::string &key, QImage &image,
@@ -210,6 +213,7 @@ bool RecalledOrRead(const std::string &key, QImage &image,
   }
   TLookedAt lookedAt;
   QImage loaded;
+  ++g_readings;
   const bool found = read(lookedAt, loaded);
   Remember(key, std::move(lookedAt), found, loaded);
   if (found) image = std::move(loaded);
@@ -217,6 +221,8 @@ bool RecalledOrRead(const std::string &key, QImage &image,
 }
 
 } // namespace
+
+long PictureReadings() { return g_readings; }
 
 bool LoadPictureFile(const std::string &winPath, QImage &image) {
   const std::vector<fs::path> paths = PicturePaths(winPath);

@@ -41,6 +41,10 @@ bool LoadPictureFile(const std::string &winPath, QImage &image);
 // not changed since; false when it does not load.
 bool LoadImageFile(const std::filesystem::path &file, QImage &image);
 
+// Readings of picture and image files since the program started; a picture given again from
+// before is none (for the figures of the window's rebuild).
+long PictureReadings();
+
 // The product's photo and drawing: the names (file name and extension) of its "IMAG" and
 // "DRAW" entries, loaded into the images when asked. Nothing for an empty code; secondCode
 // is accepted and not used.

@@ -105,6 +105,23 @@ TEST_F(ProductPictures, APictureReadBeforeIsReadAgainOnlyWhenItsFilesChanged) {
   EXPECT_EQ(missing.width(), 7);
 }
 
+// A picture that is not there is looked for again only once something it was looked for in
+// changed: missing, it has no write time that could make it too young to remember. A line
+// without its picture is rebuilt at every change of a value.
+TEST_F(ProductPictures, AMissingPictureIsLookedForAgainOnlyWhenItMayHaveCome) {
+  const fs::path file = dir / "work" / "img" / "LINE.jpg";
+  QImage image;
+  const long before = PictureReadings();
+  EXPECT_FALSE(LoadImageFile(file, image));
+  EXPECT_FALSE(LoadImageFile(file, image));
+  EXPECT_FALSE(LoadImageFile(dir / "none" / "LINE.jpg", image));
+  EXPECT_FALSE(LoadImageFile(dir / "none" / "LINE.jpg", image));
+  EXPECT_EQ(PictureReadings(), before + 2);
+  Picture(file, 9, 4, "JPG");
+  ASSERT_TRUE(LoadImageFile(file, image));
+  EXPECT_EQ(image.width(), 9);
+}
+
 // A picture replaced by a file of the same size whose write time was kept (cp -p, rsync -t, an
 // unpacked update) is read again, whether it was written over the old file or renamed over it
 // (the folder's time then kept as well, as rsync -t keeps it).
