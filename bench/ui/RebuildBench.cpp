@@ -35,8 +35,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -50,6 +52,17 @@ QComboBox *ValueCombo(ui::TSchedaCatalogo &window, const char *code) {
   for (const auto &record : window.AttributeControls()->Records())
     if (record.AttrIndex == attribute) return record.ValueCombo;
   return nullptr;
+}
+
+// A user's catalogue was written long before the session that reads it: the home's files and
+// folders moved an hour back, in their order, so that the road meets them as a session does (a
+// picture written in the last two seconds is not remembered, and would be decoded at every
+// change).
+void AgeHome(const std::filesystem::path &home) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec))
+    fs::last_write_time(it->path(), fs::last_write_time(it->path(), ec) - std::chrono::hours(1), ec);
 }
 
 struct TRoad {
@@ -69,6 +82,7 @@ void RunRoad(benchmark::State &state, const TRoad &road, std::optional<ui::TRoad
     return;
   }
   test::TMainWindowDemo::InstallSymbols(home.Path());
+  AgeHome(home.Path());
   {
     ui::TSchedaCatalogo window;
     core::ProgramSettings().Symbols = ".\\Symbols\\";
