@@ -211,8 +211,7 @@ bool EvaluateElementEnabling(int element) {
   ElementRecord &record = Aggregate().Element(element);
   bool enabled = false;
   if (record.formulaFlag) {
-    enabled = RunInsertOnlyIfEvent(element);
-    if (enabled) enabled = RunInsertDrawEvent(element);
+    enabled = RunElementFormulas(element);
   } else {
     enabled = ElementConditionsHold(record, element, CurrentValues(), true);
   }

@@ -361,17 +361,37 @@ bool RunAttribConstraintsEvent(int attribute, std::string_view candidate, int &v
   return true;
 }
 
-bool RunInsertOnlyIfEvent(int element) {
+namespace {
+
+// A reply that is no answer: the formula failed (its error was told) or gave nothing.
+bool Failed(const TBvCell *reply) { return !reply || reply->IsType(TBvCellType::Void); }
+
+// failed: whether the run failed on the way.
+bool RunInsertOnlyIf(int element, bool &failed) {
+  failed = false;
   if (!IsRuleBased()) return false;
   const ElementRecord &record = Aggregate().Element(element);
   TFormulaRun run(EventBinding(kOnInsertOnlyIf, record.name));
   if (!run.Ready()) return false;
   BindInteger("INSERTN$", element);
   BindString("INSERT$", record.name);
-  return !IsNilReply(run.Evaluate());
+  TBvCell *reply = run.Evaluate();
+  failed = Failed(reply);
+  return !IsNilReply(reply);
 }
 
-bool RunInsertDrawEvent(int element) {
+} // namespace
+
+bool RunInsertOnlyIfEvent(int element) {
+  bool failed = false;
+  return RunInsertOnlyIf(element, failed);
+}
+
+namespace {
+
+// failed: whether the run failed on the way.
+bool RunInsertDraw(int element, bool &failed) {
+  failed = false;
   if (!IsRuleBased()) return false;
   ElementRecord &record = Aggregate().Element(element);
   TFormulaRun run(EventBinding(kOnInsertDraw, record.name));
@@ -379,9 +399,17 @@ bool RunInsertDrawEvent(int element) {
   BindInteger("INSERTN$", element);
   BindString("INSERT$", record.name);
   TBvCell *reply = run.Evaluate();
+  failed = Failed(reply);
   if (IsNilReply(reply)) return false;
   ReadInsertDrawReply(reply, record);
   return true;
+}
+
+} // namespace
+
+bool RunInsertDrawEvent(int element) {
+  bool failed = false;
+  return RunInsertDraw(element, failed);
 }
 
 void ReadInsertDrawReply(TBvCell *reply, ElementRecord &element) {
@@ -511,9 +539,68 @@ struct TSourceCalcRun {
   bool on = false;
 };
 
+// The fields of an element record that a draw reply sets, in one text: two records with the
+// same text would take a reply alike.
+std::string DrawFields(const ElementRecord &r) {
+  std::string text;
+  const auto add = [&text](const auto &value) {
+    text.append(reinterpret_cast<const char *>(&value), sizeof value);
+  };
+  for (const std::string *field : {&r.file, &r.code, &r.lamp, &r.colorCode, &r.holder1, &r.description}) {
+    text += *field;
+    text += '\0';
+  }
+  add(r.quantity);
+  add(r.holder2);
+  add(r.holder3);
+  add(r.descriptionTextId);
+  add(r.rotationCount);
+  for (const geometry::TVector3 *v : {&r.position, &r.dimension, &r.centre, &r.scale}) {
+    add(v->x);
+    add(v->y);
+    add(v->z);
+  }
+  for (const RotationRecord &rotation : r.rotations) {
+    add(rotation.angle);
+    add(rotation.axis);
+    add(rotation.centre.x);
+    add(rotation.centre.y);
+    add(rotation.centre.z);
+  }
+  return text;
+}
+
+void CopyDrawFields(const ElementRecord &from, ElementRecord &to) {
+  to.file = from.file;
+  to.code = from.code;
+  to.lamp = from.lamp;
+  to.colorCode = from.colorCode;
+  to.holder1 = from.holder1;
+  to.description = from.description;
+  to.quantity = from.quantity;
+  to.holder2 = from.holder2;
+  to.holder3 = from.holder3;
+  to.descriptionTextId = from.descriptionTextId;
+  to.rotationCount = from.rotationCount;
+  to.position = from.position;
+  to.dimension = from.dimension;
+  to.centre = from.centre;
+  to.scale = from.scale;
+  to.rotations = from.rotations;
+}
+
+// What an element's formulas saw and what their runs gave.
+struct TElementRun {
+  std::string values;        // the configuration's values, each ended by a zero byte
+  std::string before, after; // DrawFields of the record as the runs found it and left it
+  ElementRecord left;        // the record as the runs left it
+  bool enabled = false;
+};
+
 struct TSourceCalcMemo {
   int depth = 0;
   std::map<int, TSourceCalcRun> runs;
+  std::map<int, TElementRun> elements;
 };
 
 TSourceCalcMemo &SourceCalcMemo() {
@@ -571,7 +658,43 @@ TSourceCalcMemoScope::TSourceCalcMemoScope() { ++SourceCalcMemo().depth; }
 
 TSourceCalcMemoScope::~TSourceCalcMemoScope() {
   TSourceCalcMemo &memo = SourceCalcMemo();
-  if (--memo.depth == 0) memo.runs.clear();
+  if (--memo.depth == 0) {
+    memo.runs.clear();
+    memo.elements.clear();
+  }
+}
+
+bool RunElementFormulas(int element) {
+  ElementRecord &record = Aggregate().Element(element);
+  bool onlyIfFailed = false, drawFailed = false;
+  const auto run = [&] {
+    const bool on = RunInsertOnlyIf(element, onlyIfFailed);
+    return on && RunInsertDraw(element, drawFailed);
+  };
+  TSourceCalcMemo &memo = SourceCalcMemo();
+  if (memo.depth == 0) return run();
+
+  TElementRun seen;
+  seen.values = ConfigurationValues();
+  seen.before = DrawFields(record);
+  if (const auto kept = memo.elements.find(element); kept != memo.elements.end()) {
+    const TElementRun &ran = kept->second;
+    // The record as the runs found it or as they left them: new runs would read the same
+    // replies over the same fields.
+    if (ran.values == seen.values && (seen.before == ran.before || seen.before == ran.after)) {
+      CopyDrawFields(ran.left, record);
+      return ran.enabled;
+    }
+  }
+  seen.enabled = run();
+  if (onlyIfFailed || drawFailed) {
+    memo.elements.erase(element);
+  } else {
+    seen.after = DrawFields(record);
+    seen.left = record;
+    memo.elements[element] = std::move(seen);
+  }
+  return seen.enabled;
 }
 
 bool RunSourceCalcEvent(int source) {

@@ -47,6 +47,12 @@ public:
   TConstraintsSweepScope(const TConstraintsSweepScope &) = delete;
   TConstraintsSweepScope &operator=(const TConstraintsSweepScope &) = delete;
 };
+// An element's ON_INSERT_ONLYIF formula and, when it answers non-nil, its ON_INSERT_DRAW one:
+// whether the element is on. Within a TSourceCalcMemoScope the formulas run once for what they
+// see: asked again with the same configuration values and the element's record as the runs
+// found or left it, the answer and the record's fields of those runs are given back. Runs that
+// failed are not remembered.
+bool RunElementFormulas(int element);
 // ON_INSERT_ONLYIF: true when the formula exists and answers non-nil.
 bool RunInsertOnlyIfEvent(int element);
 // ON_INSERT_DRAW: true when the formula exists, answers non-nil and its reply was read.

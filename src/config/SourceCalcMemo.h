@@ -7,6 +7,9 @@
 // sources that is hundreds of runs of the same formulas per change. The memory goes when the
 // outermost scope ends, so the next rebuild runs the formulas again. Runs that failed (no reply,
 // or one that could not be read, which warns) are not remembered: asked again, they run again.
+// The formulas that switch an element on and give its code and lamp (RunElementFormulas) are
+// remembered the same way while the scope lives: the rebuild asks them per photometric tuple
+// and again while it places the scene.
 #pragma once
 
 namespace fendrel::config {

@@ -87,6 +87,12 @@ std::vector<std::string> Schema() {
       Set("ON_ATTRIB_CONSTRAINTS", "PICK", "F_PICK"),
       Formula("F_PICK", "(setq PICK_RUNS (1+ PICK_RUNS)) (if (member VALUE$ (list \"B\" \"D\")) "
                         "(setq ON$ (list VALUE$))) T"),
+      Set("ON_INSERT_ONLYIF", "DRAWN", "F_T"),
+      Set("ON_INSERT_DRAW", "DRAWN", "F_DRAWN"),
+      Formula("F_DRAWN", "(list (list \"CODE\" (strcat \"C\" LINEA)) (list \"POSITION\" (list 1 2 3)))"),
+      Set("ON_INSERT_ONLYIF", "BROKEN", "F_T"),
+      Set("ON_INSERT_DRAW", "BROKEN", "F_BROKEN"),
+      Formula("F_BROKEN", "(car 1)"),
       Set("ON_ATTRIB_ONLYIF", "LOOP", "F_LOOP"),
       Formula("F_LOOP", "(setq GEN_LOOP_ENGINE$ T) (setq CONF_ERROR$ \"loop error\") T"),
       "CREATE TABLE O7_PROD (PR2_Codice @TEXT(20) NOT NULL, PR2_A003 @TEXT(255), PR2_A004 @TEXT(10), "
@@ -499,6 +505,51 @@ TEST_F(EventFormulasTest, SourceFormulaRemembersOnlyWhileWhatItSeesHolds) {
   const long before = EventFormulaRuns();
   EXPECT_TRUE(RunSourceCalcEvent(good));
   EXPECT_EQ(EventFormulaRuns() - before, 1) << "the memory ends with the scope";
+}
+
+// The rebuild asks an element's formulas per photometric tuple and again for the scene: while
+// the memory's scope lives they run once for what they see, and the record gets what they gave.
+TEST_F(EventFormulasTest, ElementFormulasRememberOnlyWhileWhatTheySeeHolds) {
+  const int line = Attribute("LINEA", akNormal, {"FN24", "FE24"}, "FN24");
+  const int drawn = Element("DRAWN");
+  const int broken = Element("BROKEN");
+  BindCompositionVariables();
+  ElementRecord &record = Aggregate().Element(drawn);
+  ASSERT_EQ(record.formulaFlag, 1);
+
+  struct TStep {
+    const char *what;
+    std::function<void()> change;
+    long runs; // formula runs the ask costs
+    const char *code;
+  };
+  const TStep steps[] = {
+      {"the first ask runs both", [] {}, 2, "CFN24"},
+      {"asked again with nothing changed", [] {}, 0, "CFN24"},
+      {"a value of the configuration changed", [&] { SetAttributeValue(line, "FE24"); }, 2, "CFE24"},
+      {"asked again after those runs", [] {}, 0, "CFE24"},
+      {"the record changed by someone else", [&] { record.code = "X"; }, 2, "CFE24"},
+      {"the record put back as the runs found it", [&] { record.code = "X"; }, 0, "CFE24"},
+  };
+  {
+    const TSourceCalcMemoScope scope;
+    for (const TStep &step : steps) {
+      step.change();
+      const long before = EventFormulaRuns();
+      EXPECT_TRUE(EvaluateElementEnabling(drawn)) << step.what;
+      EXPECT_EQ(EventFormulaRuns() - before, step.runs) << step.what;
+      EXPECT_EQ(record.code, step.code) << step.what;
+      EXPECT_EQ(record.position.y, 2) << step.what;
+    }
+    for (int ask = 0; ask < 2; ++ask) {
+      const long before = EventFormulaRuns();
+      EXPECT_FALSE(RunElementFormulas(broken));
+      EXPECT_EQ(EventFormulaRuns() - before, 2) << "a failed run is not remembered, ask " << ask;
+    }
+  }
+  const long before = EventFormulaRuns();
+  EXPECT_TRUE(RunElementFormulas(drawn));
+  EXPECT_EQ(EventFormulaRuns() - before, 2) << "the memory ends with the scope";
 }
 
 TEST_F(EventFormulasTest, AFormulaAskingAlwaysGivesFivePasses) {
