@@ -86,6 +86,7 @@ struct RotationRecord {
   double angle = 0;      // degrees
   std::uint8_t axis = 0; // 0 X, 1 Y, 2 Z
   TVector3 centre;
+  bool operator==(const RotationRecord &) const = default;
 };
 
 struct AggregateHeader {

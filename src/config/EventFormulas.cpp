@@ -35,7 +35,7 @@ long g_formulaRuns = 0;
 class TFormulaRun {
 public:
   explicit TFormulaRun(const TEventBinding &binding) : binding_(binding), core_(ConfEngine().lisp) {
-    if (!core_) return;
+    if (!Ready()) return;
     core_->PrepareOutermostEvaluation();
     scope_.emplace(core_->CMM());
   }
@@ -521,14 +521,7 @@ struct TSourceCalcFields {
     r.photometryName = photometryName;
     r.photometry = photometry;
   }
-  bool operator==(const TSourceCalcFields &o) const {
-    const auto same = [](const geometry::TVector3 &a, const geometry::TVector3 &b) {
-      return a.x == b.x && a.y == b.y && a.z == b.z;
-    };
-    return element == o.element && same(position, o.position) && same(direction, o.direction) &&
-           secondDirection == o.secondDirection && photometryName == o.photometryName &&
-           photometry == o.photometry;
-  }
+  bool operator==(const TSourceCalcFields &) const = default;
 };
 
 // What a source formula saw and what its run gave.
@@ -539,61 +532,44 @@ struct TSourceCalcRun {
   bool on = false;
 };
 
-// The fields of an element record that a draw reply sets, in one text: two records with the
-// same text would take a reply alike.
-std::string DrawFields(const ElementRecord &r) {
-  std::string text;
-  const auto add = [&text](const auto &value) {
-    text.append(reinterpret_cast<const char *>(&value), sizeof value);
-  };
-  for (const std::string *field : {&r.file, &r.code, &r.lamp, &r.colorCode, &r.holder1, &r.description}) {
-    text += *field;
-    text += '\0';
-  }
-  add(r.quantity);
-  add(r.holder2);
-  add(r.holder3);
-  add(r.descriptionTextId);
-  add(r.rotationCount);
-  for (const geometry::TVector3 *v : {&r.position, &r.dimension, &r.centre, &r.scale}) {
-    add(v->x);
-    add(v->y);
-    add(v->z);
-  }
-  for (const RotationRecord &rotation : r.rotations) {
-    add(rotation.angle);
-    add(rotation.axis);
-    add(rotation.centre.x);
-    add(rotation.centre.y);
-    add(rotation.centre.z);
-  }
-  return text;
-}
+// The fields of an element record that a draw reply sets.
+struct TElementDrawFields {
+  std::string file, code, lamp, colorCode, holder1, description;
+  double quantity = 0;
+  std::int32_t holder2 = 0, holder3 = 0, descriptionTextId = 0, rotationCount = 0;
+  geometry::TVector3 position, dimension, centre, scale;
+  std::array<RotationRecord, kElementRotations> rotations;
 
-void CopyDrawFields(const ElementRecord &from, ElementRecord &to) {
-  to.file = from.file;
-  to.code = from.code;
-  to.lamp = from.lamp;
-  to.colorCode = from.colorCode;
-  to.holder1 = from.holder1;
-  to.description = from.description;
-  to.quantity = from.quantity;
-  to.holder2 = from.holder2;
-  to.holder3 = from.holder3;
-  to.descriptionTextId = from.descriptionTextId;
-  to.rotationCount = from.rotationCount;
-  to.position = from.position;
-  to.dimension = from.dimension;
-  to.centre = from.centre;
-  to.scale = from.scale;
-  to.rotations = from.rotations;
-}
+  static TElementDrawFields Of(const ElementRecord &r) {
+    return {r.file,      r.code,    r.lamp,    r.colorCode,         r.holder1,       r.description,
+            r.quantity,  r.holder2, r.holder3, r.descriptionTextId, r.rotationCount, r.position,
+            r.dimension, r.centre,  r.scale,   r.rotations};
+  }
+  void Into(ElementRecord &r) const {
+    r.file = file;
+    r.code = code;
+    r.lamp = lamp;
+    r.colorCode = colorCode;
+    r.holder1 = holder1;
+    r.description = description;
+    r.quantity = quantity;
+    r.holder2 = holder2;
+    r.holder3 = holder3;
+    r.descriptionTextId = descriptionTextId;
+    r.rotationCount = rotationCount;
+    r.position = position;
+    r.dimension = dimension;
+    r.centre = centre;
+    r.scale = scale;
+    r.rotations = rotations;
+  }
+  bool operator==(const TElementDrawFields &) const = default;
+};
 
 // What an element's formulas saw and what their runs gave.
 struct TElementRun {
-  std::string values;        // the configuration's values, each ended by a zero byte
-  std::string before, after; // DrawFields of the record as the runs found it and left it
-  ElementRecord left;        // the record as the runs left it
+  std::string values; // the configuration's values, each ended by a zero byte
+  TElementDrawFields before, after;
   bool enabled = false;
 };
 
@@ -676,13 +652,13 @@ bool RunElementFormulas(int element) {
 
   TElementRun seen;
   seen.values = ConfigurationValues();
-  seen.before = DrawFields(record);
+  seen.before = TElementDrawFields::Of(record);
   if (const auto kept = memo.elements.find(element); kept != memo.elements.end()) {
     const TElementRun &ran = kept->second;
     // The record as the runs found it or as they left them: new runs would read the same
     // replies over the same fields.
     if (ran.values == seen.values && (seen.before == ran.before || seen.before == ran.after)) {
-      CopyDrawFields(ran.left, record);
+      ran.after.Into(record);
       return ran.enabled;
     }
   }
@@ -690,8 +666,7 @@ bool RunElementFormulas(int element) {
   if (onlyIfFailed || drawFailed) {
     memo.elements.erase(element);
   } else {
-    seen.after = DrawFields(record);
-    seen.left = record;
+    seen.after = TElementDrawFields::Of(record);
     memo.elements[element] = std::move(seen);
   }
   return seen.enabled;

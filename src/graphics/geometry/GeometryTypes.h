@@ -10,6 +10,7 @@ namespace fendrel::geometry {
 
 struct TVector3 {
   double x = 0, y = 0, z = 0;
+  bool operator==(const TVector3 &) const = default;
 };
 
 // Single-precision vector of the trackball.
@@ -48,7 +49,8 @@ inline TMatrix4 AffineMatrixProduct(const TMatrix4 &A, const TMatrix4 &B) {
   const auto &b = B.m;
   TMatrix4 c;
   for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) c.m[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+    for (int j = 0; j < 3; ++j)
+      c.m[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
     c.m[i][3] = 0;
   }
   for (int j = 0; j < 3; ++j)
