@@ -13,6 +13,12 @@
 // polar diagram, and the 3-D view's repaints (the rebuild's and the last one). The clock runs
 // only while the road is in that stage, so the five stages add up to the whole road (less the
 // clock's own start and stop, about a microsecond each time the road changes stage).
+//
+// The counter "composes" is the window's composes per change. Qt composes the window (paints
+// every dirty widget, then flushes the backing store) at most once a frame: a repaint asked
+// sooner becomes a pending update that the next repaint takes along. The repaint stage is
+// therefore about one compose's cost times the composes per change, and that count grows with
+// the time the other stages take.
 #include "config/AggregateTables.h"
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
@@ -32,6 +38,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +51,17 @@
 #include <vector>
 
 namespace {
+
+// Counts the window's composes: each update request the top-level window handles paints every
+// dirty widget and flushes the backing store once.
+class TComposeCounter : public QObject {
+public:
+  std::int64_t composes = 0;
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::UpdateRequest) ++composes;
+    return false;
+  }
+};
 
 using namespace fendrel;
 
@@ -119,6 +137,8 @@ void RunRoad(benchmark::State &state, const TRoad &road, std::optional<ui::TRoad
         run ? state.ResumeTiming() : state.PauseTiming();
       };
       if (timed) stages.hook = [&](ui::TRoadStage entered) { clock(entered == *timed); };
+      TComposeCounter composes;
+      window.installEventFilter(&composes);
       for (auto _ : state) {
         stages.current = ui::TRoadStage::CloseUp;
         if (timed) clock(*timed == ui::TRoadStage::CloseUp);
@@ -133,6 +153,9 @@ void RunRoad(benchmark::State &state, const TRoad &road, std::optional<ui::TRoad
         clock(true); // the loop's own end needs the clock running
       }
       stages.hook = nullptr;
+      window.removeEventFilter(&composes);
+      state.counters["composes"] =
+          benchmark::Counter(static_cast<double>(composes.composes), benchmark::Counter::kAvgIterations);
       // Every change went the whole road.
       if (rebuilds != state.iterations()) state.SkipWithError("a value change did not rebuild");
     }

@@ -158,6 +158,7 @@ bool ReadVariable(const char *name, std::string &text, double &number) {
 void Cut(std::string &field, std::size_t limit) { field = platform::Utf8Left(field, limit); }
 
 std::string ConfigurationValues();
+bool ConfigurationValuesAre(std::string_view values);
 
 // Whether the evaluations while it lives look the variable up (a variable that does not exist
 // counts as looked at). A watch under way (a formula run inside a formula) is taken back after.
@@ -257,10 +258,8 @@ bool RunAttribConstraintsEvent(int attribute, std::string_view candidate, int &v
   const std::string code = record.code;
   const std::string value(candidate);
   TConstraintsSweep &sweep = ConstraintsSweep();
-  std::string seen;
-  if (sweep.depth > 0) seen = ConfigurationValues();
   bool nilReply = false;
-  if (sweep.kept && sweep.attribute == attribute && sweep.seen == seen) {
+  if (sweep.kept && sweep.attribute == attribute && ConfigurationValuesAre(sweep.seen)) {
     // The run for the last candidate never looked at the candidate: run again, it would set
     // the same reply variables, which are still in place.
     BindString("ATTRIB$", code);
@@ -268,6 +267,8 @@ bool RunAttribConstraintsEvent(int attribute, std::string_view candidate, int &v
     nilReply = sweep.nilReply;
   } else {
     sweep.kept = false;
+    std::string seen;
+    if (sweep.depth > 0) seen = ConfigurationValues();
     for (const char *reply : {"ON$", "OFF$", "DESCRIPTION$", "DEFAULT$", "MIN$", "MAX$"})
       SetLispVariable(kLispNil, reply, "nil");
     BindString("ATTRIB$", code);
@@ -598,6 +599,20 @@ std::string ConfigurationValues() {
   return values;
 }
 
+// Whether ConfigurationValues() would give values now, without building it: the memories
+// above ask this of every run they might answer.
+bool ConfigurationValuesAre(std::string_view values) {
+  TAggregateTables &t = Aggregate();
+  for (int a = 1; a < t.counts.attributeCount; ++a) {
+    const std::string &value = t.Attribute(a).currentValue;
+    if (values.size() <= value.size() || values.compare(0, value.size(), value) != 0 ||
+        values[value.size()] != '\0')
+      return false;
+    values.remove_prefix(value.size() + 1);
+  }
+  return values.empty();
+}
+
 std::string ElementText(int e, bool lamp) {
   TAggregateTables &t = Aggregate();
   if (e < 1 || e >= t.counts.elementCount || e > kMaxElements) return {};
@@ -651,17 +666,17 @@ bool RunElementFormulas(int element) {
   if (memo.depth == 0) return run();
 
   TElementRun seen;
-  seen.values = ConfigurationValues();
   seen.before = TElementDrawFields::Of(record);
   if (const auto kept = memo.elements.find(element); kept != memo.elements.end()) {
     const TElementRun &ran = kept->second;
     // The record as the runs found it or as they left them: new runs would read the same
     // replies over the same fields.
-    if (ran.values == seen.values && (seen.before == ran.before || seen.before == ran.after)) {
+    if ((seen.before == ran.before || seen.before == ran.after) && ConfigurationValuesAre(ran.values)) {
       ran.after.Into(record);
       return ran.enabled;
     }
   }
+  seen.values = ConfigurationValues();
   seen.enabled = run();
   if (onlyIfFailed || drawFailed) {
     memo.elements.erase(element);
@@ -682,7 +697,6 @@ bool RunSourceCalcEvent(int source) {
   if (memo.depth == 0) return RunSourceFormula(binding, source, remember);
 
   TSourceCalcRun seen;
-  seen.values = ConfigurationValues();
   seen.elementCode = ElementText(record.element, false);
   seen.elementLamp = ElementText(record.element, true);
   seen.before = TSourceCalcFields::Of(record);
@@ -690,12 +704,13 @@ bool RunSourceCalcEvent(int source) {
     const TSourceCalcRun &run = kept->second;
     // The record as the run found it or as it left it: a new run would read the same reply
     // over the same fields.
-    if (run.values == seen.values && run.elementCode == seen.elementCode &&
-        run.elementLamp == seen.elementLamp && (seen.before == run.before || seen.before == run.after)) {
+    if (run.elementCode == seen.elementCode && run.elementLamp == seen.elementLamp &&
+        (seen.before == run.before || seen.before == run.after) && ConfigurationValuesAre(run.values)) {
       run.after.Into(record);
       return run.on;
     }
   }
+  seen.values = ConfigurationValues();
   seen.on = RunSourceFormula(binding, source, remember);
   if (remember) {
     seen.after = TSourceCalcFields::Of(record);

@@ -22,6 +22,7 @@
 #include "photometry/painting/ProductPictures.h"
 #include "platform/PathMemo.h"
 #include "scene3d/DrivePanel.h"
+#include "scene3d/model/CompiledDrawingCache.h"
 #include "scene3d/model/OJO.h"
 #include "ui/CompositionRebuild.h"
 #include "ui/ConfiguratorImages.h"
@@ -67,8 +68,10 @@ TVector3 Plus(const TVector3 &a, double k, const TVector3 &b) {
 
 void TSchedaCatalogo::RebuildComposition() {
   const TRoadStageScope stage(testHooks_.roadStages, TRoadStage::ModelAndLists);
-  // The drawings, their compiled files and the line picture are found once per rebuild.
+  // The drawings, their compiled files and the line picture are found once per rebuild, and a
+  // symbol placed many times is checked and read once.
   const platform::TPathMemoScope paths;
+  const scene3d::TSymbolDrawingScope symbolDrawings;
   // The rebuild changes no value: each light source's formula runs once, not once per
   // photometric tuple and list.
   const config::TSourceCalcMemoScope sources;

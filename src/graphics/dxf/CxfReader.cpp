@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace fendrel::dxf {
 
@@ -20,6 +22,16 @@ namespace {
 std::FILE *&ReadStream() {
   static std::FILE *stream = nullptr;
   return stream;
+}
+
+// The regular file as named, or the one of its folder whose name differs only in case, with
+// its status; false when there is neither.
+bool FindRegularFile(fs::path path, const char *extension, struct stat &st) {
+  path.replace_extension(extension);
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const auto found = platform::FindNoCase(folder, path.filename().string());
+  return found && ::stat(found->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The file as named, or the one of its folder whose name differs only in case.
@@ -145,20 +157,14 @@ void ReadCompiledDrawingExtentRecord(const fs::path &path, std::array<double, 9>
 }
 
 bool CompiledDrawingUpToDate(const fs::path &dxfPath, const fs::path &cxfPath) {
-  const fs::path dxf = WithExtension(dxfPath, ".dxf");
-  const fs::path cxf = WithExtension(cxfPath, ".cxf");
-  std::error_code ec;
-  const bool haveDxf = fs::is_regular_file(dxf, ec);
-  const bool haveCxf = fs::is_regular_file(cxf, ec);
-  if (!haveCxf) return false;
-  const auto size = fs::file_size(cxf, ec);
-  if (ec || size == 0) return false;
+  // One status per file: every composition rebuild asks this for each symbol it places.
+  struct stat dxf {
+  }, cxf{};
+  const bool haveDxf = FindRegularFile(dxfPath, ".dxf", dxf);
+  if (!FindRegularFile(cxfPath, ".cxf", cxf) || cxf.st_size == 0) return false;
   if (!haveDxf) return true;
-  const auto dxfTime = fs::last_write_time(dxf, ec);
-  if (ec) return false;
-  const auto cxfTime = fs::last_write_time(cxf, ec);
-  if (ec) return false;
-  return cxfTime >= dxfTime;
+  return std::tie(cxf.st_mtim.tv_sec, cxf.st_mtim.tv_nsec) >=
+         std::tie(dxf.st_mtim.tv_sec, dxf.st_mtim.tv_nsec);
 }
 
 } // namespace fendrel::dxf

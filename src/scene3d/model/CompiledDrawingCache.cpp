@@ -38,14 +38,32 @@ std::shared_ptr<const TCachedDrawing> ReadDrawing(const fs::path &path) {
 
 } // namespace
 
-std::shared_ptr<const TCachedDrawing> TCompiledDrawingCache::Get(const fs::path &path) {
-  // The extents reader leaves the writer switched off and forgets the compiler's view; a
-  // cached answer does the same so the compiler sees one state either way.
+namespace {
+
+// The extents reader leaves the writer switched off and forgets the compiler's view; a cached
+// answer does the same so the compiler sees one state either way.
+void LeaveWriterAsTheReaderDoes() {
   auto &writer = dxf::CxfWriter();
   writer.CxfOutputOn = false;
   writer.CurrentColour = -1;
   writer.CurrentLineType = -1;
   dxf::ClearCurrentDrawingView();
+}
+
+struct TSymbolDrawingMemo {
+  int scopes = 0;
+  std::map<std::tuple<std::string, std::string, std::string>, TSymbolDrawing> answers;
+};
+
+TSymbolDrawingMemo &SymbolDrawingMemo() {
+  static TSymbolDrawingMemo memo;
+  return memo;
+}
+
+} // namespace
+
+std::shared_ptr<const TCachedDrawing> TCompiledDrawingCache::Get(const fs::path &path) {
+  LeaveWriterAsTheReaderDoes();
 
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
@@ -75,10 +93,36 @@ TCompiledDrawingCache &CompiledDrawingCache() {
   return cache;
 }
 
+TSymbolDrawingScope::TSymbolDrawingScope() { ++SymbolDrawingMemo().scopes; }
+
+TSymbolDrawingScope::~TSymbolDrawingScope() {
+  TSymbolDrawingMemo &memo = SymbolDrawingMemo();
+  if (--memo.scopes == 0) memo.answers.clear();
+}
+
+TSymbolDrawing SymbolDrawing(const std::string &dxfFolder, const std::string &cxfFolder,
+                             const std::string &name, const std::function<TSymbolDrawing()> &ask) {
+  TSymbolDrawingMemo &memo = SymbolDrawingMemo();
+  if (memo.scopes == 0) return ask();
+  auto key = std::make_tuple(dxfFolder, cxfFolder, name);
+  if (auto it = memo.answers.find(key); it != memo.answers.end()) {
+    // The placement that asked left the writer as the reader leaves it; so does this one.
+    if (it->second.found) LeaveWriterAsTheReaderDoes();
+    return it->second;
+  }
+  TSymbolDrawing answer = ask();
+  if (memo.answers.size() >= kMaxCachedDrawings) memo.answers.clear();
+  memo.answers.emplace(std::move(key), answer);
+  return answer;
+}
+
 namespace {
 // Restores the state above for the next test (platform/ProgramState.h).
-const platform::TStateReset kCompiledDrawingCacheReset{
-    platform::TStateLayer::kScene3d, "scene3d.CompiledDrawingCache", [] { CompiledDrawingCache().Clear(); }};
+const platform::TStateReset kCompiledDrawingCacheReset{platform::TStateLayer::kScene3d,
+                                                       "scene3d.CompiledDrawingCache", [] {
+                                                         CompiledDrawingCache().Clear();
+                                                         SymbolDrawingMemo().answers.clear();
+                                                       }};
 } // namespace
 
 } // namespace fendrel::scene3d

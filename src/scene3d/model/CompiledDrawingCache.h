@@ -10,8 +10,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace fendrel::scene3d {
@@ -48,5 +51,31 @@ private:
 
 // The process-wide cache (one UI thread reads drawings, one at a time).
 TCompiledDrawingCache &CompiledDrawingCache();
+
+// What placing a symbol learns from its files: whether its drawing or compiled drawing is
+// there, the drawing whose extents it takes (when the compiled drawing is up to date or was
+// compiled) and the drawing its items come from.
+struct TSymbolDrawing {
+  bool found = false;
+  std::shared_ptr<const TCachedDrawing> extents;
+  std::shared_ptr<const TCachedDrawing> items;
+};
+
+// While a TSymbolDrawingScope lives on the thread (a composition rebuild), a symbol placed
+// again with the same name and folders takes what its first placement learnt from the file
+// system: a rebuild places the same end cap or module many times within a few milliseconds,
+// and each placement would look for, check and stat the same files again. The memory goes
+// when the outermost scope ends, so the next rebuild sees the files as they are then.
+class TSymbolDrawingScope {
+public:
+  TSymbolDrawingScope();
+  ~TSymbolDrawingScope();
+  TSymbolDrawingScope(const TSymbolDrawingScope &) = delete;
+  TSymbolDrawingScope &operator=(const TSymbolDrawingScope &) = delete;
+};
+
+// The symbol's answer: ask() the first time within a scope, and every time outside one.
+TSymbolDrawing SymbolDrawing(const std::string &dxfFolder, const std::string &cxfFolder,
+                             const std::string &name, const std::function<TSymbolDrawing()> &ask);
 
 } // namespace fendrel::scene3d

@@ -30,6 +30,7 @@ namespace fendrel::scene3d {
 
 class IScenePanel;
 class TOJO;
+struct TCachedDrawing;
 
 // The scene painted last, process-wide (the main window's and the report page's scenes share
 // it): a scene that is not the last rendered one repaints in full.
@@ -330,6 +331,8 @@ public:
 private:
   void RebuildInsertionPoints();
   void MergeExtents(const TVector3 &p);
+  // The symbol's items from the drawing, placed by its transform; none without a drawing.
+  void LoadDrawingItems(int symbolIndex, const TCachedDrawing *drawing);
   void TestHooksAgainstFace(tj_symbol &symbol, int faceNumber, const std::array<TVector3, 4> &vertices);
   void StartSpin();
   TVector3 SphereVector(int x, int y) const;

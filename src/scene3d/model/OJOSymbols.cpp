@@ -63,15 +63,30 @@ int TOJO::AddSymbol(std::uint8_t kind, const std::string &dxfFolder, const std::
                     const config::ElementRecord *element, bool fit) {
   std::string dir, name, ext;
   graphics::SplitFileName(fileName, dir, name, ext);
-  if (!FileInFolder(dxfFolder, name + ".dxf") && !FileInFolder(cxfFolder, name + ".cxf")) return -1;
+  const std::string symbolName = platform::Utf8Left(name, kSymbolTextMax);
+  const std::string symbolDxfFolder = platform::Utf8Left(dxfFolder, kSymbolTextMax);
+  const std::string symbolCxfFolder = platform::Utf8Left(cxfFolder, kSymbolTextMax);
+  const TSymbolDrawing files = SymbolDrawing(dxfFolder, cxfFolder, name, [&] {
+    TSymbolDrawing answer;
+    answer.found = FileInFolder(dxfFolder, name + ".dxf") || FileInFolder(cxfFolder, name + ".cxf");
+    if (!answer.found) return answer;
+    const bool compiled = dxf::EnsureCompiledDrawing(symbolDxfFolder, symbolCxfFolder, symbolName);
+    const auto cxf = platform::SafeJoin(core::ResolveSettingPath(symbolCxfFolder), symbolName + ".cxf");
+    if (cxf && !cxf->empty()) {
+      answer.items = CompiledDrawingCache().Get(*cxf);
+      if (compiled) answer.extents = answer.items;
+    }
+    return answer;
+  });
+  if (!files.found) return -1;
 
   const int index = symbols_.Count();
   tj_symbol *symbol = symbols_.Ensure(index);
   *symbol = tj_symbol{};
   symbol->kind = kind;
-  symbol->name = platform::Utf8Left(name, kSymbolTextMax);
-  symbol->dxfFolder = platform::Utf8Left(dxfFolder, kSymbolTextMax);
-  symbol->cxfFolder = platform::Utf8Left(cxfFolder, kSymbolTextMax);
+  symbol->name = symbolName;
+  symbol->dxfFolder = symbolDxfFolder;
+  symbol->cxfFolder = symbolCxfFolder;
   symbol->id = id;
   symbol->elementRecord = element;
   symbol->elementNumber = elementNumber;
@@ -79,11 +94,7 @@ int TOJO::AddSymbol(std::uint8_t kind, const std::string &dxfFolder, const std::
   symbol->transform = transform;
 
   const bool first = !HasSymbols;
-  std::shared_ptr<const TCachedDrawing> drawing;
-  if (dxf::EnsureCompiledDrawing(symbol->dxfFolder, symbol->cxfFolder, symbol->name)) {
-    const fs::path cxf = GetSymbolCxfPath(index);
-    if (!cxf.empty()) drawing = CompiledDrawingCache().Get(cxf);
-  }
+  const std::shared_ptr<const TCachedDrawing> &drawing = files.extents;
   if (first) {
     HasSymbols = true;
     xmin_ = ymin_ = zmin_ = kExtentMin;
@@ -99,19 +110,23 @@ int TOJO::AddSymbol(std::uint8_t kind, const std::string &dxfFolder, const std::
   }
   if (first || drawing) RebuildInsertionPoints();
 
-  LoadCompiledDrawing(index);
+  LoadDrawingItems(index, files.items.get());
   if (fit) FitView();
   return index;
 }
 
 void TOJO::LoadCompiledDrawing(int symbolIndex) {
+  if (!symbols_.Get(symbolIndex)) return;
+  const fs::path cxf = GetSymbolCxfPath(symbolIndex);
+  const auto drawing = cxf.empty() ? nullptr : CompiledDrawingCache().Get(cxf);
+  LoadDrawingItems(symbolIndex, drawing.get());
+}
+
+void TOJO::LoadDrawingItems(int symbolIndex, const TCachedDrawing *drawing) {
   tj_symbol *symbol = symbols_.Get(symbolIndex);
   if (!symbol) return;
   symbol->itemCount = 0;
   symbol->items.clear();
-  const fs::path cxf = GetSymbolCxfPath(symbolIndex);
-  if (cxf.empty()) return;
-  const auto drawing = CompiledDrawingCache().Get(cxf);
   if (!drawing) return;
 
   TLocalExtents local;

@@ -284,6 +284,41 @@ TEST_F(SymbolsTest, ARewrittenDrawingIsReadAgain) {
   EXPECT_EQ(CompiledDrawingCache().FileReads(), 2);
 }
 
+TEST_F(SymbolsTest, WithinARebuildASymbolsFilesAreLookedAtOnceAndTheNextRebuildSeesThemAgain) {
+  WriteBox("BOX.cxf", 10, 10, 10);
+  scene->AttachPanel(&panel, 100, 100);
+  {
+    const TSymbolDrawingScope rebuild;
+    ASSERT_EQ(AddDrawing("BOX.DXF", 1), 0);
+    const int items = scene->GetSymbolList().Get(0)->itemCount;
+    // Gone from the folder within the rebuild: the rebuild still places what it found.
+    std::filesystem::remove(Symbols() / "BOX.cxf");
+    ASSERT_EQ(AddDrawing("BOX.DXF", 2), 1);
+    EXPECT_EQ(scene->GetSymbolList().Get(1)->itemCount, items);
+    double e[6];
+    ASSERT_TRUE(scene->GetSceneExtents(e[0], e[1], e[2], e[3], e[4], e[5]));
+    EXPECT_EQ(e[3], 10);
+  }
+  // The next rebuild looks again: the drawing is gone.
+  scene->ClearScene();
+  {
+    const TSymbolDrawingScope rebuild;
+    EXPECT_EQ(AddDrawing("BOX.DXF", 1), -1);
+  }
+  // A drawing that comes back, larger, is found as it is now in the rebuild after.
+  WriteBox("BOX.cxf", 20, 10, 10);
+  {
+    const TSymbolDrawingScope rebuild;
+    ASSERT_EQ(AddDrawing("BOX.DXF", 1), 0);
+    double e[6];
+    ASSERT_TRUE(scene->GetSceneExtents(e[0], e[1], e[2], e[3], e[4], e[5]));
+    EXPECT_EQ(e[3], 20);
+  }
+  // Outside a rebuild every placement looks at the files.
+  std::filesystem::remove(Symbols() / "BOX.cxf");
+  EXPECT_EQ(AddDrawing("BOX.DXF", 2), -1);
+}
+
 TEST_F(SymbolsTest, FreeingItemsKeepsTheSymbols) {
   WriteBox("BOX.cxf", 10, 10, 10);
   ASSERT_EQ(AddDrawing("BOX.DXF"), 0);
