@@ -41,7 +41,7 @@ TEST(WinPath, InsideChecksFollowLinks) {
   EXPECT_TRUE(IsPathInside(dir / "home", dir / "home", true));
 }
 
-TEST(WinPath, AnswersAreRememberedOnlyWhileAMemoScopeLives) {
+TEST(WinPath, WithinAScopeAnswersAreKeptAndTheNextScopeSeesTheFilesAsTheyAre) {
   TempDir dir;
   const std::filesystem::path folder = dir.Path();
   {
@@ -173,8 +173,11 @@ TEST(WinPath, ALinkOrAFolderWrittenInTheLastTwoSecondsIsAskedAgainInTheNextScope
     std::function<void(const TCatalogue &)> make;
     std::function<void(const TCatalogue &)> ask;
   } cases[] = {
-      {"a folder written just now",
-       [](const TCatalogue &c) { fs::last_write_time(c.symbols, fs::file_time_type::clock::now()); },
+      // Ahead of the clock, so that it is still recent however slowly the test runs.
+      {"a folder written in the last two seconds",
+       [](const TCatalogue &c) {
+         fs::last_write_time(c.symbols, fs::file_time_type::clock::now() + std::chrono::minutes(10));
+       },
        [](const TCatalogue &c) { FindNoCase(c.symbols, "body.dxf"); }},
       {"a link leading inside",
        [](const TCatalogue &c) {
