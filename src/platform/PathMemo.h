@@ -1,11 +1,19 @@
 // While a TPathMemoScope lives on a thread, ResolveWinPath, SafeJoin and CanonicalOrSelf (so
-// IsPathInside) answer a question they answered before in it from memory instead of asking the
-// file system again (existence tests, directory scans, links followed), and FindNoCase scans a
-// folder again only when the folder's last write changed since it scanned it. A composition rebuild
-// resolves the same drawing and picture paths, in the same few folders, many times over within
-// a few milliseconds; a scope around it makes each a single look-up. The memory goes when the
-// outermost scope ends, so the next rebuild sees the files as they are then.
+// IsPathInside) answer a question they answered before from memory instead of asking the file
+// system again (existence tests, directory scans, links followed), and FindNoCase looks a name up
+// in the folder's entries as last listed, listing the folder again only when it changed. A
+// composition rebuild resolves the same drawing and picture paths, in the same few folders, many
+// times over, and every rebuild asks the same again; a scope around each makes them look-ups.
+//
+// Each answer keeps what it went by: the entries of a folder, each step of a path. A new scope
+// asks each of those once (one stat) and forgets every answer whose ground moved, so the next
+// rebuild sees the files as they are then. A folder written in the last two seconds is asked
+// again in the next scope whatever its stamp says, as a change within its clock's grain would
+// not move it; an answer that went by a link serves its own scope only. Outside a scope nothing
+// is remembered.
 #pragma once
+
+#include <cstddef>
 
 namespace fendrel::platform {
 
@@ -16,5 +24,13 @@ public:
   TPathMemoScope(const TPathMemoScope &) = delete;
   TPathMemoScope &operator=(const TPathMemoScope &) = delete;
 };
+
+// What the memory of the calling thread asked the file system for: answers it worked out, and
+// folders it listed.
+struct TPathMemoCounts {
+  std::size_t workedOut = 0;
+  std::size_t listed = 0;
+};
+TPathMemoCounts PathMemoCounts();
 
 } // namespace fendrel::platform

@@ -1,10 +1,18 @@
 #include "platform/WinPath.h"
 
 #include "platform/PathMemo.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,114 +20,352 @@ namespace fendrel::platform {
 
 namespace {
 
-struct TPathMemo {
-  int scopes = 0;
-  std::map<std::pair<std::string, std::string>, fs::path> resolved;
-  std::map<std::pair<std::string, std::string>, std::optional<fs::path>> joined;
-  std::map<std::pair<std::string, std::string>, fs::path> canonical;
-  // The names in each folder scanned, with the folder's last write when it was scanned.
-  struct TListing {
-    fs::file_time_type written;
-    std::vector<std::string> names;
-  };
-  std::map<std::string, TListing> listings;
+// What one stat of a path said. A folder's entries are judged by the folder itself (device and
+// inode: a folder renamed over it is another) and its times: a file that comes, goes or is
+// renamed in it moves its last write, and whoever puts the last write back (an unpacked or
+// synchronised copy) still moves its last change, which no program can set back.
+struct TStamp {
+  enum class TKind { kUnknown, kMissing, kThere };
+  TKind kind = TKind::kUnknown;
+  dev_t device = 0;
+  ino_t inode = 0;
+  mode_t type = 0;
+  std::int64_t writtenSeconds = 0, writtenNanoseconds = 0;
+  std::int64_t changedSeconds = 0, changedNanoseconds = 0;
+  bool operator==(const TStamp &) const = default;
 };
 
-TPathMemo& Memo() {
+// A folder (stat: its entries, through the links on the way) or one path (lstat: whether it is
+// there and what it is, a link not followed).
+enum class TStampOf { kFolder, kPath };
+
+TStamp StampOf(const std::string &path, TStampOf of) {
+  struct stat st {};
+  TStamp stamp;
+  if ((of == TStampOf::kFolder ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) stamp.kind = TStamp::TKind::kMissing;
+    return stamp;
+  }
+  stamp.kind = TStamp::TKind::kThere;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.type = st.st_mode & S_IFMT;
+  if (of == TStampOf::kFolder) {
+    stamp.writtenSeconds = st.st_mtim.tv_sec;
+    stamp.writtenNanoseconds = st.st_mtim.tv_nsec;
+    stamp.changedSeconds = st.st_ctim.tv_sec;
+    stamp.changedNanoseconds = st.st_ctim.tv_nsec;
+  }
+  return stamp;
+}
+
+// Whether a stamp may be trusted in a later scope. A folder written in the last moments may
+// change again within its clock's grain without its last write moving; a folder that is not
+// there has no time to go by: its coming is a change of its stamp. A path's kind and identity
+// have no grain.
+bool Settled(const TStamp &stamp, TStampOf of) {
+  if (stamp.kind == TStamp::TKind::kUnknown) return false;
+  if (of == TStampOf::kPath || stamp.kind == TStamp::TKind::kMissing) return true;
+  using namespace std::chrono;
+  const sys_time<nanoseconds> written{seconds(stamp.writtenSeconds) + nanoseconds(stamp.writtenNanoseconds)};
+  return file_clock::from_sys(written) <= file_clock::now() - seconds(2);
+}
+
+struct TEntry {
+  std::string name;
+  bool link = false;
+};
+
+// What the memory knows of a folder or a path, stamped once per scope (a folder whose entries
+// are looked up, at every look-up, as its entries may change while a scope lives). version
+// moves whenever the stamp did, which forgets every answer that went by the one before.
+struct TPathState {
+  std::string path;
+  TStampOf of = TStampOf::kPath;
+  TStamp stamp;
+  bool settled = false;
+  std::uint64_t version = 0;
+  std::uint64_t checkedIn = 0; // the scope that last stamped it (0: none)
+  // A folder's entries under the stamp, listed when first looked up.
+  bool listed = false;
+  bool listable = false;
+  std::vector<TEntry> entries;
+};
+
+struct TDependency {
+  TPathState *state;
+  std::uint64_t version;
+};
+
+// An answer and what it went by. An answer that went by something the memory cannot check
+// cheaply (a link, a relative path, a folder it cannot read) serves only the scope it was
+// worked out in.
+template <typename Answer> struct TAnswer {
+  Answer answer{};
+  std::vector<TDependency> dependencies;
+  std::uint64_t onlyIn = 0; // the one scope it serves (0: every scope while it holds)
+};
+
+// More answers and states than a session's rebuilds ask for; past it the memory starts again.
+constexpr std::size_t kMaxRemembered = 4096;
+
+struct TPathMemo {
+  int scopes = 0;
+  std::uint64_t scope = 0; // the current outermost scope's number
+  int workingOut = 0;      // answers being worked out, one inside another
+  std::map<std::pair<std::string, std::string>, TAnswer<fs::path>> resolved;
+  std::map<std::pair<std::string, std::string>, TAnswer<std::optional<fs::path>>> joined;
+  std::map<std::string, TAnswer<fs::path>> canonical;
+  std::unordered_map<std::string, TPathState> folders;
+  std::unordered_map<std::string, TPathState> paths;
+  TPathMemoCounts counts;
+
+  std::size_t Size() const {
+    return resolved.size() + joined.size() + canonical.size() + folders.size() + paths.size();
+  }
+  void Forget() {
+    resolved.clear();
+    joined.clear();
+    canonical.clear();
+    folders.clear();
+    paths.clear();
+  }
+};
+
+TPathMemo &Memo() {
   thread_local TPathMemo memo;
   return memo;
 }
 
-fs::path ResolveWinPathNow(std::string_view winPath, const fs::path& base);
-std::optional<fs::path> SafeJoinNow(const fs::path& folder, std::string_view fileName);
+// The memory lives on each thread; the reset empties the calling thread's, which is the one
+// whose tests follow.
+const TStateReset kPathMemoReset{TStateLayer::kPlatform, "platform.PathMemo", [] {
+                                   Memo().Forget();
+                                   Memo().counts = {};
+                                 }};
 
-// The memory's answer to the question, asked of the file system the first time.
-template <typename Answer, typename Ask>
-Answer Remembered(std::map<std::pair<std::string, std::string>, Answer>& answers, std::string_view text,
-                  const fs::path& folder, Ask ask) {
-  if (Memo().scopes == 0) return ask();
-  auto key = std::make_pair(std::string(text), folder.native());
-  if (auto it = answers.find(key); it != answers.end()) return it->second;
-  Answer answer = ask();
-  answers.emplace(std::move(key), answer);
-  return answer;
+// Stamps the state again when the scope has not (or always): a stamp that moved, or an unsettled
+// one met in a new scope, forgets what the state said before.
+void Check(TPathState &state, bool always) {
+  TPathMemo &memo = Memo();
+  if (!always && state.checkedIn == memo.scope) return;
+  const TStamp now = StampOf(state.path, state.of);
+  const bool held =
+      state.checkedIn != 0 && now == state.stamp && (state.settled || state.checkedIn == memo.scope);
+  if (!held) {
+    ++state.version;
+    state.stamp = now;
+    state.settled = Settled(now, state.of);
+    state.listed = false;
+    state.entries.clear();
+  }
+  state.checkedIn = memo.scope;
 }
 
-// The names of the folder's entries; nothing when it cannot be read.
-std::optional<std::vector<std::string>> FolderNames(const fs::path &folder) {
+TPathState &StateOf(const std::string &path, TStampOf of, bool always) {
+  auto &states = of == TStampOf::kFolder ? Memo().folders : Memo().paths;
+  auto [it, made] = states.try_emplace(path);
+  if (made) {
+    it->second.path = path;
+    it->second.of = of;
+  }
+  Check(it->second, always);
+  return it->second;
+}
+
+template <typename Answer> void DependOn(TAnswer<Answer> &answer, TPathState &state) {
+  for (const TDependency &d : answer.dependencies)
+    if (d.state == &state) return;
+  answer.dependencies.push_back({&state, state.version});
+}
+
+template <typename Answer> void OnlyThisScope(TAnswer<Answer> &answer) { answer.onlyIn = Memo().scope; }
+
+template <typename Answer> bool Holds(const TAnswer<Answer> &answer) {
+  if (answer.onlyIn != 0 && answer.onlyIn != Memo().scope) return false;
+  return std::all_of(answer.dependencies.begin(), answer.dependencies.end(), [](const TDependency &d) {
+    Check(*d.state, false);
+    return d.state->version == d.version;
+  });
+}
+
+// The memory's answer to the question while it holds, worked out by workOut (which says what the
+// answer goes by) otherwise.
+template <typename Key, typename Answer, typename WorkOut>
+Answer Remembered(std::map<Key, TAnswer<Answer>> &answers, Key key, WorkOut workOut) {
+  TPathMemo &memo = Memo();
+  // Never while an answer is being worked out: its dependencies point into the states.
+  if (memo.workingOut == 0 && memo.Size() > kMaxRemembered) memo.Forget();
+  if (auto it = answers.find(key); it != answers.end() && Holds(it->second)) return it->second.answer;
+  TAnswer<Answer> made;
+  ++memo.counts.workedOut;
+  struct TWorking {
+    int &depth;
+    explicit TWorking(int &d) : depth(d) { ++depth; }
+    ~TWorking() { --depth; }
+  } working(memo.workingOut);
+  made.answer = workOut(made);
+  return answers.insert_or_assign(std::move(key), std::move(made)).first->second.answer;
+}
+
+// Whether the path is there, from what each step of it is (lstat, once per scope), recorded in
+// answer. A link on the way, a relative path (the working folder may change) or a step that
+// cannot be asked: the file system's answer, for this scope only.
+template <typename Answer> bool PathThere(const fs::path &path, TAnswer<Answer> &answer) {
+  std::error_code ec;
+  if (!path.is_absolute()) {
+    OnlyThisScope(answer);
+    return fs::exists(path, ec);
+  }
+  fs::path step;
+  for (const fs::path &part : path) {
+    if (part.empty()) continue;
+    if (part == "." || part == "..") {
+      OnlyThisScope(answer);
+      return fs::exists(path, ec);
+    }
+    step /= part;
+    TPathState &state = StateOf(step.native(), TStampOf::kPath, false);
+    DependOn(answer, state);
+    if (state.stamp.kind == TStamp::TKind::kMissing) return false;
+    if (state.stamp.kind == TStamp::TKind::kUnknown || state.stamp.type == S_IFLNK) {
+      OnlyThisScope(answer);
+      return fs::exists(path, ec);
+    }
+  }
+  return true;
+}
+
+// The names of the folder's entries, with whether each is a link; nothing when it cannot be read.
+std::optional<std::vector<TEntry>> FolderEntries(const fs::path &folder) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return std::nullopt;
-  std::vector<std::string> names;
-  for (const auto &entry : it)
-    names.push_back(entry.path().filename().string());
-  return names;
+  std::vector<TEntry> entries;
+  for (const auto &entry : it) {
+    std::error_code linkEc;
+    entries.push_back({entry.path().filename().string(), entry.is_symlink(linkEc)});
+  }
+  return entries;
 }
 
-} // namespace
-
-TPathMemoScope::TPathMemoScope() { ++Memo().scopes; }
-
-TPathMemoScope::~TPathMemoScope() {
-  TPathMemo& memo = Memo();
-  if (--memo.scopes > 0) return;
-  memo.resolved.clear();
-  memo.joined.clear();
-  memo.canonical.clear();
-  memo.listings.clear();
-}
-
-std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name) {
+std::optional<fs::path> FindNoCaseNow(const fs::path &folder, std::string_view name) {
   std::error_code ec;
   fs::path exact = folder / fs::path(std::string(name));
   if (fs::exists(exact, ec)) return exact;
-  const fs::path scanned = folder.empty() ? fs::path(".") : folder;
-  TPathMemo &memo = Memo();
-  const std::vector<std::string> *names = nullptr;
-  std::optional<std::vector<std::string>> listedNow;
-  if (memo.scopes > 0) {
-    // Within a scope a folder is scanned once while it stays as it was: a file that comes, goes
-    // or is renamed changes the folder's last write, and the folder is scanned again.
-    const fs::file_time_type written = fs::last_write_time(scanned, ec);
-    if (ec) return std::nullopt;
-    // "Symbols" and "Symbols/" are one folder.
-    const std::string key = (scanned / "").native();
-    auto found = memo.listings.find(key);
-    if (found == memo.listings.end() || found->second.written != written) {
-      std::optional<std::vector<std::string>> listed = FolderNames(scanned);
-      if (!listed) return std::nullopt;
-      found = memo.listings.insert_or_assign(key, TPathMemo::TListing{written, std::move(*listed)}).first;
-    }
-    names = &found->second.names;
-  } else {
-    listedNow = FolderNames(scanned);
-    if (!listedNow) return std::nullopt;
-    names = &*listedNow;
-  }
-  for (const std::string &entry : *names)
-    if (EqualsNoCase(entry, name)) return folder / entry;
+  const std::optional<std::vector<TEntry>> entries = FolderEntries(folder.empty() ? fs::path(".") : folder);
+  if (!entries) return std::nullopt;
+  for (const TEntry &entry : *entries)
+    if (EqualsNoCase(entry.name, name)) return folder / entry.name;
   return std::nullopt;
 }
 
-fs::path ResolveWinPath(std::string_view winPath, const fs::path& base) {
-  return Remembered(Memo().resolved, winPath, base, [&] { return ResolveWinPathNow(winPath, base); });
+// FindNoCase's answer within a scope, from the folder's entries as listed under its stamp; the
+// folder is stamped at every look-up. link: the answer went by a link, or by something else the
+// entries alone do not tell.
+struct TLookUp {
+  std::optional<fs::path> found;
+  TPathState *folder = nullptr;
+  bool link = false;
+};
+
+TLookUp LookUp(const fs::path &folder, std::string_view name) {
+  TPathMemo &memo = Memo();
+  const fs::path scanned = folder.empty() ? fs::path(".") : folder;
+  // "Symbols" and "Symbols/" are one folder.
+  TPathState &state = StateOf((scanned / "").native(), TStampOf::kFolder, true);
+  TLookUp look{std::nullopt, &state, false};
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) {
+    look.found = FindNoCaseNow(folder, name); // not one entry of the folder
+    look.link = true;
+    return look;
+  }
+  if (!state.listed) {
+    std::optional<std::vector<TEntry>> entries = FolderEntries(scanned);
+    ++memo.counts.listed;
+    state.listed = true;
+    state.listable = entries.has_value();
+    if (entries) state.entries = std::move(*entries);
+  }
+  std::error_code ec;
+  const fs::path exact = folder / fs::path(std::string(name));
+  if (!state.listable) {
+    // Nothing is in a folder that is not there or is a file; of one that cannot be read, only
+    // the name as it is can be asked.
+    const bool folderThere = state.stamp.kind == TStamp::TKind::kThere && S_ISDIR(state.stamp.type);
+    if (state.stamp.kind == TStamp::TKind::kUnknown || folderThere) {
+      look.link = true;
+      if (fs::exists(exact, ec)) look.found = exact;
+    }
+    return look;
+  }
+  const auto same = std::find_if(state.entries.begin(), state.entries.end(),
+                                 [&](const TEntry &entry) { return entry.name == name; });
+  if (same != state.entries.end()) {
+    if (!same->link) {
+      look.found = exact;
+      return look;
+    }
+    look.link = true;
+    if (fs::exists(exact, ec)) {
+      look.found = exact;
+      return look;
+    }
+  }
+  for (const TEntry &entry : state.entries)
+    if (EqualsNoCase(entry.name, name)) {
+      look.found = folder / entry.name;
+      look.link = look.link || entry.link;
+      return look;
+    }
+  return look;
+}
+
+fs::path ResolveWinPathNow(std::string_view winPath, const fs::path &base, TAnswer<fs::path> *answer);
+
+} // namespace
+
+TPathMemoScope::TPathMemoScope() {
+  TPathMemo &memo = Memo();
+  if (memo.scopes++ == 0) ++memo.scope;
+}
+
+TPathMemoScope::~TPathMemoScope() { --Memo().scopes; }
+
+TPathMemoCounts PathMemoCounts() { return Memo().counts; }
+
+std::optional<fs::path> FindNoCase(const fs::path &folder, std::string_view name) {
+  TPathMemo &memo = Memo();
+  if (memo.scopes == 0) return FindNoCaseNow(folder, name);
+  if (memo.workingOut == 0 && memo.Size() > kMaxRemembered) memo.Forget();
+  return LookUp(folder, name).found;
+}
+
+fs::path ResolveWinPath(std::string_view winPath, const fs::path &base) {
+  if (Memo().scopes == 0) return ResolveWinPathNow(winPath, base, nullptr);
+  return Remembered(Memo().resolved, std::make_pair(std::string(winPath), base.native()),
+                    [&](TAnswer<fs::path> &answer) { return ResolveWinPathNow(winPath, base, &answer); });
 }
 
 namespace {
 
-fs::path ResolveWinPathNow(std::string_view winPath, const fs::path& base) {
+// answer, within a scope: records what the resolution went by.
+fs::path ResolveWinPathNow(std::string_view winPath, const fs::path &base, TAnswer<fs::path> *answer) {
   std::string text(winPath);
-  for (char& c : text)
+  for (char &c : text)
     if (c == '\\') c = '/';
   fs::path p(text);
   if (p.is_relative()) p = base / p;
   p = p.lexically_normal();
   std::error_code ec;
-  if (fs::exists(p, ec)) return p;
+  const auto there = [&](const fs::path &path) {
+    return answer ? PathThere(path, *answer) : fs::exists(path, ec);
+  };
+  if (there(p)) return p;
   // Walk the components, fixing the letter case of each one that does not exist.
   fs::path built;
   bool lost = false;
-  for (const auto& part : p) {
+  for (const auto &part : p) {
     if (built.empty()) {
       built = part;
       continue;
@@ -131,11 +377,20 @@ fs::path ResolveWinPathNow(std::string_view winPath, const fs::path& base) {
       continue;
     }
     fs::path candidate = built / part;
-    if (fs::exists(candidate, ec)) {
+    if (there(candidate)) {
       built = candidate;
       continue;
     }
-    if (auto found = FindNoCase(built, name)) {
+    std::optional<fs::path> found;
+    if (answer) {
+      const TLookUp look = LookUp(built, name);
+      DependOn(*answer, *look.folder);
+      if (look.link) OnlyThisScope(*answer);
+      found = look.found;
+    } else {
+      found = FindNoCaseNow(built, name);
+    }
+    if (found) {
       built = *found;
     } else {
       built = candidate;
@@ -143,8 +398,7 @@ fs::path ResolveWinPathNow(std::string_view winPath, const fs::path& base) {
     }
   }
   // Keep a trailing separator that the text had.
-  if (!text.empty() && text.back() == '/' && !built.empty() && built.filename() != "")
-    built /= "";
+  if (!text.empty() && text.back() == '/' && !built.empty() && built.filename() != "") built /= "";
   return built;
 }
 
@@ -159,7 +413,7 @@ bool IsPlainFileName(std::string_view name) {
 
 namespace {
 
-fs::path CanonicalOrSelfNow(const fs::path& path) {
+fs::path CanonicalOrSelfNow(const fs::path &path) {
   std::error_code ec;
   fs::path abs = fs::absolute(path, ec);
   if (ec) abs = path;
@@ -170,11 +424,17 @@ fs::path CanonicalOrSelfNow(const fs::path& path) {
 
 } // namespace
 
-fs::path CanonicalOrSelf(const fs::path& path) {
-  return Remembered(Memo().canonical, {}, path, [&] { return CanonicalOrSelfNow(path); });
+fs::path CanonicalOrSelf(const fs::path &path) {
+  if (Memo().scopes == 0) return CanonicalOrSelfNow(path);
+  // With no link on the way the canonical form is the path's own: it holds while each step
+  // stays what it was (the first one that is not there included, as its coming may be a link).
+  return Remembered(Memo().canonical, path.native(), [&](TAnswer<fs::path> &answer) {
+    PathThere(path, answer);
+    return CanonicalOrSelfNow(path);
+  });
 }
 
-bool IsPathInside(const fs::path& path, const fs::path& folder, bool allowSame) {
+bool IsPathInside(const fs::path &path, const fs::path &folder, bool allowSame) {
   fs::path p = CanonicalOrSelf(path);
   fs::path f = CanonicalOrSelf(folder);
   // Compare component-wise; a trailing empty component of f is ignored.
@@ -184,24 +444,38 @@ bool IsPathInside(const fs::path& path, const fs::path& folder, bool allowSame) 
     if (pi == p.end() || *pi != *fi) return false;
     ++pi;
   }
-  while (pi != p.end() && pi->empty()) ++pi;
+  while (pi != p.end() && pi->empty())
+    ++pi;
   if (pi == p.end()) return allowSame;
   return true;
 }
 
 namespace {
 
-std::optional<fs::path> SafeJoinNow(const fs::path& folder, std::string_view fileName) {
-  if (!IsPlainFileName(fileName)) return std::nullopt;
-  fs::path result = FindNoCase(folder, fileName).value_or(folder / fs::path(std::string(fileName)));
+std::optional<fs::path> SafeJoinNow(const fs::path &folder, std::string_view fileName) {
+  fs::path result = FindNoCaseNow(folder, fileName).value_or(folder / fs::path(std::string(fileName)));
   if (!IsPathInside(result, folder)) return std::nullopt;
   return result;
 }
 
 } // namespace
 
-std::optional<fs::path> SafeJoin(const fs::path& folder, std::string_view fileName) {
-  return Remembered(Memo().joined, fileName, folder, [&] { return SafeJoinNow(folder, fileName); });
+std::optional<fs::path> SafeJoin(const fs::path &folder, std::string_view fileName) {
+  if (!IsPlainFileName(fileName)) return std::nullopt;
+  if (Memo().scopes == 0) return SafeJoinNow(folder, fileName);
+  // An entry of the folder that is not a link lies inside it wherever the folder's own path
+  // leads: the answer holds while the folder's entries do. One through a link is asked again in
+  // the next scope, as the link may by then lead elsewhere.
+  return Remembered(Memo().joined, std::make_pair(std::string(fileName), folder.native()),
+                    [&](TAnswer<std::optional<fs::path>> &answer) -> std::optional<fs::path> {
+                      const TLookUp look = LookUp(folder, fileName);
+                      DependOn(answer, *look.folder);
+                      if (look.link) OnlyThisScope(answer);
+                      fs::path result = look.found.value_or(folder / fs::path(std::string(fileName)));
+                      if (IsPathInside(result, folder)) return result;
+                      OnlyThisScope(answer);
+                      return std::nullopt;
+                    });
 }
 
 std::string WithTrailingBackslash(std::string_view folder) {
@@ -210,6 +484,6 @@ std::string WithTrailingBackslash(std::string_view folder) {
   return out;
 }
 
-std::string PathToText(const fs::path& path) { return path.string(); }
+std::string PathToText(const fs::path &path) { return path.string(); }
 
 } // namespace fendrel::platform
