@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fendrel::db {
@@ -38,7 +39,11 @@ struct TProductLampSearchKey {
   std::string lamp;
   std::int64_t curveId = -1;
   bool withFlux = false;
-  auto operator<=>(const TProductLampSearchKey &) const = default;
+  bool operator==(const TProductLampSearchKey &) const = default;
+  bool operator<(const TProductLampSearchKey &other) const {
+    return std::tie(candidates, lamp, curveId, withFlux) <
+           std::tie(other.candidates, other.lamp, other.curveId, other.withFlux);
+  }
 };
 
 // The state of the tables that an answer holds for: the four tables themselves (links,
