@@ -81,10 +81,8 @@ bool ReadLampRecord(int id, const std::string &lamp, bool fromNetwork, LampRecor
 void CloseProductLampCountTables() {
   TDMFoto *module = DMFoto();
   if (!module) return;
-  for (const bool fromNet : {true, false}) {
-    TProductLampTables &t = module->ProductLampTables(fromNet);
-    CloseProductLampTables(t.link, t.lamps, t.productData, t.products);
-  }
+  for (const bool fromNet : {true, false})
+    CloseCachedProductLampTables(module->ProductLampTables(fromNet));
 }
 
 void InstallCatalogueHooks() {

@@ -96,7 +96,7 @@ void TDMFoto::OpenPhotometricTables() {
   missingUserTables_.clear();
   if (dbProd.Active()) return;
   for (TProductLampTables *cache : {&netProductLamp_, &userProductLamp_})
-    CloseProductLampTables(cache->link, cache->lamps, cache->productData, cache->products);
+    CloseCachedProductLampTables(*cache);
   ResetCurveLoadCaches();
 
   db::TDbConnections &c = db::DbConnections();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "db/K9Table.h"
+#include "photometry/ProductLampSearchMemory.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -21,12 +22,14 @@
 namespace fendrel::photometry {
 
 // The four product and lamp tables of one database as the module keeps them: product-lamp
-// links, lamps, product data, products (CachedProductLampTables opens them on first use).
+// links, lamps, product data, products (CachedProductLampTables opens them on first use), and
+// the answers of the searches made in them, which go with them (CloseCachedProductLampTables).
 struct TProductLampTables {
   std::unique_ptr<db::TK9Table> link;
   std::unique_ptr<db::TK9Table> lamps;
   std::unique_ptr<db::TK9Table> productData;
   std::unique_ptr<db::TK9Table> products;
+  TProductLampSearchMemory searches;
 };
 
 class TDMFoto : public QObject {

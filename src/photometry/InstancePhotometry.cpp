@@ -11,6 +11,7 @@
 #include "core/TextLookup.h"
 #include "db/Cmdb.h"
 #include "db/CmdbTableInfo.h"
+#include "db/DbEnvironment.h"
 #include "photometry/CatalogueRecords.h"
 #include "photometry/CurveFile.h"
 #include "photometry/CurveLoading.h"
@@ -204,7 +205,182 @@ bool CoefficientOf(const std::string &accessory, const std::string &colour, doub
   }
 }
 
-// The catalogue search of FindProductLampData; withFlux adds the power and flux part.
+// The id of the curve in the module's curve table, which is left on it; -1 when unknown.
+std::int64_t CurveIdOf(const std::string &curveCode) {
+  TDMFoto *module = DMFoto();
+  if (!module || !module->dbFoto.Active() || curveCode.empty()) return -1;
+  db::Cmdb_SetIndex(module->dbFoto, "Codice curva");
+  if (!db::Cmdb_FindKey(module->dbFoto, {db::TValue(curveCode)})) return -1;
+  return FieldInteger(module->dbFoto, "Id", -1);
+}
+
+// FindCatalogueProduct with the curve's id (-1: none) in place of its code; the tables are open.
+void SearchCatalogueProduct(bool fromNetwork, const TCatalogueTables &tables, bool &foundThroughLamp,
+                            bool &found, ProductRecord &record, const std::string &lamp, std::int64_t curveId,
+                            std::vector<std::string> &candidates) {
+  found = foundThroughLamp = false;
+  TProductSearch search(fromNetwork, tables, record);
+  search.curveId = curveId;
+
+  db::Cmdb_SetIndex(*tables.products, "Codice prodotto");
+  db::Cmdb_SetIndex(*tables.lamps, "Lampada");
+  if (!lamp.empty() && db::Cmdb_FindKey(*tables.lamps, {db::TValue(lamp)}))
+    search.lampId = FieldInteger(*tables.lamps, "Id", -1);
+
+  std::vector<std::string> items;
+  for (const std::string &code : candidates)
+    if (!code.empty()) AddAbsent(items, code);
+  if (!lamp.empty()) AddAbsent(items, lamp);
+  for (const std::string &combination : Combinations(items))
+    if (search.Accept(combination)) {
+      found = true;
+      foundThroughLamp = search.LinkedToLamp();
+      break;
+    }
+
+  if (!candidates.empty()) {
+    const std::string &first = candidates.front();
+    bool marked = false;
+    for (const char *marker : {".Y", ".S", ".R", ".I", ".M", ".N"})
+      marked = marked || first.find(marker) != std::string::npos;
+    AddAbsent(candidates, platform::Utf8Left(first, marked ? 6 : 4));
+  }
+
+  if (!found)
+    for (const std::string &code : candidates) {
+      if (code.empty()) continue;
+      if (search.Accept(code) && search.LinkedToLamp()) {
+        found = foundThroughLamp = true;
+        break;
+      }
+      if (search.lampId < 0) continue;
+      for (const std::string &walked : search.PrefixWalk(code)) {
+        if (!search.Accept(walked) || !search.LinkedToLamp()) continue;
+        if (search.curveId >= 0 && record.Fotometrica != search.curveId) continue;
+        found = foundThroughLamp = true;
+        break;
+      }
+      if (found) break;
+    }
+
+  if (!found)
+    for (const std::string &code : candidates) {
+      if (code.empty()) continue;
+      for (const std::string &walked : search.PrefixWalk(code))
+        if (search.Accept(walked)) {
+          found = true;
+          break;
+        }
+      if (found) break;
+    }
+
+  // The products table is left on the product found.
+  if (found) {
+    db::Cmdb_SetIndex(*tables.products, "Codice prodotto");
+    db::Cmdb_FindKey(*tables.products, {db::TValue(record.CodiceProdotto)});
+  }
+}
+
+long g_productLampSearches = 0;
+
+// A counter of work done, for the figures of the window's rebuild: zero for each test.
+const platform::TStateReset kProductLampSearchesReset{
+    platform::TStateLayer::kPhotometry, "photometry.ProductLampSearches", [] { g_productLampSearches = 0; }};
+
+// Notes whether a line reaches the log while it lives, passing each on. The table layer logs
+// every load that failed or was cut short and then answers as if the rows were not there; a
+// search that met one gave no answer to keep, as the next one asks the server again.
+class TLogWatch {
+public:
+  TLogWatch() : previous_(core::LogProc) {
+    core::LogProc = [this](const core::TLogLines &lines) {
+      logged_ = true;
+      if (previous_) previous_(lines);
+    };
+  }
+  ~TLogWatch() { core::LogProc = std::move(previous_); }
+  TLogWatch(const TLogWatch &) = delete;
+  TLogWatch &operator=(const TLogWatch &) = delete;
+  bool Logged() const { return logged_; }
+
+private:
+  core::TLogProc previous_;
+  bool logged_ = false;
+};
+
+// What an answer of the tables holds for (ProductLampSearchMemory.h).
+TProductLampTablesStamp StampOf(const TCatalogueTables &t) {
+  TProductLampTablesStamp stamp;
+  stamp.tables = {t.link, t.lamps, t.productData, t.products};
+  for (const db::TK9Table *table : stamp.tables)
+    stamp.loadedQueries += table->LoadedQueries().size();
+  stamp.language = core::ProgramSettings().Lingua;
+  return stamp;
+}
+
+// The search of ProductLampSearch in the open tables; it may raise (hasLinks then says that
+// the links table is left in a range).
+int SearchProductLamp(const TCatalogueTables &t, std::vector<std::string> &candidates, std::int64_t curveId,
+                      const std::string &lamp, TProductLampData &out, bool fromNetwork, bool withFlux,
+                      bool &hasLinks) {
+  bool throughLamp = false;
+  SearchCatalogueProduct(fromNetwork, t, throughLamp, out.productFound, out.product, lamp, curveId,
+                         candidates);
+  const std::int64_t productId = out.product.ProdottoId;
+  if (throughLamp) {
+    db::Cmdb_SetIndex(*t.products, "Codice prodotto");
+    if (db::Cmdb_FindKey(*t.products, {db::TValue(out.product.CodiceProdotto)})) {
+      out.photometricCoefficient = FieldFloat(*t.products, "Coefficiente fotometrica", 0);
+      if (out.photometricCoefficient < kEpsilon) out.photometricCoefficient = 1.0;
+    }
+  }
+  out.product.Lampade = 1;
+  db::Cmdb_SetIndex(*t.link, "Prodotto id;Lampada id");
+  if (out.productFound) {
+    db::Cmdb_SetRangeExact(*t.link, {db::TValue(productId)});
+    hasLinks = t.link->RecordCount() > 0;
+    if (!hasLinks) db::Cmdb_CancelRange(*t.link);
+  }
+
+  db::Cmdb_SetIndex(*t.lamps, "Lampada");
+  if (lamp.empty() || !db::Cmdb_FindKey(*t.lamps, {db::TValue(lamp)}) || !CopyLampRow(*t.lamps, out.lamp)) {
+    if (hasLinks) db::Cmdb_CancelRange(*t.link);
+    out.lamp = LampRecord{};
+    return config::kLampCountNoLamp;
+  }
+  out.lampFound = true;
+
+  std::int64_t count = 1;
+  double losses = 0;
+  if (out.productFound && hasLinks) {
+    t.link->First();
+    count = FieldInteger(*t.link, "Numero lampade", 0);
+    losses = FieldFloat(*t.link, "Perdite", 0);
+    if (db::Cmdb_FindKey(*t.link,
+                         {db::TValue(productId), db::TValue(static_cast<std::int64_t>(out.lamp.Id))})) {
+      count = FieldInteger(*t.link, "Numero lampade", 0);
+      losses = FieldFloat(*t.link, "Perdite", 0);
+    }
+    db::Cmdb_CancelRange(*t.link);
+  }
+  if (count <= 0) return config::kLampCountNone;
+  out.lampCount = static_cast<int>(count);
+  if (!withFlux) return config::kLampCountFound;
+
+  out.power = out.lampCount * out.lamp.Potenza;
+  if (out.lamp.Flusso < kEpsilon) return kLampDataNoFlux;
+  out.flux = out.lampCount * static_cast<double>(out.lamp.Flusso);
+  out.powerWithLosses = out.power + (hasLinks ? losses : 0);
+  if (out.powerWithLosses < 0) out.powerWithLosses = 0;
+  return config::kLampCountFound;
+}
+
+// The catalogue search of FindProductLampData; withFlux adds the power and flux part. A search
+// asked again with the same inputs while the module's tables stay as they were is answered
+// from their memory of searches. Nothing reads those tables but this search, which places
+// each one before reading it, so where a search leaves them matters to no one. The curve is
+// looked up at every call, as the search would: the photometry screens edit the curve table,
+// and the lookup leaves that table on the curve.
 int ProductLampSearch(std::vector<std::string> &candidates, const std::string &curveCode,
                       const std::string &lamp, TProductLampData &out, bool fromNetwork, bool withFlux) {
   out = TProductLampData{};
@@ -213,56 +389,27 @@ int ProductLampSearch(std::vector<std::string> &candidates, const std::string &c
     return config::kLampCountNoTables;
   bool hasLinks = false;
   try {
-    bool throughLamp = false;
-    FindCatalogueProduct(fromNetwork, t, throughLamp, out.productFound, out.product, lamp, curveCode,
-                         candidates);
-    const std::int64_t productId = out.product.ProdottoId;
-    if (throughLamp) {
-      db::Cmdb_SetIndex(*t.products, "Codice prodotto");
-      if (db::Cmdb_FindKey(*t.products, {db::TValue(out.product.CodiceProdotto)})) {
-        out.photometricCoefficient = FieldFloat(*t.products, "Coefficiente fotometrica", 0);
-        if (out.photometricCoefficient < kEpsilon) out.photometricCoefficient = 1.0;
+    const std::int64_t curveId = CurveIdOf(curveCode);
+    // While the table layer terminates its look-ups find nothing: no answer of before holds.
+    TProductLampSearchMemory *memory =
+        db::DbEnvironment().terminating ? nullptr : &DMFoto()->ProductLampTables(fromNetwork).searches;
+    TProductLampSearchKey key{candidates, lamp, curveId, withFlux};
+    if (memory)
+      if (const TProductLampSearchAnswer *answer = memory->Find(key, StampOf(t))) {
+        out = answer->data;
+        candidates = answer->candidates;
+        return answer->result;
       }
+    ++g_productLampSearches;
+    int result = 0;
+    bool logged = false;
+    {
+      const TLogWatch watch;
+      result = SearchProductLamp(t, candidates, curveId, lamp, out, fromNetwork, withFlux, hasLinks);
+      logged = watch.Logged();
     }
-    out.product.Lampade = 1;
-    db::Cmdb_SetIndex(*t.link, "Prodotto id;Lampada id");
-    if (out.productFound) {
-      db::Cmdb_SetRangeExact(*t.link, {db::TValue(productId)});
-      hasLinks = t.link->RecordCount() > 0;
-      if (!hasLinks) db::Cmdb_CancelRange(*t.link);
-    }
-
-    db::Cmdb_SetIndex(*t.lamps, "Lampada");
-    if (lamp.empty() || !db::Cmdb_FindKey(*t.lamps, {db::TValue(lamp)}) || !CopyLampRow(*t.lamps, out.lamp)) {
-      if (hasLinks) db::Cmdb_CancelRange(*t.link);
-      out.lamp = LampRecord{};
-      return config::kLampCountNoLamp;
-    }
-    out.lampFound = true;
-
-    std::int64_t count = 1;
-    double losses = 0;
-    if (out.productFound && hasLinks) {
-      t.link->First();
-      count = FieldInteger(*t.link, "Numero lampade", 0);
-      losses = FieldFloat(*t.link, "Perdite", 0);
-      if (db::Cmdb_FindKey(*t.link,
-                           {db::TValue(productId), db::TValue(static_cast<std::int64_t>(out.lamp.Id))})) {
-        count = FieldInteger(*t.link, "Numero lampade", 0);
-        losses = FieldFloat(*t.link, "Perdite", 0);
-      }
-      db::Cmdb_CancelRange(*t.link);
-    }
-    if (count <= 0) return config::kLampCountNone;
-    out.lampCount = static_cast<int>(count);
-    if (!withFlux) return config::kLampCountFound;
-
-    out.power = out.lampCount * out.lamp.Potenza;
-    if (out.lamp.Flusso < kEpsilon) return kLampDataNoFlux;
-    out.flux = out.lampCount * static_cast<double>(out.lamp.Flusso);
-    out.powerWithLosses = out.power + (hasLinks ? losses : 0);
-    if (out.powerWithLosses < 0) out.powerWithLosses = 0;
-    return config::kLampCountFound;
+    if (memory && !logged) memory->Keep(std::move(key), StampOf(t), {result, out, candidates});
+    return result;
   } catch (const std::exception &e) {
     core::LogLine(std::string("FindProductLampData: ") + e.what());
     if (hasLinks) db::Cmdb_CancelRange(*t.link);
@@ -367,71 +514,8 @@ void FindCatalogueProduct(bool fromNetwork, const TCatalogueTables &tables, bool
                           const std::string &curveCode, std::vector<std::string> &candidates) {
   found = foundThroughLamp = false;
   if (!tables.products || !tables.link || !tables.lamps) return;
-  TProductSearch search(fromNetwork, tables, record);
-
-  db::Cmdb_SetIndex(*tables.products, "Codice prodotto");
-  db::Cmdb_SetIndex(*tables.lamps, "Lampada");
-  if (!lamp.empty() && db::Cmdb_FindKey(*tables.lamps, {db::TValue(lamp)}))
-    search.lampId = FieldInteger(*tables.lamps, "Id", -1);
-  TDMFoto *module = DMFoto();
-  if (module && module->dbFoto.Active() && !curveCode.empty()) {
-    db::Cmdb_SetIndex(module->dbFoto, "Codice curva");
-    if (db::Cmdb_FindKey(module->dbFoto, {db::TValue(curveCode)}))
-      search.curveId = FieldInteger(module->dbFoto, "Id", -1);
-  }
-
-  std::vector<std::string> items;
-  for (const std::string &code : candidates)
-    if (!code.empty()) AddAbsent(items, code);
-  if (!lamp.empty()) AddAbsent(items, lamp);
-  for (const std::string &combination : Combinations(items))
-    if (search.Accept(combination)) {
-      found = true;
-      foundThroughLamp = search.LinkedToLamp();
-      break;
-    }
-
-  if (!candidates.empty()) {
-    const std::string &first = candidates.front();
-    bool marked = false;
-    for (const char *marker : {".Y", ".S", ".R", ".I", ".M", ".N"})
-      marked = marked || first.find(marker) != std::string::npos;
-    AddAbsent(candidates, platform::Utf8Left(first, marked ? 6 : 4));
-  }
-
-  if (!found)
-    for (const std::string &code : candidates) {
-      if (code.empty()) continue;
-      if (search.Accept(code) && search.LinkedToLamp()) {
-        found = foundThroughLamp = true;
-        break;
-      }
-      if (search.lampId < 0) continue;
-      for (const std::string &walked : search.PrefixWalk(code)) {
-        if (!search.Accept(walked) || !search.LinkedToLamp()) continue;
-        if (search.curveId >= 0 && record.Fotometrica != search.curveId) continue;
-        found = foundThroughLamp = true;
-        break;
-      }
-      if (found) break;
-    }
-
-  if (!found)
-    for (const std::string &code : candidates) {
-      if (code.empty()) continue;
-      for (const std::string &walked : search.PrefixWalk(code))
-        if (search.Accept(walked)) {
-          found = true;
-          break;
-        }
-      if (found) break;
-    }
-
-  // The products table is left on the product found.
-  if (found) {
-    db::Cmdb_SetIndex(*tables.products, "Codice prodotto");
-    db::Cmdb_FindKey(*tables.products, {db::TValue(record.CodiceProdotto)});
-  }
+  SearchCatalogueProduct(fromNetwork, tables, foundThroughLamp, found, record, lamp, CurveIdOf(curveCode),
+                         candidates);
 }
 
 int FindProductLampCount(const std::vector<std::string> &candidates, const std::string &lamp,
@@ -449,6 +533,8 @@ int FindProductLampData(std::vector<std::string> &candidates, const std::string 
                         const std::string &lamp, TProductLampData &out, bool fromNetwork) {
   return ProductLampSearch(candidates, curveCode, lamp, out, fromNetwork, true);
 }
+
+long ProductLampSearches() { return g_productLampSearches; }
 
 bool BuildElementCodeList(int source, int element, std::vector<int> &attributes,
                           std::vector<std::string> &codes) {

@@ -11,6 +11,7 @@
 #include "config/AggregateRecords.h"
 #include "photometry/CatalogueReaders.h"
 #include "photometry/InstanceStore.h"
+#include "photometry/ProductLampSearchMemory.h"
 
 #include <functional>
 #include <span>
@@ -54,18 +55,15 @@ void FindCatalogueProduct(bool fromNetwork, const TCatalogueTables &tables, bool
 int FindProductLampCount(const std::vector<std::string> &candidates, const std::string &lamp,
                          bool fromNetwork, bool &lampFound, bool &productFound, int &lampCount);
 
-struct TProductLampData {
-  bool lampFound = false, productFound = false;
-  LampRecord lamp;
-  ProductRecord product;
-  int lampCount = 1;
-  double photometricCoefficient = 1.0;
-  double flux = 0, powerWithLosses = 0, power = 0;
-};
 // As FindProductLampCount with the lamp's power and flux times the count; -18 when the lamp's
 // flux is below 1e-8. The candidates get the shortened code.
 int FindProductLampData(std::vector<std::string> &candidates, const std::string &curveCode,
                         const std::string &lamp, TProductLampData &out, bool fromNetwork);
+
+// Searches of the two above made in the catalogue tables since the program started (or the
+// program state was last reset); an answer given again from the tables' memory of searches
+// (ProductLampSearchMemory.h) is none.
+long ProductLampSearches();
 
 // The candidate product codes of source s on element e: the body attributes of its photometry
 // and of the element's matching conditions whose values have four characters; the element's

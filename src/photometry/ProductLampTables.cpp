@@ -64,6 +64,7 @@ bool CachedProductLampTables(db::TK9Table *&link, db::TK9Table *&lamps, db::TK9T
   if (!module) return false;
   TProductLampTables &cache = module->ProductLampTables(fromNet);
   const TPhysicalNames &n = NamesOf(fromNet);
+  if (!cache.link || !cache.lamps || !cache.productData || !cache.products) cache.searches.Clear();
   if (!OpenWhenEmpty(cache.link, n.alias, n.link)) return false;
   link = cache.link.get();
   if (!OpenWhenEmpty(cache.lamps, n.alias, n.lamps)) return false;
@@ -83,6 +84,11 @@ void CloseProductLampTables(std::unique_ptr<db::TK9Table> &link, std::unique_ptr
     db::Cmdb_CloseTable(*table);
     table->reset();
   }
+}
+
+void CloseCachedProductLampTables(TProductLampTables &cache) {
+  cache.searches.Clear();
+  CloseProductLampTables(cache.link, cache.lamps, cache.productData, cache.products);
 }
 
 } // namespace fendrel::photometry

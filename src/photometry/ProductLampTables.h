@@ -13,6 +13,8 @@
 
 namespace fendrel::photometry {
 
+struct TProductLampTables;
+
 // Whether a user table exists under NELOUSR, through the photometric data module's memory of
 // the tables found missing (a plain catalogue look-up without the module).
 bool UserTableExists(const std::string &physicalName);
@@ -31,7 +33,7 @@ bool OpenProductLampTables(std::unique_ptr<db::TK9Table> &link, std::unique_ptr<
 // The four references the photometric data module keeps for the chosen database, each opened
 // first while it is still empty; they stay open until the catalogue is reopened. False at the
 // first one that cannot be opened (that one and the later ones are then null), and without
-// the module.
+// the module. Opening one forgets the searches made in the others.
 bool CachedProductLampTables(db::TK9Table *&link, db::TK9Table *&lamps, db::TK9Table *&productData,
                              bool fromNet, db::TK9Table *&products);
 
@@ -39,5 +41,8 @@ bool CachedProductLampTables(db::TK9Table *&link, db::TK9Table *&lamps, db::TK9T
 void CloseProductLampTables(std::unique_ptr<db::TK9Table> &link, std::unique_ptr<db::TK9Table> &lamps,
                             std::unique_ptr<db::TK9Table> &productData,
                             std::unique_ptr<db::TK9Table> &products);
+
+// Closes the module's four tables of one database and forgets the searches made in them.
+void CloseCachedProductLampTables(TProductLampTables &cache);
 
 } // namespace fendrel::photometry
