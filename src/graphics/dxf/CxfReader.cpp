@@ -5,6 +5,7 @@
 #include "graphics/dxf/DxfCompiler.h"
 #include "graphics/geometry/DrawingGeometry.h"
 #include "graphics/geometry/Vectors.h"
+#include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 
 #include <algorithm>
@@ -27,6 +28,10 @@ std::FILE *&ReadStream() {
 // The regular file as named, or the one of its folder whose name differs only in case, with
 // its status; false when there is neither.
 bool FindRegularFile(fs::path path, const char *extension, struct stat &st) {
+  // A path found without regard to case may already end in the extension in other letters.
+  if (platform::EqualsNoCase(path.extension().string(), extension) && ::stat(path.c_str(), &st) == 0 &&
+      S_ISREG(st.st_mode))
+    return true;
   path.replace_extension(extension);
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");

@@ -6,6 +6,7 @@
 #include "platform/ProgramState.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace fendrel::scene3d {
 
@@ -65,17 +66,14 @@ TSymbolDrawingMemo &SymbolDrawingMemo() {
 std::shared_ptr<const TCachedDrawing> TCompiledDrawingCache::Get(const fs::path &path) {
   LeaveWriterAsTheReaderDoes();
 
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec) {
+  // One status for the size and the time: every placement of a rebuild's symbols asks this.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     entries_.erase(path);
     return nullptr;
   }
-  const auto modified = fs::last_write_time(path, ec);
-  if (ec) {
-    entries_.erase(path);
-    return nullptr;
-  }
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  const TFileTime modified{st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
   if (auto it = entries_.find(path); it != entries_.end()) {
     if (it->second.size == size && it->second.modified == modified) return it->second.drawing;
     entries_.erase(it);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace fendrel::scene3d {
@@ -40,9 +41,11 @@ public:
   int FileReads() const { return fileReads_; }
 
 private:
+  // A file's last write as its status gives it: seconds and nanoseconds.
+  using TFileTime = std::pair<std::int64_t, std::int64_t>;
   struct TEntry {
     std::uintmax_t size = 0;
-    std::filesystem::file_time_type modified;
+    TFileTime modified;
     std::shared_ptr<const TCachedDrawing> drawing;
   };
   std::map<std::filesystem::path, TEntry> entries_;
