@@ -677,14 +677,14 @@ bool RunElementFormulas(int element) {
     }
   }
   seen.values = ConfigurationValues();
-  seen.enabled = run();
+  const bool enabled = seen.enabled = run();
   if (onlyIfFailed || drawFailed) {
     memo.elements.erase(element);
   } else {
     seen.after = TElementDrawFields::Of(record);
     memo.elements[element] = std::move(seen);
   }
-  return seen.enabled;
+  return enabled;
 }
 
 bool RunSourceCalcEvent(int source) {
@@ -711,14 +711,14 @@ bool RunSourceCalcEvent(int source) {
     }
   }
   seen.values = ConfigurationValues();
-  seen.on = RunSourceFormula(binding, source, remember);
+  const bool on = seen.on = RunSourceFormula(binding, source, remember);
   if (remember) {
     seen.after = TSourceCalcFields::Of(record);
     memo.runs[source] = std::move(seen);
   } else {
     memo.runs.erase(source);
   }
-  return seen.on;
+  return on;
 }
 
 bool ReadSourceCalcReply(TBvCell *reply, int source) {
