@@ -321,6 +321,16 @@ TLookUp LookUp(const fs::path &folder, std::string_view name) {
   return look;
 }
 
+// LookUp's answer for an answer being worked out, which then goes by the folder's entries
+// (and serves only its scope when the look-up went by a link).
+template <typename Answer>
+std::optional<fs::path> LookUpFor(TAnswer<Answer> &answer, const fs::path &folder, std::string_view name) {
+  const TLookUp look = LookUp(folder, name);
+  DependOn(answer, *look.folder);
+  if (look.link) OnlyThisScope(answer);
+  return look.found;
+}
+
 fs::path ResolveWinPathNow(std::string_view winPath, const fs::path &base, TAnswer<fs::path> *answer);
 
 } // namespace
@@ -381,15 +391,8 @@ fs::path ResolveWinPathNow(std::string_view winPath, const fs::path &base, TAnsw
       built = candidate;
       continue;
     }
-    std::optional<fs::path> found;
-    if (answer) {
-      const TLookUp look = LookUp(built, name);
-      DependOn(*answer, *look.folder);
-      if (look.link) OnlyThisScope(*answer);
-      found = look.found;
-    } else {
-      found = FindNoCaseNow(built, name);
-    }
+    const std::optional<fs::path> found =
+        answer ? LookUpFor(*answer, built, name) : FindNoCaseNow(built, name);
     if (found) {
       built = *found;
     } else {
@@ -466,16 +469,15 @@ std::optional<fs::path> SafeJoin(const fs::path &folder, std::string_view fileNa
   // An entry of the folder that is not a link lies inside it wherever the folder's own path
   // leads: the answer holds while the folder's entries do. One through a link is asked again in
   // the next scope, as the link may by then lead elsewhere.
-  return Remembered(Memo().joined, std::make_pair(std::string(fileName), folder.native()),
-                    [&](TAnswer<std::optional<fs::path>> &answer) -> std::optional<fs::path> {
-                      const TLookUp look = LookUp(folder, fileName);
-                      DependOn(answer, *look.folder);
-                      if (look.link) OnlyThisScope(answer);
-                      fs::path result = look.found.value_or(folder / fs::path(std::string(fileName)));
-                      if (IsPathInside(result, folder)) return result;
-                      OnlyThisScope(answer);
-                      return std::nullopt;
-                    });
+  return Remembered(
+      Memo().joined, std::make_pair(std::string(fileName), folder.native()),
+      [&](TAnswer<std::optional<fs::path>> &answer) -> std::optional<fs::path> {
+        fs::path result =
+            LookUpFor(answer, folder, fileName).value_or(folder / fs::path(std::string(fileName)));
+        if (IsPathInside(result, folder)) return result;
+        OnlyThisScope(answer);
+        return std::nullopt;
+      });
 }
 
 std::string WithTrailingBackslash(std::string_view folder) {
