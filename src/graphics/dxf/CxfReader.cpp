@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 #include <tuple>
 
@@ -26,28 +27,29 @@ std::FILE *&ReadStream() {
 }
 
 // The regular file as named, or the one of its folder whose name differs only in case, with
-// its status; false when there is neither.
-bool FindRegularFile(fs::path path, const char *extension, struct stat &st) {
-  // A path found without regard to case may already end in the extension in other letters.
-  if (platform::EqualsNoCase(path.extension().string(), extension) && ::stat(path.c_str(), &st) == 0 &&
-      S_ISREG(st.st_mode))
-    return true;
-  path.replace_extension(extension);
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+// its status; nothing when there is neither.
+std::optional<fs::path> FindRegularFile(const fs::path &path, struct stat &st) {
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const auto found = platform::FindNoCase(folder, path.filename().string());
-  return found && ::stat(found->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  auto found = platform::FindNoCase(folder, path.filename().string());
+  if (found && ::stat(found->c_str(), &st) == 0 && S_ISREG(st.st_mode)) return found;
+  return std::nullopt;
 }
 
 // The file as named, or the one of its folder whose name differs only in case.
 fs::path ExistingFile(const fs::path &path) {
-  std::error_code ec;
-  if (fs::is_regular_file(path, ec)) return path;
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  if (auto found = platform::FindNoCase(folder, path.filename().string())) {
-    if (fs::is_regular_file(*found, ec)) return *found;
-  }
-  return path;
+  struct stat st {};
+  return FindRegularFile(path, st).value_or(path);
+}
+
+// WithExtension's file with its status; false when it is not there. A path found without regard
+// to case may already end in the extension in other letters: it is taken as it is.
+bool FindWithExtension(fs::path path, const char *extension, struct stat &st) {
+  if (platform::EqualsNoCase(path.extension().string(), extension) && ::stat(path.c_str(), &st) == 0 &&
+      S_ISREG(st.st_mode))
+    return true;
+  path.replace_extension(extension);
+  return FindRegularFile(path, st).has_value();
 }
 
 fs::path WithExtension(fs::path path, const char *extension) {
@@ -163,10 +165,10 @@ void ReadCompiledDrawingExtentRecord(const fs::path &path, std::array<double, 9>
 
 bool CompiledDrawingUpToDate(const fs::path &dxfPath, const fs::path &cxfPath) {
   // One status per file: every composition rebuild asks this for each symbol it places.
-  struct stat dxf {
-  }, cxf{};
-  const bool haveDxf = FindRegularFile(dxfPath, ".dxf", dxf);
-  if (!FindRegularFile(cxfPath, ".cxf", cxf) || cxf.st_size == 0) return false;
+  struct stat dxf {};
+  struct stat cxf {};
+  const bool haveDxf = FindWithExtension(dxfPath, ".dxf", dxf);
+  if (!FindWithExtension(cxfPath, ".cxf", cxf) || cxf.st_size == 0) return false;
   if (!haveDxf) return true;
   return std::tie(cxf.st_mtim.tv_sec, cxf.st_mtim.tv_nsec) >=
          std::tie(dxf.st_mtim.tv_sec, dxf.st_mtim.tv_nsec);
