@@ -1,13 +1,12 @@
 // The catalogue record readers on the demo catalogue: decimal-comma numbers, article codes,
 // product records with their lamp slots, mounting codes, LED spectra and spectral values,
 // and the curve files of six-byte reals.
-#include "config/DemoCatalogueFixture.h"
+#include "DemoPhotometryFixture.h"
 
 #include "photometry/CatalogueReaders.h"
 #include "photometry/CurveFile.h"
 #include "photometry/CurveInterpolation.h"
 #include "photometry/CurveLoading.h"
-#include "photometry/DMFoto.h"
 #include "photometry/SixByteReal.h"
 
 #include <cmath>
@@ -48,21 +47,7 @@ TEST(FormatArticleCode, InsertsPointsIntoLongCodes) {
     EXPECT_EQ(FormatArticleCode(c.code), c.formatted) << c.code;
 }
 
-class CatalogueReadersTest : public config::test::DemoCatalogueFixture {
-protected:
-  void SetUp() override {
-    DemoCatalogueFixture::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    core::ScopedLogCapture quiet;
-    module = std::make_unique<TDMFoto>(nullptr);
-    module->OpenPhotometricTables();
-  }
-  void TearDown() override {
-    module.reset();
-    DemoCatalogueFixture::TearDown();
-  }
-  std::unique_ptr<TDMFoto> module;
-};
+class CatalogueReadersTest : public test::DemoPhotometryFixture {};
 
 TEST_F(CatalogueReadersTest, ProductRecords) {
   ProductRecord r;

@@ -1,35 +1,22 @@
 // The catalogue lookups the configuration model reaches through its hooks, on the demo
 // catalogue with the photometric data module open: lamp records, lamp counts of products and
 // the part list's lamp articles counted from them.
-#include "config/DemoCatalogueFixture.h"
+#include "DemoPhotometryFixture.h"
 
 #include "config/CatalogueDescriptions.h"
 #include "config/CatalogueHooks.h"
 #include "config/PartList.h"
 #include "photometry/CatalogueRecords.h"
-#include "photometry/DMFoto.h"
 
 namespace fendrel::photometry {
 namespace {
 
-class CatalogueRecordsTest : public config::test::DemoCatalogueFixture {
+class CatalogueRecordsTest : public test::DemoPhotometryFixture {
 protected:
-  void SetUp() override {
-    DemoCatalogueFixture::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    core::ScopedLogCapture quiet;
-    module = std::make_unique<TDMFoto>(nullptr);
-    module->OpenPhotometricTables();
-  }
-  void TearDown() override {
-    module.reset();
-    DemoCatalogueFixture::TearDown();
-  }
   int Count(const std::string &product, const std::string &lamp, int &count, bool fromNetwork = true) {
     bool lampFound = false, productFound = false;
     return config::FindProductLampCount({product}, lamp, fromNetwork, lampFound, productFound, count);
   }
-  std::unique_ptr<TDMFoto> module;
 };
 
 TEST_F(CatalogueRecordsTest, TheModuleHandsOverItsTablesAndHooks) {

@@ -1,7 +1,7 @@
 // The photometric calculation of instance sources on the demo catalogue with the photometric
 // data module open: the tuple choice of a photometry descriptor, the catalogue product and
 // lamp searches, the shared photometry entries and the summaries of the curve files.
-#include "config/DemoCatalogueFixture.h"
+#include "DemoPhotometryFixture.h"
 
 #include "config/DMConf.h"
 #include "config/EnablingRules.h"
@@ -9,7 +9,6 @@
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
 #include "photometry/CatalogueRecords.h"
-#include "photometry/DMFoto.h"
 #include "photometry/InstancePhotometry.h"
 #include "photometry/InstanceStore.h"
 #include "photometry/SixByteReal.h"
@@ -20,22 +19,18 @@
 namespace fendrel::photometry {
 namespace {
 
-class InstancePhotometryTest : public config::test::DemoCatalogueFixture {
+class InstancePhotometryTest : public test::DemoPhotometryFixture {
 protected:
   void SetUp() override {
-    DemoCatalogueFixture::SetUp();
+    DemoPhotometryFixture::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    core::ScopedLogCapture quiet;
-    module = std::make_unique<TDMFoto>(nullptr);
-    module->OpenPhotometricTables();
     rules = std::make_unique<config::TDMConf>(nullptr);
     std::filesystem::create_directories(dir / "tmp");
     core::ProgramSettings().TempDir = (dir / "tmp").string() + "/";
   }
   void TearDown() override {
     rules.reset();
-    module.reset();
-    DemoCatalogueFixture::TearDown();
+    DemoPhotometryFixture::TearDown();
   }
 
   static int Attribute(const char *code) { return config::FindAttribute(code); }
@@ -55,7 +50,6 @@ protected:
     return *instance;
   }
 
-  std::unique_ptr<TDMFoto> module;
   std::unique_ptr<config::TDMConf> rules;
 };
 

@@ -3,12 +3,11 @@
 // leaves), a repeated search is not made again, and the memory goes when the tables are closed
 // or reopened, the language changes, the curve table changes or a load of the tables failed.
 // The memory's own keeping: forgetting on other tables and its bound.
-#include "config/DemoCatalogueFixture.h"
+#include "DemoPhotometryFixture.h"
 
 #include "core/ProgramSettings.h"
 #include "db/Cmdb.h"
 #include "photometry/CatalogueRecords.h"
-#include "photometry/DMFoto.h"
 #include "photometry/InstancePhotometry.h"
 #include "photometry/ProductLampSearchMemory.h"
 
@@ -54,21 +53,10 @@ struct TAnswer {
   std::vector<std::string> candidates;
 };
 
-class ProductLampSearchMemoryTest : public config::test::DemoCatalogueFixture {
+class ProductLampSearchMemoryTest : public test::DemoPhotometryFixture {
 protected:
-  void SetUp() override {
-    DemoCatalogueFixture::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    // A lamp without flux, for the flux part's own answer.
-    Sql({"UPDATE LAMPADE SET Flusso = 0 WHERE Lampada = 'P350'"});
-    core::ScopedLogCapture quiet;
-    module = std::make_unique<TDMFoto>(nullptr);
-    module->OpenPhotometricTables();
-  }
-  void TearDown() override {
-    module.reset();
-    DemoCatalogueFixture::TearDown();
-  }
+  // A lamp without flux, for the flux part's own answer.
+  void BeforeModuleOpens() override { Sql({"UPDATE LAMPADE SET Flusso = 0 WHERE Lampada = 'P350'"}); }
 
   static TAnswer Data(std::vector<std::string> candidates, const std::string &lamp,
                       const std::string &curve = "") {
@@ -84,8 +72,6 @@ protected:
     EXPECT_EQ(ProductLampSearches(), searches + (searched ? 1 : 0)) << what;
     searches = ProductLampSearches();
   }
-
-  std::unique_ptr<TDMFoto> module;
 };
 
 TEST_F(ProductLampSearchMemoryTest, AnAnswerGivenAgainIsTheSearchsOwn) {
