@@ -262,8 +262,8 @@ void SetTargetText(QObject *target, const QString &text, TTarget kind, QTabWidge
     if (auto *button = qobject_cast<QAbstractButton *>(target)) button->setAccessibleName(text);
     return;
   }
-  // Menus, buttons, group boxes and tabs take an "&" for a mnemonic's marker: a catalogue text
-  // keeps its own, as labels show it.
+  // Menus, buttons, group boxes, tabs and the labels that name a control (a buddy) take an "&"
+  // for a mnemonic's marker: a catalogue text keeps its own, as the other labels show it.
   const QString caption = LiteralCaption(text);
   if (auto *action = qobject_cast<QAction *>(target))
     action->setText(caption);
@@ -272,7 +272,7 @@ void SetTargetText(QObject *target, const QString &text, TTarget kind, QTabWidge
   else if (auto *menu = qobject_cast<QMenu *>(target))
     menu->setTitle(caption);
   else if (auto *label = qobject_cast<QLabel *>(target))
-    label->setText(text);
+    label->setText(label->buddy() ? caption : text);
   else if (auto *button = qobject_cast<QAbstractButton *>(target))
     button->setText(caption);
   else if (auto *box = qobject_cast<QGroupBox *>(target))
@@ -287,7 +287,8 @@ QString TargetText(QObject *target, TTarget kind, QTabWidget *pages) {
     if (auto *widget = qobject_cast<QWidget *>(target)) return platform::PlainToolTipText(widget->toolTip());
     return {};
   }
-  if (auto *label = qobject_cast<QLabel *>(target)) return label->text();
+  if (auto *label = qobject_cast<QLabel *>(target))
+    return label->buddy() ? ShownCaption(label->text()) : label->text();
   if (auto *reportLabel = qobject_cast<report::TReportLabel *>(target)) return reportLabel->Caption;
   if (auto *button = qobject_cast<QAbstractButton *>(target)) return ShownCaption(button->text());
   if (auto *page = qobject_cast<QWidget *>(target); page && pages->indexOf(page) >= 0)

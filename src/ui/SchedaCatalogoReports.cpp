@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QRectF>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -74,9 +75,15 @@ namespace {
 constexpr double kWidth = 190;
 // The maker's web address in the page footers.
 constexpr const char *kMakerWebAddress = "www.zelvoro.example";
-// The drawing report's picture: its size on the page and in pixels.
-constexpr double kPictureWidthMm = 188, kPictureHeightMm = 118;
-constexpr int kPictureWidthPx = 711, kPictureHeightPx = 446;
+// The drawing report's frame holds the product picture in its top-right corner and the 3-D
+// picture below it, across the frame's whole width: the luminaire fitted into the picture never
+// lies under the product picture, however its sides run (an L's corner reaches the picture's
+// top-right corner). A straight luminaire, the widest, keeps the whole width.
+constexpr double kFrameHeightMm = 120;
+constexpr QRectF kProductPictureMm{150, 2, 38, 20};
+constexpr double kPictureTopMm = 23, kPictureWidthMm = 188, kPictureHeightMm = 96;
+// Its pixels, of the same shape as its rectangle on the page.
+constexpr int kPictureWidthPx = 711, kPictureHeightPx = 363;
 
 QImage ResourcePicture(const char *name) { return QImage(QStringLiteral(":/ui/") + name); }
 
@@ -229,9 +236,9 @@ void TSchedaCatalogo::BuildDrawingReport() {
 
   auto *title = new TReportBand(r, "BandaTitolo2", TBandKind::Title, 124);
   title->ForceNewPage = true;
-  new TReportShape(title, "QRShape3", {0, 0, kWidth, kPictureHeightMm + 2}, TShapeKind::Rectangle);
-  Image(title, "QRImage5", {1, 1, kPictureWidthMm, kPictureHeightMm}, QImage(), true);
-  QRImage13 = Image(title, "QRImage13", {150, 2, 38, 20}, ResourcePicture("report_line.png"), true);
+  new TReportShape(title, "QRShape3", {0, 0, kWidth, kFrameHeightMm}, TShapeKind::Rectangle);
+  Image(title, "QRImage5", {1, kPictureTopMm, kPictureWidthMm, kPictureHeightMm}, QImage(), true);
+  QRImage13 = Image(title, "QRImage13", kProductPictureMm, ResourcePicture("report_line.png"), true);
 
   auto *header = new TReportBand(r, "BandaIntestazione2", TBandKind::Child, 8);
   header->Parent = title;

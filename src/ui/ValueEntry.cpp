@@ -10,6 +10,7 @@
 #include "core/TextHelpers.h"
 #include "core/UnitConversions.h"
 #include "db/TextTables.h"
+#include "photometry/painting/ProductPictures.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "platform/WinPath.h"
@@ -19,7 +20,7 @@
 #include "ui/WindowText.h"
 
 #include <QComboBox>
-#include <QHash>
+#include <QImage>
 #include <QListWidget>
 #include <QPainter>
 #include <QTreeWidget>
@@ -133,29 +134,17 @@ std::string ComboPictureFolder(const std::string &code) {
   return {};
 }
 
-namespace {
-QHash<QString, QPixmap> &PictureCache() {
-  static QHash<QString, QPixmap> cache;
-  return cache;
-}
-} // namespace
-
-void ClearComboPictureCache() { PictureCache().clear(); }
-
 QPixmap ComboValuePicture(const std::string &folder, const std::string &value) {
   if (folder.empty() || !platform::IsPlainFileName(value)) return {};
   const std::filesystem::path drawings =
       platform::ResolveWinPath(core::ProgramSettings().Drawings, platform::DataHome()) / folder;
   const auto file = platform::SafeJoin(drawings, value + ".bmp");
   if (!file) return {};
-  const QString key = QString::fromStdString(file->string());
-  auto &cache = PictureCache();
-  const auto it = cache.constFind(key);
-  if (it != cache.constEnd()) return *it;
-  QPixmap picture;
-  if (std::filesystem::exists(*file)) picture.load(key); // a bitmap that fails to load stays null
-  cache.insert(key, picture);
-  return picture;
+  // The product pictures' memory gives the bitmap read before while its file stays as it was:
+  // the arrangement combos draw their pictures again at every drawing of an item.
+  QImage picture;
+  if (!photometry::LoadImageFile(*file, picture)) return {}; // missing or unreadable
+  return QPixmap::fromImage(picture);
 }
 
 std::vector<std::string> ModuleItems(const std::string &value) {

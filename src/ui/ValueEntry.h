@@ -34,10 +34,9 @@ std::string MeasureEditText(const std::string &storedMm, bool imperial);
 // The picture folder of a picture combo named code ("DISPO..." shares "DISPO"); empty for a
 // name without pictures.
 std::string ComboPictureFolder(const std::string &code);
-// The picture of a value of a picture combo (cached per file); null when the value is not one
-// plain file name or the bitmap is missing or unreadable.
+// The picture of a value of a picture combo (kept while its file stays as it was read); null
+// when the value is not one plain file name or the bitmap is missing or unreadable.
 QPixmap ComboValuePicture(const std::string &folder, const std::string &value);
-void ClearComboPictureCache();
 
 // The module items (text before the first "-") of a MODINI/MODINT value, sorted, without
 // duplicates; the walk ends at an empty entry or "-none-".

@@ -3,7 +3,7 @@
 // panels, a group's caption bar, the information prompt) with hostile texts, and the whole
 // window on a catalogue whose every text starts with markup (a picture the test watches, bold,
 // a link). Nothing is rendered, and the picture is never opened. The catalogue's texts keep
-// their "&" in menus, buttons and tabs.
+// their "&" in menus, buttons, tabs and the labels that name a control.
 #include "platform/qt/PlainText.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/PromptDlgConf.h"
@@ -269,6 +269,36 @@ TEST(OutsideText, CatalogueTextsKeepTheirAmpersandsInMenusButtonsAndTabs) {
     EXPECT_GE(kept["button"], 2);
     EXPECT_GE(kept["group box"], 2);
     EXPECT_GE(kept["tab"], 1);
+  }
+  demo.Close();
+}
+
+// A label that names a control (its buddy) takes an "&" for a mnemonic's marker as a button
+// does; a catalogue text given to one shows as it stands, as on every other label.
+TEST(OutsideText, CatalogueTextsShowAsTheyStandOnTheLabelsThatNameAControl) {
+  test::TempDir home;
+  const std::string text = "A & B && C";
+  const std::vector<std::string> captions = {"update O7_TRAD set Testi0 = '" + text + "', Testi1 = '" + text +
+                                             "', Testi2 = '" + text + "', Testi3 = '" + text +
+                                             "', Testi4 = '" + text + "', Testi5 = '" + text +
+                                             "' where Id in (70136, 70137, 3790, 70138, 91217)"};
+  test::TMainWindowDemo demo;
+  std::string error;
+  ASSERT_TRUE(demo.Open(home.Path(), 0, error, captions)) << error;
+  {
+    ui::TSchedaCatalogo window;
+    for (const char *name : {"Label6", "Label5", "lbSorgenti", "Label2", "lbTitGraUp"}) {
+      SCOPED_TRACE(name);
+      auto *label = window.findChild<QLabel *>(QString::fromLatin1(name));
+      ASSERT_TRUE(label);
+      ASSERT_TRUE(label->buddy());
+      EXPECT_EQ(ui::ShownCaption(label->text()).toStdString(), text);
+      // It draws what it would draw for the text itself without a control to name.
+      const QImage shown = label->grab().toImage();
+      label->setBuddy(nullptr);
+      label->setText(QString::fromStdString(text));
+      EXPECT_EQ(shown, label->grab().toImage());
+    }
   }
   demo.Close();
 }

@@ -348,6 +348,26 @@ TEST_F(ReportsOnDemo, TheDemoSheetShowsTheMountingPictureAndAnOpaqueLuminaire) {
   EXPECT_EQ(transparent, 0);
 }
 
+// The product picture stands in the drawing sheet's frame beside the luminaire's picture, not
+// over it: no part of the luminaire, however its sides run, lies under it. Both stay in the
+// frame, the frame in its band, and the luminaire's picture is made in the shape it is shown in.
+TEST_F(ReportsOnDemo, TheProductPictureLiesBesideTheLuminairesPictureInTheFrame) {
+  window->HandleConfiguratorMessage(ui::kCodeDrawingReport);
+  TReport *report = window->DrawingReport();
+  auto *frame = report->findChild<ui::report::TReportShape *>("QRShape3");
+  auto *product = report->findChild<TReportImage *>("QRImage13");
+  auto *luminaire = report->findChild<TReportImage *>("QRImage5");
+  ASSERT_TRUE(frame && product && luminaire);
+  EXPECT_FALSE(product->Rect.intersects(luminaire->Rect));
+  EXPECT_TRUE(frame->Rect.contains(product->Rect));
+  EXPECT_TRUE(frame->Rect.contains(luminaire->Rect));
+  EXPECT_LE(frame->Rect.bottom(), Band(report, "BandaTitolo2")->Height);
+  const QImage picture = luminaire->Picture;
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_NEAR(picture.width() / static_cast<double>(picture.height()),
+              luminaire->Rect.width() / luminaire->Rect.height(), 0.005);
+}
+
 TEST_F(ReportsOnDemo, OnePageDisablesThePageSpinAndMorePagesSetItsRange) {
   auto *spin = Find<QSpinBox>("sePagina2");
   auto *count = Find<QLabel>("lbCountPageReport");

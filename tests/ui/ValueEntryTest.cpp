@@ -5,7 +5,9 @@
 #include "config/ModelFixture.h"
 #include "core/PowerModules.h"
 #include "core/ProgramSettings.h"
+#include "photometry/painting/ProductPictures.h"
 #include "platform/Prompt.h"
+#include "support/FileClock.h"
 #include "support/TempDir.h"
 #include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogo.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -68,7 +71,6 @@ protected:
   void TearDown() override {
     controls.reset();
     host.reset();
-    ClearComboPictureCache();
     ModelFixture::TearDown();
   }
   int Add(const std::string &code, std::uint8_t kind, std::initializer_list<std::string> values = {},
@@ -391,6 +393,52 @@ TEST_F(PictureCombo, EachItemDrawsItsOwnValuesPicture) {
   EXPECT_TRUE(otherDelegate.ItemPicture(others->model()->index(0, 0)).isNull());
   EXPECT_EQ(ComboPictureFolder("DISPO7"), "DISPO");
   EXPECT_EQ(ComboPictureFolder("PROFILO2"), "");
+}
+
+// The arrangement combos draw their pictures at every drawing of an item: a bitmap replaced by
+// one of the same size whose write time was kept (cp -p, rsync -t, an unpacked update) is drawn
+// as it is now, whether it was written over or renamed over the old one.
+TEST_F(PictureCombo, ABitmapReplacedWithItsSizeAndTimeKeptIsDrawnAsItIsNow) {
+  namespace fs = std::filesystem;
+  Add("G01", akGroupStart, {"G01"}, "G01");
+  const int dispo = Add("DISPO1", akStruttura, {"SX", "CT"}, "SX", kFlagPictures | kFlagAvailableOnly);
+  Add("G01_END", akGroupEnd);
+  Build();
+  QComboBox *combo = RecordOf(dispo).ValueCombo;
+  ASSERT_TRUE(combo);
+  TPictureComboDelegate delegate(combo);
+  const auto colour = [&] {
+    const QPixmap p = delegate.ItemPicture(combo->model()->index(0, 0));
+    return p.isNull() ? QColor() : p.toImage().pixelColor(0, 0);
+  };
+  const fs::path bmp = drawings / "DISPO" / "SX.bmp";
+  const auto kept = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(bmp, kept);
+  ASSERT_EQ(colour(), QColor(Qt::red));
+  const long readings = photometry::PictureReadings();
+  ASSERT_EQ(colour(), QColor(Qt::red));
+  EXPECT_EQ(photometry::PictureReadings(), readings) << "kept while the file stays as it was";
+  const struct {
+    const char *how;
+    bool renamed;
+    QColor colour;
+  } cases[] = {{"written over", false, Qt::blue}, {"renamed over", true, Qt::green}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::uintmax_t size = fs::file_size(bmp);
+    fendrel::test::AfterTheFileClockPasses(bmp, drawings / "tick");
+    Save("DISPO", "NEW", c.colour);
+    const fs::path replacement = drawings / "DISPO" / "NEW.bmp";
+    if (c.renamed) {
+      fs::rename(replacement, bmp);
+    } else {
+      fs::copy_file(replacement, bmp, fs::copy_options::overwrite_existing);
+      fs::remove(replacement);
+    }
+    fs::last_write_time(bmp, kept);
+    ASSERT_EQ(fs::file_size(bmp), size);
+    EXPECT_EQ(colour(), c.colour);
+  }
 }
 
 // The colour a plain value combo writes an item in: the pixels of its text, drawn without

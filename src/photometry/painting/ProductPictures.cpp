@@ -5,14 +5,14 @@
 #include "core/ProgramSettings.h"
 #include "db/TextTables.h"
 #include "graphics/painter/GrImages.h"
+#include "platform/FileStamp.h"
 #include "platform/Folders.h"
+#include "platform/ProgramState.h"
 #include "platform/WinPath.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <map>
-#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -85,41 +85,9 @@ bool ResolvePicturePath(const std::string &winPath, fs::path &path) {
 
 namespace {
 
-// What a file's entry says of it: whether it is there, which file it is (device and inode: a
-// file renamed over it is another), its size, its last write (a folder's changes when a file
-// in it comes, goes or is renamed) and its last change. A replacement that keeps the size and
-// the write time (cp -p, rsync -t, an unpacked update) still changes the change time, which no
-// program can set back.
-struct TFileStamp {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::uintmax_t size = 0;
-  fs::file_time_type written{};
-  std::int64_t changedSeconds = 0;
-  std::int64_t changedNanoseconds = 0;
-  bool operator==(const TFileStamp &) const = default;
-};
-
-// The last write as the file system's clock reads it, from the entry already read: asking
-// fs::last_write_time would read the entry a second time.
-fs::file_time_type WrittenOf(const struct stat &st) {
-  using namespace std::chrono;
-  const sys_time<nanoseconds> written{seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec)};
-  return time_point_cast<fs::file_time_type::duration>(file_clock::from_sys(written));
-}
-
-TFileStamp StampOf(const fs::path &path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  TFileStamp stamp{true, st.st_dev, st.st_ino, 0, WrittenOf(st), st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
-  if (S_ISREG(st.st_mode)) stamp.size = static_cast<std::uintmax_t>(st.st_size);
-  return stamp;
-}
-
 struct TLooked {
   fs::path path;
-  TFileStamp stamp;
+  platform::TFileStamp stamp;
   bool copy = false; // the temporary copy made by the reading
 };
 using TLookedAt = std::vector<TLooked>;
@@ -170,9 +138,15 @@ std::map<std::string, TRememberedPicture> &RememberedPictures() {
 // More pictures than a catalogue shows in a session; past it the memory starts again.
 constexpr std::size_t kMaxRememberedPictures = 64;
 
+// Forgets every picture for the next test (platform/ProgramState.h).
+const platform::TStateReset kRememberedPicturesReset{platform::TStateLayer::kPhotometry,
+                                                     "photometry.RememberedPictures",
+                                                     [] { RememberedPictures().clear(); }};
+
 bool Unchanged(const TLookedAt &lookedAt) {
-  return std::all_of(lookedAt.begin(), lookedAt.end(),
-                     [](const TLooked &looked) { return StampOf(looked.path) == looked.stamp; });
+  return std::all_of(lookedAt.begin(), lookedAt.end(), [](const TLooked &looked) {
+    return platform::FileStampOf(looked.path) == looked.stamp;
+  });
 }
 
 void Remember(const std::string &key, TLookedAt lookedAt, bool loaded, const QImage &image) {
@@ -182,9 +156,8 @@ void Remember(const std::string &key, TLookedAt lookedAt, bool loaded, const QIm
   // resolution without its stamp changing: such a reading is not remembered (the copy is
   // the reading's own). A file or folder that is not there has no write time to go by: its
   // coming is a change of its stamp.
-  const auto settled = fs::file_time_type::clock::now() - std::chrono::seconds(2);
-  if (std::any_of(lookedAt.begin(), lookedAt.end(), [settled](const TLooked &looked) {
-        return looked.stamp.exists && !looked.copy && looked.stamp.written > settled;
+  if (std::any_of(lookedAt.begin(), lookedAt.end(), [](const TLooked &looked) {
+        return looked.stamp.exists && !looked.copy && platform::WithinFileClockGrain(looked.stamp.Written());
       }))
     return;
   if (remembered.size() >= kMaxRememberedPictures) remembered.clear();
@@ -234,7 +207,7 @@ bool LoadPictureFile(const std::string &winPath, QImage &image) {
     return UseCandidates(
         winPath, paths,
         [&lookedAt](const fs::path &path, bool copy) {
-          lookedAt.push_back({path, StampOf(path), copy});
+          lookedAt.push_back({path, platform::FileStampOf(path), copy});
         },
         [&loaded](const fs::path &file) { return loaded.load(QString::fromStdString(file.string())); });
   });
@@ -242,7 +215,7 @@ bool LoadPictureFile(const std::string &winPath, QImage &image) {
 
 bool LoadImageFile(const fs::path &file, QImage &image) {
   return RecalledOrRead("file\n" + file.string(), image, [&file](TLookedAt &lookedAt, QImage &loaded) {
-    lookedAt.push_back({file, StampOf(file), false});
+    lookedAt.push_back({file, platform::FileStampOf(file), false});
     return loaded.load(QString::fromStdString(file.string()));
   });
 }

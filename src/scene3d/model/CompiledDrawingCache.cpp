@@ -3,6 +3,7 @@
 #include "graphics/dxf/CxfReader.h"
 #include "graphics/dxf/CxfWriter.h"
 #include "graphics/dxf/DxfCompiler.h"
+#include "platform/FileStamp.h"
 #include "platform/ProgramState.h"
 
 #include <algorithm>
@@ -53,6 +54,8 @@ void LeaveWriterAsTheReaderDoes() {
 
 struct TSymbolDrawingMemo {
   int scopes = 0;
+  // Outermost scopes begun so far: a drawing read lately serves the rebuild that read it.
+  std::uint64_t rebuilds = 0;
   std::map<std::tuple<std::string, std::string, std::string>, TSymbolDrawing> answers;
 };
 
@@ -66,23 +69,29 @@ TSymbolDrawingMemo &SymbolDrawingMemo() {
 std::shared_ptr<const TCachedDrawing> TCompiledDrawingCache::Get(const fs::path &path) {
   LeaveWriterAsTheReaderDoes();
 
-  // One status for the size and the time: every placement of a rebuild's symbols asks this.
+  // One status for the type and the stamp: every placement of a rebuild's symbols asks this.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     entries_.erase(path);
     return nullptr;
   }
-  const auto size = static_cast<std::uintmax_t>(st.st_size);
-  const TFileTime modified{st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  // A compiled drawing takes its source's write time when it is compiled, so a drawing
+  // compiled again from a source edited with its time put back keeps the size and the write
+  // time: its inode or its change time tells it from the one read before.
+  const platform::TFileStamp stamp = platform::FileStampOf(st);
+  const std::uint64_t rebuild = SymbolDrawingMemo().rebuilds;
   if (auto it = entries_.find(path); it != entries_.end()) {
-    if (it->second.size == size && it->second.modified == modified) return it->second.drawing;
+    const TEntry &entry = it->second;
+    if (entry.stamp == stamp && (!entry.lately || entry.rebuild == rebuild)) return entry.drawing;
     entries_.erase(it);
   }
   auto drawing = ReadDrawing(path);
   ++fileReads_;
   if (!drawing) return nullptr;
   if (entries_.size() >= kMaxCachedDrawings) entries_.clear();
-  entries_[path] = TEntry{size, modified, drawing};
+  // Read within its clock's grain, the file may change again without its stamp moving: the
+  // next rebuild reads it again.
+  entries_[path] = TEntry{stamp, platform::WithinFileClockGrain(stamp.Touched()), rebuild, drawing};
   return drawing;
 }
 
@@ -91,7 +100,10 @@ TCompiledDrawingCache &CompiledDrawingCache() {
   return cache;
 }
 
-TSymbolDrawingScope::TSymbolDrawingScope() { ++SymbolDrawingMemo().scopes; }
+TSymbolDrawingScope::TSymbolDrawingScope() {
+  TSymbolDrawingMemo &memo = SymbolDrawingMemo();
+  if (memo.scopes++ == 0) ++memo.rebuilds;
+}
 
 TSymbolDrawingScope::~TSymbolDrawingScope() {
   TSymbolDrawingMemo &memo = SymbolDrawingMemo();

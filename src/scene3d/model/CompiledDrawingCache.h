@@ -1,12 +1,14 @@
 // The records and extents of compiled drawings as the scene last read them, kept per file:
 // every composition rebuild adds each symbol again and would otherwise read each .cxf twice
 // per symbol (once for its extents, once for its geometry). TOJO::AddSymbol and
-// TOJO::LoadCompiledDrawing consult it after dxf::EnsureCompiledDrawing; a file whose size or
-// modification time changed is read again.
+// TOJO::LoadCompiledDrawing consult it after dxf::EnsureCompiledDrawing. A file whose stamp
+// moved (platform/FileStamp.h: another file, size, write or change time) is read again, and so
+// is one read within its clock's grain once the next rebuild (TSymbolDrawingScope) begins.
 #pragma once
 
 #include "graphics/dxf/CxfRecord.h"
 #include "graphics/geometry/GeometryTypes.h"
+#include "platform/FileStamp.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -41,11 +43,10 @@ public:
   int FileReads() const { return fileReads_; }
 
 private:
-  // A file's last write as its status gives it: seconds and nanoseconds.
-  using TFileTime = std::pair<std::int64_t, std::int64_t>;
   struct TEntry {
-    std::uintmax_t size = 0;
-    TFileTime modified;
+    platform::TFileStamp stamp;
+    bool lately = false;       // read within the grain of the file's last write or change
+    std::uint64_t rebuild = 0; // the rebuild it was read in (or after)
     std::shared_ptr<const TCachedDrawing> drawing;
   };
   std::map<std::filesystem::path, TEntry> entries_;

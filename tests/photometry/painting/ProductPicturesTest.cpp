@@ -3,6 +3,8 @@
 #include "core/ProgramSettings.h"
 #include "graphics/painter/GrImages.h"
 #include "platform/Folders.h"
+#include "platform/ProgramState.h"
+#include "support/FileClock.h"
 #include "support/TempDir.h"
 
 #include <QImage>
@@ -12,8 +14,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
 
 using namespace fendrel;
 using namespace fendrel::photometry;
@@ -138,21 +138,6 @@ TEST_F(ProductPictures, AReplacementThatKeepsTheWriteTimeIsReadAgain) {
     fs::last_write_time(bmp, kept);
     fs::last_write_time(folder, kept);
   };
-  // Waits until the file clock has moved past the picture's last change, so that a change made
-  // now gives another change time (the clock moves by ticks of a few milliseconds).
-  const auto afterTheNextTick = [&] {
-    struct stat picture {};
-    ASSERT_EQ(::stat(bmp.c_str(), &picture), 0);
-    const fs::path probe = dir / "tmp" / "tick";
-    for (;;) {
-      { std::ofstream(probe) << "x"; }
-      struct stat now {};
-      ASSERT_EQ(::stat(probe.c_str(), &now), 0);
-      if (now.st_ctim.tv_sec > picture.st_ctim.tv_sec ||
-          (now.st_ctim.tv_sec == picture.st_ctim.tv_sec && now.st_ctim.tv_nsec > picture.st_ctim.tv_nsec))
-        break;
-    }
-  };
   write(bmp, Qt::red);
   keepTimes();
   QImage shown;
@@ -168,7 +153,7 @@ TEST_F(ProductPictures, AReplacementThatKeepsTheWriteTimeIsReadAgain) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.how);
     const std::uintmax_t size = fs::file_size(bmp);
-    afterTheNextTick();
+    fendrel::test::AfterTheFileClockPasses(bmp, dir / "tmp" / "tick");
     if (c.renamed) {
       const fs::path partial = dir / "work" / "img" / "FN26.part";
       write(partial, c.colour);
@@ -183,6 +168,21 @@ TEST_F(ProductPictures, AReplacementThatKeepsTheWriteTimeIsReadAgain) {
     ASSERT_TRUE(LoadPictureFile("img\\FN26.bmp", shown));
     EXPECT_EQ(shown.pixelColor(0, 0), c.colour);
   }
+}
+
+// The state reset forgets every picture: the next test reads its pictures from its own files.
+TEST_F(ProductPictures, TheStateResetForgetsThePicturesReadBefore) {
+  const fs::path file = dir / "work" / "img" / "LINE.jpg";
+  Picture(file, 9, 4, "JPG");
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  QImage image;
+  const long before = PictureReadings();
+  ASSERT_TRUE(LoadImageFile(file, image));
+  ASSERT_TRUE(LoadImageFile(file, image));
+  ASSERT_EQ(PictureReadings(), before + 1) << "remembered";
+  platform::ResetProgramState();
+  ASSERT_TRUE(LoadImageFile(file, image));
+  EXPECT_EQ(PictureReadings(), before + 2);
 }
 
 TEST_F(ProductPictures, BeforeTheFirstCloseTheWorkingFolderIsTheProgramFolder) {

@@ -4,9 +4,13 @@
 #include "graphics/dxf/CxfReader.h"
 #include "graphics/dxf/DxfPalette.h"
 #include "graphics/geometry/Matrices.h"
+#include "platform/ProgramState.h"
 #include "scene3d/model/SceneFixture.h"
+#include "support/FileClock.h"
 
+#include <chrono>
 #include <fstream>
+#include <iterator>
 
 using namespace fendrel;
 using namespace fendrel::scene3d;
@@ -282,6 +286,78 @@ TEST_F(SymbolsTest, ARewrittenDrawingIsReadAgain) {
   ASSERT_TRUE(scene->GetSceneExtents(e[0], e[1], e[2], e[3], e[4], e[5]));
   EXPECT_EQ(e[3], 70);
   EXPECT_EQ(CompiledDrawingCache().FileReads(), 2);
+}
+
+// A compiled drawing takes its source's write time: compiled again from a source edited with
+// its time put back, it keeps the size and the write time of the one before. The scene shows
+// the new drawing, whether the old one was deleted and compiled anew or written over.
+TEST_F(SymbolsTest, ADrawingCompiledAgainWithItsSizeAndTimeKeptIsReadAgain) {
+  namespace fs = std::filesystem;
+  const fs::path cxf = Symbols() / "BOX.cxf";
+  const auto kept = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto width = [this] {
+    scene->ClearScene();
+    EXPECT_EQ(AddDrawing("BOX.DXF"), 0);
+    double e[6]{};
+    EXPECT_TRUE(scene->GetSceneExtents(e[0], e[1], e[2], e[3], e[4], e[5]));
+    return e[3];
+  };
+  WriteBox("BOX.cxf", 10, 10, 10);
+  fs::last_write_time(cxf, kept);
+  scene->AttachPanel(&panel, 100, 100);
+  ASSERT_EQ(width(), 10);
+  const struct {
+    const char *how;
+    bool writtenOver;
+    double width;
+  } cases[] = {{"deleted and compiled again", false, 70}, {"written over", true, 40}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::uintmax_t size = fs::file_size(cxf);
+    fendrel::test::AfterTheFileClockPasses(cxf, home / "tick");
+    if (c.writtenOver) {
+      WriteBox("NEW.cxf", c.width, 10, 10);
+      std::ifstream in(Symbols() / "NEW.cxf", std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      std::ofstream(cxf, std::ios::binary | std::ios::trunc) << bytes;
+      fs::remove(Symbols() / "NEW.cxf");
+    } else {
+      fs::remove(cxf);
+      WriteBox("BOX.cxf", c.width, 10, 10);
+    }
+    fs::last_write_time(cxf, kept);
+    ASSERT_EQ(fs::file_size(cxf), size);
+    EXPECT_EQ(width(), c.width);
+  }
+}
+
+// A drawing read within its clock's grain may change again without its stamp moving: the
+// rebuild that read it keeps it, the next rebuild reads it again. The state reset forgets
+// every drawing.
+TEST_F(SymbolsTest, ADrawingReadWithinItsClockGrainIsReadAgainByTheNextRebuild) {
+  namespace fs = std::filesystem;
+  const fs::path cxf = Symbols() / "BOX.cxf";
+  WriteBox("BOX.cxf", 10, 10, 10);
+  // Written in the file clock's future: within its grain however long the test takes.
+  fs::last_write_time(cxf, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  TCompiledDrawingCache &cache = CompiledDrawingCache();
+  const int before = cache.FileReads();
+  {
+    const TSymbolDrawingScope rebuild;
+    ASSERT_TRUE(cache.Get(cxf));
+    ASSERT_TRUE(cache.Get(cxf));
+    EXPECT_EQ(cache.FileReads(), before + 1);
+  }
+  ASSERT_TRUE(cache.Get(cxf)); // after the rebuild, as it left it
+  EXPECT_EQ(cache.FileReads(), before + 1);
+  {
+    const TSymbolDrawingScope rebuild;
+    ASSERT_TRUE(cache.Get(cxf));
+    EXPECT_EQ(cache.FileReads(), before + 2);
+  }
+  platform::ResetProgramState();
+  ASSERT_TRUE(cache.Get(cxf));
+  EXPECT_EQ(cache.FileReads(), 1);
 }
 
 TEST_F(SymbolsTest, WithinARebuildASymbolsFilesAreLookedAtOnceAndTheNextRebuildSeesThemAgain) {

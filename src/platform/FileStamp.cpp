@@ -1,0 +1,50 @@
+#include "platform/FileStamp.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace fendrel::platform {
+
+namespace {
+
+std::chrono::system_clock::time_point TimeOf(std::int64_t seconds, std::int64_t nanoseconds) {
+  using namespace std::chrono;
+  return system_clock::time_point(duration_cast<system_clock::duration>(seconds * 1s + nanoseconds * 1ns));
+}
+
+} // namespace
+
+std::chrono::system_clock::time_point TFileStamp::Written() const {
+  return TimeOf(writtenSeconds, writtenNanoseconds);
+}
+
+std::chrono::system_clock::time_point TFileStamp::Touched() const {
+  return std::max(Written(), TimeOf(changedSeconds, changedNanoseconds));
+}
+
+TFileStamp FileStampOf(const struct stat &status) {
+  TFileStamp stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<std::uint64_t>(status.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(status.st_ino);
+  if (S_ISREG(status.st_mode)) stamp.size = static_cast<std::uintmax_t>(status.st_size);
+  stamp.writtenSeconds = status.st_mtim.tv_sec;
+  stamp.writtenNanoseconds = status.st_mtim.tv_nsec;
+  stamp.changedSeconds = status.st_ctim.tv_sec;
+  stamp.changedNanoseconds = status.st_ctim.tv_nsec;
+  return stamp;
+}
+
+TFileStamp FileStampOf(const std::filesystem::path &path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return FileStampOf(status);
+}
+
+bool WithinFileClockGrain(std::chrono::system_clock::time_point time,
+                          std::chrono::system_clock::time_point now) {
+  return time > now - std::chrono::seconds(2);
+}
+
+} // namespace fendrel::platform

@@ -1,0 +1,63 @@
+#include "platform/FileStamp.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+using namespace fendrel::platform;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(FileStamp, AFileTimeIsWithinTheClockGrainForTwoSecondsAndEverAfterNow) {
+  const auto now = std::chrono::system_clock::now();
+  const struct {
+    std::chrono::system_clock::duration offset;
+    bool within;
+  } cases[] = {{-1h, false}, {-2s - 1ns, false}, {-2s, false}, {-2s + 1ns, true}, {0s, true}, {1h, true}};
+  for (const auto &c : cases)
+    EXPECT_EQ(WithinFileClockGrain(now + c.offset, now), c.within) << c.offset.count();
+}
+
+TEST(FileStamp, TellsTheFileItsSizeAndItsTimes) {
+  fendrel::test::TempDir dir;
+  const fs::path file = dir / "a.cxf";
+  EXPECT_FALSE(FileStampOf(file).exists);
+  { std::ofstream(file) << "12345"; }
+  const TFileStamp written = FileStampOf(file);
+  EXPECT_TRUE(written.exists);
+  EXPECT_EQ(written.size, 5u);
+  EXPECT_EQ(FileStampOf(dir.Path()).size, 0u);
+  EXPECT_TRUE(FileStampOf(dir.Path()).exists);
+
+  // The write time put back: the change time still says when the file was last touched.
+  const auto hourAgo = fs::file_time_type::clock::now() - 1h;
+  fs::last_write_time(file, hourAgo);
+  const TFileStamp putBack = FileStampOf(file);
+  EXPECT_NE(putBack, written);
+  EXPECT_LT(putBack.Written(), std::chrono::system_clock::now() - 59min);
+  EXPECT_GT(putBack.Touched(), std::chrono::system_clock::now() - 59min);
+  // A write time in the future lies after every change.
+  fs::last_write_time(file, fs::file_time_type::clock::now() + 1h);
+  EXPECT_EQ(FileStampOf(file).Touched(), FileStampOf(file).Written());
+
+  // Another file renamed over it, of the same size and write time, is another file.
+  fs::last_write_time(file, hourAgo);
+  const TFileStamp before = FileStampOf(file);
+  const fs::path other = dir / "b.cxf";
+  { std::ofstream(other) << "54321"; }
+  fs::last_write_time(other, hourAgo);
+  fs::rename(other, file);
+  const TFileStamp after = FileStampOf(file);
+  EXPECT_EQ(after.size, before.size);
+  EXPECT_EQ(after.Written(), before.Written());
+  EXPECT_NE(after.inode, before.inode);
+  EXPECT_NE(after, before);
+}
+
+} // namespace
