@@ -9,7 +9,8 @@ namespace fendrel::platform {
 
 namespace {
 
-PromptResult FirstButton(PromptButtons buttons) {
+// The answer of Enter: the first button, or No where the box makes No its default.
+PromptResult DefaultButton(PromptButtons buttons) {
   switch (buttons) {
   case PromptButtons::Ok:
   case PromptButtons::OkCancel: return PromptResult::Ok;
@@ -17,18 +18,20 @@ PromptResult FirstButton(PromptButtons buttons) {
   case PromptButtons::YesNoCancel:
   case PromptButtons::YesNo: return PromptResult::Yes;
   case PromptButtons::RetryCancel: return PromptResult::Retry;
+  case PromptButtons::YesNoDefaultNo:
+    return PromptResult::No;
   }
   return PromptResult::Ok;
 }
 
 // Used before the GUI installs its prompt (and by command-line tools): prints and answers
-// with the first button.
+// with the default button.
 class ConsolePrompt : public IPrompt {
 public:
   PromptResult MessageBox(const std::string& text, const std::string& caption, PromptButtons buttons,
                           PromptIcon) override {
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-    return FirstButton(buttons);
+    return DefaultButton(buttons);
   }
   void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
   void ShowDetailedMessage(const std::string& text, const std::string&) override { ShowMessage(text); }
@@ -71,7 +74,7 @@ std::string WithDefaultExtension(const std::string& name, const std::string& def
 PromptResult ScriptedPrompt::MessageBox(const std::string& text, const std::string& caption,
                                         PromptButtons buttons, PromptIcon) {
   shown.push_back({"messagebox", text, caption, buttons});
-  if (answers.empty()) return FirstButton(buttons);
+  if (answers.empty()) return DefaultButton(buttons);
   PromptResult r = answers.front();
   answers.pop_front();
   return r;

@@ -12,7 +12,9 @@
 
 namespace fendrel::platform {
 
-enum class PromptButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+// YesNoDefaultNo asks Yes or No where No is the answer of Enter, Esc and closing the box: for a
+// question whose Yes does what the user may not have meant.
+enum class PromptButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel, YesNoDefaultNo };
 enum class PromptIcon { None, Error, Question, Warning, Information };
 // The numbers are the Windows message-box answers (IDOK..IDNO), which formulas see.
 enum class PromptResult : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
@@ -76,7 +78,7 @@ public:
   std::optional<std::string> OpenFileName(const std::string& filter, const std::string& defaultExt) override;
   std::optional<std::string> FolderName(const std::string& title) override;
 
-  std::deque<PromptResult> answers;            // next message-box answers (default Ok / first button)
+  std::deque<PromptResult> answers;              // next message-box answers (default: what Enter gives)
   std::deque<std::optional<std::string>> inputs; // next input answers; nullopt = cancel
   // Next file and folder dialog answers; nullopt (or an empty queue) = cancel. The save and open
   // answers get the default extension as the real dialog gives it.

@@ -294,6 +294,12 @@ void TValueEdit::keyPressEvent(QKeyEvent *e) {
   QLineEdit::keyPressEvent(e);
 }
 
+void ShowEditText(QLineEdit *edit, const QString &text) {
+  if (edit->text() == text) return;
+  edit->setText(text);
+  if (const QWidget *window = edit->window(); window && window->focusWidget() == edit) edit->selectAll();
+}
+
 void TValueEdit::EndEntry() {
   // A refusal's message box takes the focus from the edit while the entry is being ended:
   // that is no second end.
@@ -772,10 +778,7 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
     const std::string &v = r.currentValue;
     const bool na = v == "N_A";
     edit->setEnabled(!na);
-    // An entry just taken with Enter stays selected, so the next length is typed over it.
-    const bool wholeSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();
-    edit->setText(Q(MeasureEditText(v, Imperial())));
-    if (wholeSelected) edit->selectAll();
+    ShowEditText(edit, Q(MeasureEditText(v, Imperial())));
     if (!Imperial()) {
       if (record.MinLabel) record.MinLabel->setText("min:" + Q(core::FormatFloat("####0", r.minValue)));
       if (record.MaxLabel) record.MaxLabel->setText("max:" + Q(core::FormatFloat("####0", r.maxValue)));
@@ -797,7 +800,7 @@ void TAttributeControls::RefreshAttributeControl(int a, TAttributeControlRecord 
       description = config::AttributeValueDescription(a, r.currentValue);
     } catch (const std::exception &) {
     }
-    record.ValueEdit->setText(Q(description));
+    ShowEditText(record.ValueEdit, Q(description));
     editLookup_.try_emplace(record.ValueEdit, TValueItemRef{r.valueCount, a});
     return;
   }

@@ -144,6 +144,15 @@ private:
   bool ending_ = false;
 };
 
+// Puts a text the window made into a value edit: a length shown in the other unit, a value a
+// rule corrected, a value read from a file, a refused entry's stored value. In the field where
+// the window's focus rests, the new text is selected whole, so the next key the user types
+// replaces it instead of joining a number the user never typed. The window's focus, not the
+// application's: a menu or a message box that comes with the rewrite holds the application's
+// focus for a moment and gives it back to this field. The same text is left as it is, with
+// the user's caret and selection.
+void ShowEditText(QLineEdit *edit, const QString &text);
+
 // The window state the controls read and write, and what they ask of the window.
 struct TControlsWindow {
   std::int32_t *SelectedBranch = nullptr;

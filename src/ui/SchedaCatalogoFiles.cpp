@@ -28,9 +28,11 @@
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "platform/ShellOpen.h"
+#include "platform/TextCodec.h"
 #include "ui/WindowText.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -64,6 +66,13 @@ constexpr int kEmptyCodeListText = 961200;
 // The words "line" and "column" of the reason a configuration file could not be read.
 constexpr int kLineWordText = 961050;
 constexpr int kColumnWordText = 961051;
+// A file saved for another luminaire: "The configuration file %1 was saved for the luminaire
+// %2.", "This window configures the luminaire %1.", and whether to apply it all the same.
+constexpr int kOtherLuminaireFileText = 961130;
+constexpr int kWindowLuminaireText = 961131;
+constexpr int kApplyAllTheSameText = 961132;
+// The most of a file's luminaire code that a message or the log quotes.
+constexpr std::size_t kQuotedCodeCharacters = 80;
 
 // A picture that acts as a button: a left click calls the handler.
 class TClickFilter : public QObject {
@@ -116,6 +125,45 @@ public:
 private:
   TAttributeControls &controls_;
 };
+
+// The question is the user's to answer: the arrow, not the hourglass of the open command.
+class TArrowCursor {
+public:
+  TArrowCursor() { QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor)); }
+  ~TArrowCursor() { QApplication::restoreOverrideCursor(); }
+  TArrowCursor(const TArrowCursor &) = delete;
+  TArrowCursor &operator=(const TArrowCursor &) = delete;
+};
+
+// Whether the configuration string may be applied to the loaded luminaire: always when it names
+// none or the loaded one. A file saved for another luminaire would set only the values the two
+// happen to share and order a product nobody configured: the user is told which luminaire each
+// is, and nothing is applied unless the user answers Yes (Enter, Esc and closing the box answer
+// No). Yes keeps the way open for a file of a renamed or related luminaire.
+bool ApplyToLoadedLuminaire(const std::string &fileName, const std::string &configuration,
+                            int languageNumber) {
+  const std::string fileCode = config::ConfigurationStringAggregate(configuration);
+  if (fileCode.empty() || !config::Aggregate().Allocated()) return true;
+  const std::string &loadedCode = config::Aggregate().Header().name;
+  if (config::SameAggregateCode(fileCode, loadedCode)) return true;
+  std::string quoted = platform::Utf8Left(fileCode, kQuotedCodeCharacters);
+  if (quoted.size() < fileCode.size()) quoted += "\u2026";
+  const auto text = [languageNumber](int id) {
+    return WindowText(id, TMissingText::IdMarker, languageNumber);
+  };
+  const std::string question = FilledText(text(kOtherLuminaireFileText), fileName, quoted) + "\n" +
+                               FilledText(text(kWindowLuminaireText), loadedCode) + "\n\n" +
+                               text(kApplyAllTheSameText);
+  bool apply = false;
+  {
+    TArrowCursor arrow;
+    apply = platform::Prompt().MessageBox(question, "", platform::PromptButtons::YesNoDefaultNo,
+                                          platform::PromptIcon::Warning) == platform::PromptResult::Yes;
+  }
+  core::LogLine("OpenConfigurationFile: " + fileName + " was saved for " + quoted + ", not for " +
+                loadedCode + (apply ? ": applied on the user's word" : ": not applied"));
+  return apply;
+}
 
 } // namespace
 
@@ -222,7 +270,7 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
     if (interrupted() || !ReadConfSave(text, configuration, fileName)) return;
     if (const std::string why = config::ConfigurationStringRefusal(configuration); !why.empty())
       return refuse(why);
-    if (interrupted()) return;
+    if (interrupted() || !ApplyToLoadedLuminaire(fileName, configuration, LanguageNumberCache())) return;
     std::string lineValue;
     ApplyConfigurationString(configuration, lineValue);
     if (config::Aggregate().Allocated()) {

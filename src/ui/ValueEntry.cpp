@@ -285,7 +285,7 @@ void TAttributeControls::ValueEditExit(QLineEdit *edit) {
   // feet edit would be read as feet when the edit is left again.
   const auto refuse = [&](const std::string &message) {
     ShowValueMessage(message);
-    edit->setText(QString::fromStdString(MeasureEditText(r.currentValue, Imperial())));
+    ShowEditText(edit, QString::fromStdString(MeasureEditText(r.currentValue, Imperial())));
   };
   if (!Imperial()) {
     // Millimetres are whole numbers: a decimal is refused like any other non-number.

@@ -1,5 +1,6 @@
 // The rule engine on the demo aggregates from the demo data: FEN24RB with its event bindings
-// and formulas of the demo settings rows, FEN24ST with formulas for its elements only.
+// and formulas of the demo settings rows, FEN24ST with formulas for its elements, its side
+// lengths and its light source, its other rules in its description.
 #include "config/AggregateCompiler.h"
 #include "config/AggregateTables.h"
 #include "config/DMConf.h"
@@ -194,25 +195,69 @@ TEST_F(DemoRulesTest, FE24WithT528IsAConfigurationErrorThatGoesWithIt) {
 }
 
 // A detour through the fluorescent lamp type gives back the LED source and colour temperature
-// the user had, and every LED source stays on offer afterwards.
+// the user had, on both luminaires that offer the lamp type, and every LED source stays on offer
+// afterwards.
 TEST_F(DemoRulesTest, ALampTypeDetourKeepsTheChosenLedSource) {
-  ASSERT_TRUE(Load("FEN24RB"));
-  const struct {
-    const char *source, *temperature;
-  } cases[] = {{"L840", "4000"}, {"L830", "3000"}, {"L940", "4000"}, {"L840", "4000"}};
-  for (const auto &c : cases) {
-    Set("SORG", c.source);
-    ASSERT_EQ(Value("TSORGE"), c.temperature) << c.source;
-    Set("TIPOLAMP", "FL");
-    ASSERT_EQ(Value("SORG"), "T528") << c.source;
-    Set("TIPOLAMP", "LED");
-    EXPECT_EQ(Value("SORG"), c.source);
-    EXPECT_EQ(Value("TSORGE"), c.temperature) << c.source;
-    EXPECT_FALSE(GenerationError) << GenerationMessage;
-    const int sorg = FindAttribute("SORG");
-    for (const char *led : {"L830", "L840", "L940"})
-      EXPECT_TRUE(IsValueAvailable(sorg, led)) << led << " after the detour from " << c.source;
+  for (const char *aggregate : {"FEN24RB", "FEN24ST"}) {
+    SCOPED_TRACE(aggregate);
+    ASSERT_TRUE(Load(aggregate));
+    RunGenerationLoop();
+    const struct {
+      const char *source, *temperature;
+    } cases[] = {{"L840", "4000"}, {"L830", "3000"}, {"L940", "4000"}, {"L840", "4000"}};
+    for (const auto &c : cases) {
+      Set("SORG", c.source);
+      ASSERT_EQ(Value("SORG"), c.source);
+      ASSERT_EQ(Value("TSORGE"), c.temperature) << c.source;
+      Set("TIPOLAMP", "FL");
+      ASSERT_EQ(Value("SORG"), "T528") << c.source;
+      Set("TIPOLAMP", "LED");
+      EXPECT_EQ(Value("SORG"), c.source);
+      EXPECT_EQ(Value("TSORGE"), c.temperature) << c.source;
+      EXPECT_FALSE(GenerationError) << GenerationMessage;
+      const int sorg = FindAttribute("SORG");
+      for (const char *led : {"L830", "L840", "L940"})
+        EXPECT_TRUE(IsValueAvailable(sorg, led)) << led << " after the detour from " << c.source;
+    }
   }
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// FEN24ST's light source keeps the rules of its description: the LED sources with LED lamps,
+// L940 only on the FN24 line, T528 only with fluorescent lamps; the detour gives back an LED
+// source only where the line still admits it.
+TEST_F(DemoRulesTest, FEN24STsSourceFollowsTheLampTypeAndTheLine) {
+  ASSERT_TRUE(Load("FEN24ST"));
+  RunGenerationLoop();
+  const int sorg = FindAttribute("SORG");
+  const auto offered = [&] {
+    std::string sources;
+    for (const char *source : {"L830", "L840", "L940", "T528"})
+      if (IsValueAvailable(sorg, source)) sources += std::string(sources.empty() ? "" : " ") + source;
+    return sources;
+  };
+  const struct {
+    const char *lamp, *line, *offered;
+  } cases[] = {{"LED", "FN24", "L830 L840 L940"},
+               {"LED", "FE24", "L830 L840"},
+               {"FL", "FN24", "T528"},
+               {"FL", "FE24", "T528"}};
+  for (const auto &c : cases) {
+    Set("TIPOLAMP", c.lamp);
+    Set("LINEA", c.line);
+    EXPECT_EQ(offered(), c.offered) << c.lamp << " " << c.line;
+  }
+  // L940 chosen on FN24, the line changed to FE24 during the detour: back on LED the first LED
+  // source FE24 admits.
+  Set("TIPOLAMP", "LED");
+  Set("LINEA", "FN24");
+  Set("SORG", "L940");
+  Set("TIPOLAMP", "FL");
+  Set("LINEA", "FE24");
+  Set("TIPOLAMP", "LED");
+  EXPECT_EQ(Value("SORG"), "L830");
+  EXPECT_EQ(offered(), "L830 L840");
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 // A length kept from before the T5 tubes that they cannot light stays as it was and is a

@@ -38,5 +38,23 @@ TEST(Prompt, ScriptedDialogsRecordWhatTheyWereAskedAndAnswerInOrder) {
   EXPECT_EQ(prompt.shown[2].text, "Select a directory");
 }
 
+// Without a scripted answer a box answers as Enter would: its default button.
+TEST(Prompt, AnUnscriptedBoxAnswersWithItsDefaultButton) {
+  ScriptedPrompt prompt;
+  const struct {
+    PromptButtons buttons;
+    PromptResult answer;
+  } cases[] = {{PromptButtons::Ok, PromptResult::Ok},
+               {PromptButtons::YesNo, PromptResult::Yes},
+               {PromptButtons::YesNoCancel, PromptResult::Yes},
+               {PromptButtons::YesNoDefaultNo, PromptResult::No}};
+  for (const auto &c : cases)
+    EXPECT_EQ(prompt.MessageBox("?", "", c.buttons, PromptIcon::Question), c.answer)
+        << static_cast<int>(c.buttons);
+  prompt.answers = {PromptResult::Yes};
+  EXPECT_EQ(prompt.MessageBox("?", "", PromptButtons::YesNoDefaultNo, PromptIcon::Question),
+            PromptResult::Yes);
+}
+
 } // namespace
 } // namespace fendrel::platform

@@ -18,11 +18,14 @@
 #include "platform/Interruption.h"
 #include "ui/AttributeControls.h"
 #include "ui/DemoCatalogue.h"
+#include "ui/WindowText.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -34,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <linux/capability.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -494,6 +498,148 @@ TEST_F(ConfigurationFileOnDemo, SaveChangeAndReopenRestoresEveryAttributeAndRebu
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     EXPECT_EQ(rebuilds, 1) << how;
   }
+}
+
+// A file saved for another luminaire is applied only on the user's word. File > Open, a second
+// start's hand-over and the command line ask the same question before any value is set: it
+// names the luminaire the file was saved for and the one the window configures, and its
+// default answer, No, leaves every value as it was; Yes applies the file as before. A file of
+// the window's own luminaire (its code in another case and between blanks) and one without a
+// code ask nothing.
+TEST_F(ConfigurationFileOnDemo, AFileSavedForAnotherLuminaireIsAppliedOnlyWhenTheUserSaysSo) {
+  // A FEN24ST file (.zvl), saved by a window on FEN24ST with values the FEN24RB window lacks.
+  const fs::path standard = home / "standard.zvl";
+  {
+    test::TempDir otherHome;
+    test::TConfigurationFileDemo other;
+    std::string error;
+    ASSERT_TRUE(other.Open(otherHome.Path(), error, {}, 2)) << error;
+    ASSERT_EQ(config::Aggregate().Header().name, "FEN24ST");
+    Attribute("COLORE").currentValue = "003";
+    Attribute("LUNGH1").currentValue = "2450";
+    config::RunGenerationLoop();
+    ASSERT_TRUE(other.window->WriteConfigurationFile(standard.string()));
+    other.Close();
+  }
+  Open();
+  ASSERT_EQ(config::Aggregate().Header().name, "FEN24RB");
+  // The window's own file, and the same with its code in another case and between blanks, and
+  // without a code.
+  Attribute("COLORE").currentValue = "016";
+  Attribute("LUNGH1").currentValue = "1800";
+  config::RunGenerationLoop();
+  const std::vector<std::string> own = CurrentValues();
+  const fs::path ownFile = home / "own.zvu";
+  ASSERT_TRUE(Window().WriteConfigurationFile(ownFile.string()));
+  const std::string ownDocument =
+      config::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(ownFile));
+  const auto withCode = [&](const std::string &name, const std::string &code) {
+    std::string document = ownDocument;
+    const std::string from = "<conf_save>FEN24RB[";
+    const std::size_t at = document.find(from);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) document.replace(at, from.size(), "<conf_save>" + code + "[");
+    std::ofstream(home / name) << document;
+    return home / name;
+  };
+  const fs::path sameInOtherCase = withCode("same.zvu", " fen24Rb "),
+                 withoutCode = withCode("nocode.zvl", "");
+
+  Window().setAttribute(Qt::WA_DontShowOnScreen); // the hand-over waits for the first show
+  Window().show();
+  // The redraw the start left pending comes first: it is no rebuild of an opened file.
+  auto *redraw = Window().findChild<QTimer *>("tmDisegna");
+  QDeadlineTimer startGuard(60000);
+  while (redraw && redraw->isActive() && !startGuard.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  const auto openBy = [&](const std::string &road, const fs::path &file) {
+    if (road == "File > Open") {
+      demo.prompt.paths.push_back(file.string());
+      Window().Action("muOpen")->trigger();
+    } else if (road == "command line") {
+      Window().OpenCommandLineFile({file.string()});
+    } else {
+      Window().OpenHandedOverFile(file.string());
+      auto *timer = Window().findChild<QTimer *>("tmHandOver");
+      QDeadlineTimer guard(60000);
+      while (timer && timer->isActive() && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      EXPECT_FALSE(timer && timer->isActive()) << "the hand-over never opened the file";
+    }
+  };
+  const auto questions = [&] { return demo.ShownOf("messagebox"); };
+  const int language = Window().LanguageNumberCache();
+  const auto text = [&](int id) { return ui::WindowText(id, ui::TMissingText::IdMarker, language); };
+  const auto question = [&](const fs::path &file) {
+    return ui::FilledText(text(961130), file.string(), "FEN24ST") + "\n" +
+           ui::FilledText(text(961131), "FEN24RB") + "\n\n" + text(961132);
+  };
+  for (const int id : {961130, 961131, 961132})
+    for (int languageNumber = 1; languageNumber <= 5; ++languageNumber) {
+      const std::string shown = ui::WindowText(id, ui::TMissingText::IdMarker, languageNumber);
+      EXPECT_NE(shown, "x" + std::to_string(id)) << "language " << languageNumber;
+      EXPECT_EQ(shown.find("%1") != std::string::npos, id != 961132) << id << " language " << languageNumber;
+    }
+
+  for (const char *road : {"File > Open", "hand-over", "command line"}) {
+    for (const std::optional<platform::PromptResult> answer :
+         {std::optional(platform::PromptResult::No), std::optional<platform::PromptResult>(),
+          std::optional(platform::PromptResult::Yes)}) {
+      const std::string what = std::string(road) + ", " +
+                               (!answer                                  ? "the default answer"
+                                : *answer == platform::PromptResult::Yes ? "Yes"
+                                                                         : "No");
+      SCOPED_TRACE(what);
+      // The window as its own file left it: that file asks nothing.
+      demo.prompt.shown.clear();
+      Window().OpenCommandLineFile({ownFile.string()});
+      ASSERT_TRUE(questions().empty());
+      ASSERT_EQ(CurrentValues(), own);
+      QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+      int rebuilds = 0;
+      Window().TestHooks().rebuildComposition = [&] { ++rebuilds; };
+      // Before the question the command line shows the working area, as it does before a file
+      // it applies.
+      if (std::string(road) == "command line") Window().findChild<QWidget *>("paMainConf")->hide();
+
+      demo.prompt.shown.clear();
+      demo.prompt.answers.clear();
+      if (answer) demo.prompt.answers.push_back(*answer);
+      openBy(road, standard);
+      ASSERT_EQ(questions().size(), 1u);
+      EXPECT_EQ(questions()[0].text, question(standard));
+      EXPECT_EQ(questions()[0].buttons, platform::PromptButtons::YesNoDefaultNo);
+      QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+      if (answer == platform::PromptResult::Yes) {
+        EXPECT_EQ(Attribute("COLORE").currentValue, "003");
+        EXPECT_EQ(Attribute("LUNGH1").currentValue, "2450");
+        EXPECT_EQ(rebuilds, 1);
+      } else {
+        EXPECT_EQ(CurrentValues(), own);
+        EXPECT_EQ(rebuilds, 0);
+      }
+      if (std::string(road) == "command line") {
+        EXPECT_FALSE(Window().findChild<QWidget *>("paMainConf")->isHidden());
+        EXPECT_EQ(Window().CommandLineOpen(), 0);
+      }
+      Window().TestHooks().rebuildComposition = nullptr;
+    }
+  }
+
+  // The window's luminaire in another case and between blanks, and no luminaire: no question,
+  // the file applied on every road.
+  for (const char *road : {"File > Open", "hand-over", "command line"})
+    for (const fs::path &file : {sameInOtherCase, withoutCode}) {
+      SCOPED_TRACE(std::string(road) + " " + file.filename().string());
+      Attribute("COLORE").currentValue = "003";
+      Attribute("LUNGH1").currentValue = "600";
+      config::RunGenerationLoop();
+      demo.prompt.shown.clear();
+      openBy(road, file);
+      EXPECT_TRUE(questions().empty());
+      EXPECT_EQ(CurrentValues(), own);
+      QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
+    }
 }
 
 // Lengths that equal modules cannot fill to the millimetre (2000, 1850, 2450 mm and 8 ft, that is

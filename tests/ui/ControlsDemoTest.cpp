@@ -283,6 +283,84 @@ TEST_F(ControlsOnDemo, ALengthTypedRightAfterAUnitChoiceIsReadInThatUnit) {
   }
 }
 
+// A detour through the fluorescent lamp type, chosen in the window's combos, gives back the LED
+// source chosen before it with its colour temperature, and the order follows: on both demo
+// luminaires that offer the lamp type, with 3000 K and with 4000 K chosen first.
+TEST(ControlsOnEachDemoLuminaire, ALampTypeDetourGivesBackTheLedSourceAndItsOrder) {
+  const struct {
+    int compoSpeciale;
+    const char *aggregate;
+  } luminaires[] = {{0, "FEN24RB"}, {2, "FEN24ST"}};
+  for (const auto &luminaire : luminaires) {
+    SCOPED_TRACE(luminaire.aggregate);
+    test::TempDir home;
+    test::TMainWindowDemo demo;
+    std::string error;
+    ASSERT_TRUE(demo.Open(home.Path(), luminaire.compoSpeciale, error)) << error;
+    {
+      ui::TSchedaCatalogo window;
+      ASSERT_EQ(config::Aggregate().Header().name, luminaire.aggregate);
+      window.HandleConfiguratorMessage(ui::kCodeRebuild);
+      const auto value = [](const char *code) {
+        return config::Aggregate().Attribute(config::FindAttribute(code)).currentValue;
+      };
+      // A choice in the combo as the user makes it, and the rebuild it asks for.
+      const auto choose = [&](const char *code, const char *chosen) {
+        QComboBox *combo = RecordOf(window, code)->ValueCombo;
+        ASSERT_TRUE(combo) << code;
+        const int item = combo->findData(QString::fromUtf8(chosen), ui::kValueTextRole);
+        ASSERT_GE(item, 0) << code << " offers no " << chosen;
+        window.AttributeControls()->ValueComboDropDown(combo);
+        combo->setCurrentIndex(item);
+        window.AttributeControls()->ValueComboCloseUp(combo);
+        QApplication::processEvents();
+      };
+      // The description's line that holds the text, empty when none does.
+      const auto line = [&](const std::string &text) {
+        const QList<QListWidgetItem *> found =
+            window.DescriptionListView()->findItems(QString::fromStdString(text), Qt::MatchContains);
+        return found.isEmpty() ? std::string() : found.front()->text().toStdString();
+      };
+      const auto descriptionLines = [&] {
+        std::string lines;
+        for (int i = 0; i < window.DescriptionListView()->count(); ++i)
+          lines += window.DescriptionListView()->item(i)->text().toStdString() + "\n";
+        return lines;
+      };
+      QLineEdit *length = RecordOf(window, "LUNGH1")->ValueEdit;
+      ASSERT_TRUE(length);
+      length->setText("2450");
+      window.AttributeControls()->ValueEditExit(length);
+      QApplication::processEvents();
+      ASSERT_EQ(value("LUNGH1"), "2450");
+
+      const struct {
+        const char *source, *temperature, *body;
+      } choices[] = {{"L830", "3000", "FN24.2450.830.015"}, {"L840", "4000", "FN24.2450.840.015"}};
+      for (const auto &choice : choices) {
+        SCOPED_TRACE(choice.source);
+        choose("SORG", choice.source);
+        ASSERT_EQ(value("SORG"), choice.source);
+        ASSERT_EQ(value("TSORGE"), choice.temperature);
+        ASSERT_FALSE(line(choice.body).empty()) << descriptionLines();
+        choose("TIPOLAMP", "FL");
+        ASSERT_EQ(value("SORG"), "T528");
+        choose("TIPOLAMP", "LED");
+        EXPECT_EQ(value("SORG"), choice.source);
+        EXPECT_EQ(value("TSORGE"), choice.temperature);
+        EXPECT_EQ(
+            RecordOf(window, "SORG")->ValueCombo->currentData(ui::kValueTextRole).toString().toStdString(),
+            choice.source);
+        // The body's line orders the source chosen first, and says its colour temperature.
+        EXPECT_NE(line(choice.body).find(std::string("LED ") + choice.temperature + " K"), std::string::npos)
+            << descriptionLines();
+        EXPECT_FALSE(line(std::string(choice.source) + " - ").empty()) << descriptionLines();
+      }
+    }
+    demo.Close();
+  }
+}
+
 TEST_F(ControlsOnDemo, AGermanWindowShowsWordsInItsCombosNotCodes) {
   core::ProgramSettings().Lingua = 2; // German
   {

@@ -8,7 +8,9 @@
 #include "core/ProgramSettings.h"
 #include "graphics/panels/DrawPanel.h"
 #include "platform/IniFile.h"
+#include "platform/Prompt.h"
 #include "platform/ShellOpen.h"
+#include "platform/qt/QtPrompt.h"
 #include "scene3d/DrivePanel.h"
 #include "ui/AttributeControls.h"
 #include "ui/MainWindowDemo.h"
@@ -30,7 +32,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -124,6 +128,51 @@ void Click(QWidget *widget) {
   QApplication::sendEvent(widget, &release);
   QApplication::processEvents();
 }
+
+// Gives the window the activation back and waits until the window system has done it (no
+// window manager runs on the test display to do it after a box closes).
+bool Activate(QWidget &window) {
+  window.activateWindow();
+  QDeadlineTimer guard(60000);
+  while (QApplication::activeWindow() != &window && !guard.hasExpired())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  return QApplication::activeWindow() == &window;
+}
+
+// The user before each message box of the real prompt: once the box shows, it gets the
+// activation (what a window manager gives it), and then Enter on the box's focus. Each box's
+// text is noted, with where the application's and the window's focus stood while it was up.
+class TEnterOnEveryBox : public QObject {
+public:
+  struct TShown {
+    QString text;
+    QWidget *applicationFocus = nullptr, *windowFocus = nullptr;
+  };
+
+  explicit TEnterOnEveryBox(QWidget &window) : window_(window) {
+    connect(&poll_, &QTimer::timeout, this, [this] { Look(); });
+    poll_.start(0);
+  }
+  std::vector<TShown> shown;
+
+private:
+  void Look() {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || box == answered_) return;
+    if (QApplication::activeWindow() != box) {
+      if (activated_ != box) box->activateWindow();
+      activated_ = box;
+      return;
+    }
+    answered_ = box;
+    shown.push_back({box->text(), QApplication::focusWidget(), window_.focusWidget()});
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+  }
+
+  QWidget &window_;
+  QTimer poll_;
+  QPointer<QMessageBox> activated_, answered_;
+};
 
 // WCAG contrast ratio of two colours.
 double Contrast(const QColor &a, const QColor &b) {
@@ -732,6 +781,73 @@ TEST_F(MainWindowShown, EnterInALengthKeepsTheFocusInItForTheNextLength) {
   EXPECT_NE(next, edit);
 }
 
+// A length typed right after a switch of unit replaces the length the switch shows. The user
+// clicks into the length (a caret, nothing selected), chooses the other unit from the keyboard
+// (the menu's mnemonic, then the item's) and closes the notice with Enter; the notice's box took
+// the focus from the field meanwhile, and the window gave it back. The field shows the length in
+// the new unit selected whole, so what is typed next is the length set, in both directions.
+TEST_F(MainWindowShown, ALengthTypedRightAfterAUnitSwitchReplacesTheLengthShown) {
+  Open();
+  platform::QtPrompt realBoxes;
+  platform::ScopedPrompt prompt(realBoxes);
+  ui::TSchedaCatalogo window;
+  StartShown(window);
+  ASSERT_TRUE(Activate(window));
+  const int attribute = config::FindAttribute("LUNGH1");
+  QLineEdit *edit = RecordOf(window, "LUNGH1")->ValueEdit;
+  ASSERT_TRUE(edit);
+  ASSERT_EQ(edit->text(), "1200");
+  auto *units = window.findChild<QMenu *>("mainUnitaMisura");
+  ASSERT_NE(units, nullptr);
+  const QChar unitsKey = ui::CaptionMnemonic(units->title());
+  ASSERT_FALSE(unitsKey.isNull());
+  const auto waitFor = [](const std::function<bool()> &condition) {
+    QDeadlineTimer guard(60000);
+    while (!condition() && !guard.hasExpired())
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return condition();
+  };
+  TEnterOnEveryBox user(window);
+  const struct {
+    const char *item, *shown, *typed, *stored, *shownAfter;
+  } steps[] = {
+      {"muImperiale", "3.94", "5", "1524", "5.0"}, // 5 ft
+      {"muMetrico", "1524", "1500", "1500", "1500"},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.item);
+    user.shown.clear();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() / 2, edit->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    ASSERT_FALSE(edit->hasSelectedText());
+
+    QTest::keyClick(edit, static_cast<Qt::Key>(unitsKey.toUpper().unicode()), Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return units->isVisible(); }));
+    const QChar itemKey = ui::CaptionMnemonic(window.Action(step.item)->text());
+    ASSERT_FALSE(itemKey.isNull());
+    QTest::keyClick(QApplication::activePopupWidget(), static_cast<Qt::Key>(itemKey.toUpper().unicode()));
+    ASSERT_EQ(user.shown.size(), 1u) << "the notice of the unit in force";
+    EXPECT_NE(user.shown[0].applicationFocus, edit) << "the box had the focus";
+    EXPECT_EQ(user.shown[0].windowFocus, edit);
+    ASSERT_TRUE(Activate(window));
+
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->text().toStdString(), step.shown);
+    EXPECT_EQ(edit->selectedText(), edit->text()) << "the next key replaces the length shown";
+    QTest::keyClicks(edit, step.typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents(); // the rebuild the entry asks for
+    EXPECT_EQ(config::Aggregate().Attribute(attribute).currentValue, step.stored);
+    EXPECT_EQ(user.shown.size(), 1u) << "no refusal: " << user.shown.back().text.toStdString();
+    EXPECT_EQ(edit->text().toStdString(), step.shownAfter);
+    // The order follows: the body's code in the description carries the length typed.
+    const QString body =
+        QStringLiteral("FN24.%1.").arg(QString::fromUtf8(step.stored).rightJustified(4, '0'));
+    EXPECT_FALSE(window.DescriptionListView()->findItems(body, Qt::MatchContains).isEmpty())
+        << body.toStdString();
+  }
+}
+
 // The page tabs from the keyboard: the arrows on the tab bar, and Ctrl+Tab, Ctrl+Shift+Tab,
 // Ctrl+PgDn and Ctrl+PgUp wherever the focus is on the page, go from tab to tab and never onto
 // the hidden page.
@@ -783,7 +899,8 @@ TEST_F(MainWindowShown, TheKeysThatStepThePageTabsPassOverTheHiddenPage) {
       QApplication::processEvents();
       EXPECT_EQ(name(), "cfReport");
       // Back the same way, from where the focus is now.
-      QWidget *focus = key.tabBarOnly || !QApplication::focusWidget() ? pages->tabBar() : QApplication::focusWidget();
+      QWidget *focus =
+          key.tabBarOnly || !QApplication::focusWidget() ? pages->tabBar() : QApplication::focusWidget();
       QTest::keyClick(focus, key.back, key.backModifiers);
       QApplication::processEvents();
       EXPECT_EQ(name(), "pgMainConf");

@@ -2,9 +2,12 @@
 / (ONLYIF) in simple, OR and AND form, value constraints with ranges and "\OR\"/"\AND\" lists,
 / element conditions and photometry tuples. Measures are written without leading zeros, so a
 / range over lengths names their unpadded texts (a range compares texts).
-/ It is rule-based only for its elements: their formulas give them their codes, lamps and the
+/ It is rule-based for its elements: their formulas give them their codes, lamps and the
 / configured lengths (side 1 from the origin along x, side 2 from its end along -y); the
-/ element conditions below stay what the elements are drawn by where no formula runs.
+/ element conditions below stay what the elements are drawn by where no formula runs. Its
+/ light source has a formula as well, which takes the place of the constraints of SORG below
+/ while the description is rule-based: it repeats them and keeps the LED source chosen before
+/ a detour through the fluorescent lamp type, which these constraints cannot remember.
 /
 / Lines of more than one word that do not start with a keyword begin with a blank.
 / The general group holds a sub-group (the mounting), so the window shows its tree and the

@@ -253,11 +253,20 @@ bool ReadConfSaveText(const std::string &text, std::string &confSave, TConfSaveE
   return true;
 }
 
+std::string ConfigurationStringAggregate(std::string_view configuration) {
+  return core::TrimText(CutField(configuration));
+}
+
+bool SameAggregateCode(std::string_view first, std::string_view second) {
+  const auto text = [](std::string_view code) { return QString::fromStdString(core::TrimText(code)); };
+  return text(first).compare(text(second), Qt::CaseInsensitive) == 0;
+}
+
 std::vector<std::pair<std::string, std::string>> SplitConfigurationString(const std::string &text,
                                                                           std::string &lineValue) {
   std::vector<std::pair<std::string, std::string>> pairs;
   std::string_view rest = text;
-  CutField(rest); // the aggregate's code, not compared with the loaded one
+  CutField(rest); // the aggregate's code: the open command has compared it
   lineValue = core::TrimText(CutField(rest));
   // Every pair to the end of the string: an empty value is a value the user saved.
   while (!rest.empty()) {

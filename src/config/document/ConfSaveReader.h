@@ -87,9 +87,16 @@ struct TConfSaveError {
 bool ReadConfSaveText(const std::string &text, std::string &confSave, TConfSaveError &error);
 bool ReadConfSaveText(const std::string &text, std::string &confSave, std::string &error);
 
+// The luminaire a configuration string was saved for: its aggregate code, the text before its
+// first "[" (the whole string when it has none), trimmed; empty when the string names none.
+std::string ConfigurationStringAggregate(std::string_view configuration);
+// Whether two aggregate codes name the same luminaire: trimmed, letter case aside.
+bool SameAggregateCode(std::string_view first, std::string_view second);
+
 // The pairs (code, value) of a configuration string "AGG[LINE[CODE[VALUE[...", trimmed, to
 // the end of the string; lineValue receives the trimmed line value. The aggregate's code
-// before the first "[" is dropped. Linear in the string's length.
+// before the first "[" is dropped: the open command compares it with the loaded aggregate
+// before it applies anything. Linear in the string's length.
 std::vector<std::pair<std::string, std::string>> SplitConfigurationString(const std::string &text,
                                                                           std::string &lineValue);
 

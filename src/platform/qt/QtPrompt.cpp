@@ -34,6 +34,8 @@ QMessageBox::StandardButtons ButtonsOf(PromptButtons b) {
   case PromptButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
   case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
   case PromptButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+  case PromptButtons::YesNoDefaultNo:
+    return QMessageBox::Yes | QMessageBox::No;
   }
   return QMessageBox::Ok;
 }
@@ -186,6 +188,10 @@ PromptResult QtPrompt::MessageBox(const std::string& text, const std::string& ca
                                   PromptIcon icon) {
   QMessageBox box(IconOf(icon), Caption(caption), QString(), ButtonsOf(buttons), QApplication::activeWindow());
   SetMessage(box, text);
+  if (buttons == PromptButtons::YesNoDefaultNo) {
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+  }
   return ResultOf(Run(box));
 }
 

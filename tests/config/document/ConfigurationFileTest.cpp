@@ -217,6 +217,25 @@ TEST(ConfigurationFileReader, TheStringIsCutIntoPairsToItsEnd) {
   EXPECT_EQ(pairs.back(), (std::pair<std::string, std::string>{"C399999", "5"}));
 }
 
+// The luminaire a string was saved for, and whether it is the loaded one: trimmed, letter case
+// aside.
+TEST(ConfigurationFileReader, TheStringNamesTheLuminaireItWasSavedFor) {
+  const struct {
+    const char *text, *code;
+  } strings[] = {{"FEN24ST[FN24[COLORE[003[", "FEN24ST"},
+                 {" FEN24ST \t[FN24[", "FEN24ST"},
+                 {"[FN24[COLORE[003[", ""},
+                 {"  [FN24[", ""},
+                 {"FEN24ST", "FEN24ST"},
+                 {"", ""}};
+  for (const auto &s : strings)
+    EXPECT_EQ(config::ConfigurationStringAggregate(s.text), s.code) << s.text;
+  EXPECT_TRUE(config::SameAggregateCode("FEN24RB", "FEN24RB"));
+  EXPECT_TRUE(config::SameAggregateCode(" fen24Rb ", "FEN24RB"));
+  EXPECT_FALSE(config::SameAggregateCode("FEN24ST", "FEN24RB"));
+  EXPECT_FALSE(config::SameAggregateCode("FEN24R", "FEN24RB"));
+}
+
 TEST(ConfigurationFileReader, LimitsAreCheckedBeforeReadingOrSplitting) {
   std::string pairs;
   for (std::size_t i = 0; i < config::kMaxConfigurationPairs; ++i)

@@ -1,6 +1,6 @@
 // The configuration file's reader: the bytes of a .zvu file decoded by their byte-order mark,
 // the document's last conf_save read without a DTD, and the configuration string cut into
-// its line value and attribute pairs, within the open command's limits.
+// its luminaire code, line value and attribute pairs, within the open command's limits.
 #include "FuzzSupport.h"
 
 #include "config/document/ConfSaveReader.h"
@@ -22,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!config::ConfigurationStringRefusal(configuration).empty()) continue;
     const auto pairs = config::SplitConfigurationString(configuration, lineValue);
     if (pairs.size() > config::kMaxConfigurationPairs + 1) std::abort();
+    // The luminaire it names, compared with a loaded one as the open command does.
+    const std::string code = config::ConfigurationStringAggregate(configuration);
+    if (code.size() > configuration.size() || !config::SameAggregateCode(code, code)) std::abort();
+    config::SameAggregateCode(code, "FEN24RB");
   }
   return 0;
 }

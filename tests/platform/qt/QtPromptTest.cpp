@@ -5,12 +5,13 @@
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QImage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -72,6 +73,47 @@ TEST(QtPrompt, MessageBoxAnswersWithTheButtonPressed) {
   });
   EXPECT_EQ(prompt.MessageBox("Continuare?", "", PromptButtons::YesNoCancel, PromptIcon::Question),
             PromptResult::No);
+}
+
+// A question whose Yes the user may not have meant: Enter, Esc and closing the box answer No,
+// only the Yes button answers Yes. The plain Yes/No question keeps Yes as its Enter.
+TEST(QtPrompt, AQuestionWhoseDefaultIsNoAnswersYesOnlyToItsButton) {
+  QtPrompt prompt;
+  // A key as the user presses it: to the widget of the box that holds the focus.
+  const auto press = [](int key) {
+    return [key](QWidget *w) {
+      QWidget *target = w->focusWidget() ? w->focusWidget() : w;
+      QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+      QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+      QApplication::sendEvent(target, &down);
+      QApplication::sendEvent(target, &up);
+    };
+  };
+  const struct {
+    const char *what;
+    PromptButtons buttons;
+    std::function<void(QWidget *)> act;
+    PromptResult answer;
+  } cases[] = {
+      {"Enter", PromptButtons::YesNoDefaultNo, press(Qt::Key_Return), PromptResult::No},
+      {"Esc", PromptButtons::YesNoDefaultNo, press(Qt::Key_Escape), PromptResult::No},
+      {"closing the box", PromptButtons::YesNoDefaultNo, [](QWidget *w) { w->close(); }, PromptResult::No},
+      {"the Yes button", PromptButtons::YesNoDefaultNo,
+       [](QWidget *w) { qobject_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); },
+       PromptResult::Yes},
+      {"Enter on a plain question", PromptButtons::YesNo, press(Qt::Key_Return), PromptResult::Yes},
+  };
+  for (const auto &c : cases) {
+    QMessageBox::StandardButtons shown;
+    WhenModal([&c, &shown](QWidget *w) {
+      auto *box = qobject_cast<QMessageBox *>(w);
+      ASSERT_NE(box, nullptr);
+      shown = box->standardButtons();
+      c.act(w);
+    });
+    EXPECT_EQ(prompt.MessageBox("Applicare?", "", c.buttons, PromptIcon::Question), c.answer) << c.what;
+    EXPECT_EQ(shown, QMessageBox::Yes | QMessageBox::No) << c.what;
+  }
 }
 
 TEST(QtPrompt, TimedMessageShowsItsIconAndClosesItself) {

@@ -3,7 +3,9 @@
 -- F_MISSING, which has no formula row, so its ONLYIF of the aggregate description decides.
 -- FEN24ST and FEN24EX keep their attribute rules and (FEN24ST) its photometry tuples in their
 -- descriptions: their formulas give their elements codes, lamps and the configured lengths, and
--- FEN24ST's length factors follow its sides.
+-- FEN24ST's length factors follow its sides. FEN24ST's light source has a formula too: the
+-- constraints of its description cannot remember the LED source chosen before a detour through
+-- the fluorescent lamp type, so F_ST_SORG repeats them and keeps that source.
 INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chiave3, STS_SETTING,
                      STS_DESCRIZIONE) VALUES
   ('FEN24RB', 'ON_ATTRIB_ONLYIF', 'KITSOSP', '', '', 'F_KIT_ON', 'Suspension kit only for suspended mounting'),
@@ -42,6 +44,7 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH2', '', '', 'F_ST_LUNGH', 'Side 2 of a T5 body is as long as its tubes'),
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 1'),
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF2', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 2'),
+  ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'SORG', '', '', 'F_ST_SORG', 'Light sources by lamp type and line; back to LED the LED source chosen last'),
   ('FEN24ST', 'ON_INSERT_ONLYIF', 'BODY', '', '', 'F_BODY_ON', 'The body is always drawn'),
   ('FEN24ST', 'ON_INSERT_DRAW', 'BODY', '', '', 'F_ST_BODY', 'Code, lamp, colour and length of side 1'),
   ('FEN24ST', 'ON_INSERT_ONLYIF', 'SIDE2', '', '', 'F_ST_SIDE2_ON', 'Second side with the L topology'),
@@ -143,6 +146,13 @@ T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
       (setq CONF_ERROR$ "Con le lampade T5 28 W i lati sono lunghi 1200 mm")))
   (setq MIN$ 600 MAX$ 4800))
 T', 'A side scaled by its length factor cannot stretch a fluorescent tube: with T5 the entry admits only the 1200 mm its T5 product is measured at, and another side kept from before is a configuration error; LED sides keep the declared range'),
+  ('*', 'BV_FORMULA', 'F_ST_SORG', '', '', '(setq FEN_ST_LEDS$ (if (FEN_IS_FN24) (list "L830" "L840" "L940") (list "L830" "L840")))
+(if (member SORG FEN_ST_LEDS$) (setq FEN_ST_LED_SORG$ SORG))
+(cond ((not (FEN_IS_LED)) (setq ON$ (list "T528")))
+      ((and (FEN_IS SORG "T528") (boundp (quote FEN_ST_LED_SORG$)) (member FEN_ST_LED_SORG$ FEN_ST_LEDS$))
+       (setq ON$ (list FEN_ST_LED_SORG$)))
+      (T (setq ON$ FEN_ST_LEDS$)))
+T', 'The source constraints of FEN24ST.lds (LED sources with LED lamps, L940 only on FN24, T528 only with FL); back to LED from the T5 tube, only the LED source chosen last is offered, so the detour keeps it'),
   ('*', 'BV_FORMULA', 'F_ST_BODY', '', '', '(list (list "CODE" (FEN_BODY_CODE))
       (list "LAMP" SORG)
       (list "COLOR" COLORE)

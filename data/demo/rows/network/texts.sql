@@ -327,6 +327,12 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (961200, 'Il listino codici è vuoto: nessun file è stato scritto.', 'The code list is empty: no file was written.', 'Die Codeliste ist leer: Es wurde keine Datei geschrieben.', 'La liste des codes est vide : aucun fichier n''a été écrit.', 'La lista de códigos está vacía: no se ha escrito ningún archivo.', '');
 
+-- A configuration file saved for another luminaire than the one the window configures
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (961130, 'Il file di configurazione %1 è stato salvato per l''apparecchio %2.', 'The configuration file %1 was saved for the luminaire %2.', 'Die Konfigurationsdatei %1 wurde für die Leuchte %2 gespeichert.', 'Le fichier de configuration %1 a été enregistré pour le luminaire %2.', 'El archivo de configuración %1 se guardó para la luminaria %2.', ''),
+  (961131, 'Questa finestra configura l''apparecchio %1.', 'This window configures the luminaire %1.', 'Dieses Fenster konfiguriert die Leuchte %1.', 'Cette fenêtre configure le luminaire %1.', 'Esta ventana configura la luminaria %1.', ''),
+  (961132, 'Applicare comunque i suoi valori? Verrebbero ripresi solo i valori comuni ai due apparecchi; No lascia la configurazione com''è.', 'Apply its values all the same? Only the values both luminaires share would be taken over; No leaves the configuration as it is.', 'Die Werte trotzdem übernehmen? Nur die Werte, die beide Leuchten gemeinsam haben, würden übernommen; Nein lässt die Konfiguration, wie sie ist.', 'Appliquer quand même ses valeurs ? Seules les valeurs communes aux deux luminaires seraient reprises ; Non laisse la configuration telle quelle.', '¿Aplicar sus valores de todos modos? Solo se tomarían los valores que comparten ambas luminarias; No deja la configuración como está.', '');
+
 -- The photometric files of the light sources (EULUMDAT and IES LM-63), from the DIALux menu
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (961100, 'Salva file fotometrici…', 'Save photometric files…', 'Photometrische Dateien speichern…', 'Enregistrer les fichiers photométriques…', 'Guardar archivos fotométricos…', ''),

@@ -153,8 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   switch (size % 4) {
   case 0: {
     prompt.SetDialogRunner(messageBox(std::string(), true));
-    const auto buttons = static_cast<PromptButtons>(size / 4 % 6);
-    const auto icon = static_cast<PromptIcon>(size / 24 % 5);
+    const auto buttons = static_cast<PromptButtons>(size / 4 % 7);
+    const auto icon = static_cast<PromptIcon>(size / 28 % 5);
     if (prompt.MessageBox(text, caption, buttons, icon) == PromptResult::Cancel && buttons == PromptButtons::Ok)
       std::abort(); // the runner answered Ok
     break;
