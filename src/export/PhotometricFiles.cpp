@@ -6,6 +6,7 @@
 #include "config/PartList.h"
 #include "config/TechnicalDescriptions.h"
 #include "core/FormatFloat.h"
+#include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "db/Cmdb.h"
 #include "export/DataItemTree.h"
@@ -27,6 +28,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -144,13 +146,18 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// The writing process of one of our hidden leftovers (".<name>.part-<pid>-<n>" or
-// ".<name>.old-<pid>-<n>"), 0 when the name is not one.
-pid_t WriterOfLeftover(std::string_view entry) {
+// The writing process of a hidden leftover of one of the set's names (".<name>.part-<pid>-<n>"
+// or ".<name>.old-<pid>-<n>"), 0 for any other name: a file of that shape beside names this
+// save does not write may be the user's own.
+pid_t WriterOfLeftover(std::string_view entry, const std::vector<TPendingFile> &files) {
   if (entry.size() < 2 || entry[0] != '.') return 0;
   for (const std::string_view kind : {std::string_view(".part-"), std::string_view(".old-")}) {
     const std::size_t at = entry.rfind(kind);
     if (at == std::string_view::npos || at < 2) continue;
+    const std::string_view target = entry.substr(1, at - 1);
+    if (std::none_of(files.begin(), files.end(),
+                     [target](const TPendingFile &f) { return f.name == target; }))
+      continue;
     const std::string_view rest = entry.substr(at + kind.size());
     const std::size_t dash = rest.find('-');
     if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) ||
@@ -161,11 +168,14 @@ pid_t WriterOfLeftover(std::string_view entry) {
   return 0;
 }
 
-// Removes what a save killed in that folder left behind: our hidden temporaries and the links
-// that kept the old files, regular files of this account whose process is gone. The visible
-// names already hold an old or a new file each.
-void RemoveLeftoversOfKilledSaves(const fs::path &folder) {
-  platform::RemoveFilesOfEndedWriters(folder, WriterOfLeftover);
+// Removes what a killed save of the same names left in that folder: its hidden temporaries and
+// the links that kept the old files, regular files of this account whose process is gone. The
+// visible names already hold an old or a new file each.
+void RemoveLeftoversOfKilledSaves(const fs::path &folder, const std::vector<TPendingFile> &files) {
+  const auto writerOf = [&files](std::string_view entry) { return WriterOfLeftover(entry, files); };
+  for (const std::string &name : platform::RemoveFilesOfEndedWriters(folder, writerOf))
+    core::LogLine("Removed " + (folder / name).string() +
+                  ", left by an interrupted save of photometric files");
 }
 
 // A second name for the old file: a hard link, or a copy where the folder's file system has
@@ -183,7 +193,7 @@ bool KeepOldFile(const TPendingFile &file, int &error) {
 // Writes every file under its temporary name, keeps a second name for each existing file,
 // then renames each new file over its name and drops the second names; any failure puts the
 // old files back. Killed at any point, every name still holds its old or its new file; the
-// hidden names left are removed by the next save into the folder.
+// hidden names left are removed by the next save of the same names into the folder.
 bool WriteFileSet(std::vector<TPendingFile> &files, const TPhotometricFilesRequest &request,
                   TPhotometricFilesResult &result) {
   const auto write = request.write ? request.write : [](int fd, const void *data, std::size_t size) {
@@ -552,7 +562,7 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     result.skipped.clear();
     return result;
   }
-  RemoveLeftoversOfKilledSaves(folder);
+  RemoveLeftoversOfKilledSaves(folder, files);
   if (!WriteFileSet(files, request, result)) {
     result.skipped.clear();
     return result;

@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -98,6 +99,15 @@ private:
   fs::path where_;
   bool mounted_ = false;
 };
+
+// The id of a process that has ended and been reaped.
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
 
 class PhotometricFilesTest : public IesAgreement<ProductExportFixture> {
 protected:
@@ -485,6 +495,73 @@ TEST_F(PhotometricFilesTest, EveryNameHoldsItsOldOrNewFileWhateverInterruptsTheS
   EXPECT_TRUE(SameFiles(FolderFiles(taken), before));
   EXPECT_TRUE(fs::is_directory(taken / names.files.back() / "inside"));
   fs::remove_all(taken);
+}
+
+// A save takes along the hidden names a killed save of the same files left, each with a log
+// line naming it; hidden files of the same shape beside any other name may be the user's and
+// stay as they are, with no line.
+TEST_F(PhotometricFilesTest, ASaveRemovesOnlyTheLeftoversOfItsOwnNames) {
+  ASSERT_TRUE(Prepare("FEN24RB", "FN24"));
+  const TPhotometricFilesResult names = Save(out);
+  ASSERT_EQ(names.status, TPhotometricFilesStatus::Saved) << names.reason;
+  ASSERT_GE(names.files.size(), 2u);
+  const std::string ldt = names.files[0], ies = names.files[1];
+  const std::string dead = std::to_string(EndedProcessId());
+  const std::vector<std::string> ours = {"." + ldt + ".part-" + dead + "-1",
+                                         "." + ldt + ".old-" + dead + "-1",
+                                         "." + ies + ".part-" + dead + "-12"};
+  const std::vector<std::string> users = {
+      ".thesis.part-" + dead + "-2",                           // another name, the same shape
+      ".x.old-" + dead + "-1",                                 //
+      ".FN24.1200.840.015_00000000_1.ldt.part-" + dead + "-1", // another configuration's file
+      "." + ldt + "x.part-" + dead + "-1",                     // a longer name
+      ".." + ldt + ".part-" + dead + "-1",                     //
+      "." + ldt + ".part-" + dead,                             // not the save's pattern
+      "." + ldt + ".part-" + dead + "-",                       //
+      "." + ldt + ".part-x" + dead + "-1",                     //
+      "." + ldt + ".tmp" + dead + "_1",                        //
+      ldt + ".part-" + dead + "-1",                            // not hidden
+  };
+  const fs::path folder = dir / "leftovers";
+  fs::create_directories(folder);
+  for (const std::string &name : ours)
+    std::ofstream(folder / name) << "left by a killed save";
+  for (const std::string &name : users)
+    std::ofstream(folder / name) << "mine";
+
+  TPhotometricFilesRequest request;
+  request.folder = folder.string();
+  request.issueDate = "2026-12-14";
+  TPhotometricFilesResult saved;
+  std::vector<std::string> log;
+  {
+    core::ScopedLogCapture capture;
+    saved = SavePhotometricFiles(request);
+    log = capture.Lines();
+  }
+  ASSERT_EQ(saved.status, TPhotometricFilesStatus::Saved) << saved.reason;
+  const std::map<std::string, std::string> after = FolderFiles(folder);
+  // The log lines that name the file (its path and a comma).
+  const auto linesNaming = [&](const std::string &name) {
+    return std::count_if(log.begin(), log.end(), [&](const std::string &line) {
+      return line.find(" " + (folder / name).string() + ",") != std::string::npos;
+    });
+  };
+  for (const std::string &name : ours) {
+    EXPECT_EQ(after.count(name), 0u) << name;
+    EXPECT_EQ(linesNaming(name), 1) << name << " " << ::testing::PrintToString(log);
+  }
+  for (const std::string &name : users) {
+    ASSERT_EQ(after.count(name), 1u) << name << " was removed";
+    EXPECT_EQ(after.at(name), "mine") << name;
+    EXPECT_EQ(linesNaming(name), 0) << name;
+  }
+  for (const std::string &name : saved.files)
+    EXPECT_EQ(after.count(name), 1u) << name;
+  EXPECT_EQ(after.size(), users.size() + saved.files.size());
+  // The user's hidden files are the test's own text, not photometric files of the program's,
+  // which the strict readers check when the test ends.
+  fs::remove_all(folder);
 }
 
 } // namespace
