@@ -1,6 +1,7 @@
 #include "export/PhotometricFiles.h"
 
 #include "config/AggregateTables.h"
+#include "config/CatalogueDescriptions.h"
 #include "config/ElementGroups.h"
 #include "config/ModelOperations.h"
 #include "config/PartList.h"
@@ -29,6 +30,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -48,8 +50,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The luminaire's name in the language-neutral slot of the .uld: the English one.
-constexpr std::size_t kNeutralName = 1;
+// The luminaire's name for a window language without one: the English one, which the .uld
+// also gives its language-neutral slot.
+constexpr std::size_t kEnglishName = 1;
 // The text-table language of the files' own words.
 constexpr int kEnglish = 2;
 
@@ -134,10 +137,6 @@ struct TPendingFile {
   fs::path target, temp, backup;
   bool written = false, backedUp = false, placed = false;
 };
-
-std::string OrFallback(const std::string &text, const std::string &fallback) {
-  return text.empty() ? fallback : text;
-}
 
 bool AllDigits(std::string_view text) {
   if (text.empty() || text.size() > 9) return false;
@@ -436,9 +435,15 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     }
     if (c.SourceCount < 1) return result;
 
-    // The luminaire's name without the total watts the export appends: each file gives its own
-    // side's lumens and watts, and states the luminaire's totals as such.
-    const std::string luminaire = ExportLuminaireNames(false)[kNeutralName];
+    // The luminaire's name in the window's language, without the total watts the export
+    // appends: each file gives its own side's lumens and watts, and states the luminaire's
+    // totals as such.
+    const std::array<std::string, 5> names = ExportLuminaireNames(false);
+    const int language = config::LanguageNumber();
+    std::string luminaire = language >= 1 && language <= static_cast<int>(names.size())
+                                ? names[static_cast<std::size_t>(language - 1)]
+                                : std::string();
+    if (platform::TrimView(luminaire).empty()) luminaire = names[kEnglishName];
     double luminaireWatts = 0, luminaireLumens = 0;
     for (int n = 1; n <= c.SourceCount; ++n) {
       luminaireWatts += c.SourceExports[static_cast<std::size_t>(n)].totalPower;
@@ -485,9 +490,13 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
         sideWatts += slot.totalPower;
         sideLumens += slot.totalFlux;
       }
-      const std::string sideName = luminaire + " - " + label;
+      const std::string sideArticle = ElementArticle(parts, side.element);
+      const TLooseSide looseSide{luminaire, label, sideArticle.empty() ? productCode : sideArticle,
+                                 ElementDrawnLength(side.element)};
       std::string ldt, reason, note;
-      if (!JoinSideLdtFiles(sourceFiles, luminaire, label, ldt, reason, note)) {
+      TEulumdatData joined;
+      if (!JoinSideLdtFiles(sourceFiles, looseSide, ldt, reason, note) ||
+          !ReadEulumdatText(ldt, joined, reason)) {
         result.status = TPhotometricFilesStatus::NotEulumdat;
         result.fileName = ldtName;
         result.reason = reason;
@@ -495,17 +504,20 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
       }
 
       const SourceExportRecord &first = c.SourceExports[static_cast<std::size_t>(side.exportSlots.front())];
-      const config::LampRecord &lamp = c.SourceLamps[static_cast<std::size_t>(side.exportSlots.front())];
-      const std::string sideArticle = ElementArticle(parts, side.element);
       TIesKeywords keywords;
       keywords.test = setName;
       keywords.testLab = kLdtCompanyLine;
       keywords.issueDate = request.issueDate;
       keywords.manufacturer = kLdtCompanyLine;
-      keywords.luminaireCatalogue = sideArticle.empty() ? productCode : sideArticle;
-      keywords.luminaire = sideName;
+      // The two files of the pair name the same luminaire, article and lamps: the IES file says
+      // what the EULUMDAT file's lines 9, 10 and lamp type say.
+      keywords.luminaireCatalogue = joined.number;
+      keywords.luminaire = joined.name;
       keywords.lampCatalogue = Joined(lampNames);
-      keywords.lamp = OrFallback(lamp.description, lamp.Lampada);
+      std::vector<std::string> lampTypes;
+      for (const TEulumdatLampSet &set : joined.lampSets)
+        AddDistinct(lampTypes, set.type);
+      keywords.lamp = Joined(lampTypes);
       if (!summary.empty()) keywords.other.push_back("Configuration " + summary);
       // "side 1" goes without an article, "the pole" with one.
       const std::string named = label.rfind("side ", 0) == 0 ? label : "the " + label;

@@ -153,12 +153,13 @@ protected:
     return false;
   }
 
-  // The loose file of a side lit by one source against the .uld's: line 9 says what it stands
-  // for, line 11 names the loose file, the luminaire's and the
-  // luminous area's length and width are the .uld's or exchanged so that the length is the
-  // larger, and an upward source's downward share is the .uld's upward one (its block is the
-  // turned-over curve, which the writer's tests check point by point); every other header line
-  // is the same, and so is the rest of a source that is not turned over.
+  // The loose file of a side lit by one source against the .uld's: lines 9 and 10 name the
+  // luminaire, the side and its article (as the IES file does), line 11 the loose file, the
+  // luminaire's length is its side's body, not shorter than the .uld's, and the luminous area's
+  // length and width are the .uld's or exchanged so that the length is the larger, and an
+  // upward source's downward share is the .uld's upward one (its block is the turned-over
+  // curve, which the writer's tests check point by point); every other header line is the same,
+  // and so is the rest of a source that is not turned over.
   static void ExpectLooseFileOf(const std::string &loose, const std::string &uld, const std::string &name,
                                 bool upward) {
     const auto split = [](const std::string &bytes) {
@@ -176,15 +177,14 @@ protected:
     std::string own = name;
     SanitizeLdtFileName(own);
     EXPECT_EQ(a[10], own) << name;
-    for (const std::size_t length : {12u, 15u}) {
-      const std::pair<std::string, std::string> l{a[length], a[length + 1]}, u{b[length], b[length + 1]};
-      EXPECT_TRUE(l == u || (l.first == u.second && l.second == u.first)) << name << " line " << length + 1;
-      EXPECT_GE(std::stod(l.first), std::stod(l.second)) << name << " line " << length + 1;
-    }
-    // Line 9 goes on to say what the file stands for.
-    EXPECT_EQ(a[8].rfind(b[8] + " - ", 0), 0u) << name << ": " << a[8];
+    const double uldLength = std::max(std::stod(b[12]), std::stod(b[13]));
+    EXPECT_EQ(std::stod(a[13]), std::min(std::stod(b[12]), std::stod(b[13]))) << name;
+    EXPECT_GE(std::stod(a[12]), uldLength) << name;
+    const std::pair<std::string, std::string> l{a[15], a[16]}, u{b[15], b[16]};
+    EXPECT_TRUE(l == u || (l.first == u.second && l.second == u.first)) << name << " line 16";
+    EXPECT_GE(std::stod(l.first), std::stod(l.second)) << name << " line 16";
     for (std::size_t i = 0; i < a.size(); ++i) {
-      if (i == 8 || i == 10 || i == 12 || i == 13 || i == 15 || i == 16) continue;
+      if (i == 8 || i == 9 || i == 10 || i == 12 || i == 13 || i == 15 || i == 16) continue;
       if (upward && (i == 21 || i >= 32)) continue;
       EXPECT_EQ(a[i], b[i]) << name << " line " << i + 1;
     }
