@@ -48,16 +48,18 @@ std::optional<double> Number(const std::string &text) {
 
 std::string Rounded(double value) { return fmt::format("{}", std::llround(value)); }
 
-// The text within limit bytes: cut before the word the limit would split, and without the
-// blanks and separators the cut leaves at its end.
-std::string CutAtWord(const std::string &text, std::size_t limit) {
+// The text within limit bytes. A longer one loses its last clauses (after " - " or ", ") until
+// it fits, else its last words, else what the limit leaves: "…body, Class II" rather than a
+// dangling "…body, Class".
+std::string CutToFit(const std::string &text, std::size_t limit) {
   if (text.size() <= limit) return text;
-  std::string cut = text.substr(0, limit);
-  const std::size_t blank = cut.find_last_of(' ');
-  if (text[limit] != ' ' && blank != std::string::npos) cut.erase(blank);
-  while (!cut.empty() && (cut.back() == ' ' || cut.back() == '-' || cut.back() == ','))
-    cut.pop_back();
-  return cut;
+  const auto last = [&](const char *separator) {
+    const std::size_t at = text.rfind(separator, limit);
+    return at == std::string::npos || at == 0 ? std::size_t{0} : at;
+  };
+  if (const std::size_t clause = std::max(last(" - "), last(", ")); clause > 0) return text.substr(0, clause);
+  if (const std::size_t word = last(" "); word > 0) return text.substr(0, word);
+  return text.substr(0, limit);
 }
 
 struct TSourceFile {
@@ -127,8 +129,8 @@ bool JoinSideLdtFiles(const std::vector<std::string> &files, const TLooseSide &s
 
   // The file's bytes are Windows-1252: one byte per character.
   const std::string tail = platform::Utf8ToCp1252(" - " + side.standsFor);
-  const std::string name = CutAtWord(platform::Utf8ToCp1252(side.luminaireName),
-                                     kNameLimit > tail.size() ? kNameLimit - tail.size() : 0);
+  const std::string name = CutToFit(platform::Utf8ToCp1252(side.luminaireName),
+                                    kNameLimit > tail.size() ? kNameLimit - tail.size() : 0);
   out[kName] = (name + tail).substr(0, kNameLimit);
   if (!side.article.empty()) out[kNumber] = platform::Utf8ToCp1252(side.article).substr(0, kNameLimit);
   // A body shorter than its light (an arm's post under its board) does not bound it.

@@ -28,8 +28,8 @@ struct TLooseSide {
 };
 
 // The files are the writer's bytes (Windows-1252, CR LF lines), one lamp set each. Line 9 keeps
-// what it stands for whole and the luminaire's name as far as the format's 78 characters
-// allow; line 10 is cut there too. False, with the reason, when one is not such a file. Files
+// what it stands for whole and as many of the luminaire name's clauses (or words) as the
+// format's 78 characters allow; line 10 is cut there too. False, with the reason, when one is not such a file. Files
 // on different angle grids cannot be averaged: the first file's curve then stands for them all,
 // and note says so.
 bool JoinSideLdtFiles(const std::vector<std::string> &files, const TLooseSide &side, std::string &joined,

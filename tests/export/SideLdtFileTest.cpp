@@ -116,8 +116,8 @@ TEST(SideLdtFileTest, TheLuminaireIsAsLongAsItsBody) {
 }
 
 // Line 9 keeps what the file stands for whole and the luminaire's name up to the format's 78
-// characters, cut between words; both lines are Windows-1252; without an article line 10 stays
-// the first file's.
+// characters, cut between clauses, else between words; both lines are Windows-1252; without an
+// article line 10 stays the first file's.
 TEST(SideLdtFileTest, TheNamesFitTheirFields) {
   const std::string module = Module(1200, 1, 3000, 26.5, 80, 400);
   const std::string longName =
@@ -133,6 +133,10 @@ TEST(SideLdtFileTest, TheNamesFitTheirFields) {
        "FN24.1200.840.015"},
       {longName, "side 2", "B",
        "Lineares Geh\xe4use Fendrel Orlan 24 aus Aluminium, Schutzklasse II - side 2", "B"},
+      {"Lineares Geh\u00e4use Fendrel Orlan 24 aus Aluminium, Schutzklasse II - IP40", "adjustable arm", "C",
+       "Lineares Geh\xe4use Fendrel Orlan 24 aus Aluminium - adjustable arm", "C"},
+      {"Fendrel Orlan 24 linear aluminium body with a rather long name of many words", "adjustable arm", "D",
+       "Fendrel Orlan 24 linear aluminium body with a rather long - adjustable arm", "D"},
       {tooLong, "pole", tooLong, std::string(71, 'A') + " - pole", std::string(78, 'A')},
       {"Kanji \u6f22", "adjustable arm", "", "Kanji ? - adjustable arm", "number"},
   };
