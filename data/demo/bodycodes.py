@@ -15,40 +15,44 @@ Usage: bodycodes.py > rows/network/bodycodes.sql
 import sys
 
 # line: descriptions by language (it, en, de, fr, es, us, ru) with {mm}, {ft} and {lamp_*},
-# technical data
+# (degree of protection, protection class): the technical data hold the degree alone, the same
+# code in every language, and each description names the class in its own language
 LINES = {
     "FN24": (("Corpo Fendrel Orlan 24 da {mm} mm{lamp_it}", "Fendrel Orlan 24 body, {mm} mm{lamp_en}",
               "Gehäuse Fendrel Orlan 24, {mm} mm{lamp_de}", "Corps Fendrel Orlan 24, {mm} mm{lamp_fr}",
               "Cuerpo Fendrel Orlan 24, {mm} mm{lamp_es}", "Fendrel Orlan 24 housing, {ft} ft{lamp_en}",
-              "Корпус Fendrel Orlan 24, {mm} мм{lamp_ru}"), "IP40 - Classe II"),
+              "Корпус Fendrel Orlan 24, {mm} мм{lamp_ru}"), ("IP40", "II")),
     "FE24": (("Corpo per esterni Fendrel Orlan 24 da {mm} mm{lamp_it}",
               "Fendrel Orlan 24 outdoor body, {mm} mm{lamp_en}", "Außengehäuse Fendrel Orlan 24, {mm} mm{lamp_de}",
               "Corps extérieur Fendrel Orlan 24, {mm} mm{lamp_fr}",
               "Cuerpo exterior Fendrel Orlan 24, {mm} mm{lamp_es}",
               "Fendrel Orlan 24 outdoor housing, {ft} ft{lamp_en}",
-              "Уличный корпус Fendrel Orlan 24, {mm} мм{lamp_ru}"), "IP66 - Classe I"),
+              "Уличный корпус Fendrel Orlan 24, {mm} мм{lamp_ru}"), ("IP66", "I")),
     "FO24": (("Corpo Fendrel Orlan 24 fuori catalogo da {mm} mm{lamp_it}",
               "Fendrel Orlan 24 body out of catalogue, {mm} mm{lamp_en}",
               "Gehäuse Fendrel Orlan 24 außer Katalog, {mm} mm{lamp_de}",
               "Corps Fendrel Orlan 24 hors catalogue, {mm} mm{lamp_fr}",
               "Cuerpo Fendrel Orlan 24 fuera de catálogo, {mm} mm{lamp_es}",
               "Fendrel Orlan 24 housing out of catalog, {ft} ft{lamp_en}",
-              "Корпус Fendrel Orlan 24 вне каталога, {mm} мм{lamp_ru}"), "IP40 - Classe II"),
+              "Корпус Fendrel Orlan 24 вне каталога, {mm} мм{lamp_ru}"), ("IP40", "II")),
     "FN24X": (("Corpo da incasso a terra Fendrel Orlan 24 da {mm} mm{lamp_it}",
                "Fendrel Orlan 24 in-ground body, {mm} mm{lamp_en}",
                "Bodeneinbaugehäuse Fendrel Orlan 24, {mm} mm{lamp_de}",
                "Corps encastré au sol Fendrel Orlan 24, {mm} mm{lamp_fr}",
                "Cuerpo empotrado en suelo Fendrel Orlan 24, {mm} mm{lamp_es}",
                "Fendrel Orlan 24 in-ground housing, {ft} ft{lamp_en}",
-               "Грунтовый корпус Fendrel Orlan 24, {mm} мм{lamp_ru}"), "IP67 - Classe I"),
+               "Грунтовый корпус Fendrel Orlan 24, {mm} мм{lamp_ru}"), ("IP67", "I")),
     "FE24X": (("Corpo per esterni da incasso a terra Fendrel Orlan 24 da {mm} mm{lamp_it}",
                "Fendrel Orlan 24 outdoor in-ground body, {mm} mm{lamp_en}",
                "Außen-Bodeneinbaugehäuse Fendrel Orlan 24, {mm} mm{lamp_de}",
                "Corps extérieur encastré au sol Fendrel Orlan 24, {mm} mm{lamp_fr}",
                "Cuerpo exterior empotrado en suelo Fendrel Orlan 24, {mm} mm{lamp_es}",
                "Fendrel Orlan 24 outdoor in-ground housing, {ft} ft{lamp_en}",
-               "Уличный грунтовый корпус Fendrel Orlan 24, {mm} мм{lamp_ru}"), "IP67 - Classe I"),
+               "Уличный грунтовый корпус Fendrel Orlan 24, {mm} мм{lamp_ru}"), ("IP67", "I")),
 }
+
+# the protection class by language (it, en, de, fr, es, us, ru)
+CLASS_WORDS = ("Classe", "Class", "Schutzklasse", "Classe", "Clase", "Class", "Класс")
 
 # suffix: lamp words by language (it, en, de, fr, es, ru); the suffix "" is a body without source
 LAMPS = {
@@ -78,12 +82,13 @@ def Quoted(text):
 
 def Rows():
     for line, suffixes in CATALOGUE.items():
-        texts, data = LINES[line]
+        texts, (protection, cls) = LINES[line]
         for suffix in suffixes:
             words = LAMPS[suffix]
             lamp = {k: (", " + w if w else "") for k, w in zip(("it", "en", "de", "fr", "es", "ru"), words)}
             fields = dict(mm="{mm}", ft="{ft}", **{"lamp_" + k: v for k, v in lamp.items()})
-            yield ["%s.*%s" % (line, suffix)] + [t.format(**fields) for t in texts] + [data]
+            described = ["%s, %s %s" % (t.format(**fields), word, cls) for t, word in zip(texts, CLASS_WORDS)]
+            yield ["%s.*%s" % (line, suffix)] + described + [protection]
 
 
 def main():

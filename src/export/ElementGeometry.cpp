@@ -8,9 +8,12 @@
 #include "export/ComponentWrappers.h"
 #include "export/LdtWriter.h"
 #include "graphics/dxf/CxfReader.h"
+#include "graphics/dxf/DxfCompiler.h"
 #include "graphics/geometry/Matrices.h"
+#include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -140,6 +143,24 @@ bool ElementTurned90(int e, int s) {
   }
   Turned90() = turned;
   return turned;
+}
+
+double ElementDrawnLength(int e) {
+  if (!ValidElement(e)) return 0;
+  const config::ElementRecord &element = config::Aggregate().Element(e);
+  const std::string name = BareDrawingName(element.file);
+  if (name.empty() || platform::AsciiUpper(name) == "DUMMY" || !platform::IsPlainFileName(name + ".cxf"))
+    return 0;
+  const std::string &folder = core::ProgramSettings().Symbols;
+  if (!dxf::EnsureCompiledDrawing(folder, folder, name)) return 0;
+  const auto path = platform::SafeJoin(core::ResolveSettingPath(folder), name + ".cxf");
+  if (!path) return 0;
+  std::array<double, 9> extent{};
+  dxf::ReadCompiledDrawingExtentRecord(*path, extent);
+  const double x = std::fabs((extent[3] - extent[0]) * element.scale.x);
+  const double y = std::fabs((extent[4] - extent[1]) * element.scale.y);
+  const double length = std::max(x, y);
+  return std::isfinite(length) ? length : 0;
 }
 
 void ElementModelName(int e, std::string &name) {

@@ -1,7 +1,7 @@
 // What the lighting-design export needs of one element of the aggregate: its local and
 // placement matrices, its own rotations handed to a light-emitting object, the test whether it
-// (or its light source) is turned by 90 degrees about the vertical axis, the names of its 3-D
-// model and the level order of standalone elements.
+// (or its light source) is turned by 90 degrees about the vertical axis, its drawn length, the
+// names of its 3-D model and the level order of standalone elements.
 // The per-source files, the element objects and the geometry pass call them; they change
 // nothing in the aggregate tables beyond one call.
 #pragma once
@@ -39,6 +39,12 @@ void AddElementRotationsToLeo(int e, const std::shared_ptr<platform::dialux::TUL
 // True (and Turned90 set) when an active rotation of e about Z is exactly ±90 degrees or the
 // tuple chosen for source s turns its photometry by exactly ±90 degrees.
 bool ElementTurned90(int e, int s);
+
+// The length of the element's body as the 3-D view draws it, in millimetres: its drawing's
+// extent along x or y, whichever is longer, times the element's scale on that axis. The drawing
+// is compiled when its compiled form is missing or older, as the scene does. 0 for an element
+// without drawing, or whose drawing cannot be compiled or has no extents.
+double ElementDrawnLength(int e);
 
 // Drawing name without folder and extension + "_" + sx, sy, sz × 1000 as "0000" each.
 void ElementModelName(int e, std::string &name);

@@ -1,11 +1,13 @@
 #include "export/PhotometricFiles.h"
 
 #include "config/AggregateTables.h"
+#include "config/CatalogueDescriptions.h"
 #include "config/ElementGroups.h"
 #include "config/ModelOperations.h"
 #include "config/PartList.h"
 #include "config/TechnicalDescriptions.h"
 #include "core/FormatFloat.h"
+#include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "db/Cmdb.h"
 #include "export/DataItemTree.h"
@@ -27,6 +29,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -46,8 +50,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The luminaire's name in the language-neutral slot of the .uld: the English one.
-constexpr std::size_t kNeutralName = 1;
+// The luminaire's name for a window language without one: the English one, which the .uld
+// also gives its language-neutral slot.
+constexpr std::size_t kEnglishName = 1;
 // The text-table language of the files' own words.
 constexpr int kEnglish = 2;
 
@@ -133,10 +138,6 @@ struct TPendingFile {
   bool written = false, backedUp = false, placed = false;
 };
 
-std::string OrFallback(const std::string &text, const std::string &fallback) {
-  return text.empty() ? fallback : text;
-}
-
 bool AllDigits(std::string_view text) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text)
@@ -144,13 +145,18 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// The writing process of one of our hidden leftovers (".<name>.part-<pid>-<n>" or
-// ".<name>.old-<pid>-<n>"), 0 when the name is not one.
-pid_t WriterOfLeftover(std::string_view entry) {
+// The writing process of a hidden leftover of one of the set's names (".<name>.part-<pid>-<n>"
+// or ".<name>.old-<pid>-<n>"), 0 for any other name: a file of that shape beside names this
+// save does not write may be the user's own.
+pid_t WriterOfLeftover(std::string_view entry, const std::vector<TPendingFile> &files) {
   if (entry.size() < 2 || entry[0] != '.') return 0;
   for (const std::string_view kind : {std::string_view(".part-"), std::string_view(".old-")}) {
     const std::size_t at = entry.rfind(kind);
     if (at == std::string_view::npos || at < 2) continue;
+    const std::string_view target = entry.substr(1, at - 1);
+    if (std::none_of(files.begin(), files.end(),
+                     [target](const TPendingFile &f) { return f.name == target; }))
+      continue;
     const std::string_view rest = entry.substr(at + kind.size());
     const std::size_t dash = rest.find('-');
     if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) ||
@@ -161,11 +167,14 @@ pid_t WriterOfLeftover(std::string_view entry) {
   return 0;
 }
 
-// Removes what a save killed in that folder left behind: our hidden temporaries and the links
-// that kept the old files, regular files of this account whose process is gone. The visible
-// names already hold an old or a new file each.
-void RemoveLeftoversOfKilledSaves(const fs::path &folder) {
-  platform::RemoveFilesOfEndedWriters(folder, WriterOfLeftover);
+// Removes what a killed save of the same names left in that folder: its hidden temporaries and
+// the links that kept the old files, regular files of this account whose process is gone. The
+// visible names already hold an old or a new file each.
+void RemoveLeftoversOfKilledSaves(const fs::path &folder, const std::vector<TPendingFile> &files) {
+  const auto writerOf = [&files](std::string_view entry) { return WriterOfLeftover(entry, files); };
+  for (const std::string &name : platform::RemoveFilesOfEndedWriters(folder, writerOf))
+    core::LogLine("Removed " + (folder / name).string() +
+                  ", left by an interrupted save of photometric files");
 }
 
 // A second name for the old file: a hard link, or a copy where the folder's file system has
@@ -183,7 +192,7 @@ bool KeepOldFile(const TPendingFile &file, int &error) {
 // Writes every file under its temporary name, keeps a second name for each existing file,
 // then renames each new file over its name and drops the second names; any failure puts the
 // old files back. Killed at any point, every name still holds its old or its new file; the
-// hidden names left are removed by the next save into the folder.
+// hidden names left are removed by the next save of the same names into the folder.
 bool WriteFileSet(std::vector<TPendingFile> &files, const TPhotometricFilesRequest &request,
                   TPhotometricFilesResult &result) {
   const auto write = request.write ? request.write : [](int fd, const void *data, std::size_t size) {
@@ -426,9 +435,15 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     }
     if (c.SourceCount < 1) return result;
 
-    // The luminaire's name without the total watts the export appends: each file gives its own
-    // side's lumens and watts, and states the luminaire's totals as such.
-    const std::string luminaire = ExportLuminaireNames(false)[kNeutralName];
+    // The luminaire's name in the window's language, without the total watts the export
+    // appends: each file gives its own side's lumens and watts, and states the luminaire's
+    // totals as such.
+    const std::array<std::string, 5> names = ExportLuminaireNames(false);
+    const int language = config::LanguageNumber();
+    std::string luminaire = language >= 1 && language <= static_cast<int>(names.size())
+                                ? names[static_cast<std::size_t>(language - 1)]
+                                : std::string();
+    if (platform::TrimView(luminaire).empty()) luminaire = names[kEnglishName];
     double luminaireWatts = 0, luminaireLumens = 0;
     for (int n = 1; n <= c.SourceCount; ++n) {
       luminaireWatts += c.SourceExports[static_cast<std::size_t>(n)].totalPower;
@@ -475,9 +490,13 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
         sideWatts += slot.totalPower;
         sideLumens += slot.totalFlux;
       }
-      const std::string sideName = luminaire + " - " + label;
+      const std::string sideArticle = ElementArticle(parts, side.element);
+      const TLooseSide looseSide{luminaire, label, sideArticle.empty() ? productCode : sideArticle,
+                                 ElementDrawnLength(side.element)};
       std::string ldt, reason, note;
-      if (!JoinSideLdtFiles(sourceFiles, luminaire, label, ldt, reason, note)) {
+      TEulumdatData joined;
+      if (!JoinSideLdtFiles(sourceFiles, looseSide, ldt, reason, note) ||
+          !ReadEulumdatText(ldt, joined, reason)) {
         result.status = TPhotometricFilesStatus::NotEulumdat;
         result.fileName = ldtName;
         result.reason = reason;
@@ -485,17 +504,20 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
       }
 
       const SourceExportRecord &first = c.SourceExports[static_cast<std::size_t>(side.exportSlots.front())];
-      const config::LampRecord &lamp = c.SourceLamps[static_cast<std::size_t>(side.exportSlots.front())];
-      const std::string sideArticle = ElementArticle(parts, side.element);
       TIesKeywords keywords;
       keywords.test = setName;
       keywords.testLab = kLdtCompanyLine;
       keywords.issueDate = request.issueDate;
       keywords.manufacturer = kLdtCompanyLine;
-      keywords.luminaireCatalogue = sideArticle.empty() ? productCode : sideArticle;
-      keywords.luminaire = sideName;
+      // The two files of the pair name the same luminaire, article and lamps: the IES file says
+      // what the EULUMDAT file's lines 9, 10 and lamp type say.
+      keywords.luminaireCatalogue = joined.number;
+      keywords.luminaire = joined.name;
       keywords.lampCatalogue = Joined(lampNames);
-      keywords.lamp = OrFallback(lamp.description, lamp.Lampada);
+      std::vector<std::string> lampTypes;
+      for (const TEulumdatLampSet &set : joined.lampSets)
+        AddDistinct(lampTypes, set.type);
+      keywords.lamp = Joined(lampTypes);
       if (!summary.empty()) keywords.other.push_back("Configuration " + summary);
       // "side 1" goes without an article, "the pole" with one.
       const std::string named = label.rfind("side ", 0) == 0 ? label : "the " + label;
@@ -552,7 +574,7 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     result.skipped.clear();
     return result;
   }
-  RemoveLeftoversOfKilledSaves(folder);
+  RemoveLeftoversOfKilledSaves(folder, files);
   if (!WriteFileSet(files, request, result)) {
     result.skipped.clear();
     return result;

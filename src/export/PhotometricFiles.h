@@ -11,8 +11,10 @@
 // as before when the call returns. The files of the set go to temporary names in the folder
 // and take their names only when every one is written, so a failure leaves the folder's
 // earlier files as they were. Each name always holds its old or its new file, even when the
-// process is killed midway; the hidden names such a kill leaves are removed by the next save
-// into the folder. A folder at a name of the set is refused, never moved.
+// process is killed midway; the hidden names such a kill leaves are removed, each with a log
+// line, by the next save of the same names into the folder (hidden files of that shape beside
+// other names are left alone: they may be the user's). A folder at a name of the set is
+// refused, never moved.
 #pragma once
 
 #include <cstddef>

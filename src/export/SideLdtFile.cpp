@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -16,7 +17,7 @@ namespace fendrel::dlx {
 namespace {
 
 // Lines of the layout with one lamp set (0-based).
-constexpr std::size_t kMc = 3, kNg = 5, kName = 8, kLength = 12, kWidth = 13, kHeight = 14,
+constexpr std::size_t kMc = 3, kNg = 5, kName = 8, kNumber = 9, kLength = 12, kWidth = 13, kHeight = 14,
                       kLuminousLength = 15, kLuminousWidth = 16, kFirstAreaHeight = 17, kDff = 21, kLorl = 22,
                       kLampSets = 25, kLamps = 26, kLampType = 27, kFlux = 28, kWatts = 31, kFirstDr = 32,
                       kDrCount = 10, kFirstAngle = 42;
@@ -47,6 +48,20 @@ std::optional<double> Number(const std::string &text) {
 
 std::string Rounded(double value) { return fmt::format("{}", std::llround(value)); }
 
+// The text within limit bytes. A longer one loses its last clauses (after " - " or ", ") until
+// it fits, else its last words, else what the limit leaves: "…body, Class II" rather than a
+// dangling "…body, Class".
+std::string CutToFit(const std::string &text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  const auto last = [&](const char *separator) {
+    const std::size_t at = text.rfind(separator, limit);
+    return at == std::string::npos || at == 0 ? std::size_t{0} : at;
+  };
+  if (const std::size_t clause = std::max(last(" - "), last(", ")); clause > 0) return text.substr(0, clause);
+  if (const std::size_t word = last(" "); word > 0) return text.substr(0, word);
+  return text.substr(0, limit);
+}
+
 struct TSourceFile {
   std::vector<std::string> lines;
   double flux = 0;
@@ -54,9 +69,8 @@ struct TSourceFile {
 
 } // namespace
 
-bool JoinSideLdtFiles(const std::vector<std::string> &files, const std::string &luminaireName,
-                      const std::string &standsFor, std::string &joined, std::string &reason,
-                      std::string &note) {
+bool JoinSideLdtFiles(const std::vector<std::string> &files, const TLooseSide &side, std::string &joined,
+                      std::string &reason, std::string &note) {
   joined.clear();
   reason.clear();
   note.clear();
@@ -113,15 +127,14 @@ bool JoinSideLdtFiles(const std::vector<std::string> &files, const std::string &
     return total;
   };
 
-  bool oneProduct = true;
-  for (const TSourceFile &s : sources)
-    oneProduct = oneProduct && s.lines[kName] == out[kName];
   // The file's bytes are Windows-1252: one byte per character.
-  const std::string tail = platform::Utf8ToCp1252(" - " + standsFor);
-  std::string name = oneProduct ? out[kName] : platform::Utf8ToCp1252(luminaireName);
-  name = name.substr(0, kNameLimit > tail.size() ? kNameLimit - tail.size() : 0);
+  const std::string tail = platform::Utf8ToCp1252(" - " + side.standsFor);
+  const std::string name = CutToFit(platform::Utf8ToCp1252(side.luminaireName),
+                                    kNameLimit > tail.size() ? kNameLimit - tail.size() : 0);
   out[kName] = (name + tail).substr(0, kNameLimit);
-  out[kLength] = Rounded(sum(kLength));
+  if (!side.article.empty()) out[kNumber] = platform::Utf8ToCp1252(side.article).substr(0, kNameLimit);
+  // A body shorter than its light (an arm's post under its board) does not bound it.
+  out[kLength] = Rounded(std::max(side.bodyLength, sum(kLength)));
   out[kLuminousLength] = Rounded(sum(kLuminousLength));
   out[kWidth] = Rounded(largest(kWidth));
   out[kHeight] = Rounded(largest(kHeight));

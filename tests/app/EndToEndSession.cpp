@@ -483,7 +483,7 @@ TEST_F(Reports, TheDataSheetHoldsItsTitleTheSummaryAndEveryCodeOfTheCodeList) {
   const fs::path file = ReportPdf(S().work, 1);
   Export("cfReport", "btPrintPDF", file);
   // The report subject: the description of the current LINEA value.
-  EXPECT_EQ(Window().ReportSubject(), "Fendrel Orlan 24 linear aluminium body - IP40 - Classe II");
+  EXPECT_EQ(Window().ReportSubject(), "Fendrel Orlan 24 linear aluminium body, Class II - IP40");
   ExpectTitleAndAuthor(file, "Data sheet");
   const TToolRun text = Tool("pdftotext", {Q(file.string()), "-"});
   ASSERT_EQ(text.code, 0) << text.err;

@@ -21,31 +21,31 @@ protected:
 TEST_F(CatalogueDescriptionsTest, BodyDescriptionsInFeetModeReadTheAmericanColumnFirst) {
   Net({"INSERT INTO CORPI (Corpo, \"Descrizione italiano\", \"Descrizione americano\") VALUES ('NOAM', "
        "'Solo italiano', '')"});
-  EXPECT_EQ(BodyDescription("FN24", 1), "Corpo lineare Fendrel Orlan 24 in alluminio");
+  EXPECT_EQ(BodyDescription("FN24", 1), "Corpo lineare Fendrel Orlan 24 in alluminio, Classe II");
   core::ProgramSettings().UnitaMisura = 1;
-  EXPECT_EQ(BodyDescription("FN24", 1), "Fendrel Orlan 24 linear aluminum housing");
+  EXPECT_EQ(BodyDescription("FN24", 1), "Fendrel Orlan 24 linear aluminum housing, Class II");
   EXPECT_EQ(BodyDescription("NOAM", 1), "Solo italiano");
-  EXPECT_EQ(BodyDescriptionWithData("FN24", 3),
-            "Fendrel Orlan 24 linear aluminum housing - IP40 - Classe II");
+  EXPECT_EQ(BodyDescriptionWithData("FN24", 3), "Fendrel Orlan 24 linear aluminum housing, Class II - IP40");
 }
 
 // A body code of any length is described, in every language, by its line's row for every
-// length with the code's length in it; in feet mode the American text names it in feet. A row
-// of the code's own comes first, and a code whose middle part is no length has no such row.
+// length with the code's length in it and the protection class in that language's word; in feet mode the
+// American text names it in feet. A row of the code's own comes first, and a code whose middle part is no
+// length has no such row.
 TEST_F(CatalogueDescriptionsTest, BodyCodesOfEveryLengthAreDescribedWithTheirLength) {
   const struct {
     const char *code;
     int language;
     const char *text;
   } cases[] = {
-      {"FN24.2450.840", 2, "Fendrel Orlan 24 body, 2450 mm, LED 4000 K - IP40 - Classe II"},
-      {"FN24.2000.840", 1, "Corpo Fendrel Orlan 24 da 2000 mm, LED 4000 K - IP40 - Classe II"},
-      {"FN24.1850.T5", 3, "Gehäuse Fendrel Orlan 24, 1850 mm, Leuchtstofflampe T5 - IP40 - Classe II"},
-      {"FN24.0600.830", 4, "Corps Fendrel Orlan 24, 600 mm, LED 3000 K - IP40 - Classe II"},
+      {"FN24.2450.840", 2, "Fendrel Orlan 24 body, 2450 mm, LED 4000 K, Class II - IP40"},
+      {"FN24.2000.840", 1, "Corpo Fendrel Orlan 24 da 2000 mm, LED 4000 K, Classe II - IP40"},
+      {"FN24.1850.T5", 3, "Gehäuse Fendrel Orlan 24, 1850 mm, Leuchtstofflampe T5, Schutzklasse II - IP40"},
+      {"FN24.0600.830", 4, "Corps Fendrel Orlan 24, 600 mm, LED 3000 K, Classe II - IP40"},
       {"FN24X.2438.830", 5,
-       "Cuerpo empotrado en suelo Fendrel Orlan 24, 2438 mm, LED 3000 K - IP67 - Classe I"},
-      {"FE24.2450", 7, "Уличный корпус Fendrel Orlan 24, 2450 мм - IP66 - Classe I"},
-      {"FN24.1200.840", 2, "Fendrel Orlan 24 body, 1200 mm, LED 4000 K - IP40 - Classe II"},
+       "Cuerpo empotrado en suelo Fendrel Orlan 24, 2438 mm, LED 3000 K, Clase I - IP67"},
+      {"FE24.2450", 7, "Уличный корпус Fendrel Orlan 24, 2450 мм, Класс I - IP66"},
+      {"FN24.1200.840", 2, "Fendrel Orlan 24 body, 1200 mm, LED 4000 K, Class II - IP40"},
       {"FN24.ARM.999", 2, ""},
       {"FN24.24X0.840", 2, ""},
   };
@@ -56,9 +56,9 @@ TEST_F(CatalogueDescriptionsTest, BodyCodesOfEveryLengthAreDescribedWithTheirLen
   ASSERT_TRUE(BodyDescriptions("FN24.2438.940", texts, data));
   for (const std::string &text : texts)
     EXPECT_NE(text.find("2438"), std::string::npos) << text;
-  EXPECT_EQ(data, "IP40 - Classe II");
+  EXPECT_EQ(data, "IP40");
   core::ProgramSettings().UnitaMisura = 1;
-  EXPECT_EQ(BodyDescription("FN24.2438.840", 2), "Fendrel Orlan 24 housing, 8.00 ft, LED 4000 K");
+  EXPECT_EQ(BodyDescription("FN24.2438.840", 2), "Fendrel Orlan 24 housing, 8.00 ft, LED 4000 K, Class II");
 }
 
 TEST_F(CatalogueDescriptionsTest, TechnicalDataFollowUnlessTheDescriptionNamesThem) {
@@ -66,16 +66,16 @@ TEST_F(CatalogueDescriptionsTest, TechnicalDataFollowUnlessTheDescriptionNamesTh
        "'X'), "
        "('WATT', 'Corpo 24 W totali', 'X'), ('BRK', 'Riga uno\r\nriga due', 'IP20\nClasse III')"});
   EXPECT_EQ(BodyDescriptionWithData("FN24", 1),
-            "Corpo lineare Fendrel Orlan 24 in alluminio - IP40 - Classe II");
-  EXPECT_EQ(BodyDescriptionWithData("FE24", 2), "Fendrel Orlan 24 outdoor body, 3200 lm IP66");
+            "Corpo lineare Fendrel Orlan 24 in alluminio, Classe II - IP40");
+  EXPECT_EQ(BodyDescriptionWithData("FE24", 2), "Fendrel Orlan 24 outdoor body, 3200 lm IP66, Class I");
   EXPECT_EQ(BodyDescriptionWithData("KS24", 2), "Suspension kit");
   EXPECT_EQ(BodyDescriptionWithData("CRI", 1), "Corpo CRI 90");
   EXPECT_EQ(BodyDescriptionWithData("WATT", 1), "Corpo 24 W totali");
   EXPECT_EQ(BodyDescriptionWithData("BRK", 1), "Riga uno  riga due - IP20 Classe III");
   std::string data, text;
   BodyDescriptionAndData("FN24", 7, data, text);
-  EXPECT_EQ(data, "IP40 - Classe II");
-  EXPECT_EQ(text, "Линейный алюминиевый корпус Fendrel Orlan 24 - IP40 - Classe II");
+  EXPECT_EQ(data, "IP40");
+  EXPECT_EQ(text, "Линейный алюминиевый корпус Fendrel Orlan 24, Класс II - IP40");
 }
 
 TEST_F(CatalogueDescriptionsTest, TheInstallationsOwnDescriptionsComeFirst) {

@@ -94,7 +94,7 @@ const std::vector<std::string> kDemoLong = {
     "Descrizione tecnica",
     "Fendrel Orlan 24 da incasso.",
     "Generali: G01",
-    "FN24.15 - Corpo lineare Fendrel Orlan 24 in alluminio - IP40 - Classe II - Grigio alluminio",
+    "FN24.15 - Corpo lineare Fendrel Orlan 24 in alluminio, Classe II - IP40 - Grigio alluminio",
     "Tipo di lampada: LED",
     "L840 - Lampada LED 24 W 4000 K",
     "Temperatura di colore (K): 4000",
@@ -119,9 +119,9 @@ const std::vector<std::string> kDemoLong = {
     "Montaggio: Montaggio a incasso",
     "Potenze: MP01",
     "Ramo1  ----------------",
-    "FN24.1200.840.015 - Corpo Fendrel Orlan 24 da 1200 mm, LED 4000 K - IP40 - Classe II (n° 1)  - Grigio "
+    "FN24.1200.840.015 - Corpo Fendrel Orlan 24 da 1200 mm, LED 4000 K, Classe II - IP40 (n° 1)  - Grigio "
     "alluminio",
-    "FN24.ARM.840.015 - Braccio orientabile Fendrel Orlan 24, LED 4000 K - IP40 - Classe II (n° 1)  - Grigio "
+    "FN24.ARM.840.015 - Braccio orientabile Fendrel Orlan 24, LED 4000 K, Classe II - IP40 (n° 1)  - Grigio "
     "alluminio",
 };
 
@@ -133,7 +133,7 @@ TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
   core::ProgramSettings().UnitaMisura = 1;
   BuildTechnicalDescription(indexes, q);
   std::vector<std::string> feet = kDemoLong;
-  feet[3] = "FN24.15 - Fendrel Orlan 24 linear aluminum housing - IP40 - Classe II - Grigio alluminio";
+  feet[3] = "FN24.15 - Fendrel Orlan 24 linear aluminum housing, Class II - IP40 - Grigio alluminio";
   feet[7] = "Ottica: Opal diffuser";
   feet[11] = "Schermo: Opal diffuser";
   feet[8] = "Montaggio: Recessed mounting";
@@ -145,9 +145,9 @@ TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
   feet[17] = "Topologia: Linear layout";
   feet[20] = "Lunghezza lato 1 (ft): 3.94";
   feet[25] = "Montaggio: Recessed mounting";
-  feet[28] = "FN24.1200.840.015 - Fendrel Orlan 24 housing, 3.94 ft, LED 4000 K - IP40 - Classe II (n° 1)  - "
+  feet[28] = "FN24.1200.840.015 - Fendrel Orlan 24 housing, 3.94 ft, LED 4000 K, Class II - IP40 (n° 1)  - "
              "Grigio alluminio";
-  feet[29] = "FN24.ARM.840.015 - Fendrel Orlan 24 adjustable arm, LED 4000 K - IP40 - Classe II (n° 1)  - "
+  feet[29] = "FN24.ARM.840.015 - Fendrel Orlan 24 adjustable arm, LED 4000 K, Class II - IP40 (n° 1)  - "
              "Grigio alluminio";
   EXPECT_EQ(DescriptionList(), feet);
 }
@@ -160,7 +160,7 @@ TEST_F(TechnicalDescriptionsTest, DemoShortDescriptionInEnglish) {
             (std::vector<std::string>{
                 "Technical description",
                 "Fendrel Orlan 24 recessed.",
-                "FN24.15 - Fendrel Orlan 24 linear aluminium body - IP40 - Classe II - Aluminium grey",
+                "FN24.15 - Fendrel Orlan 24 linear aluminium body, Class II - IP40 - Aluminium grey",
                 "LED - Lamp type",
                 "L840 - Lamp LED 24 W 4000 K",
                 "4000 - Colour temperature",
@@ -193,9 +193,9 @@ TEST_F(TechnicalDescriptionsTest, DemoWithTraditionalLamps) {
   EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()),
             (std::vector<std::string>{
                 "Ramo1  ----------------",
-                "FN24.1200.T5.015 - Corpo Fendrel Orlan 24 da 1200 mm, fluorescente T5 - IP40 - "
-                "Classe II (n° 1)  - Grigio alluminio",
-                "FN24.ARM.T5.015 - Braccio orientabile Fendrel Orlan 24, fluorescente T5 - IP40 - Classe II "
+                "FN24.1200.T5.015 - Corpo Fendrel Orlan 24 da 1200 mm, fluorescente T5, Classe II - "
+                "IP40 (n° 1)  - Grigio alluminio",
+                "FN24.ARM.T5.015 - Braccio orientabile Fendrel Orlan 24, fluorescente T5, Classe II - IP40 "
                 "(n° 1)  "
                 "- Grigio alluminio",
                 "T508 - Fluorescente T5 8 W (n° 1) ", "T528 - Fluorescente T5 28 W (n° 1) "}));
@@ -366,7 +366,7 @@ TEST_F(TechnicalDescriptionsTest, ValueDescriptionsByKind) {
   const int group = AddAttribute("G01", akGroupStart, {}, "");
   core::ProgramSettings().Lingua = 1;
   EXPECT_EQ(AttributeValueDescription(body, "FN24"),
-            "Fendrel Orlan 24 linear aluminium body - IP40 - Classe II");
+            "Fendrel Orlan 24 linear aluminium body, Class II - IP40");
   EXPECT_EQ(AttributeValueDescription(lamp, "L840"), "LED 24 W 4000 K");
   EXPECT_EQ(AttributeValueDescription(colour, "015"), "Aluminium grey");
   EXPECT_EQ(AttributeValueDescription(measure, "600"), "600");

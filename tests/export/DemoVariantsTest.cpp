@@ -346,6 +346,7 @@ struct TUldFigures {
     int item = 0;
     std::string file, power, systemPower, flux;
     double ldtFlux = 0, ldtWatts = 0;
+    std::string x, y, z; // relative to its item
   };
   std::vector<TPlaced> placed;
   std::vector<TObject> objects;
@@ -386,7 +387,8 @@ protected:
         f.placed.push_back(p);
       } else if (kind == "object") {
         TUldFigures::TObject o;
-        words >> o.item >> o.file >> o.power >> o.systemPower >> o.flux >> o.ldtFlux >> o.ldtWatts;
+        words >> o.item >> o.file >> o.power >> o.systemPower >> o.flux >> o.ldtFlux >> o.ldtWatts >> o.x >>
+            o.y >> o.z;
         f.objects.push_back(o);
       }
     }
@@ -496,6 +498,15 @@ TEST_F(UldVariantsTest, TheLuminaireFileSaysWhatItsPhotometricFilesSay) {
     for (const auto &p : f.placed)
       for (const std::string *number : {&p.x, &p.y, &p.z})
         EXPECT_TRUE(WrittenAsAPersonWould(*number)) << p.name << " " << *number;
+    // The in-ground body's light leaves its glass, at ground level (z 0): none above the ground,
+    // none inside the body.
+    if (std::string(v.aggregate) == "FEN24EX")
+      for (const auto &o : f.objects) {
+        const auto item = std::find_if(f.placed.begin(), f.placed.end(),
+                                       [&](const TUldFigures::TPlaced &p) { return p.index == o.item; });
+        ASSERT_NE(item, f.placed.end()) << o.file;
+        EXPECT_NEAR(std::stod(item->z) + std::stod(o.z), 0.0, 1e-9) << o.file << " item " << item->z;
+      }
     // One item per lit element: the body is drawn once, with all its sources.
     EXPECT_EQ(itemsOfElement.size(), lit.size());
     for (const auto &[e, items] : itemsOfElement)

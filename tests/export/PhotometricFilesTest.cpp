@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,6 +100,15 @@ private:
   bool mounted_ = false;
 };
 
+// The id of a process that has ended and been reaped.
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
 class PhotometricFilesTest : public IesAgreement<ProductExportFixture> {
 protected:
   void SetUp() override {
@@ -143,12 +153,13 @@ protected:
     return false;
   }
 
-  // The loose file of a side lit by one source against the .uld's: line 9 says what it stands
-  // for, line 11 names the loose file, the luminaire's and the
-  // luminous area's length and width are the .uld's or exchanged so that the length is the
-  // larger, and an upward source's downward share is the .uld's upward one (its block is the
-  // turned-over curve, which the writer's tests check point by point); every other header line
-  // is the same, and so is the rest of a source that is not turned over.
+  // The loose file of a side lit by one source against the .uld's: lines 9 and 10 name the
+  // luminaire, the side and its article (as the IES file does), line 11 the loose file, the
+  // luminaire's length is its side's body, not shorter than the .uld's, and the luminous area's
+  // length and width are the .uld's or exchanged so that the length is the larger, and an
+  // upward source's downward share is the .uld's upward one (its block is the turned-over
+  // curve, which the writer's tests check point by point); every other header line is the same,
+  // and so is the rest of a source that is not turned over.
   static void ExpectLooseFileOf(const std::string &loose, const std::string &uld, const std::string &name,
                                 bool upward) {
     const auto split = [](const std::string &bytes) {
@@ -166,15 +177,14 @@ protected:
     std::string own = name;
     SanitizeLdtFileName(own);
     EXPECT_EQ(a[10], own) << name;
-    for (const std::size_t length : {12u, 15u}) {
-      const std::pair<std::string, std::string> l{a[length], a[length + 1]}, u{b[length], b[length + 1]};
-      EXPECT_TRUE(l == u || (l.first == u.second && l.second == u.first)) << name << " line " << length + 1;
-      EXPECT_GE(std::stod(l.first), std::stod(l.second)) << name << " line " << length + 1;
-    }
-    // Line 9 goes on to say what the file stands for.
-    EXPECT_EQ(a[8].rfind(b[8] + " - ", 0), 0u) << name << ": " << a[8];
+    const double uldLength = std::max(std::stod(b[12]), std::stod(b[13]));
+    EXPECT_EQ(std::stod(a[13]), std::min(std::stod(b[12]), std::stod(b[13]))) << name;
+    EXPECT_GE(std::stod(a[12]), uldLength) << name;
+    const std::pair<std::string, std::string> l{a[15], a[16]}, u{b[15], b[16]};
+    EXPECT_TRUE(l == u || (l.first == u.second && l.second == u.first)) << name << " line 16";
+    EXPECT_GE(std::stod(l.first), std::stod(l.second)) << name << " line 16";
     for (std::size_t i = 0; i < a.size(); ++i) {
-      if (i == 8 || i == 10 || i == 12 || i == 13 || i == 15 || i == 16) continue;
+      if (i == 8 || i == 9 || i == 10 || i == 12 || i == 13 || i == 15 || i == 16) continue;
       if (upward && (i == 21 || i >= 32)) continue;
       EXPECT_EQ(a[i], b[i]) << name << " line " << i + 1;
     }
@@ -485,6 +495,73 @@ TEST_F(PhotometricFilesTest, EveryNameHoldsItsOldOrNewFileWhateverInterruptsTheS
   EXPECT_TRUE(SameFiles(FolderFiles(taken), before));
   EXPECT_TRUE(fs::is_directory(taken / names.files.back() / "inside"));
   fs::remove_all(taken);
+}
+
+// A save takes along the hidden names a killed save of the same files left, each with a log
+// line naming it; hidden files of the same shape beside any other name may be the user's and
+// stay as they are, with no line.
+TEST_F(PhotometricFilesTest, ASaveRemovesOnlyTheLeftoversOfItsOwnNames) {
+  ASSERT_TRUE(Prepare("FEN24RB", "FN24"));
+  const TPhotometricFilesResult names = Save(out);
+  ASSERT_EQ(names.status, TPhotometricFilesStatus::Saved) << names.reason;
+  ASSERT_GE(names.files.size(), 2u);
+  const std::string ldt = names.files[0], ies = names.files[1];
+  const std::string dead = std::to_string(EndedProcessId());
+  const std::vector<std::string> ours = {"." + ldt + ".part-" + dead + "-1",
+                                         "." + ldt + ".old-" + dead + "-1",
+                                         "." + ies + ".part-" + dead + "-12"};
+  const std::vector<std::string> users = {
+      ".thesis.part-" + dead + "-2",                           // another name, the same shape
+      ".x.old-" + dead + "-1",                                 //
+      ".FN24.1200.840.015_00000000_1.ldt.part-" + dead + "-1", // another configuration's file
+      "." + ldt + "x.part-" + dead + "-1",                     // a longer name
+      ".." + ldt + ".part-" + dead + "-1",                     //
+      "." + ldt + ".part-" + dead,                             // not the save's pattern
+      "." + ldt + ".part-" + dead + "-",                       //
+      "." + ldt + ".part-x" + dead + "-1",                     //
+      "." + ldt + ".tmp" + dead + "_1",                        //
+      ldt + ".part-" + dead + "-1",                            // not hidden
+  };
+  const fs::path folder = dir / "leftovers";
+  fs::create_directories(folder);
+  for (const std::string &name : ours)
+    std::ofstream(folder / name) << "left by a killed save";
+  for (const std::string &name : users)
+    std::ofstream(folder / name) << "mine";
+
+  TPhotometricFilesRequest request;
+  request.folder = folder.string();
+  request.issueDate = "2026-12-14";
+  TPhotometricFilesResult saved;
+  std::vector<std::string> log;
+  {
+    core::ScopedLogCapture capture;
+    saved = SavePhotometricFiles(request);
+    log = capture.Lines();
+  }
+  ASSERT_EQ(saved.status, TPhotometricFilesStatus::Saved) << saved.reason;
+  const std::map<std::string, std::string> after = FolderFiles(folder);
+  // The log lines that name the file (its path and a comma).
+  const auto linesNaming = [&](const std::string &name) {
+    return std::count_if(log.begin(), log.end(), [&](const std::string &line) {
+      return line.find(" " + (folder / name).string() + ",") != std::string::npos;
+    });
+  };
+  for (const std::string &name : ours) {
+    EXPECT_EQ(after.count(name), 0u) << name;
+    EXPECT_EQ(linesNaming(name), 1) << name << " " << ::testing::PrintToString(log);
+  }
+  for (const std::string &name : users) {
+    ASSERT_EQ(after.count(name), 1u) << name << " was removed";
+    EXPECT_EQ(after.at(name), "mine") << name;
+    EXPECT_EQ(linesNaming(name), 0) << name;
+  }
+  for (const std::string &name : saved.files)
+    EXPECT_EQ(after.count(name), 1u) << name;
+  EXPECT_EQ(after.size(), users.size() + saved.files.size());
+  // The user's hidden files are the test's own text, not photometric files of the program's,
+  // which the strict readers check when the test ends.
+  fs::remove_all(folder);
 }
 
 } // namespace

@@ -1,16 +1,19 @@
 // The loose photometric files of the three demo luminaires for each side and a few other
 // choices: every file passes the strict readers, lays the luminous length along C0 and shines
 // where the luminaire shines; its light output ratio is its curve row's; its header names its
-// own product, lamp and what it stands for; its lamps, lumens and watts are the part list's;
+// own product's report, its lamp and what it stands for; its lamps, lumens and watts are the part list's;
 // its name carries the ordered product code, and no two configurations share a name.
 #include "ProductExportFixture.h"
 
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
 #include "config/PartList.h"
+#include "export/IesWriter.h"
 #include "export/PhotometricFiles.h"
 #include "photometry/CurveLoading.h"
+#include "platform/TextCodec.h"
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -100,24 +103,48 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
   const struct {
     const char *aggregate, *body;
     std::vector<std::pair<std::string, std::string>> values;
-    const char *lamp;   // every source's lamp but the arm's
-    const char *arm;    // FEN24RB's arm (source 2): its one 300 mm board or T5 tube
-    const char *marker; // what each source's product name says of it
+    const char *lamp; // every source's lamp but the arm's
+    const char *arm;  // FEN24RB's arm (source 2): its one 300 mm board or T5 tube
+    // The measurement reports (line 8) of the products found for the body's sources and the arm's.
+    const char *report, *armReport;
     double coefficient; // the product's photometric coefficient on the curve row's ratio
     bool upward;        // every source shines upward (none of these variants has FEN24EX's pole)
     // The first file's (side 1's: its modules together) lamps, lumens and watts.
     int lamps;
     double lumens, watts;
   } variants[] = {
-      {"FEN24RB", "FN24", {}, "L840", "L8403", "840", 1.0, false, 1, 3200, 26.5},
-      {"FEN24RB", "FN24", {{"SORG", "L830"}}, "L830", "L8303", "830", 1.0, false, 1, 3000, 26.5},
-      {"FEN24RB", "FN24", {{"SORG", "L940"}}, "L940", "L9403", "940", 0.98, false, 1, 3100, 26.5},
+      {"FEN24RB", "FN24", {}, "L840", "L8403", "ZLV-LAB 24/031", "ZLV-LAB 24/092", 1.0, false, 1, 3200, 26.5},
+      {"FEN24RB",
+       "FN24",
+       {{"SORG", "L830"}},
+       "L830",
+       "L8303",
+       "ZLV-LAB 24/033",
+       "ZLV-LAB 24/091",
+       1.0,
+       false,
+       1,
+       3000,
+       26.5},
+      {"FEN24RB",
+       "FN24",
+       {{"SORG", "L940"}},
+       "L940",
+       "L9403",
+       "ZLV-LAB 24/032",
+       "ZLV-LAB 24/093",
+       0.98,
+       false,
+       1,
+       3100,
+       26.5},
       {"FEN24RB",
        "FN24",
        {{"TIPOLAMP", "FL"}, {"SORG", "T528"}},
        "T528",
        "T508",
-       "T5",
+       "ZLV-LAB 24/050",
+       "ZLV-LAB 24/094",
        1.0,
        false,
        2,
@@ -128,7 +155,8 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
        {{"TIPOLAMP", "FL"}, {"SORG", "T528"}, {"LUNGH1", "1800"}},
        "T528",
        "T508",
-       "T5",
+       "ZLV-LAB 24/050",
+       "ZLV-LAB 24/094",
        1.0,
        false,
        2,
@@ -139,30 +167,32 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
        {{"MONTAGGIO", "SOSP"}, {"KITSOSP", "KS24"}},
        "L840",
        "L8403",
-       "840",
+       "ZLV-LAB 24/031",
+       "ZLV-LAB 24/092",
        1.0,
        false,
        1,
        3200,
        26.5},
-      {"FEN24ST", "FN24", {}, "L840", "", "840", 1.0, false, 1, 3200, 26.5},
-      {"FEN24ST", "FN24", {{"SORG", "L830"}}, "L830", "", "830", 1.0, false, 1, 3000, 26.5},
-      {"FEN24ST", "FN24", {{"SORG", "L940"}}, "L940", "", "940", 0.98, false, 1, 3100, 26.5},
-      {"FEN24ST", "FN24", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, "T528", "", "T5", 1.0, false, 2, 5200, 60},
-      {"FEN24EX", "FE24", {}, "E840", "", "a terra 840", 1.0, true, 1, 3200, 26.5},
-      {"FEN24EX", "FE24", {{"SORG", "L830"}}, "E830", "", "a terra 830", 1.0, true, 1, 3000, 26.5},
-      {"FEN24EX",
-       "FE24",
-       {{"LUNGH1", "1500"}},
-       "E8403",
+      {"FEN24ST", "FN24", {}, "L840", "", "ZLV-LAB 24/031", "", 1.0, false, 1, 3200, 26.5},
+      {"FEN24ST", "FN24", {{"SORG", "L830"}}, "L830", "", "ZLV-LAB 24/033", "", 1.0, false, 1, 3000, 26.5},
+      {"FEN24ST", "FN24", {{"SORG", "L940"}}, "L940", "", "ZLV-LAB 24/032", "", 0.98, false, 1, 3100, 26.5},
+      {"FEN24ST",
+       "FN24",
+       {{"TIPOLAMP", "FL"}, {"SORG", "T528"}},
+       "T528",
        "",
-       "modulo 300 a terra 840",
+       "ZLV-LAB 24/050",
+       "",
        1.0,
-       true,
-       5,
-       4000,
-       35},
-      {"FEN24EX", "FE24", {{"LUNGH1", "2400"}}, "E840", "", "a terra 840", 1.0, true, 2, 6400, 53},
+       false,
+       2,
+       5200,
+       60},
+      {"FEN24EX", "FE24", {}, "E840", "", "ZLV-LAB 24/104", "", 1.0, true, 1, 3200, 26.5},
+      {"FEN24EX", "FE24", {{"SORG", "L830"}}, "E830", "", "ZLV-LAB 24/103", "", 1.0, true, 1, 3000, 26.5},
+      {"FEN24EX", "FE24", {{"LUNGH1", "1500"}}, "E8403", "", "ZLV-LAB 24/098", "", 1.0, true, 5, 4000, 35},
+      {"FEN24EX", "FE24", {{"LUNGH1", "2400"}}, "E840", "", "ZLV-LAB 24/104", "", 1.0, true, 2, 6400, 53},
   };
   std::map<std::string, std::string> setNames; // [TEST] -> the variant that wrote it
   int index = 0;
@@ -237,10 +267,11 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
       ASSERT_GT(efficiency, 0) << curve;
       EXPECT_NEAR(std::stod(l[22]), efficiency * v.coefficient, 1.0) << curve;
 
-      // The header names the source's own product and lamp; the IES file's lamps, lumens and
-      // watts are the EULUMDAT file's, and with several sources it says whose they are.
-      EXPECT_NE(l[8].find(v.marker), std::string::npos) << l[8];
+      // The header names the report of the source's own product, and its lamp; the IES file's
+      // lamps, lumens and watts are the EULUMDAT file's, and with several sources it says whose
+      // they are.
       const bool arm = n == 2 && *v.arm;
+      EXPECT_EQ(l[7], arm ? v.armReport : v.report);
       EXPECT_EQ(Keyword(i, "LAMPCAT"), arm ? v.arm : v.lamp);
       if (arm) {
         // The arm's one board or tube, ordered as a lamp of its own when it is a traditional one.
@@ -290,6 +321,134 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
     }
     const auto [other, added] = setNames.emplace(setName, what);
     EXPECT_TRUE(added) << setName << " also names " << other->second;
+  }
+}
+
+// A lighting designer's reading of the pairs: both files of a pair name the same luminaire (in
+// the window's language), side, article and lamps; the EULUMDAT luminaire is as long as the
+// side's body, whatever length of it the modules light, and the IES luminous area is the lit
+// length.
+TEST_F(PhotometricFilesVariantsTest, EachPairNamesOneSideAsLongAsItsBody) {
+  // The drawings, as the data home holds them, so that the bodies' lengths are known.
+  for (const auto &entry : fs::directory_iterator(fs::path(FENDREL_SOURCE_DIR) / "data/demo/symbols"))
+    if (entry.path().extension() == ".DXF") fs::copy_file(entry.path(), symbols / entry.path().filename());
+
+  struct TFile {
+    const char *standsFor, *article;
+    int length, luminousLength;
+  };
+  const struct {
+    const char *aggregate, *body;
+    std::vector<std::pair<std::string, std::string>> values;
+    int language;     // the window's: 2 English, 3 German
+    const char *name; // how line 9 starts: the luminaire's name in that language
+    const char *lamp; // the first file's lamp type
+    std::vector<TFile> files;
+  } variants[] = {
+      {"FEN24RB",
+       "FN24",
+       {{"LUNGH1", "2000"}},
+       2,
+       "Fendrel Orlan 24 linear aluminium body",
+       "LED 18W",
+       {{"side 1", "FN24.2000.840.015", 2000, 1760}, {"adjustable arm", "FN24.ARM.840.015", 300, 290}}},
+      {"FEN24RB",
+       "FN24",
+       {{"LUNGH1", "1850"}},
+       2,
+       "Fendrel Orlan 24 linear aluminium body",
+       "LED 18W",
+       {{"side 1", "FN24.1850.840.015", 1850, 1760}, {"adjustable arm", "FN24.ARM.840.015", 300, 290}}},
+      {"FEN24RB",
+       "FN24",
+       {{"TIPOLAMP", "FL"}, {"SORG", "T528"}, {"LUNGH1", "1800"}},
+       2,
+       "Fendrel Orlan 24 linear aluminium body",
+       "FL G5 28W",
+       {{"side 1", "FN24.1800.T5.015", 1800, 1180}, {"adjustable arm", "FN24.ARM.T5.015", 300, 290}}},
+      {"FEN24RB",
+       "FN24",
+       {{"TOPOLOGIA", "L"}, {"LUNGH2", "900"}},
+       2,
+       "Fendrel Orlan 24 linear aluminium body",
+       "LED 24W",
+       {{"side 1", "FN24.1200.840.015", 1200, 1180},
+        {"adjustable arm", "FN24.ARM.840.015", 300, 290},
+        {"side 2", "FN24.0900.840.015", 900, 880}}},
+      {"FEN24ST",
+       "FN24",
+       {{"LUNGH1", "2450"}},
+       2,
+       "Fendrel Orlan 24 linear aluminium body",
+       "LED 49W",
+       {{"side 1", "FN24.2450.840.015", 2450, 2409}}},
+      {"FEN24ST",
+       "FN24",
+       {{"LUNGH1", "2450"}},
+       3,
+       "Lineares Geh\u00e4use Fendrel Orlan 24",
+       "LED 49W",
+       {{"side 1", "FN24.2450.840.015", 2450, 2409}}},
+      {"FEN24EX",
+       "FE24",
+       {{"LUNGH1", "2438"}},
+       2,
+       "Fendrel Orlan 24 in-ground aluminium body",
+       "LED 24W",
+       {{"side 1", "FN24X.2438.840.003", 2438, 2360}}},
+  };
+  const int language = core::ProgramSettings().Lingua;
+  int index = 0;
+  for (const auto &v : variants) {
+    SCOPED_TRACE(fmt::format("{} #{}", v.aggregate, ++index));
+    core::ProgramSettings().Lingua = v.language - 1;
+    ASSERT_TRUE(Configure(v.aggregate, v.body, v.values));
+    const fs::path out = dir / fmt::format("pair-{}", index);
+    fs::create_directories(out);
+    TPhotometricFilesRequest request;
+    request.folder = out.string();
+    request.issueDate = "2026-12-14";
+    TPhotometricFilesResult result;
+    {
+      core::ScopedLogCapture quiet;
+      result = SavePhotometricFiles(request);
+    }
+    core::ProgramSettings().Lingua = language;
+    ASSERT_EQ(result.status, TPhotometricFilesStatus::Saved) << result.fileName << ": " << result.reason;
+    ASSERT_EQ(result.files.size(), 2 * v.files.size());
+    for (std::size_t f = 0; f < v.files.size(); ++f) {
+      const TFile &want = v.files[f];
+      const std::string ldt = (out / result.files[2 * f]).string(),
+                        ies = (out / result.files[2 * f + 1]).string();
+      SCOPED_TRACE(result.files[2 * f]);
+      ASSERT_EQ(Check(ldt).front(), "ok");
+      ASSERT_EQ(Check(ies).front(), "ok");
+      const std::vector<std::string> l = Lines(ldt), i = Lines(ies);
+      ASSERT_GT(l.size(), 32u);
+
+      // One name, one article, one lamp in both files (the IES file spells its text in ASCII).
+      const std::string name = platform::Cp1252ToUtf8(l[8]);
+      EXPECT_EQ(name.rfind(v.name, 0), 0u) << name;
+      EXPECT_EQ(name.substr(name.size() - std::strlen(want.standsFor) - 3),
+                std::string(" - ") + want.standsFor);
+      EXPECT_LE(l[8].size(), 78u);
+      EXPECT_EQ(Keyword(i, "LUMINAIRE"), IesAscii(name));
+      EXPECT_EQ(l[9], want.article);
+      EXPECT_EQ(Keyword(i, "LUMCAT"), l[9]);
+      if (f == 0) {
+        EXPECT_EQ(l[27], v.lamp);
+      }
+      EXPECT_EQ(Keyword(i, "LAMP"), platform::Cp1252ToUtf8(l[27]));
+
+      // The luminaire as long as its body, the luminous area as long as the light; the IES
+      // file's luminous area (metres, width then length) is the EULUMDAT file's.
+      EXPECT_EQ(l[12], std::to_string(want.length));
+      EXPECT_EQ(l[15], std::to_string(want.luminousLength));
+      const std::vector<double> counts = IesNumbers(i);
+      ASSERT_EQ(counts.size(), 13u);
+      EXPECT_DOUBLE_EQ(counts[7], std::stod(l[16]) / 1000);
+      EXPECT_DOUBLE_EQ(counts[8], want.luminousLength / 1000.0);
+    }
   }
 }
 

@@ -12,9 +12,10 @@ as "fault: ..." and the exit status is 1.
 
 With --figures it prints instead, per data item in tree order, "placed INDEX DEPTH NAME X Y Z"
 (its position as written), and per light-emitting object of the item "object INDEX FILE POWER
-SYSTEMPOWER FLUX LDTFLUX LDTWATTS": its photometric file's name, its lamp's watts, watts with
-the ballast and lumens as written, and the lumens and watts (lines 29 and 32) of that embedded
-EULUMDAT file; emergency objects are "emergency ..." lines of the same form.
+SYSTEMPOWER FLUX LDTFLUX LDTWATTS X Y Z": its photometric file's name, its lamp's watts, watts
+with the ballast and lumens as written, the lumens and watts (lines 29 and 32) of that embedded
+EULUMDAT file, and the object's position as written (relative to its item); emergency objects
+are "emergency ..." lines of the same form.
 """
 import base64
 import hashlib
@@ -73,8 +74,10 @@ def figures(path):
             lamp = leo.find("lamp")
             lamp = lamp if lamp is not None else ET.Element("lamp")
             ldt_flux, ldt_watts = ldt_figures(data)
+            p = leo.find("position")
+            x, y, z = (p.get("x"), p.get("y"), p.get("z")) if p is not None else ("-", "-", "-")
             out.append(f"{kind} {item_index} {name} {number(lamp, 'power')} {number(lamp, 'systemPower')} "
-                       f"{number(lamp, 'flux')} {ldt_flux} {ldt_watts}")
+                       f"{number(lamp, 'flux')} {ldt_flux} {ldt_watts} {x} {y} {z}")
 
     def place(item, depth):
         index[0] += 1

@@ -618,8 +618,8 @@ protected:
 };
 
 // The outdoor body is drawn as long as it is configured, so the view framed on it shows every
-// module's light source: each marker stands on the body, the outer ones one module's half
-// from its ends.
+// module's light source: each marker stands on the body's glass, at ground level, the outer
+// ones one module's half from its ends.
 TEST_F(RebuildOnExteriorDemo, EveryModulesMarkerStandsOnTheDrawnBody) {
   Create();
   const int length = config::FindAttribute("LUNGH1"), body = config::FindElement("BODYEX");
@@ -634,15 +634,19 @@ TEST_F(RebuildOnExteriorDemo, EveryModulesMarkerStandsOnTheDrawnBody) {
     config::Aggregate().InvalidateIndexes();
     Rebuild();
     const double L = std::stod(c.length);
-    double x0 = 1e9, x1 = -1e9;
+    double x0 = 1e9, x1 = -1e9, top = 1e9;
     for (int i = 0; i < scene->GetSymbolCount(); ++i)
       if (const scene3d::tj_symbol *s = scene->GetSymbol(i); s && s->elementNumber == body)
-        x0 = s->xmin, x1 = s->xmax;
+        x0 = s->xmin, x1 = s->xmax, top = s->zmax;
     EXPECT_NEAR(x0, -L / 2, 1e-6) << c.length;
     EXPECT_NEAR(x1, L / 2, 1e-6) << c.length;
+    EXPECT_NEAR(top, 0, 1e-6) << c.length;
     std::vector<double> xs;
     for (const config::SourceRecord *source : MarkerSources())
-      if (source && source->element == body) xs.push_back(source->worldPosition.x);
+      if (source && source->element == body) {
+        xs.push_back(source->worldPosition.x);
+        EXPECT_NEAR(source->worldPosition.z, top, 1e-6) << c.length;
+      }
     ASSERT_EQ(xs.size(), static_cast<std::size_t>(c.modules)) << c.length;
     std::sort(xs.begin(), xs.end());
     EXPECT_NEAR(xs.front(), x0 + c.module / 2, 1e-6) << c.length;

@@ -1,8 +1,8 @@
 / Fendrel Orlan 24 Outdoor: the ground-recessed exterior variant with its pole. Rule-based:
 / the formulas give the body its code, lamp and length and light it by up to eight equal
-/ modules (sources 1 to 8); the pole gets its code. The pole carries no light: nothing orders
-/ one for it. Its light sources are LEDs (the hidden lamp type), so the part list orders no lamp
-/ of its own.
+/ modules (sources 1 to 8), whose light leaves the body's glass at ground level (z 0) upward;
+/ the pole gets its code. The pole carries no light: nothing orders one for it. Its light
+/ sources are LEDs (the hidden lamp type), so the part list orders no lamp of its own.
 / Its lines are the in-ground bodies, FX24 of the FN24 line and FY24 of the FE24 line, so the
 / window, the sheets and the files name the body this luminaire orders; the body codes carry
 / the line they are built from ("FN24X.1200.840", "FE24X.1200.840").
@@ -23,14 +23,14 @@ RULE_BASED
  RELUX_TRANSFORM ROT 0 0 1 0
 CENTER 0 0 0
 VISUALIZE -700 -200 -100 700 200 3600
-SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
-SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
-SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
-SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
-SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
-SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
-SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
-SOURCE BODYEX 0 0 10 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 0 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 0 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 0 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 0 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 0 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 0 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 0 0 0 1 PH_EXT
+SOURCE BODYEX 0 0 0 0 0 1 PH_EXT
 HOOK BODYEX 0 0 0
 END
 

@@ -103,9 +103,11 @@ bool OpenCompiledDrawingForWrite(const std::filesystem::path &name) {
   // An output that was never closed is incomplete.
   DropOutput(w);
   // An interrupted compile leaves its temporary file beside the target: those of this target
-  // whose writer no longer runs go, as with the program's own atomic writes; nothing else in
-  // the folder does.
-  platform::RemoveStaleTemporariesOf(name);
+  // whose writer no longer runs go, as with the program's own atomic writes, each with a log
+  // line; nothing else in the folder does.
+  const std::filesystem::path folder = name.has_parent_path() ? name.parent_path() : ".";
+  for (const std::string &left : platform::RemoveStaleTemporariesOf(name))
+    core::LogLine("Removed " + (folder / left).string() + ", left by an interrupted compile");
   w.target = name;
   w.recordCount = 0;
   w.filePosition = -1;

@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <limits>
 
 using namespace fendrel::dxf;
 using fendrel::geometry::TVector3;
@@ -301,13 +302,28 @@ TEST_F(CxfWriterTest, LeftoversOfInterruptedWritesOfTheSameTargetAreRemoved) {
   for (const auto &n : removed)
     Touch(dir / n);
   const auto path = dir / "lamp.cxf";
-  Begin(path);
+  std::vector<std::string> log;
+  {
+    fendrel::core::ScopedLogCapture capture;
+    Begin(path);
+    log = capture.Lines();
+  }
   CxfLine(0, {0, 0, 0}, {1, 1, 1});
   CloseCompiledDrawingForWrite();
   EXPECT_TRUE(std::filesystem::exists(path));
-  for (const auto &n : kept)
+  // The log lines that name the file (its path and a comma).
+  const auto linesNaming = [&](const std::string &n) {
+    return std::count_if(log.begin(), log.end(), [&](const std::string &line) {
+      return line.find(" " + (dir / n).string() + ",") != std::string::npos;
+    });
+  };
+  for (const auto &n : kept) {
     EXPECT_TRUE(std::filesystem::exists(dir / n)) << n;
-  for (const auto &n : removed)
+    EXPECT_EQ(linesNaming(n), 0) << n;
+  }
+  for (const auto &n : removed) {
     EXPECT_FALSE(std::filesystem::exists(dir / n)) << n;
+    EXPECT_EQ(linesNaming(n), 1) << n << " " << ::testing::PrintToString(log);
+  }
   EXPECT_TRUE(std::filesystem::is_directory(dir / ("lamp.cxf.tmp" + dead + "_9")));
 }

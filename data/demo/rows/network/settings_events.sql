@@ -179,7 +179,7 @@ T', 'The source constraints of FEN24ST.lds (LED sources with LED lamps, L940 onl
       (list "SCALE" (list (/ (atof LUNGH1) 1200.0) 1 1)))', 'The in-ground body of its line (FX24: FN24X, FY24: FE24X) centred on the insertion point'),
   ('*', 'BV_FORMULA', 'F_EX_POLE_ON', '', '', '(FEN_IS PALO "PL35")', 'On with the PL35 pole'),
   ('*', 'BV_FORMULA', 'F_EX_POLE', '', '', '(list (list "CODE" PALO) (list "QTY" 1))', 'Code of the pole'),
-  ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(FEN_MODULE_SOURCE "BODYEX" LUNGH1 SOURCEN$ "PH_EXT" 10 1)', 'Module k of the body (source k, 1 to 8), shining upwards'),
+  ('*', 'BV_FORMULA', 'F_EX_SRC', '', '', '(FEN_MODULE_SOURCE "BODYEX" LUNGH1 SOURCEN$ "PH_EXT" 0 1)', 'Module k of the body (source k, 1 to 8), shining upwards from the glass at ground level'),
   ('*', 'BV_FORMULA', 'F_EX_TUPLE', '', '', '(if (FEN_IS SORG "L840")
   (list 1 "FN24EXT" 1.0 0.0 0.0)
   (list 2 "FN24E840" 0.95 0.0 0.0))', 'The PH_EXT row of the light source: index, file and factors'),
