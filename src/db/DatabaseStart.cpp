@@ -126,8 +126,8 @@ void KeepRegistryStorePrivate() {
 }
 
 // Without a usable ini file the start knows no engine and says only "Unknown database
-// engine/driver": the log names the file and what is wrong with it (missing, empty, or
-// without its [Database] section), before any message box waits for the user.
+// engine/driver": the log names the file and what is wrong with it (missing, refused, empty,
+// or without its [Database] section), before any message box waits for the user.
 void LogUnusableIniFile() {
   fs::path ini = core::IniFileName();
   std::error_code ec;
@@ -137,10 +137,16 @@ void LogUnusableIniFile() {
     return;
   }
   platform::TIniFile file(ini);
+  if (const std::string refusal = file.Refusal(); !refusal.empty()) {
+    core::LogLine("The ini file " + ini.string() + " was not read: " + refusal);
+    return;
+  }
   const std::vector<std::string> sections = file.ReadSections();
   if (sections.empty()) {
-    std::string bytes;
-    const bool read = platform::ReadWholeFile(ini, bytes);
+    std::string bytes, reason;
+    const bool read = platform::ReadRegularFileUpTo(ini, platform::kMaxSettingsFileBytes, bytes, reason,
+                                                    platform::TReadInterruption::Ignored) ==
+                      platform::TBoundedRead::kRead;
     const bool blank = read && bytes.find_first_not_of(" \t\r\n") == std::string::npos;
     core::LogLine("The ini file " + ini.string() +
                   (!read ? " cannot be read" : blank ? " is empty" : " holds no section (it is not an ini file)"));

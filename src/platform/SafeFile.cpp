@@ -192,7 +192,7 @@ bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::s
 }
 
 TBoundedRead ReadRegularFileUpTo(const std::filesystem::path &path, std::uintmax_t limit, std::string &bytes,
-                                 std::string &reason) {
+                                 std::string &reason, TReadInterruption interruption) {
   // Without O_NONBLOCK a fifo put in the file's place would hold the open until a writer came.
   const TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
@@ -206,7 +206,8 @@ TBoundedRead ReadRegularFileUpTo(const std::filesystem::path &path, std::uintmax
   data.reserve(static_cast<std::size_t>(st.st_size));
   std::vector<char> buffer(std::size_t{1} << 20);
   for (;;) {
-    if (InterruptionRequested()) return TBoundedRead::kInterrupted;
+    if (interruption == TReadInterruption::Stops && InterruptionRequested())
+      return TBoundedRead::kInterrupted;
     // One byte beyond the limit tells a file that grew since the check.
     const std::uintmax_t room = limit + 1 - data.size();
     const ssize_t n = ::read(file.Get(), buffer.data(),

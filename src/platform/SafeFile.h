@@ -29,12 +29,18 @@ bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::s
 // How ReadRegularFileUpTo ended.
 enum class TBoundedRead { kRead, kUnreadable, kNotRegularFile, kTooLarge, kInterrupted };
 
+// Whether a bounded read gives up once an interruption is requested.
+enum class TReadInterruption { Stops, Ignored };
+
 // Reads a regular file of at most limit bytes, and never more than limit + 1 bytes of it,
 // also when it grew or was replaced after a size check. A fifo or device in its place is
 // refused without being waited on. Stops between blocks once an interruption is requested
-// (platform/Interruption.h). bytes is set only when the whole file was read; reason holds
-// the system's words when the file cannot be read.
+// (platform/Interruption.h), unless told to ignore it: the settings files, small by their
+// bound, are still read and written by the close that the interruption asks for. bytes is set
+// only when the whole file was read; reason holds the system's words when the file cannot be
+// read.
 TBoundedRead ReadRegularFileUpTo(const std::filesystem::path &path, std::uintmax_t limit, std::string &bytes,
-                                 std::string &reason);
+                                 std::string &reason,
+                                 TReadInterruption interruption = TReadInterruption::Stops);
 
 } // namespace fendrel::platform
