@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -15,6 +16,15 @@ namespace fendrel::platform {
 // leaves the old file) on any failure.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode = 0666);
+// The same, and why not when it fails: the system's words ("No space left on device").
+bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes, std::string &reason,
+                         mode_t newFileMode = 0666);
+
+// The call that writes the bytes of the files above, as ::write does (bytes written, or -1 with
+// errno set): ::write unless a test puts a failing one in its place (a full disk). The program
+// state's reset puts ::write back.
+using TFileWriteCall = std::function<ssize_t(int fd, const void *data, std::size_t size)>;
+TFileWriteCall &FileWriteCall();
 
 // Writes bytes atomically into a file only its owner can read and write (0600), whatever mode
 // an existing file had: for files that hold a password. widerBefore tells whether the old

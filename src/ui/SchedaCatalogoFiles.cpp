@@ -153,18 +153,25 @@ bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
   TWaitCursor hourglass;
   languageNumberCache_ = config::LanguageNumber();
   bool saved = false;
+  // The system's words for a write that failed (a full disk), which the user needs to mend it.
+  std::string reason;
   try {
     const QDateTime when =
         testHooks_.configurationClock ? testHooks_.configurationClock() : QDateTime::currentDateTime();
     const std::string document = config::BuildConfigurationDocument(
         config::CurrentConfigurationWriteContext(LanguageNumberCache(), when));
-    saved = !document.empty() && config::SaveConfigurationFile(fileName, document);
+    saved = !document.empty() && config::SaveConfigurationFile(fileName, document, reason);
   } catch (const std::exception &e) {
     core::LogLine("WriteConfigurationFile: " + fileName + ": " + e.what());
   }
-  if (!saved)
-    platform::Prompt().MessageBox(WindowText(kNotSavedText, TMissingText::IdMarker, LanguageNumberCache()),
-                                  "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+  if (!saved) {
+    std::string text = WindowText(kNotSavedText, TMissingText::IdMarker, LanguageNumberCache());
+    if (!reason.empty()) {
+      core::LogLine("WriteConfigurationFile: " + fileName + ": " + reason);
+      text += "\n\n" + fileName + ": " + reason;
+    }
+    platform::Prompt().MessageBox(text, "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+  }
   return saved;
 }
 

@@ -420,22 +420,50 @@ TEST_F(ConfigurationFileOnDemo, TheSaveCommandUsesItsDialogAndANameWithoutExtens
   EXPECT_EQ(std::distance(fs::directory_iterator(home.Path()), fs::directory_iterator()), files);
 }
 
+// A save that fails says so with text 9425, then the file and the system's reason, which the
+// user needs to mend it (a full disk); the old file stays as it was and no temporary is left.
 TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeSavedShowsText9425AndLeavesNothing) {
   Open();
+  const fs::path kept = home / "kept.zvu";
+  ASSERT_TRUE(platform::WriteFileAtomically(kept, "the earlier configuration"));
   const struct {
     const char *what;
     fs::path file;
-  } cases[] = {{"a missing folder", home / "missing/conf.zvu"},
-               {"a folder in the file's place", home / "taken.zvu"}};
+    int error;
+    bool fullDisk;
+  } cases[] = {{"a missing folder", home / "missing/conf.zvu", ENOENT, false},
+               {"a folder in the file's place", home / "taken.zvu", EISDIR, false},
+               {"a full disk", kept, ENOSPC, true}};
   fs::create_directories(home / "taken.zvu/inside");
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(home.Path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = files();
   for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
     demo.prompt.shown.clear();
-    EXPECT_FALSE(Window().WriteConfigurationFile(c.file.string())) << c.what;
-    ASSERT_EQ(demo.prompt.shown.size(), 1u) << c.what;
-    EXPECT_EQ(demo.prompt.shown[0].text, db::TradTextLang(Window().LanguageNumberCache(), 9425)) << c.what;
-    EXPECT_NE(demo.prompt.shown[0].text.rfind("x", 0), 0u) << c.what;
+    if (c.fullDisk)
+      platform::FileWriteCall() = [](int, const void *, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+      };
+    core::ScopedLogCapture log;
+    EXPECT_FALSE(Window().WriteConfigurationFile(c.file.string()));
+    platform::FileWriteCall() = nullptr;
+    ASSERT_EQ(demo.prompt.shown.size(), 1u);
+    const std::string reason = c.file.string() + ": " + std::generic_category().message(c.error);
+    EXPECT_EQ(demo.prompt.shown[0].text,
+              db::TradTextLang(Window().LanguageNumberCache(), 9425) + "\n\n" + reason);
+    EXPECT_NE(demo.prompt.shown[0].text.rfind("x", 0), 0u);
+    EXPECT_TRUE(log.Contains("WriteConfigurationFile: " + reason));
   }
   EXPECT_TRUE(fs::is_directory(home / "taken.zvu/inside"));
+  EXPECT_EQ(test::TConfigurationFileDemo::FileBytes(kept), "the earlier configuration");
+  EXPECT_EQ(files(), before);
 }
 
 // The attributes' current values, in table order.
