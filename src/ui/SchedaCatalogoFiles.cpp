@@ -17,6 +17,7 @@
 #include "config/PartList.h"
 #include "config/document/ConfSaveReader.h"
 #include "config/document/ConfigurationFile.h"
+#include "config/document/ConfigurationRefusals.h"
 #include "config/document/ConfigurationRestore.h"
 #include "core/CommandLineFile.h"
 #include "core/Log.h"
@@ -249,9 +250,17 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
 }
 
 void TSchedaCatalogo::RefuseConfigurationFile(const std::string &fileName, const std::string &why) {
-  const std::string line = "The configuration file " + fileName + " was not opened: " + why;
-  core::LogLine("OpenConfigurationFile: " + line);
-  platform::Prompt().MessageBox(line, "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+  core::LogLine("OpenConfigurationFile: " + config::RefusalText(config::kFileNotOpenedReason, fileName, why));
+  // The log keeps the English words; the box says them in the window's language, a reason the
+  // text tables do not know as it came.
+  const auto text = [this](const config::TRefusalReason &reason) {
+    return WindowTextOr(reason.textId, std::string(reason.english), LanguageNumberCache());
+  };
+  std::string reason = why;
+  if (const std::optional<config::TRefusalWords> words = config::RefusalWords(why))
+    reason = FilledText(text(*words->reason), words->first, words->second);
+  platform::Prompt().MessageBox(FilledText(text(config::kFileNotOpenedReason), fileName, reason), "",
+                                platform::PromptButtons::Ok, platform::PromptIcon::Error);
 }
 
 void TSchedaCatalogo::OpenNamedConfigurationFile(const std::string &fileName) {
@@ -260,9 +269,9 @@ void TSchedaCatalogo::OpenNamedConfigurationFile(const std::string &fileName) {
     // both, and the user told which it is not.
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::path(fileName), ec))
-      return RefuseConfigurationFile(fileName, "it does not exist");
+      return RefuseConfigurationFile(fileName, config::RefusalText(config::kMissingFileReason));
     if (!core::IsConfigurationFileName(fileName))
-      return RefuseConfigurationFile(fileName, "it is not a configuration file (.zvu or .zvl)");
+      return RefuseConfigurationFile(fileName, config::RefusalText(config::kNotConfigurationFileReason));
     OpenConfigurationFile(fileName);
   });
 }
