@@ -4,6 +4,7 @@
 #include "app/DataModules.h"
 #include "core/ProgramFrame.h"
 #include "db/StartFixture.h"
+#include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,15 @@ TEST_F(DataModulesTest, ADamagedCatalogueOrIniEndsTheStartWithWhatAndWhyOnce) {
       {"an emptied ini file",
        [&] { ASSERT_TRUE(platform::WriteFileAtomically(ini, "")); },
        {"The ini file " + ini.string() + " is empty"}},
+      {"an ini file beyond the settings files' bound",
+       [&] {
+         std::string bytes = bytesOf(ini);
+         bytes.resize(platform::kMaxSettingsFileBytes + 1, ';');
+         ASSERT_TRUE(platform::WriteFileAtomically(ini, bytes));
+       },
+       {"The ini file " + ini.string() + " was not read: it is larger than " +
+        std::to_string(platform::kMaxSettingsFileBytes / 1024) + " KB (" +
+        std::to_string(platform::kMaxSettingsFileBytes + 1) + " bytes)"}},
   };
   const std::string pristineCatalogue = bytesOf(netFile), pristineIni = bytesOf(ini);
   for (const auto &c : cases) {
