@@ -30,12 +30,19 @@ TDMGlobalP::TDMGlobalP(QObject* owner) : QObject(owner) {
   DMGlobalCreate();
 }
 
+TDMGlobalP::~TDMGlobalP() {
+  if (g_dmGlobalP == this) g_dmGlobalP = nullptr;
+}
+
 void TDMGlobalP::DMGlobalCreate() {
   PresentForm = nullptr;
   auto& services = core::StartupServices();
-  if (services.openDatabases && !services.openDatabases()) {
-    platform::Prompt().MessageBox("Database not available", "Database error", platform::PromptButtons::Ok,
-                                  platform::PromptIcon::Error);
+  std::string reason;
+  if (services.openDatabases && !services.openDatabases(reason)) {
+    // What could not be used and why, which the log has said, under the message.
+    platform::Prompt().MessageBox(reason.empty() ? "Database not available"
+                                                 : "Database not available\n\n" + reason,
+                                  "Database error", platform::PromptButtons::Ok, platform::PromptIcon::Error);
     core::HaltProcess(1);
     return;
   }

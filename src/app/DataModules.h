@@ -27,8 +27,10 @@ class TDMGlobalP : public QObject {
   Q_OBJECT
 public:
   explicit TDMGlobalP(QObject* owner);
-  // The creation handler: opens the databases ("Database not available" and halt on
-  // failure), then shows the log-in splash modally and again without modality.
+  ~TDMGlobalP() override;
+  // The creation handler: opens the databases ("Database not available", what could not be
+  // used and why, and halt on failure), then shows the log-in splash modally and again without
+  // modality.
   void DMGlobalCreate();
 
   // The splash window while it exists; the entry point hides and frees it.

@@ -130,8 +130,8 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   // connections' check and the configuration record, as the data module and the main window
   // call them.
   auto &services = core::StartupServices();
-  services.openDatabases = [] {
-    const bool opened = db::OpenDatabases();
+  services.openDatabases = [](std::string &reason) {
+    const bool opened = db::OpenDatabases(reason);
     // The settings name the language now: Qt's own texts (the buttons of the boxes that follow,
     // the file and print dialogs) speak it from here on.
     const int language = core::ProgramSettings().Lingua;

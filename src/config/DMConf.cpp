@@ -33,9 +33,10 @@ TDMConf::TDMConf(QObject *owner) : QObject(owner) {
 }
 
 void TDMConf::DMGlobalCreate() {
-  if (!OpenConfiguratorTables())
-    platform::Prompt().MessageBox("Database not available", "Database error", platform::PromptButtons::Ok,
-                                  platform::PromptIcon::Error);
+  std::string reason;
+  if (!OpenConfiguratorTables(reason))
+    platform::Prompt().MessageBox("Database not available\n\n" + reason, "Database error",
+                                  platform::PromptButtons::Ok, platform::PromptIcon::Error);
 }
 
 TDMConf::~TDMConf() {
@@ -46,7 +47,14 @@ TDMConf::~TDMConf() {
 }
 
 bool TDMConf::OpenConfiguratorTables() {
+  std::string reason;
+  return OpenConfiguratorTables(reason);
+}
+
+bool TDMConf::OpenConfiguratorTables(std::string &reason) {
   if (!db::Cmdb_TableExists("O7_SETS.DB", "NELONET")) core::LogLine("Error O7_SETS do not exist...");
+  // The step under way, which a failure names.
+  std::string step = "The configurator's tables O7_SETS and O7_GCOD could not be opened";
   try {
     O7Sets.OEData().SetConnection(&db::DbConnections().BvHdbcNet);
     O7Gcod.OEData().SetConnection(&db::DbConnections().BvHdbcNet);
@@ -55,9 +63,11 @@ bool TDMConf::OpenConfiguratorTables() {
     db::Cmdb_ActivateTable(O7Sets);
     db::Cmdb_ActivateTable(O7Gcod);
     if (OpeningFault) OpeningFault();
+    step = "The configurator's functions could not be registered";
     RegisterConfiguratorPrimitives(&BrivaneLisp);
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
     core::LogLine("Error Dmglobl.O7_SETS do not exist...");
+    reason = step + ": " + e.what();
     return false;
   }
   return true;

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace fendrel::config {
 
@@ -30,10 +31,11 @@ public:
   // Reports a missing settings table in the log, then binds both tables to the network
   // connection, sets their primary-key index, opens them (O7Sets first) and registers the host
   // functions on BrivaneLisp. False, with a log line, when anything there raised; a table that
-  // did not open is retried by the functions that need it.
+  // did not open is retried by the functions that need it. reason: what failed and why.
   bool OpenConfiguratorTables();
+  bool OpenConfiguratorTables(std::string &reason);
   // The module's creation: opens the tables and tells the user when that failed ("Database not
-  // available"); start-up goes on either way.
+  // available", and what failed and why); start-up goes on either way.
   void DMGlobalCreate();
 
   // Tests: raised inside the guarded opening step, after the tables and before the

@@ -18,7 +18,8 @@ extern std::function<void(int code)> HaltProcess;
 
 // The database start and the log-in splash, installed by the modules that build them.
 struct TStartupServices {
-  std::function<bool()> openDatabases;       // false: "Database not available", halt
+  // false: "Database not available" and why (the reason it gives), halt
+  std::function<bool(std::string &reason)> openDatabases;
   std::function<QDialog*()> createSplash;    // the splash form (shown modally, then kept)
   std::function<bool()> connectionsReady;    // network and local connections connected
   std::function<bool()> syncConfigurationRecord;

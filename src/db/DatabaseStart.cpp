@@ -57,6 +57,11 @@ void ShowDsnError(const std::string &message, const std::string &reason) {
   platform::Prompt().ShowMessage(message);
 }
 
+// Why a data source could not be made, for the box that ends the start.
+std::string DataSourceFailure(const std::string &dsnName, const std::string &error) {
+  return "The data source " + dsnName + " could not be made: " + error;
+}
+
 // The value of a "KEY=value" attribute (key compared without regard to case).
 std::string AttributeValue(const std::vector<std::string> &attributes, std::string_view key) {
   for (const std::string &a : attributes) {
@@ -87,7 +92,10 @@ bool CreateFileDsn(TOEAdministrator &admin, THdbc &connection, const std::string
                       "NoCreat=1", kSqliteBusyTimeout};
   std::string error;
   bool created = admin.CreateUserDsn(error);
-  if (!created) ShowDsnError(failureMessage, error);
+  if (!created) {
+    ShowDsnError(failureMessage, error);
+    admin.LastError = DataSourceFailure(dsnName, error);
+  }
   connection.Driver = "ACCESS";
   connection.DataSource = dsnName;
   return created;
@@ -125,29 +133,54 @@ void KeepRegistryStorePrivate() {
   core::LogLine("The registry store " + file.string() + " was readable by others; it is now private (0600)");
 }
 
-// Without a usable ini file the start knows no engine and says only "Unknown database
-// engine/driver": the log names the file and what is wrong with it (missing, empty, or
-// without its [Database] section), before any message box waits for the user.
-void LogUnusableIniFile() {
+// What is wrong with the ini file (missing, refused, empty, or without its [Database]
+// section); empty when nothing is.
+std::string UnusableIniFile() {
   fs::path ini = core::IniFileName();
   std::error_code ec;
-  if (!fs::exists(ini, ec)) {
-    core::LogLine("The ini file " + ini.string() + " does not exist; data home " + core::ProgramFolder() +
-                  " (FENDREL_HOME chooses another)");
-    return;
-  }
+  if (!fs::exists(ini, ec))
+    return "The ini file " + ini.string() + " does not exist; data home " + core::ProgramFolder() +
+           " (FENDREL_HOME chooses another)";
   platform::TIniFile file(ini);
-  const std::vector<std::string> sections = file.ReadSections();
-  if (sections.empty()) {
-    std::string bytes;
-    const bool read = platform::ReadWholeFile(ini, bytes);
+  if (const std::string refusal = file.Refusal(); !refusal.empty())
+    return "The ini file " + ini.string() + " was not read: " + refusal;
+  if (file.ReadSections().empty()) {
+    std::string bytes, reason;
+    const bool read =
+        platform::ReadRegularFileUpTo(ini, platform::kMaxSettingsFileBytes, bytes, reason,
+                                      platform::TReadInterruption::Ignored) == platform::TBoundedRead::kRead;
     const bool blank = read && bytes.find_first_not_of(" \t\r\n") == std::string::npos;
-    core::LogLine("The ini file " + ini.string() +
-                  (!read ? " cannot be read" : blank ? " is empty" : " holds no section (it is not an ini file)"));
-    return;
+    return "The ini file " + ini.string() +
+           (!read   ? " cannot be read"
+            : blank ? " is empty"
+                    : " holds no section (it is not an ini file)");
   }
-  if (!file.SectionExists("Database"))
-    core::LogLine("The ini file " + ini.string() + " has no [Database] section");
+  if (!file.SectionExists("Database")) return "The ini file " + ini.string() + " has no [Database] section";
+  return {};
+}
+
+// Without a usable ini file the start knows no engine and says only "Unknown database
+// engine/driver": the log names the file and what is wrong with it, before any message box
+// waits for the user; the start's failure box says it too.
+std::string LogUnusableIniFile() {
+  std::string line = UnusableIniFile();
+  if (!line.empty()) core::LogLine(line);
+  return line;
+}
+
+// The network catalogue as the user knows it: its file, its database and server, or the data
+// source that names them.
+std::string NetCatalogueName(const THdbc &connection) {
+  const std::string database = AttributeValue(connection.Attributes, "Database");
+  const std::string server = AttributeValue(connection.Attributes, "Servername");
+  if (!server.empty()) return "the network catalogue " + database + " on the server " + server;
+  if (!database.empty()) return "the network catalogue " + database;
+  return "the network catalogue of the data source " + connection.DataSource;
+}
+
+// Why a table of the start could not be opened: the table, where it should be, and the reason.
+std::string TableFailure(const TK9Table &table, const std::string &where, const std::string &what) {
+  return "The table " + table.BaseTableName() + " of " + where + " could not be opened: " + what;
 }
 
 } // namespace
@@ -158,6 +191,7 @@ void TOEAdministrator::Clear() {
   DataSourceName.clear();
   Driver.clear();
   Attributes.clear();
+  LastError.clear();
 }
 
 bool TOEAdministrator::CreateUserDsn(std::string &error) const {
@@ -269,6 +303,7 @@ bool CreateNetDsn(TOEAdministrator &admin, THdbc &connection, const std::string 
       AddDsnAttributes(admin.Attributes, s.SqlOtherParams);
       if (!admin.CreateUserDsn(error)) {
         ShowDsnError("Errore nella creazione DSN MsAccess", error);
+        admin.LastError = DataSourceFailure(admin.DataSourceName, error);
         result = false;
       }
     }
@@ -286,11 +321,15 @@ bool CreateNetDsn(TOEAdministrator &admin, THdbc &connection, const std::string 
         ShowDsnError(nativeClient ? "Errore nella creazione DSN Native Client SQL Server"
                                   : "Errore nella creazione DSN SQL Server",
                      error);
+        admin.LastError = DataSourceFailure(admin.DataSourceName, error);
         result = false;
       }
     }
     SetCredentials(connection, engine, s);
   } else {
+    admin.LastError = "NetDatabaseDriverName=" + s.NetDatabaseDriverName + " in [Database] of " +
+                      core::IniFileName() +
+                      " names no database engine (ACCESS, SQL SERVER or SQL NATIVE CLIENT)";
     core::LogLine("Unknown database engine/driver: NetDatabaseDriverName=" + s.NetDatabaseDriverName +
                   " in [Database] of " + core::IniFileName());
     platform::Prompt().ShowMessage("Unknown database engine/driver");
@@ -328,6 +367,8 @@ bool CreateUserAccessDsn(TOEAdministrator &admin, THdbc &connection, const std::
   } catch (const std::exception &e) {
     core::LogLine("Error connecting HdbcUsr");
     core::LogLine(e.what());
+    admin.LastError =
+        "The user database " + DatabaseFilePath(folder, fileName) + " could not be connected: " + e.what();
     return false;
   }
   RegisterConnectionTables(connection, kCatalogLocal);
@@ -364,6 +405,11 @@ void InstallDatabaseHooks() {
 // ---- The start ------------------------------------------------------------------------------
 
 bool ConnectDatabases() {
+  std::string reason;
+  return ConnectDatabases(reason);
+}
+
+bool ConnectDatabases(std::string &reason) {
   core::TProgramSettings &s = core::ProgramSettings();
   TDbConnections &c = DbConnections();
   TOEAdministrator &admin = DMGlobalTables().OEBVadmin;
@@ -371,14 +417,19 @@ bool ConnectDatabases() {
   core::DeleteFiles(s.DirDati, "*.lck");
   core::DeleteFiles(s.DirPrivata, "*.lck");
 
-  if (!TryTwice([&] { return CreateNetDsn(admin, c.BvHdbcNet, s.DirDati, s); })) {
+  // An engine the program does not know chooses no driver and stays unknown at a second try:
+  // its message once.
+  if (!CreateNetDsn(admin, c.BvHdbcNet, s.DirDati, s) &&
+      (admin.Driver.empty() || !CreateNetDsn(admin, c.BvHdbcNet, s.DirDati, s))) {
     core::LogLine("Error creating Odbc Net DSN");
+    reason = admin.LastError;
     return false;
   }
   if (!TryTwice([&] {
         return CreateLocalAccessDsn(admin, c.BvHdbcLoc, s.DirPrivata, kLocalDsn, kLocalDatabaseFile);
       })) {
     core::LogLine("Error creating Odbc Loc DSN");
+    reason = admin.LastError;
     return false;
   }
   std::error_code ec;
@@ -388,6 +439,7 @@ bool ConnectDatabases() {
           return CreateUserAccessDsn(admin, c.BvHdbcUsr, s.DirDati, kUserDsn, kUserDatabaseFile);
         })) {
       core::LogLine("Error creating Odbc Usr DSN");
+      reason = admin.LastError;
       return false;
     }
     c.ActiveUserHdbc = &c.BvHdbcUsr;
@@ -401,6 +453,7 @@ bool ConnectDatabases() {
   } catch (const std::exception &e) {
     core::LogLine("Error connecting HdbcNet");
     core::LogLine(e.what());
+    reason = "The connection to " + NetCatalogueName(c.BvHdbcNet) + " failed: " + e.what();
     return false;
   }
   RegisterConnectionTables(c.BvHdbcNet, kCatalogNetwork);
@@ -408,15 +461,26 @@ bool ConnectDatabases() {
 }
 
 bool OpenDatabases() {
+  std::string reason;
+  return OpenDatabases(reason);
+}
+
+bool OpenDatabases(std::string &reason) {
+  reason.clear();
   InstallDatabaseHooks();
   core::InitIniPath();
   fs::path folder = fs::path(core::IniFileName()).parent_path();
   if (!folder.empty()) core::EnterProgramFolder(folder);
-  LogUnusableIniFile();
+  const std::string unusableIni = LogUnusableIniFile();
   UseDataHomeDataSources(folder.empty() ? fs::current_path() : folder);
   core::ReadDatabaseIni();
 
-  if (!ConnectDatabases()) return false;
+  if (!ConnectDatabases(reason)) {
+    // An unusable ini file names no engine, or no folder that holds the databases: it is
+    // what to mend.
+    if (!unusableIni.empty()) reason = unusableIni;
+    return false;
+  }
 
   TDMGlobalTables &g = DMGlobalTables();
   TDbConnections &c = DbConnections();
@@ -439,18 +503,24 @@ bool OpenDatabases() {
 
   bool result = true;
   TTextTables &refs = TextTables();
+  // The table being opened, which a failure names.
+  const TK9Table *opening = nullptr;
+  const auto open = [&opening](TK9Table &table) -> TK9Table & {
+    opening = &table;
+    return table;
+  };
   try {
-    OpenTextTable(*g.tbTrad);
-    OpenTextTable(*g.tbTrau);
+    OpenTextTable(open(*g.tbTrad));
+    OpenTextTable(open(*g.tbTrau));
     refs.tbTrad = g.tbTrad.get();
     refs.tbTrau = g.tbTrau.get();
-    ActivateDictionaryTable(*g.O7Tabe, "TAB_Id");
-    ActivateDictionaryTable(*g.O7Desu, "DU_Lingua;DU_IdTabe");
-    ActivateDictionaryTable(*g.O7Desn, "DD_Lingua;DD_IdTabe");
+    ActivateDictionaryTable(open(*g.O7Tabe), "TAB_Id");
+    ActivateDictionaryTable(open(*g.O7Desu), "DU_Lingua;DU_IdTabe");
+    ActivateDictionaryTable(open(*g.O7Desn), "DD_Lingua;DD_IdTabe");
     refs.O7Tabe = g.O7Tabe.get();
     refs.O7Desu = g.O7Desu.get();
     refs.O7Desn = g.O7Desn.get();
-    g.O7Hafe->Close();
+    open(*g.O7Hafe).Close();
     g.O7Hafe->OEData().SetConnection(&c.BvHdbcLoc);
     // Activated like every catalogue table, so that it carries the index of its settings row:
     // the luminaire identifier ranges on that index's first field (HASH_C1).
@@ -459,6 +529,14 @@ bool OpenDatabases() {
     core::LogLine("Error Dmglobl.TB_TRAD,TB_TRAU do not exist...");
     core::LogLine(e.what());
     result = false;
+    if (opening == g.O7Hafe.get())
+      reason = TableFailure(*opening,
+                            "the local database " +
+                                DatabaseFilePath(core::ProgramSettings().DirPrivata, kLocalDatabaseFile),
+                            e.what());
+    else if (opening)
+      reason = TableFailure(*opening, NetCatalogueName(c.BvHdbcNet), e.what());
+    if (!reason.empty()) core::LogLine(reason);
   }
 
   if (!result) {

@@ -42,6 +42,10 @@ struct TOEAdministrator {
   std::string DataSourceName;
   std::string Driver;
   std::vector<std::string> Attributes; // "KEY=value", the description among them
+  // Why the last data source could not be created (the file, the server or the setting, and
+  // the reason), or the user database's connected; empty after one that was. An engine the
+  // program does not know leaves Driver empty.
+  std::string LastError;
 
   void Clear();
   // Writes the user data source (ODBCINI names the file). For the SQLite driver the database
@@ -71,11 +75,16 @@ TDMGlobalTables &DMGlobalTables();
 void ResetDMGlobalTables();
 
 // The whole start: ini path and first ini reading, data sources and connection, system
-// tables, text and dictionary tables. False when the program cannot work.
+// tables, text and dictionary tables. False when the program cannot work; reason then says
+// what could not be used (the ini file, the database file, the data source or the table) and
+// why, as the log does, for the box that ends the start.
 bool OpenDatabases();
+bool OpenDatabases(std::string &reason);
 
-// Lock files, data sources (two tries each) and the network connection.
+// Lock files, data sources (two tries each; an engine the program does not know is tried
+// once) and the network connection; reason as above.
 bool ConnectDatabases();
+bool ConnectDatabases(std::string &reason);
 
 // The network data source of NetDatabaseDriverName (letter case ignored); an empty
 // SqlOdbcDsn becomes "K9ONet" in the settings. On success the connection takes the data

@@ -1,5 +1,7 @@
 #include "db/DbError.h"
 
+#include "platform/ProgramState.h"
+
 #include <optional>
 
 namespace fendrel::db {
@@ -9,6 +11,11 @@ std::optional<EKorvex9Error> &LastError() {
   static std::optional<EKorvex9Error> error;
   return error;
 }
+
+// Restores the state above for the next test (platform/ProgramState.h): an error one test's
+// helper built is no answer to the next test's question.
+const platform::TStateReset kLastErrorReset{platform::TStateLayer::kDb, "db.LastError",
+                                            [] { LastError().reset(); }};
 } // namespace
 
 const EKorvex9Error *Cmdb_LastError() { return LastError() ? &*LastError() : nullptr; }

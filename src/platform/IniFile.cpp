@@ -1,16 +1,15 @@
 #include "platform/IniFile.h"
 
 #include "platform/Notices.h"
+#include "platform/ProgramState.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextTrim.h"
 
 #include <charconv>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace fendrel::platform {
@@ -37,7 +36,7 @@ std::optional<std::pair<std::string_view, std::string_view>> KeyOf(std::string_v
 }
 
 // Range [first, last) of the body lines of a section; first == npos when absent.
-std::pair<std::size_t, std::size_t> FindSection(const std::vector<std::string>& lines,
+std::pair<std::size_t, std::size_t> FindSection(const std::vector<std::string> &lines,
                                                 std::string_view section) {
   std::size_t first = std::string::npos;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -50,9 +49,9 @@ std::pair<std::size_t, std::size_t> FindSection(const std::vector<std::string>& 
 }
 
 // A key that holds a password ("Password", "SqlPassword", "PWD") with a value.
-bool HoldsPassword(const std::vector<std::string>& lines) {
+bool HoldsPassword(const std::vector<std::string> &lines) {
   constexpr std::string_view kPassword = "password";
-  for (const auto& line : lines) {
+  for (const auto &line : lines) {
     auto kv = KeyOf(line);
     if (!kv || kv->second.empty()) continue;
     std::string_view key = kv->first;
@@ -80,42 +79,54 @@ TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileNam
 namespace {
 
 // What identifies one content of a file: a write of ours renames a new file over it (a new
-// inode), another writer changes its size or modification time.
+// inode), another writer changes its size or modification time; a new mode (a file made
+// readable again) changes its change time.
 struct TFileStamp {
   unsigned long long device = 0, inode = 0, size = 0;
   long long modifiedSeconds = 0, modifiedNanoseconds = 0;
-  bool operator==(const TFileStamp&) const = default;
+  long long changedSeconds = 0, changedNanoseconds = 0;
+  bool regular = false;
+  bool operator==(const TFileStamp &) const = default;
 };
 
-std::optional<TFileStamp> StampOf(const std::filesystem::path& file) {
+std::optional<TFileStamp> StampOf(const std::filesystem::path &file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  return TFileStamp{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+  return TFileStamp{static_cast<unsigned long long>(st.st_dev),  static_cast<unsigned long long>(st.st_ino),
                     static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-                    static_cast<long long>(st.st_mtim.tv_nsec)};
+                    static_cast<long long>(st.st_mtim.tv_nsec),  static_cast<long long>(st.st_ctim.tv_sec),
+                    static_cast<long long>(st.st_ctim.tv_nsec),  S_ISREG(st.st_mode)};
 }
 
 // The lines of each ini file last read, with the stamp and bytes they were read from:
-// reading many keys parses the file once, not once per key.
+// reading many keys parses the file once, not once per key. A refused file keeps no bytes,
+// only why it was refused.
 struct TLoadedFile {
   TFileStamp stamp;
   std::string bytes;
   std::vector<std::string> lines;
+  std::string refusal;
 };
 std::mutex g_loadedLock;
 std::map<std::filesystem::path, TLoadedFile> g_loaded;
+
+// Restores the state above for the next test (platform/ProgramState.h).
+const TStateReset kLoadedSettingsReset{TStateLayer::kPlatform, "platform.IniFile", [] {
+                                         const std::lock_guard<std::mutex> hold(g_loadedLock);
+                                         g_loaded.clear();
+                                       }};
 
 // A file modified less than this before now may be written again within the same tick of
 // the file system's clock without its stamp changing: its bytes are compared instead.
 constexpr long long kStampTrustSeconds = 2;
 
-bool StampIsSettled(const TFileStamp& stamp) {
+bool StampIsSettled(const TFileStamp &stamp) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   return stamp.modifiedSeconds + kStampTrustSeconds < static_cast<long long>(now.tv_sec);
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
+std::vector<std::string> SplitLines(const std::string &text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -129,38 +140,95 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// Calls use with the file's current lines, parsed again only when the file changed.
-template <class F> auto WithLines(const std::filesystem::path& file, F use) {
-  static const std::vector<std::string> kNone;
+std::string LargerThanTheBound() {
+  return "it is larger than " + std::to_string(kMaxSettingsFileBytes / 1024) + " KB";
+}
+
+// Why a file of this stamp is refused before a byte of it is read; empty when it may be read.
+std::string RefusalOf(const TFileStamp &stamp) {
+  if (!stamp.regular) return "it is not a regular file";
+  if (stamp.size > kMaxSettingsFileBytes)
+    return LargerThanTheBound() + " (" + std::to_string(stamp.size) + " bytes)";
+  return {};
+}
+
+// The file's bytes, at most the bound; why not when they cannot be read. The close reads and
+// writes its settings after a termination signal asked for it: no interruption stops this.
+std::string ReadSettingsBytes(const std::filesystem::path &file, std::string &bytes) {
+  std::string reason;
+  switch (ReadRegularFileUpTo(file, kMaxSettingsFileBytes, bytes, reason, TReadInterruption::Ignored)) {
+  case TBoundedRead::kRead:
+    return {};
+  case TBoundedRead::kUnreadable:
+    return "it cannot be read (" + reason + ")";
+  case TBoundedRead::kNotRegularFile:
+    return "it is not a regular file";
+  case TBoundedRead::kTooLarge:
+    return LargerThanTheBound();
+  case TBoundedRead::kInterrupted:
+    break;
+  }
+  return "the reading was interrupted";
+}
+
+// Calls use with the file's current content, read and parsed again only when the file
+// changed; a missing file is an empty one. A refusal is named in one notice line, again only
+// when the file or the reason changes.
+template <class F> auto WithLoaded(const std::filesystem::path &file, F use) {
+  static const TLoadedFile kNone;
   const std::optional<TFileStamp> stamp = StampOf(file);
   if (!stamp) return use(kNone);
-  const std::lock_guard<std::mutex> hold(g_loadedLock);
-  auto it = g_loaded.find(file);
-  if (it != g_loaded.end() && it->second.stamp == *stamp && StampIsSettled(*stamp)) return use(it->second.lines);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return use(kNone);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string bytes = buffer.str();
-  if (it != g_loaded.end() && it->second.bytes == bytes) {
-    it->second.stamp = *stamp;
-    return use(it->second.lines);
-  }
-  TLoadedFile loaded{*stamp, std::move(bytes), {}};
-  loaded.lines = SplitLines(DecodeTextBytes(loaded.bytes));
-  TLoadedFile& kept = g_loaded[file] = std::move(loaded);
-  return use(kept.lines);
+  std::string notice;
+  auto result = [&] {
+    const std::lock_guard<std::mutex> hold(g_loadedLock);
+    auto it = g_loaded.find(file);
+    // A refusal that the stamp alone decides holds as long as the stamp.
+    std::string refusal = RefusalOf(*stamp);
+    if (it != g_loaded.end() && it->second.stamp == *stamp && (StampIsSettled(*stamp) || !refusal.empty()))
+      return use(it->second);
+    std::string bytes;
+    if (refusal.empty()) refusal = ReadSettingsBytes(file, bytes);
+    if (it != g_loaded.end() && it->second.refusal.empty() && refusal.empty() && it->second.bytes == bytes) {
+      it->second.stamp = *stamp;
+      return use(it->second);
+    }
+    if (!refusal.empty() &&
+        (it == g_loaded.end() || it->second.stamp != *stamp || it->second.refusal != refusal))
+      notice = "The settings file " + file.string() + " was not read: " + refusal +
+               "; it is left as it is, and no setting is written into it";
+    TLoadedFile loaded{*stamp, {}, {}, refusal};
+    if (refusal.empty()) {
+      loaded.lines = SplitLines(DecodeTextBytes(bytes));
+      loaded.bytes = std::move(bytes);
+    }
+    TLoadedFile &kept = g_loaded[file] = std::move(loaded);
+    return use(kept);
+  }();
+  // Outside the lock: the notice's sink may read settings of its own.
+  if (!notice.empty()) Notice(std::move(notice));
+  return result;
 }
 
 } // namespace
 
 std::vector<std::string> TIniFile::Load() const {
-  return WithLines(fileName_, [](const std::vector<std::string>& lines) { return lines; });
+  return WithLoaded(fileName_, [](const TLoadedFile &loaded) { return loaded.lines; });
 }
 
-bool TIniFile::Save(const std::vector<std::string>& lines) const {
+std::optional<std::vector<std::string>> TIniFile::LoadForWrite() const {
+  return WithLoaded(fileName_, [](const TLoadedFile &loaded) -> std::optional<std::vector<std::string>> {
+    if (!loaded.refusal.empty()) return std::nullopt;
+    return loaded.lines;
+  });
+}
+
+std::string TIniFile::Refusal() const {
+  return WithLoaded(fileName_, [](const TLoadedFile &loaded) { return loaded.refusal; });
+}
+
+bool TIniFile::Save(const std::vector<std::string> &lines) const {
   std::string text;
-  for (const auto& line : lines) {
+  for (const auto &line : lines) {
     text += line;
     text += '\n';
   }
@@ -174,7 +242,8 @@ bool TIniFile::Save(const std::vector<std::string>& lines) const {
 }
 
 std::optional<std::string> TIniFile::ReadValue(std::string_view section, std::string_view key) const {
-  return WithLines(fileName_, [&](const std::vector<std::string>& lines) -> std::optional<std::string> {
+  return WithLoaded(fileName_, [&](const TLoadedFile &loaded) -> std::optional<std::string> {
+    const std::vector<std::string> &lines = loaded.lines;
     auto [first, last] = FindSection(lines, section);
     if (first == std::string::npos) return std::nullopt;
     for (std::size_t i = first; i < last; ++i) {
@@ -212,7 +281,7 @@ namespace {
 
 // Sets one key in the loaded lines: replaced in place, or added at the end of its section
 // (the section created at the end of the file when missing).
-void SetEntry(std::vector<std::string>& lines, std::string_view section, std::string_view key,
+void SetEntry(std::vector<std::string> &lines, std::string_view section, std::string_view key,
               std::string_view value) {
   std::string entry = std::string(key) + "=" + std::string(value);
   auto [first, last] = FindSection(lines, section);
@@ -231,28 +300,35 @@ void SetEntry(std::vector<std::string>& lines, std::string_view section, std::st
   }
   // Insert after the section's last non-blank line.
   std::size_t at = last;
-  while (at > first && TrimLineView(lines[at - 1]).empty()) --at;
+  while (at > first && TrimLineView(lines[at - 1]).empty())
+    --at;
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
 }
 
 } // namespace
 
 bool TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  auto lines = Load();
-  SetEntry(lines, section, key, value);
-  return Save(lines);
+  auto lines = LoadForWrite();
+  if (!lines) return false;
+  SetEntry(*lines, section, key, value);
+  return Save(*lines);
 }
 
-bool TIniFile::WriteStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values) {
-  auto lines = Load();
-  for (const auto& [key, value] : values) SetEntry(lines, section, key, value);
-  return Save(lines);
+bool TIniFile::WriteStrings(std::string_view section,
+                            const std::vector<std::pair<std::string, std::string>> &values) {
+  auto lines = LoadForWrite();
+  if (!lines) return false;
+  for (const auto &[key, value] : values)
+    SetEntry(*lines, section, key, value);
+  return Save(*lines);
 }
 
-bool TIniFile::WriteIntegers(std::string_view section, const std::vector<std::pair<std::string, int>>& values) {
+bool TIniFile::WriteIntegers(std::string_view section,
+                             const std::vector<std::pair<std::string, int>> &values) {
   std::vector<std::pair<std::string, std::string>> texts;
   texts.reserve(values.size());
-  for (const auto& [key, value] : values) texts.emplace_back(key, std::to_string(value));
+  for (const auto &[key, value] : values)
+    texts.emplace_back(key, std::to_string(value));
   return WriteStrings(section, texts);
 }
 
@@ -265,8 +341,8 @@ bool TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 }
 
 bool TIniFile::SectionExists(std::string_view section) const {
-  return WithLines(fileName_, [&](const std::vector<std::string>& lines) {
-    return FindSection(lines, section).first != std::string::npos;
+  return WithLoaded(fileName_, [&](const TLoadedFile &loaded) {
+    return FindSection(loaded.lines, section).first != std::string::npos;
   });
 }
 
@@ -286,13 +362,15 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
 
 std::vector<std::string> TIniFile::ReadSections() const {
   std::vector<std::string> names;
-  for (const auto& line : Load())
+  for (const auto &line : Load())
     if (auto name = SectionOf(line)) names.emplace_back(*name);
   return names;
 }
 
 bool TIniFile::DeleteKey(std::string_view section, std::string_view key) {
-  auto lines = Load();
+  auto loaded = LoadForWrite();
+  if (!loaded) return false;
+  std::vector<std::string> &lines = *loaded;
   auto [first, last] = FindSection(lines, section);
   if (first == std::string::npos) return true;
   for (std::size_t i = first; i < last; ++i) {
@@ -306,7 +384,9 @@ bool TIniFile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 bool TIniFile::EraseSection(std::string_view section) {
-  auto lines = Load();
+  auto loaded = LoadForWrite();
+  if (!loaded) return false;
+  std::vector<std::string> &lines = *loaded;
   auto [first, last] = FindSection(lines, section);
   if (first == std::string::npos) return true;
   lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first - 1),

@@ -3,9 +3,14 @@
 // and unknown keys kept. Each write goes to disk at once (temporary name, then rename);
 // a new file is created with mode 0600 because the ini file can hold a log-in password, and a
 // file written with a password in it ends 0600 whatever mode it had (one notice line when
-// that tightens it).
+// that tightens it). The program's ini file and the registry stores (Registry.h) are these.
+//
+// A file that cannot be one of them (larger than kMaxSettingsFileBytes, no regular file, not
+// readable) is refused: it reads as empty, every write of it answers false and leaves it as it
+// is, and one notice line (platform/Notices.h) names it and says why.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,11 +20,18 @@
 
 namespace fendrel::platform {
 
+// The largest settings file read. What the program keeps in its ini file and its registry
+// store is a few kilobytes (the demo's ini 2.6 KB; Windows 9x read no more than 64 KB of an
+// ini file); a megabyte leaves room for anything a user adds by hand, and keeps every read
+// and rewrite of a key within milliseconds where a file of 50 MB took seconds at the start
+// and minutes at the close.
+inline constexpr std::uintmax_t kMaxSettingsFileBytes = std::uintmax_t{1} << 20;
+
 class TIniFile {
 public:
   explicit TIniFile(std::filesystem::path fileName);
 
-  const std::filesystem::path& FileName() const { return fileName_; }
+  const std::filesystem::path &FileName() const { return fileName_; }
 
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
   // A missing key, or a text that is not a decimal integer, gives def.
@@ -32,8 +44,8 @@ public:
   bool WriteBool(std::string_view section, std::string_view key, bool value);
   // Several keys of one section in one write of the file (one read, one rename): a reader
   // never sees half of them.
-  bool WriteStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values);
-  bool WriteIntegers(std::string_view section, const std::vector<std::pair<std::string, int>>& values);
+  bool WriteStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>> &values);
+  bool WriteIntegers(std::string_view section, const std::vector<std::pair<std::string, int>> &values);
 
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
@@ -42,9 +54,16 @@ public:
   bool DeleteKey(std::string_view section, std::string_view key);
   bool EraseSection(std::string_view section);
 
+  // Why the file is refused ("it is larger than 1024 KB (52428800 bytes)", "it is not a
+  // regular file", "it cannot be read (Permission denied)"); empty when it is read, or when
+  // there is none.
+  std::string Refusal() const;
+
 private:
   std::vector<std::string> Load() const;
-  bool Save(const std::vector<std::string>& lines) const;
+  // The lines to change and write back; none when the file is refused.
+  std::optional<std::vector<std::string>> LoadForWrite() const;
+  bool Save(const std::vector<std::string> &lines) const;
 
   std::filesystem::path fileName_;
 };

@@ -4,6 +4,7 @@
 #include "platform/Interruption.h"
 #include "platform/Leftovers.h"
 #include "platform/Notices.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,31 +21,48 @@ namespace fendrel::platform {
 
 namespace {
 
+TFileWriteCall g_fileWrite;
+
+// Restores the state above for the next test (platform/ProgramState.h).
+const TStateReset kFileWriteCallReset{TStateLayer::kPlatform, "platform.FileWriteCall",
+                                      [] { g_fileWrite = nullptr; }};
+
+ssize_t WriteSome(int fd, const void *data, std::size_t size) {
+  return g_fileWrite ? g_fileWrite(fd, data, size) : ::write(fd, data, size);
+}
+
 // exact: the file gets mode whatever the umask (a kept mode, a private file); otherwise the
-// umask applies, as it does to every file the user's programs create.
-bool WriteWithMode(const std::filesystem::path &path, std::string_view bytes, mode_t mode, bool exact) {
+// umask applies, as it does to every file the user's programs create. reason: the system's
+// words for the first call that failed.
+bool WriteWithMode(const std::filesystem::path &path, std::string_view bytes, mode_t mode, bool exact,
+                   std::string &reason) {
   static std::mt19937 rng{std::random_device{}()};
   std::filesystem::path tmp = path;
   tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(rng() % 100000);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
   if (exact) ::fchmod(fd, mode);
   const char *p = bytes.data();
   std::size_t left = bytes.size();
-  bool ok = true;
+  int error = 0;
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
+    ssize_t n = WriteSome(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // A write that takes nothing would never end: the device has no room.
+      error = n < 0 ? errno : ENOSPC;
       break;
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    reason = std::strerror(error);
     ::unlink(tmp.c_str());
     return false;
   }
@@ -146,17 +164,26 @@ std::vector<std::string> RemoveStaleWorkFolders(const std::filesystem::path &fol
   return removed;
 }
 
+TFileWriteCall &FileWriteCall() { return g_fileWrite; }
+
 bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes, mode_t newFileMode) {
+  std::string reason;
+  return WriteFileAtomically(path, bytes, reason, newFileMode);
+}
+
+bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes, std::string &reason,
+                         mode_t newFileMode) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return WriteWithMode(path, bytes, st.st_mode & 07777, true);
-  return WriteWithMode(path, bytes, newFileMode, false);
+  if (::stat(path.c_str(), &st) == 0) return WriteWithMode(path, bytes, st.st_mode & 07777, true, reason);
+  return WriteWithMode(path, bytes, newFileMode, false, reason);
 }
 
 bool WritePrivateFileAtomically(const std::filesystem::path &path, std::string_view bytes,
                                 bool &widerBefore) {
   struct stat st {};
   widerBefore = ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
-  return WriteWithMode(path, bytes, S_IRUSR | S_IWUSR, true);
+  std::string reason;
+  return WriteWithMode(path, bytes, S_IRUSR | S_IWUSR, true, reason);
 }
 
 bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes) {
@@ -192,7 +219,7 @@ bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::s
 }
 
 TBoundedRead ReadRegularFileUpTo(const std::filesystem::path &path, std::uintmax_t limit, std::string &bytes,
-                                 std::string &reason) {
+                                 std::string &reason, TReadInterruption interruption) {
   // Without O_NONBLOCK a fifo put in the file's place would hold the open until a writer came.
   const TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
@@ -206,7 +233,8 @@ TBoundedRead ReadRegularFileUpTo(const std::filesystem::path &path, std::uintmax
   data.reserve(static_cast<std::size_t>(st.st_size));
   std::vector<char> buffer(std::size_t{1} << 20);
   for (;;) {
-    if (InterruptionRequested()) return TBoundedRead::kInterrupted;
+    if (interruption == TReadInterruption::Stops && InterruptionRequested())
+      return TBoundedRead::kInterrupted;
     // One byte beyond the limit tells a file that grew since the check.
     const std::uintmax_t room = limit + 1 - data.size();
     const ssize_t n = ::read(file.Get(), buffer.data(),

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -15,6 +16,15 @@ namespace fendrel::platform {
 // leaves the old file) on any failure.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode = 0666);
+// The same, and why not when it fails: the system's words ("No space left on device").
+bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes, std::string &reason,
+                         mode_t newFileMode = 0666);
+
+// The call that writes the bytes of the files above, as ::write does (bytes written, or -1 with
+// errno set): ::write unless a test puts a failing one in its place (a full disk). The program
+// state's reset puts ::write back.
+using TFileWriteCall = std::function<ssize_t(int fd, const void *data, std::size_t size)>;
+TFileWriteCall &FileWriteCall();
 
 // Writes bytes atomically into a file only its owner can read and write (0600), whatever mode
 // an existing file had: for files that hold a password. widerBefore tells whether the old
@@ -29,12 +39,18 @@ bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::s
 // How ReadRegularFileUpTo ended.
 enum class TBoundedRead { kRead, kUnreadable, kNotRegularFile, kTooLarge, kInterrupted };
 
+// Whether a bounded read gives up once an interruption is requested.
+enum class TReadInterruption { Stops, Ignored };
+
 // Reads a regular file of at most limit bytes, and never more than limit + 1 bytes of it,
 // also when it grew or was replaced after a size check. A fifo or device in its place is
 // refused without being waited on. Stops between blocks once an interruption is requested
-// (platform/Interruption.h). bytes is set only when the whole file was read; reason holds
-// the system's words when the file cannot be read.
+// (platform/Interruption.h), unless told to ignore it: the settings files, small by their
+// bound, are still read and written by the close that the interruption asks for. bytes is set
+// only when the whole file was read; reason holds the system's words when the file cannot be
+// read.
 TBoundedRead ReadRegularFileUpTo(const std::filesystem::path &path, std::uintmax_t limit, std::string &bytes,
-                                 std::string &reason);
+                                 std::string &reason,
+                                 TReadInterruption interruption = TReadInterruption::Stops);
 
 } // namespace fendrel::platform

@@ -17,6 +17,7 @@
 #include "config/PartList.h"
 #include "config/document/ConfSaveReader.h"
 #include "config/document/ConfigurationFile.h"
+#include "config/document/ConfigurationRefusals.h"
 #include "config/document/ConfigurationRestore.h"
 #include "core/CommandLineFile.h"
 #include "core/Log.h"
@@ -201,18 +202,25 @@ bool TSchedaCatalogo::WriteConfigurationFile(const std::string &fileName) {
   TWaitCursor hourglass;
   languageNumberCache_ = config::LanguageNumber();
   bool saved = false;
+  // The system's words for a write that failed (a full disk), which the user needs to mend it.
+  std::string reason;
   try {
     const QDateTime when =
         testHooks_.configurationClock ? testHooks_.configurationClock() : QDateTime::currentDateTime();
     const std::string document = config::BuildConfigurationDocument(
         config::CurrentConfigurationWriteContext(LanguageNumberCache(), when));
-    saved = !document.empty() && config::SaveConfigurationFile(fileName, document);
+    saved = !document.empty() && config::SaveConfigurationFile(fileName, document, reason);
   } catch (const std::exception &e) {
     core::LogLine("WriteConfigurationFile: " + fileName + ": " + e.what());
   }
-  if (!saved)
-    platform::Prompt().MessageBox(WindowText(kNotSavedText, TMissingText::IdMarker, LanguageNumberCache()),
-                                  "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+  if (!saved) {
+    std::string text = WindowText(kNotSavedText, TMissingText::IdMarker, LanguageNumberCache());
+    if (!reason.empty()) {
+      core::LogLine("WriteConfigurationFile: " + fileName + ": " + reason);
+      text += "\n\n" + fileName + ": " + reason;
+    }
+    platform::Prompt().MessageBox(text, "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+  }
   return saved;
 }
 
@@ -290,9 +298,17 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
 }
 
 void TSchedaCatalogo::RefuseConfigurationFile(const std::string &fileName, const std::string &why) {
-  const std::string line = "The configuration file " + fileName + " was not opened: " + why;
-  core::LogLine("OpenConfigurationFile: " + line);
-  platform::Prompt().MessageBox(line, "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+  core::LogLine("OpenConfigurationFile: " + config::RefusalText(config::kFileNotOpenedReason, fileName, why));
+  // The log keeps the English words; the box says them in the window's language, a reason the
+  // text tables do not know as it came.
+  const auto text = [this](const config::TRefusalReason &reason) {
+    return WindowTextOr(reason.textId, std::string(reason.english), LanguageNumberCache());
+  };
+  std::string reason = why;
+  if (const std::optional<config::TRefusalWords> words = config::RefusalWords(why))
+    reason = FilledText(text(*words->reason), words->first, words->second);
+  platform::Prompt().MessageBox(FilledText(text(config::kFileNotOpenedReason), fileName, reason), "",
+                                platform::PromptButtons::Ok, platform::PromptIcon::Error);
 }
 
 void TSchedaCatalogo::OpenNamedConfigurationFile(const std::string &fileName) {
@@ -301,9 +317,9 @@ void TSchedaCatalogo::OpenNamedConfigurationFile(const std::string &fileName) {
     // both, and the user told which it is not.
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::path(fileName), ec))
-      return RefuseConfigurationFile(fileName, "it does not exist");
+      return RefuseConfigurationFile(fileName, config::RefusalText(config::kMissingFileReason));
     if (!core::IsConfigurationFileName(fileName))
-      return RefuseConfigurationFile(fileName, "it is not a configuration file (.zvu or .zvl)");
+      return RefuseConfigurationFile(fileName, config::RefusalText(config::kNotConfigurationFileReason));
     OpenConfigurationFile(fileName);
   });
 }

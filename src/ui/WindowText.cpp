@@ -24,6 +24,11 @@ std::string WindowText(int id, TMissingText missing, std::optional<int> language
               [&] { return languageNumber ? db::TradTextLang(*languageNumber, id) : core::TradText(id); });
 }
 
+std::string WindowTextOr(int id, const std::string &fallback, std::optional<int> languageNumber) {
+  const std::string text = WindowText(id, TMissingText::Empty, languageNumber);
+  return text.empty() || text == "x" + std::to_string(id) ? fallback : text;
+}
+
 std::string WindowUserText(int id, TMissingText missing, int languageNumber) {
   return Read(id, missing, [&] { return db::TradUserTextLang(languageNumber, id); });
 }

@@ -17,6 +17,10 @@ enum class TMissingText {
 // Program text id (tbTrad) in the language number given (1 Italian); without one, in the
 // language of the program's settings through core::TradText (which tests may fake).
 std::string WindowText(int id, TMissingText missing, std::optional<int> languageNumber = std::nullopt);
+// The same text, or fallback where the text table has none (a catalogue older than the text,
+// or no text table at all): a message that says why something failed keeps its words.
+std::string WindowTextOr(int id, const std::string &fallback,
+                         std::optional<int> languageNumber = std::nullopt);
 // User text id (tbTrau) in the language number given.
 std::string WindowUserText(int id, TMissingText missing, int languageNumber);
 

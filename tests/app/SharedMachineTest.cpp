@@ -2,6 +2,7 @@
 // throw-away second account whose temporary folder name was taken first by someone else, and
 // the real configurator under Xvfb closed by SIGTERM as File > Exit closes it.
 #include "core/ProgramFrame.h"
+#include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
@@ -367,6 +368,80 @@ TEST(TerminationTest, SigtermClosesTheProgramAsFileExitDoes) {
       EXPECT_FALSE(fs::exists(socket)) << "socket removed";
       EXPECT_TRUE(fs::exists(data / "odbc.ini")) << "data sources in the data home";
     }
+  }
+  EXPECT_EQ(fendrel::test::ProcessesMarked(mark), std::vector<pid_t>{}) << "processes of the test still run";
+}
+
+// The real program on the demo catalogue with a registry store of 50 MB, far beyond what a
+// settings file is: the start and the close after SIGTERM leave it byte for byte and name it
+// once in the log, and the program starts and closes as without it.
+TEST(TerminationTest, AnOversizedRegistryStoreIsLeftAsItIs) {
+  const std::string mark = fendrel::test::NewTestProcessMark();
+  {
+    XvfbDisplay xvfb;
+    ASSERT_FALSE(xvfb.Display().isEmpty()) << "Xvfb did not start";
+    TempDir base;
+    const fs::path data = base / "data";
+    ASSERT_TRUE(fendrel::test::BuildDemoHome(data));
+    for (const char *folder : {"run", "config", "home", "tmp"})
+      fs::create_directory(base / folder);
+    ::chmod((base / "run").c_str(), 0700);
+    const fs::path store = base / "config" / "registry-user.ini";
+    std::string text;
+    for (int i = 0; text.size() < (50u << 20); ++i)
+      text +=
+          "[Software\\Marvikon\\Filler\\" + std::to_string(i) + "]\nValue=" + std::string(200, 'x') + "\n";
+    ASSERT_TRUE(fendrel::platform::WriteFileAtomically(store, text));
+    struct stat before {};
+    ASSERT_EQ(::stat(store.c_str(), &before), 0);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"ODBCINI", "FENDREL_REGISTRY_MACHINE", "QT_QPA_PLATFORM"})
+      env.remove(name);
+    env.insert("DISPLAY", xvfb.Display());
+    env.insert("FENDREL_HOME", Q(data));
+    env.insert("FENDREL_REGISTRY_USER", Q(store));
+    env.insert("HOME", Q(base / "home"));
+    env.insert("XDG_RUNTIME_DIR", Q(base / "run"));
+    env.insert("XDG_CONFIG_HOME", Q(base / "config"));
+    env.insert("TMPDIR", Q(base / "tmp"));
+    env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+    fendrel::test::PrivateSessionBus bus(base.Path(), mark);
+    fendrel::test::UsePrivateSessionBus(env, bus, mark, base.Path());
+    const fs::path log = data / "fendrel-configurator.LOG";
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(FENDREL_PROGRAM_PATH, QStringList{});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const bool started = WaitForText(log, "Init graphic 12!", program, 120000);
+    if (!started) program.kill();
+    ASSERT_TRUE(started) << ReadText(log) << program.readAll().toStdString();
+    program.terminate(); // SIGTERM
+    const bool ended = program.waitForFinished(120000);
+    if (!ended) {
+      program.kill();
+      program.waitForFinished(10000);
+    }
+    ASSERT_TRUE(ended) << "SIGTERM did not end the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+
+    const std::string lines = ReadText(log);
+    EXPECT_NE(lines.find("Configurator closed"), std::string::npos) << lines;
+    const std::string refusal = "The settings file " + store.string() + " was not read: it is larger than " +
+                                std::to_string(fendrel::platform::kMaxSettingsFileBytes / 1024) + " KB (" +
+                                std::to_string(text.size()) + " bytes)";
+    const std::size_t first = lines.find(refusal);
+    EXPECT_NE(first, std::string::npos) << lines;
+    EXPECT_EQ(lines.find(refusal, first + 1), std::string::npos) << "named more than once:\n" << lines;
+    struct stat after {};
+    ASSERT_EQ(::stat(store.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the store was replaced";
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_TRUE(ReadText(store) == text) << "the store's bytes changed";
   }
   EXPECT_EQ(fendrel::test::ProcessesMarked(mark), std::vector<pid_t>{}) << "processes of the test still run";
 }

@@ -1,11 +1,15 @@
-#include "core/Log.h"
 #include "core/ProgramSettings.h"
+#include "core/Log.h"
 #include "platform/IniFile.h"
+#include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <vector>
 
 using namespace fendrel::core;
 using fendrel::platform::RegistryRead;
@@ -185,6 +189,31 @@ TEST_F(SettingsTest, SaveConfigurationToRegistryNeverWritesThePassword) {
   std::string store;
   fendrel::platform::ReadWholeFile(dir / "reg-user.ini", store);
   EXPECT_EQ(store.find("secret"), std::string::npos);
+}
+
+// The close's settings go into the registry store key by key: an oversized store is not read
+// for any of them, nor rewritten, and is named once.
+TEST_F(SettingsTest, TheCloseLeavesAnOversizedRegistryStoreAsItIs) {
+  const auto store = dir / "reg-user.ini";
+  std::string text = "[Software\\Marvikon\\CatalogoZelvoro]\nWorking=/x/\n";
+  text.resize(fendrel::platform::kMaxSettingsFileBytes * 3, ';');
+  ASSERT_TRUE(WriteFileAtomically(store, text));
+  struct stat before {};
+  ASSERT_EQ(::stat(store.c_str(), &before), 0);
+  std::vector<std::string> notices;
+  fendrel::platform::SetNoticeSink([&](const std::string &line) { notices.push_back(line); });
+  ProgramSettings().DirDati = "/data";
+  SaveConfigurationToRegistry();
+  struct stat after {};
+  ASSERT_EQ(::stat(store.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  std::string bytes;
+  ASSERT_TRUE(fendrel::platform::ReadWholeFile(store, bytes));
+  EXPECT_EQ(bytes, text);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(store.string()), std::string::npos) << notices[0];
 }
 
 TEST_F(SettingsTest, LanguageAndUnitWrittenAsSingleKeys) {

@@ -1,6 +1,7 @@
 // The Cmdb_ helpers: aliases, opening tables by alias, missing tables and closed
 // connections, index choice, the guards while terminating, bookmarks and conversions.
 #include "K9Fixture.h"
+#include "platform/ProgramState.h"
 
 namespace fendrel::db {
 namespace {
@@ -190,6 +191,16 @@ TEST(CmdbValues, KeyValuesByFieldType) {
   EXPECT_TRUE(Cmdb_IsNumericType(ftAutoInc));
   EXPECT_FALSE(Cmdb_IsNumericType(ftLargeint));
   EXPECT_TRUE(Cmdb_IsTextType(ftWideString));
+}
+
+// The error a helper built is part of the program's state: a fresh start (the next test) does
+// not find the last one's.
+TEST(CmdbValues, TheLastErrorGoesWithTheProgramState) {
+  TValue key;
+  ASSERT_FALSE(Cmdb_KeyValueByFieldType(TValue("abc"), ftInteger, key));
+  ASSERT_NE(Cmdb_LastError(), nullptr);
+  platform::ResetProgramState();
+  EXPECT_EQ(Cmdb_LastError(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CmdbTest, test::AllEngines(), test::EngineParamName());

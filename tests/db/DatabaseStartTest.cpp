@@ -72,7 +72,10 @@ TEST_F(DatabaseStartTest, OpensTheCatalogueThroughUserDataSources) {
 
 TEST_F(DatabaseStartTest, MissingCatalogueFailsAfterTwoTriesWithoutCreatingAFile) {
   SetIni("Database", "DirDati", ".\\missing\\");
-  EXPECT_FALSE(OpenDatabases());
+  std::string reason;
+  EXPECT_FALSE(OpenDatabases(reason));
+  EXPECT_EQ(reason, "The data source K9ONet could not be made: the database file " +
+                        (home / "missing" / "Brivane.sqlite").string() + " does not exist");
   EXPECT_EQ(CountShown(prompt, "Errore nella creazione DSN MsAccess"), 2);
   EXPECT_TRUE(log.Contains("Error creating Odbc Net DSN"));
   EXPECT_FALSE(fs::exists(home / "missing" / "Brivane.sqlite"));
@@ -152,11 +155,16 @@ TEST_F(DatabaseStartTest, OtherParamsAreAddedUpToTheFirstEmptyPart) {
   EXPECT_EQ(net.find("Ignored"), std::string::npos) << net;
 }
 
-TEST_F(DatabaseStartTest, UnknownEngineIsReportedAndFails) {
+// An engine the program does not know stays unknown at a second try: it is said once, and the
+// start's reason names the setting and the ini file.
+TEST_F(DatabaseStartTest, UnknownEngineIsReportedOnceAndFails) {
   SetIni("Database", "NetDatabaseDriverName", "STANDARD");
-  EXPECT_FALSE(OpenDatabases());
-  EXPECT_EQ(CountShown(prompt, "Unknown database engine/driver"), 2);
+  std::string reason;
+  EXPECT_FALSE(OpenDatabases(reason));
+  EXPECT_EQ(CountShown(prompt, "Unknown database engine/driver"), 1);
   EXPECT_TRUE(log.Contains("Error creating Odbc Net DSN"));
+  EXPECT_EQ(reason, "NetDatabaseDriverName=STANDARD in [Database] of " + IniFile().string() +
+                        " names no database engine (ACCESS, SQL SERVER or SQL NATIVE CLIENT)");
 }
 
 TEST_F(DatabaseStartTest, LockFilesGoButTheEnginesJournalsStay) {

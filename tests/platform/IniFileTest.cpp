@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/Interruption.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace fendrel::platform;
 using fendrel::test::TempDir;
@@ -63,20 +65,20 @@ TEST(Registry, HivesAreSeparateFilesAndKeysNormalise) {
 // keeps its mode. The tightening is told once.
 TEST(IniFile, FileWrittenWithAPasswordEndsPrivate) {
   struct Case {
-    const char* key;
-    const char* value;
+    const char *key;
+    const char *value;
     unsigned modeAfter;
   } cases[] = {{"Password", "s3cret-pw", 0600}, {"SqlPassword", "*check-form*", 0600},
                {"pwd", "pw-value", 0600},       {"Password", "", 0644},
                {"Login", "Brivane", 0644},      {"PasswordHint", "hint", 0644}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
     TempDir dir;
     auto path = dir / "Conf.INI";
     ASSERT_TRUE(WriteFileAtomically(path, "[Brivane]\nLingua=1\n"));
     ::chmod(path.c_str(), 0644);
     std::vector<std::string> notices;
-    TNoticeSink previous = SetNoticeSink([&](const std::string& line) { notices.push_back(line); });
+    TNoticeSink previous = SetNoticeSink([&](const std::string &line) { notices.push_back(line); });
     TIniFile ini(path);
     ASSERT_TRUE(ini.WriteString("Brivane", c.key, c.value));
     ASSERT_TRUE(ini.WriteString("Brivane", "Lingua", "2"));
@@ -124,9 +126,9 @@ TEST(IniFile, ReadsFollowEveryChangeOfTheFile) {
   TIniFile other(path);
   EXPECT_EQ(ini.ReadString("A", "K", "none"), "none");
   struct Step {
-    const char* what;
+    const char *what;
     std::function<void()> change;
-    const char* value;
+    const char *value;
   } steps[] = {
       {"created", [&] { std::ofstream(path) << "[A]\nK=1\n"; }, "1"},
       {"rewritten in place, same size", [&] { std::ofstream(path, std::ios::trunc) << "[A]\nK=2\n"; }, "2"},
@@ -134,7 +136,7 @@ TEST(IniFile, ReadsFollowEveryChangeOfTheFile) {
       {"written by another instance", [&] { ASSERT_TRUE(other.WriteString("A", "K", "4")); }, "4"},
       {"removed", [&] { std::filesystem::remove(path); }, "none"},
   };
-  for (const Step& s : steps) {
+  for (const Step &s : steps) {
     s.change();
     EXPECT_EQ(ini.ReadString("A", "K", "none"), s.value) << s.what;
     EXPECT_EQ(ini.ReadString("a", "k", "none"), s.value) << s.what; // read again: the same
@@ -142,16 +144,165 @@ TEST(IniFile, ReadsFollowEveryChangeOfTheFile) {
 }
 
 // A large file read key by key as the start reads its settings: each key found, in one parse
-// (a parse per key took half a minute for ten megabytes).
+// (a parse per key took half a minute for ten megabytes). As large as a settings file is read.
 TEST(IniFile, ManyKeysOfALargeFile) {
   TempDir dir;
   const auto path = dir / "Large.INI";
   std::string text = "[Filler]\n";
-  for (int i = 0; text.size() < 10u << 20; ++i) text += "Key" + std::to_string(i) + "=" + std::string(40, 'x') + "\n";
+  for (int i = 0; text.size() < kMaxSettingsFileBytes - 4096; ++i)
+    text += "Key" + std::to_string(i) + "=" + std::string(40, 'x') + "\n";
   text += "[Database]\n";
-  for (int k = 0; k < 60; ++k) text += "Setting" + std::to_string(k) + "=" + std::to_string(k * 7) + "\n";
+  for (int k = 0; k < 60; ++k)
+    text += "Setting" + std::to_string(k) + "=" + std::to_string(k * 7) + "\n";
   ASSERT_TRUE(WriteFileAtomically(path, text));
   TIniFile ini(path);
-  for (int k = 0; k < 60; ++k) EXPECT_EQ(ini.ReadInteger("Database", "Setting" + std::to_string(k), -1), k * 7) << k;
+  ASSERT_LE(text.size(), kMaxSettingsFileBytes);
+  for (int k = 0; k < 60; ++k)
+    EXPECT_EQ(ini.ReadInteger("Database", "Setting" + std::to_string(k), -1), k * 7) << k;
   EXPECT_EQ(ini.ReadString("Database", "Missing", "none"), "none");
+  EXPECT_EQ(ini.Refusal(), "");
+  EXPECT_TRUE(ini.WriteString("Database", "Setting0", "1"));
+}
+
+namespace {
+
+// What identifies a file's bytes and its place: a rewrite changes the inode or the times.
+struct TFileFacts {
+  std::string bytes;
+  ino_t inode = 0;
+  timespec modified{};
+  bool operator==(const TFileFacts &o) const {
+    return bytes == o.bytes && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+TFileFacts FactsOf(const std::filesystem::path &file) {
+  TFileFacts facts;
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0) {
+    facts.inode = st.st_ino;
+    facts.modified = st.st_mtim;
+  }
+  if (std::filesystem::is_regular_file(file)) ReadWholeFile(file, facts.bytes);
+  return facts;
+}
+
+// The settings file one byte beyond the bound, a valid ini file at its start.
+void WriteOversized(const std::filesystem::path &file) {
+  std::string text = "[Database]\nDirDati=.\\Data\\\n";
+  text += "; filler\n";
+  text.resize(kMaxSettingsFileBytes + 1, ';');
+  ASSERT_TRUE(WriteFileAtomically(file, text));
+}
+
+} // namespace
+
+// A file that cannot be a settings file (beyond the bound, no regular file) is refused before a
+// byte of it is read: every key reads as missing, every write answers false and leaves it as it
+// was, and one notice names it and says why, however often it is asked.
+TEST(IniFile, AFileThatCannotBeASettingsFileIsRefusedAndLeftAsItIs) {
+  TempDir dir;
+  const std::string limit = std::to_string(kMaxSettingsFileBytes / 1024);
+  const struct {
+    const char *what;
+    std::function<std::filesystem::path()> make;
+    std::string refusal;
+  } cases[] = {
+      {"one byte beyond the bound",
+       [&] {
+         WriteOversized(dir / "large.ini");
+         return dir / "large.ini";
+       },
+       "it is larger than " + limit + " KB (" + std::to_string(kMaxSettingsFileBytes + 1) + " bytes)"},
+      {"a folder",
+       [&] {
+         std::filesystem::create_directories(dir / "folder.ini" / "inside");
+         return dir / "folder.ini";
+       },
+       "it is not a regular file"},
+      // A reader that opened it would wait for a writer for good.
+      {"a fifo",
+       [&] {
+         EXPECT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+         return dir / "fifo.ini";
+       },
+       "it is not a regular file"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> notices;
+    SetNoticeSink([&](const std::string &line) { notices.push_back(line); });
+    const std::filesystem::path path = c.make();
+    const TFileFacts before = FactsOf(path);
+    TIniFile ini(path);
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(ini.ReadValue("Database", "DirDati"), std::nullopt);
+      EXPECT_FALSE(ini.SectionExists("Database"));
+      EXPECT_TRUE(ini.ReadSections().empty());
+      EXPECT_FALSE(ini.WriteString("Database", "DirDati", "/x"));
+      EXPECT_FALSE(ini.WriteIntegers("User", {{"W", 1}}));
+      EXPECT_FALSE(ini.DeleteKey("Database", "DirDati"));
+      EXPECT_FALSE(ini.EraseSection("Database"));
+      EXPECT_EQ(ini.Refusal(), c.refusal);
+    }
+    EXPECT_TRUE(FactsOf(path) == before) << "the file was rewritten";
+    EXPECT_EQ(notices,
+              std::vector<std::string>{"The settings file " + path.string() + " was not read: " + c.refusal +
+                                       "; it is left as it is, and no setting is written into it"});
+    // Nothing of a write was left beside it.
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+        &c - cases + 1);
+  }
+}
+
+// A file brought back within the bound is read again, and a new refusal is said again.
+TEST(IniFile, AFileBackWithinTheBoundIsReadAgain) {
+  TempDir dir;
+  const auto path = dir / "back.ini";
+  std::vector<std::string> notices;
+  SetNoticeSink([&](const std::string &line) { notices.push_back(line); });
+  WriteOversized(path);
+  TIniFile ini(path);
+  EXPECT_FALSE(ini.ReadValue("Database", "DirDati"));
+  ASSERT_TRUE(WriteFileAtomically(path, "[Database]\nDirDati=here\n"));
+  EXPECT_EQ(ini.ReadString("Database", "DirDati", ""), "here");
+  EXPECT_EQ(ini.Refusal(), "");
+  EXPECT_TRUE(ini.WriteString("Database", "DirPrivata", "there"));
+  WriteOversized(path);
+  EXPECT_FALSE(ini.ReadValue("Database", "DirPrivata"));
+  EXPECT_EQ(notices.size(), 2u);
+}
+
+// The registry store is such a file: an oversized store gives no value and takes none, and
+// stays as it was.
+TEST(Registry, AnOversizedStoreIsNeitherReadNorRewritten) {
+  TempDir dir;
+  fendrel::test::ScopedEnv u("FENDREL_REGISTRY_USER", (dir / "user.ini").string());
+  std::string text = "[Software\\Marvikon\\CatalogoZelvoro]\nWorking=/x/\n";
+  text.resize(kMaxSettingsFileBytes + 4096, ';');
+  ASSERT_TRUE(WriteFileAtomically(dir / "user.ini", text));
+  const TFileFacts before = FactsOf(dir / "user.ini");
+  EXPECT_FALSE(RegistryKeyExists(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro"));
+  EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro", "Working"),
+            std::nullopt);
+  EXPECT_FALSE(
+      RegistryWrite(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro", "Working", "/y/"));
+  EXPECT_TRUE(FactsOf(dir / "user.ini") == before);
+}
+
+// The close that a termination signal asks for still reads and writes its settings: a request
+// to stop long reads does not stop these short ones.
+TEST(IniFile, ATerminationRequestLeavesTheSettingsReadAndWritten) {
+  TempDir dir;
+  const auto path = dir / "close.ini";
+  ASSERT_TRUE(WriteFileAtomically(path, "[Eseguibili]\nLingua=2\n"));
+  RequestInterruption();
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadInteger("Eseguibili", "Lingua", 0), 2);
+  EXPECT_EQ(ini.Refusal(), "");
+  EXPECT_TRUE(ini.WriteInteger("Eseguibili", "UnitaMisura", 1));
+  EXPECT_EQ(TIniFile(path).ReadInteger("Eseguibili", "UnitaMisura", 0), 1);
+  EXPECT_EQ(ini.ReadInteger("Eseguibili", "Lingua", 0), 2);
 }

@@ -5,6 +5,11 @@ A library must fail the check when it includes a header of a library it does not
 own layer or below (graphics/kernel -> graphics/painter, config -> photometry); a header of a
 library it links directly or through another must pass.
 
+A folder must fail the check when it includes a header of a higher layer.
+
+Each rule reads an include in every form the compiler takes: quoted, in angle brackets, and with
+a path relative to the including file.
+
 A display-free library (one that links neither Qt Widgets, Qt OpenGL, Qt Print Support nor
 OpenGL, directly or through its libraries) must fail the check when it includes a header of
 those modules or of a library that needs a display; the same include in a library that needs a
@@ -14,6 +19,7 @@ Usage: check_layers_test.py ROOT [QT_HEADERS]   (ROOT: the checkout; QT_HEADERS:
 folder, holding QtWidgets/)
 """
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -37,6 +43,10 @@ CASES = [
     ("webservices/ServiceConfiguratore.cpp", "<QtWidgets/QMessageBox>", "fendrel_webservices"),
     ("webservices/CheckVersionApplication.h", '"ui/WaitCursor.h"', "fendrel_webservices"),
     ("platform/net/SoapClient.cpp", '"platform/qt/QtPrompt.h"', "fendrel_platform_net"),
+    # The same headers named in angle brackets or relative to the including file.
+    ("webservices/CheckVersionApplication.h", "<ui/WaitCursor.h>", "fendrel_webservices"),
+    ("graphics/painter/GrImages.cpp", '"../panels/CustPanel.h"', "fendrel_graphics_painter"),
+    ("platform/net/SoapClient.cpp", '"../qt/QtPrompt.h"', "fendrel_platform_net"),
     # Allowed: QtGui in a display-free library, widgets in a library that needs a display.
     ("graphics/painter/GrImages.cpp", "<QtGui/QImage>", None),
     ("graphics/panels/CustPanel.cpp", "<QtWidgets/QWidget>", None),
@@ -57,10 +67,32 @@ LINK_CASES = [
     ("photometry/CurveFile.cpp", '"scene3d/model/CompiledDrawingCache.h"',
      ("fendrel_photometry", "fendrel_scene3d_model")),
     ("lisp/Cell.cpp", '"core/Log.h"', ("fendrel_lisp", "fendrel_core")),
+    # The same in angle brackets or relative to the including file: named with the header's
+    # path below src/.
+    ("graphics/kernel/GrState.cpp", '"../painter/GrImages.h"',
+     ("fendrel_graphics_kernel", "fendrel_graphics_painter")),
+    ("config/AggregateCompiler.cpp", "<photometry/CurveFile.h>", ("fendrel_config", "fendrel_photometry")),
+    ("config/AggregateCompiler.cpp", '"../photometry/CurveFile.h"', ("fendrel_config", "fendrel_photometry")),
+    ("graphics/kernel/GrState.cpp", '"painter/GrImages.h"', None),  # no such file beside it
     # Linked, directly or through another library: photometry links config, config the kernel.
     ("photometry/CurveFile.cpp", '"config/AggregateCompiler.h"', None),
     ("photometry/CurveFile.cpp", '"graphics/kernel/GrState.h"', None),
     ("scene3d/model/CompiledDrawingCache.cpp", '"photometry/CurveFile.h"', None),
+]
+
+
+# Includes of a higher layer: (file the include goes into, the include, the includer's folder
+# and the header's, or None to pass).
+LAYER_CASES = [
+    ("config/ModelOperations.cpp", '"export/IesWriter.h"', ("config", "export")),
+    ("config/ModelOperations.cpp", "<export/IesWriter.h>", ("config", "export")),
+    ("config/ModelOperations.cpp", '"../export/IesWriter.h"', ("config", "export")),
+    ("db/Odbc.cpp", '"../../src/ui/WaitCursor.h"', ("db", "ui")),
+    ("graphics/kernel/GrState.cpp", '"../../app/Application.h"', ("graphics", "app")),
+    # Its own layer or a lower one, in any form.
+    ("export/IesWriter.cpp", "<config/ModelOperations.h>", None),
+    ("graphics/painter/GrImages.cpp", '"../kernel/GrState.h"', None),
+    ("ui/WindowText.cpp", '"../platform/SafeFile.h"', None),
 ]
 
 
@@ -119,8 +151,19 @@ class PlantedIncludeTest(unittest.TestCase):
                 else:
                     includer, owner = libraries
                     self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                    self.assertIn(f"src/{relative}:1: {includer} includes {include} of {owner}, "
-                                  "which it does not link", result.stdout)
+                    self.assertRegex(result.stdout, re.escape(f"src/{relative}:1: {includer} includes {include}")
+                                     + r"( \([^)]*\))? " + re.escape(f"of {owner}, which it does not link"))
+
+    def test_include_of_a_higher_layer_fails(self):
+        for relative, include, folders in LAYER_CASES:
+            with self.subTest(file=relative, include=include):
+                result = self.planted_once(relative, include)
+                if folders is None:
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                else:
+                    includer, target = folders
+                    self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                    self.assertIn(f"src/{relative}:1: {includer} includes {target}/ (layer", result.stdout)
 
     @unittest.skipUnless(QT_HEADERS, "needs Qt's include folder")
     def test_bare_qt_names_are_recognised(self):

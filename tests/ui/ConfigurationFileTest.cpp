@@ -56,6 +56,19 @@ std::string LargerThanTheCap(std::uintmax_t size) {
          std::to_string(size) + " bytes)";
 }
 
+// The box File > Open shows for a file it does not open, in the window's language as the text
+// tables word it: the reason's text with its values inside the box's text.
+std::string NotOpenedText(int language, const std::string &file, int reasonText,
+                          const std::string &first = {}, const std::string &second = {}) {
+  return ui::FilledText(db::TradTextLang(language, 961140), file,
+                        ui::FilledText(db::TradTextLang(language, reasonText), first, second));
+}
+
+// The log's line for it, in English whatever the window's language.
+std::string NotOpenedLogLine(const std::string &file, const std::string &reason) {
+  return "OpenConfigurationFile: The configuration file " + file + " was not opened: " + reason;
+}
+
 // ---- the demo configuration
 
 class ConfigurationFileOnDemo : public ::testing::Test {
@@ -424,22 +437,50 @@ TEST_F(ConfigurationFileOnDemo, TheSaveCommandUsesItsDialogAndANameWithoutExtens
   EXPECT_EQ(std::distance(fs::directory_iterator(home.Path()), fs::directory_iterator()), files);
 }
 
+// A save that fails says so with text 9425, then the file and the system's reason, which the
+// user needs to mend it (a full disk); the old file stays as it was and no temporary is left.
 TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeSavedShowsText9425AndLeavesNothing) {
   Open();
+  const fs::path kept = home / "kept.zvu";
+  ASSERT_TRUE(platform::WriteFileAtomically(kept, "the earlier configuration"));
   const struct {
     const char *what;
     fs::path file;
-  } cases[] = {{"a missing folder", home / "missing/conf.zvu"},
-               {"a folder in the file's place", home / "taken.zvu"}};
+    int error;
+    bool fullDisk;
+  } cases[] = {{"a missing folder", home / "missing/conf.zvu", ENOENT, false},
+               {"a folder in the file's place", home / "taken.zvu", EISDIR, false},
+               {"a full disk", kept, ENOSPC, true}};
   fs::create_directories(home / "taken.zvu/inside");
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(home.Path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = files();
   for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
     demo.prompt.shown.clear();
-    EXPECT_FALSE(Window().WriteConfigurationFile(c.file.string())) << c.what;
-    ASSERT_EQ(demo.prompt.shown.size(), 1u) << c.what;
-    EXPECT_EQ(demo.prompt.shown[0].text, db::TradTextLang(Window().LanguageNumberCache(), 9425)) << c.what;
-    EXPECT_NE(demo.prompt.shown[0].text.rfind("x", 0), 0u) << c.what;
+    if (c.fullDisk)
+      platform::FileWriteCall() = [](int, const void *, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+      };
+    core::ScopedLogCapture log;
+    EXPECT_FALSE(Window().WriteConfigurationFile(c.file.string()));
+    platform::FileWriteCall() = nullptr;
+    ASSERT_EQ(demo.prompt.shown.size(), 1u);
+    const std::string reason = c.file.string() + ": " + std::generic_category().message(c.error);
+    EXPECT_EQ(demo.prompt.shown[0].text,
+              db::TradTextLang(Window().LanguageNumberCache(), 9425) + "\n\n" + reason);
+    EXPECT_NE(demo.prompt.shown[0].text.rfind("x", 0), 0u);
+    EXPECT_TRUE(log.Contains("WriteConfigurationFile: " + reason));
   }
   EXPECT_TRUE(fs::is_directory(home / "taken.zvu/inside"));
+  EXPECT_EQ(test::TConfigurationFileDemo::FileBytes(kept), "the earlier configuration");
+  EXPECT_EQ(files(), before);
 }
 
 // The attributes' current values, in table order.
@@ -696,10 +737,14 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
   std::string manyPairs = "FEN24RB[FN24[";
   for (std::size_t i = 0; i <= config::kMaxConfigurationPairs; ++i)
     manyPairs += "COLORE[016[";
+  const std::string cap = std::to_string(config::kMaxConfigurationFileBytes / 1024);
+  const std::string pairs = std::to_string(config::kMaxConfigurationPairs);
   struct Case {
     const char *what;
     std::function<fs::path()> make;
-    std::string reason;
+    std::string reason; // in the log
+    int text;           // the reason's text in the box, and its values
+    std::string first, second;
   } cases[] = {
       {"a hundred megabytes",
        [&] {
@@ -708,15 +753,15 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
          fs::resize_file(file, 100u << 20);
          return file;
        },
-       LargerThanTheCap(100u << 20)},
+       LargerThanTheCap(100u << 20), 961144, cap, std::to_string(100u << 20)},
       {"more pairs than the model has attributes",
        [&] {
          const fs::path file = home / "pairs.zvu";
          std::ofstream(file) << "<att_attrib><conf_save>" << manyPairs << "</conf_save></att_attrib>";
          return file;
        },
-       "it holds more than " + std::to_string(config::kMaxConfigurationPairs) + " attribute values"},
-      {"not a file", [] { return fs::path("/dev/zero"); }, "it is not a regular file"},
+       "it holds more than " + pairs + " attribute values", 961147, pairs},
+      {"not a file", [] { return fs::path("/dev/zero"); }, "it is not a regular file", 961143},
       // A check list of a megabyte: each entry would become an item of the list on the screen
       // (209,676 of them cost 13 s before the window showed).
       {"a check list of more entries than its value has modules",
@@ -729,7 +774,7 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
          out << "18W1[</conf_save></att_attrib>";
          return file;
        },
-       "its MODINI check list holds more entries than the 3 modules of its value"},
+       "its MODINI check list holds more entries than the 3 modules of its value", 961150, "MODINI", "3"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -749,12 +794,51 @@ TEST_F(ConfigurationFileOnDemo, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "KB more at the peak: the file was read";
     ASSERT_EQ(demo.prompt.shown.size(), 1u);
     EXPECT_EQ(demo.prompt.shown[0].text,
-              "The configuration file " + file.string() + " was not opened: " + c.reason);
-    EXPECT_TRUE(log.Contains(file.string()));
+              NotOpenedText(Window().LanguageNumberCache(), file.string(), c.text, c.first, c.second));
+    EXPECT_TRUE(log.Contains(NotOpenedLogLine(file.string(), c.reason)));
     EXPECT_EQ(Attribute("COLORE").currentValue, "003");
     EXPECT_EQ(CheckList("MODINI")->count(), modules);
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     EXPECT_EQ(rebuilds, 0);
+  }
+}
+
+// The German window says in German why it does not open a file, from the command line, a
+// second start or the menu: the box's words and the reason, with the file and the values; the
+// log keeps the English words for whoever reads it.
+TEST_F(ConfigurationFileOnDemo, TheGermanWindowSaysInGermanWhyAFileIsNotOpened) {
+  Open();
+  Window().TestHooks().LanguageNumberCache() = 3;
+  const fs::path missing = home / "fehlt.zvu", notes = home / "notes.txt", huge = home / "huge.zvu",
+                 longValue = home / "long.zvu";
+  std::ofstream(notes) << "x";
+  { std::ofstream(huge) << "<att_attrib>"; }
+  fs::resize_file(huge, 100u << 20);
+  std::ofstream(longValue) << "<att_attrib><conf_save>FEN24RB[FN24[COLORE[" << std::string(300, '0')
+                           << "[</conf_save></att_attrib>";
+  const std::string cap = std::to_string(config::kMaxConfigurationFileBytes / 1024);
+  const struct {
+    const char *what;
+    fs::path file;
+    std::string shown, logged; // the reason
+  } cases[] = {
+      {"missing", missing, "sie existiert nicht", "it does not exist"},
+      {"another extension", notes, "sie ist keine Konfigurationsdatei (.zvu oder .zvl)",
+       "it is not a configuration file (.zvu or .zvl)"},
+      {"a hundred megabytes", huge, "sie ist größer als " + cap + " KB (104857600 Byte)",
+       LargerThanTheCap(100u << 20)},
+      {"a value longer than an attribute holds", longValue, "ihr Wert von COLORE ist länger als 255 Zeichen",
+       "its value of COLORE is longer than 255 characters"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    demo.prompt.shown.clear();
+    core::ScopedLogCapture log;
+    Window().OpenNamedConfigurationFile(c.file.string());
+    ASSERT_EQ(demo.prompt.shown.size(), 1u);
+    EXPECT_EQ(demo.prompt.shown[0].text,
+              "Die Konfigurationsdatei " + c.file.string() + " wurde nicht geöffnet: " + c.shown);
+    EXPECT_TRUE(log.Contains(NotOpenedLogLine(c.file.string(), c.logged)));
   }
 }
 
@@ -864,9 +948,9 @@ TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeReadIsRefusedWithTheReason) {
     core::ScopedLogCapture log;
     Window().OpenConfigurationFile(c.file.string());
     ASSERT_EQ(demo.prompt.shown.size(), 1u);
-    EXPECT_EQ(demo.prompt.shown[0].text, "The configuration file " + c.file.string() +
-                                             " was not opened: it cannot be read (" + c.reason + ")");
-    EXPECT_TRUE(log.Contains(c.file.string()));
+    EXPECT_EQ(demo.prompt.shown[0].text,
+              NotOpenedText(Window().LanguageNumberCache(), c.file.string(), 961146, c.reason));
+    EXPECT_TRUE(log.Contains(NotOpenedLogLine(c.file.string(), "it cannot be read (" + c.reason + ")")));
     EXPECT_EQ(Attribute("COLORE").currentValue, "003");
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     EXPECT_EQ(rebuilds, 0);

@@ -1,6 +1,7 @@
 #include "config/document/ConfSaveReader.h"
 
 #include "config/document/ConfigurationFile.h"
+#include "config/document/ConfigurationRefusals.h"
 #include "core/TextHelpers.h"
 #include "platform/Interruption.h"
 #include "platform/SafeFile.h"
@@ -52,11 +53,8 @@ std::string ModuleValueRefusal(std::string_view code, std::string_view value) {
   if (percent == std::string_view::npos) return {};
   const std::size_t modules = ModuleEntryList(std::string(value.substr(0, percent))).size();
   if (CheckListEntries(value.substr(percent + 1), modules) <= modules) return {};
-  return "its " + std::string(code) + " check list holds more entries than the " + std::to_string(modules) +
-         " modules of its value";
+  return RefusalText(kModuleListTooLongReason, std::string(code), std::to_string(modules));
 }
-
-constexpr const char *kNotRegularFile = "it is not a regular file";
 
 // The pieces in which a large document is decoded and read.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
@@ -70,18 +68,16 @@ std::size_t Utf8PieceEnd(std::string_view text, std::size_t at) {
   return end;
 }
 
-std::string LargerThanTheCap() {
-  return "it is larger than " + std::to_string(kMaxConfigurationFileBytes / 1024) + " KB";
-}
+std::string CapInKilobytes() { return std::to_string(kMaxConfigurationFileBytes / 1024); }
 
 } // namespace
 
 std::string ConfigurationFileRefusal(const std::filesystem::path &file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return {};
-  if (!S_ISREG(st.st_mode)) return kNotRegularFile;
+  if (!S_ISREG(st.st_mode)) return RefusalText(kNotRegularFileReason);
   if (static_cast<std::uintmax_t>(st.st_size) > kMaxConfigurationFileBytes)
-    return LargerThanTheCap() + " (" + std::to_string(st.st_size) + " bytes)";
+    return RefusalText(kLargerThanCapSizeReason, CapInKilobytes(), std::to_string(st.st_size));
   return {};
 }
 
@@ -91,11 +87,11 @@ std::string ReadConfigurationFileBytes(const std::filesystem::path &file, std::s
   case platform::TBoundedRead::kRead:
     return {};
   case platform::TBoundedRead::kUnreadable:
-    return "it cannot be read (" + reason + ")";
+    return RefusalText(kUnreadableReason, reason);
   case platform::TBoundedRead::kNotRegularFile:
-    return kNotRegularFile;
+    return RefusalText(kNotRegularFileReason);
   case platform::TBoundedRead::kTooLarge:
-    return LargerThanTheCap();
+    return RefusalText(kLargerThanCapReason, CapInKilobytes());
   case platform::TBoundedRead::kInterrupted:
     break;
   }
@@ -108,7 +104,7 @@ std::string ConfigurationStringRefusal(std::string_view configuration) {
   std::size_t separators = 0;
   for (char c : configuration)
     if (c == '[' && ++separators > limit)
-      return "it holds more than " + std::to_string(kMaxConfigurationPairs) + " attribute values";
+      return RefusalText(kTooManyPairsReason, std::to_string(kMaxConfigurationPairs));
   // The module check lists, as the reader will split them; before any of them reaches a list
   // on the screen.
   // A value longer than an attribute holds is none the writer made: it would only cost the
@@ -123,14 +119,13 @@ std::string ConfigurationStringRefusal(std::string_view configuration) {
   std::string_view rest = configuration;
   CutField(rest); // the aggregate
   if (tooLong(core::TrimText(CutField(rest))))
-    return "its line value is longer than " + std::to_string(kMaxValueChars) + " characters";
+    return RefusalText(kLineValueTooLongReason, std::to_string(kMaxValueChars));
   while (!rest.empty()) {
     const std::string code = core::TrimText(CutField(rest));
     const std::string value = core::TrimText(CutField(rest));
     if (!IsModuleAttribute(code)) {
       if (tooLong(value))
-        return "its value of " + platform::Utf8Left(code, 20) + " is longer than " +
-               std::to_string(kMaxValueChars) + " characters";
+        return RefusalText(kValueTooLongReason, platform::Utf8Left(code, 20), std::to_string(kMaxValueChars));
       continue;
     }
     if (std::string why = ModuleValueRefusal(code, value); !why.empty()) return why;

@@ -59,7 +59,9 @@ std::vector<std::string> ModuleEntryList(const std::string &value);
 
 // The file's bytes: FF FE, then the document and CR LF in UTF-16LE.
 std::string EncodeConfigurationFile(const std::string &document);
-// Writes the file atomically; false (the old file kept) on any failure.
+// Writes the file atomically; false (the old file kept) on any failure, and reason then holds
+// the system's words for it ("No space left on device").
 bool SaveConfigurationFile(const std::string &fileName, const std::string &document);
+bool SaveConfigurationFile(const std::string &fileName, const std::string &document, std::string &reason);
 
 } // namespace fendrel::config

@@ -122,7 +122,10 @@ TEST_F(DataModuleStartTest, AFailureInsideTheOpeningStepIsLoggedAndAnswered) {
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0], "Error Dmglobl.O7_SETS do not exist...");
   ASSERT_EQ(prompt.shown.size(), 1u);
-  EXPECT_EQ(prompt.shown[0].text, "Database not available");
+  // What failed and why, under the message.
+  EXPECT_EQ(
+      prompt.shown[0].text,
+      "Database not available\n\nThe configurator's tables O7_SETS and O7_GCOD could not be opened: broken");
   EXPECT_EQ(prompt.shown[0].caption, "Database error");
   EXPECT_TRUE(dmConf->O7Sets.Active()) << "start-up goes on with what was opened";
 }

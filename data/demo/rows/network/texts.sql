@@ -262,6 +262,21 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (961128, 'la stampa non si è potuta avviare', 'the print could not be started', 'der Druck konnte nicht gestartet werden', 'l''impression n''a pas pu démarrer', 'la impresión no se pudo iniciar', ''),
   (961129, 'la stampa non si è potuta completare', 'the print could not be completed', 'der Druck konnte nicht abgeschlossen werden', 'l''impression n''a pas pu être terminée', 'la impresión no se pudo completar', '');
 
+-- A configuration file that File > Open, the command line or a second start does not open:
+-- the box (%1 the file, %2 the reason) and the reasons
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (961140, 'Il file di configurazione %1 non è stato aperto: %2', 'The configuration file %1 was not opened: %2', 'Die Konfigurationsdatei %1 wurde nicht geöffnet: %2', 'Le fichier de configuration %1 n''a pas été ouvert : %2', 'El archivo de configuración %1 no se ha abierto: %2', ''),
+  (961141, 'non esiste', 'it does not exist', 'sie existiert nicht', 'il n''existe pas', 'no existe', ''),
+  (961142, 'non è un file di configurazione (.zvu o .zvl)', 'it is not a configuration file (.zvu or .zvl)', 'sie ist keine Konfigurationsdatei (.zvu oder .zvl)', 'ce n''est pas un fichier de configuration (.zvu ou .zvl)', 'no es un archivo de configuración (.zvu o .zvl)', ''),
+  (961143, 'non è un file regolare', 'it is not a regular file', 'sie ist keine reguläre Datei', 'ce n''est pas un fichier ordinaire', 'no es un archivo normal', ''),
+  (961144, 'è più grande di %1 KB (%2 byte)', 'it is larger than %1 KB (%2 bytes)', 'sie ist größer als %1 KB (%2 Byte)', 'il dépasse %1 Ko (%2 octets)', 'es mayor de %1 KB (%2 bytes)', ''),
+  (961145, 'è più grande di %1 KB', 'it is larger than %1 KB', 'sie ist größer als %1 KB', 'il dépasse %1 Ko', 'es mayor de %1 KB', ''),
+  (961146, 'non si può leggere (%1)', 'it cannot be read (%1)', 'sie kann nicht gelesen werden (%1)', 'il ne peut pas être lu (%1)', 'no se puede leer (%1)', ''),
+  (961147, 'contiene più di %1 valori di attributo', 'it holds more than %1 attribute values', 'sie enthält mehr als %1 Attributwerte', 'il contient plus de %1 valeurs d''attribut', 'contiene más de %1 valores de atributo', ''),
+  (961148, 'il suo valore di linea è più lungo di %1 caratteri', 'its line value is longer than %1 characters', 'ihr Linienwert ist länger als %1 Zeichen', 'sa valeur de ligne dépasse %1 caractères', 'su valor de línea tiene más de %1 caracteres', ''),
+  (961149, 'il suo valore di %1 è più lungo di %2 caratteri', 'its value of %1 is longer than %2 characters', 'ihr Wert von %1 ist länger als %2 Zeichen', 'sa valeur de %1 dépasse %2 caractères', 'su valor de %1 tiene más de %2 caracteres', ''),
+  (961150, 'la sua lista di controllo %1 ha più voci dei %2 moduli del suo valore', 'its %1 check list holds more entries than the %2 modules of its value', 'ihre Prüfliste %1 hat mehr Einträge als die %2 Module ihres Werts', 'sa liste de cases %1 compte plus d''entrées que les %2 modules de sa valeur', 'su lista de comprobación %1 tiene más entradas que los %2 módulos de su valor', '');
+
 -- Photometry and luminaire instances
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (2019, 'Numero di piani', 'Number of planes', 'Anzahl der Ebenen', 'Nombre de plans', 'Número de planos', ''),
