@@ -350,6 +350,7 @@ void TSchedaCatalogo::FormShow() {
   if (!ConnectionsReady()) return;
   if (clearSearchOnShow_) edCercaCodice->clear();
   clearSearchOnShow_ = 1;
+  SayUnreadSettingsStore();
   OpenCommandLineFile(commandLineParameters_);
 }
 

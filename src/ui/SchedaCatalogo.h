@@ -396,6 +396,9 @@ private:
   void OpenHandedOverFilesWhenIdle();
   // File > Open's message for a file it does not open, and its log line.
   void RefuseConfigurationFile(const std::string &fileName, const std::string &why);
+  // The box at the first show for a settings store the start refused to read (too large, no
+  // regular file): it is left as it is, and this session's settings are not saved in it.
+  void SayUnreadSettingsStore();
   // The menu's export actions, found by name at their first use.
   std::array<QPointer<QAction>, 3> exportActions_;
   // The form's captions of a control (the labels with a buddy), found when the form is built.

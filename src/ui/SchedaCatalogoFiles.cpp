@@ -25,8 +25,10 @@
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
 #include "db/TextTables.h"
+#include "platform/IniFile.h"
 #include "platform/Interruption.h"
 #include "platform/Prompt.h"
+#include "platform/Registry.h"
 #include "platform/SafeFile.h"
 #include "platform/ShellOpen.h"
 #include "platform/TextCodec.h"
@@ -53,6 +55,11 @@ namespace {
 
 // Texts by number.
 constexpr int kNotSavedText = 9425; // the configuration file could not be saved
+// The user's settings store that the start did not read: %1 the file, %2 the reason (one of a
+// file's reasons of the refusal table).
+constexpr config::TRefusalReason kSettingsStoreNotReadReason{
+    961151, "The settings file %1 was not read: %2. It is left as it is, and the settings of this session "
+            "are not saved in it."};
 
 // The configuration dialogs' filter and default extension. A name without extension gets
 // .zvu, so both dialogs list .zvu beside the older .zvl: the open dialog shows what the save
@@ -297,18 +304,39 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
   });
 }
 
-void TSchedaCatalogo::RefuseConfigurationFile(const std::string &fileName, const std::string &why) {
-  core::LogLine("OpenConfigurationFile: " + config::RefusalText(config::kFileNotOpenedReason, fileName, why));
-  // The log keeps the English words; the box says them in the window's language, a reason the
-  // text tables do not know as it came.
-  const auto text = [this](const config::TRefusalReason &reason) {
-    return WindowTextOr(reason.textId, std::string(reason.english), LanguageNumberCache());
+namespace {
+
+// A refusal's box text in the window's language: the box's words with the file and the reason
+// (English in the log), a reason the text tables do not know as it came.
+std::string RefusalInWindowLanguage(const config::TRefusalReason &box, const std::string &fileName,
+                                    const std::string &why, int languageNumber) {
+  const auto text = [languageNumber](const config::TRefusalReason &reason) {
+    return WindowTextOr(reason.textId, std::string(reason.english), languageNumber);
   };
   std::string reason = why;
   if (const std::optional<config::TRefusalWords> words = config::RefusalWords(why))
     reason = FilledText(text(*words->reason), words->first, words->second);
-  platform::Prompt().MessageBox(FilledText(text(config::kFileNotOpenedReason), fileName, reason), "",
-                                platform::PromptButtons::Ok, platform::PromptIcon::Error);
+  return FilledText(text(box), fileName, reason);
+}
+
+} // namespace
+
+void TSchedaCatalogo::RefuseConfigurationFile(const std::string &fileName, const std::string &why) {
+  core::LogLine("OpenConfigurationFile: " + config::RefusalText(config::kFileNotOpenedReason, fileName, why));
+  platform::Prompt().MessageBox(
+      RefusalInWindowLanguage(config::kFileNotOpenedReason, fileName, why, LanguageNumberCache()), "",
+      platform::PromptButtons::Ok, platform::PromptIcon::Error);
+}
+
+void TSchedaCatalogo::SayUnreadSettingsStore() {
+  // The start went on without the user's settings store, which the log named: the user is told
+  // too, as the settings chosen in this session will not be there at the next start.
+  const std::filesystem::path store = platform::RegistryFile(platform::RegistryRoot::CurrentUser);
+  const std::string why = platform::TIniFile(store).Refusal();
+  if (why.empty()) return;
+  platform::Prompt().MessageBox(
+      RefusalInWindowLanguage(kSettingsStoreNotReadReason, store.string(), why, LanguageNumberCache()), "",
+      platform::PromptButtons::Ok, platform::PromptIcon::Warning);
 }
 
 void TSchedaCatalogo::OpenNamedConfigurationFile(const std::string &fileName) {

@@ -11,7 +11,9 @@
 #include "core/TextLookup.h"
 #include "db/DatabaseStart.h"
 #include "db/TextTables.h"
+#include "platform/IniFile.h"
 #include "platform/Prompt.h"
+#include "platform/Registry.h"
 #include "platform/SafeFile.h"
 #include "ui/AttributeTree.h"
 #include "ui/PromptDlgConf.h"
@@ -37,6 +39,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 using namespace fendrel;
@@ -447,6 +450,42 @@ TEST_F(MainWindowOnDemo, LanguageAndUnitMenusTellTheChangeAndKeepTheirMarks) {
   EXPECT_TRUE(window.Action("muMetrico")->isChecked());
   EXPECT_FALSE(window.Action("muImperiale")->isChecked());
   EXPECT_EQ(ui::ShownCaption(window.Action("muExit")->text()), "Esci");
+}
+
+// A settings store the start refused to read (larger than settings files are) is said once,
+// when the window first shows, with its name and why, in the window's language; it is left as
+// it was. A store that was read says nothing.
+TEST_F(MainWindowOnDemo, ASettingsStoreTheStartDidNotReadIsSaidAtTheFirstShow) {
+  Open();
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  const fs::path store = platform::RegistryFile(platform::RegistryRoot::CurrentUser);
+  {
+    ui::TSchedaCatalogo window;
+    prompt.shown.clear();
+    window.show();
+    EXPECT_TRUE(prompt.shown.empty());
+    window.close();
+  }
+  std::ofstream(store, std::ios::app) << "; " << std::string(platform::kMaxSettingsFileBytes, 'x') << "\n";
+  const std::uintmax_t size = fs::file_size(store);
+  std::ostringstream bytes;
+  bytes << std::ifstream(store, std::ios::binary).rdbuf();
+  {
+    ui::TSchedaCatalogo window;
+    prompt.shown.clear();
+    window.show();
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "Il file delle impostazioni " + store.string() +
+                                        " non è stato letto: è più grande di 1024 KB (" +
+                                        std::to_string(size) +
+                                        " byte). Resta com'è, e le impostazioni di questa sessione non vi "
+                                        "vengono salvate.");
+    window.close();
+  }
+  std::ostringstream after;
+  after << std::ifstream(store, std::ios::binary).rdbuf();
+  EXPECT_TRUE(after.str() == bytes.str()) << "the store was rewritten";
 }
 
 TEST_F(MainWindowOnDemo, TheInformationDialogShowsTheDemoPictureOrItsOwn) {

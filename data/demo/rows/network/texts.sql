@@ -277,6 +277,11 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (961149, 'il suo valore di %1 è più lungo di %2 caratteri', 'its value of %1 is longer than %2 characters', 'ihr Wert von %1 ist länger als %2 Zeichen', 'sa valeur de %1 dépasse %2 caractères', 'su valor de %1 tiene más de %2 caracteres', ''),
   (961150, 'la sua lista di controllo %1 ha più voci dei %2 moduli del suo valore', 'its %1 check list holds more entries than the %2 modules of its value', 'ihre Prüfliste %1 hat mehr Einträge als die %2 Module ihres Werts', 'sa liste de cases %1 compte plus d''entrées que les %2 modules de sa valeur', 'su lista de comprobación %1 tiene más entradas que los %2 módulos de su valor', '');
 
+-- The user's settings store (the registry stand-in) that the start did not read, said when the
+-- window first shows (%1 the file, %2 the reason, one of the reasons above)
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (961151, 'Il file delle impostazioni %1 non è stato letto: %2. Resta com''è, e le impostazioni di questa sessione non vi vengono salvate.', 'The settings file %1 was not read: %2. It is left as it is, and the settings of this session are not saved in it.', 'Die Einstellungsdatei %1 wurde nicht gelesen: %2. Sie bleibt, wie sie ist, und die Einstellungen dieser Sitzung werden nicht darin gespeichert.', 'Le fichier de paramètres %1 n''a pas été lu : %2. Il reste tel quel, et les paramètres de cette session n''y sont pas enregistrés.', 'El archivo de configuración %1 no se ha leído: %2. Se deja como está, y los ajustes de esta sesión no se guardan en él.', '');
+
 -- Photometry and luminaire instances
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (2019, 'Numero di piani', 'Number of planes', 'Anzahl der Ebenen', 'Nombre de plans', 'Número de planos', ''),
