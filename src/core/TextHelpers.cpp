@@ -59,4 +59,17 @@ std::string XmlEscaped(std::string_view text) {
   return out;
 }
 
+std::string FilledText(std::string_view text, const std::string &first, const std::string &second) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+      out += text[i + 1] == '1' ? first : second;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 } // namespace fendrel::core

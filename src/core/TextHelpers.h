@@ -27,4 +27,8 @@ void CutFirstToken(std::string &token, std::string &text, std::string_view separ
 // values alike.
 std::string XmlEscaped(std::string_view text);
 
+// The text with its marks %1 and %2 replaced by the values (a value's own "%" stays as it is):
+// the program's own messages from the text tables, which every language orders as it needs.
+std::string FilledText(std::string_view text, const std::string &first, const std::string &second = {});
+
 } // namespace fendrel::core

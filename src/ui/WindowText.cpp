@@ -33,17 +33,4 @@ std::string WindowUserText(int id, TMissingText missing, int languageNumber) {
   return Read(id, missing, [&] { return db::TradUserTextLang(languageNumber, id); });
 }
 
-std::string FilledText(const std::string &text, const std::string &first, const std::string &second) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-      out += text[i + 1] == '1' ? first : second;
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 } // namespace fendrel::ui

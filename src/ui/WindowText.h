@@ -3,6 +3,8 @@
 // error) shows what the caller chose instead of ending the handler that wanted the text.
 #pragma once
 
+#include "core/TextHelpers.h"
+
 #include <optional>
 #include <string>
 
@@ -24,7 +26,7 @@ std::string WindowTextOr(int id, const std::string &fallback,
 // User text id (tbTrau) in the language number given.
 std::string WindowUserText(int id, TMissingText missing, int languageNumber);
 
-// The text with its marks %1 and %2 replaced by the values (a value's own "%" stays as it is).
-std::string FilledText(const std::string &text, const std::string &first, const std::string &second = {});
+// The text with its marks %1 and %2 replaced by the values (core/TextHelpers.h).
+using core::FilledText;
 
 } // namespace fendrel::ui

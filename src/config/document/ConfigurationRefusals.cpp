@@ -1,5 +1,7 @@
 #include "config/document/ConfigurationRefusals.h"
 
+#include "core/TextHelpers.h"
+
 #include <array>
 #include <vector>
 
@@ -57,16 +59,7 @@ std::optional<TRefusalWords> Match(const TRefusalReason &reason, std::string_vie
 } // namespace
 
 std::string RefusalText(std::string_view text, const std::string &first, const std::string &second) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-      out += text[i + 1] == '1' ? first : second;
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  return core::FilledText(text, first, second);
 }
 
 std::optional<TRefusalWords> RefusalWords(std::string_view text) {
