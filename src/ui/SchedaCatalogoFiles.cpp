@@ -35,7 +35,6 @@
 #include "ui/WindowText.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -134,15 +133,6 @@ private:
   TAttributeControls &controls_;
 };
 
-// The question is the user's to answer: the arrow, not the hourglass of the open command.
-class TArrowCursor {
-public:
-  TArrowCursor() { QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor)); }
-  ~TArrowCursor() { QApplication::restoreOverrideCursor(); }
-  TArrowCursor(const TArrowCursor &) = delete;
-  TArrowCursor &operator=(const TArrowCursor &) = delete;
-};
-
 // Whether the configuration string may be applied to the loaded luminaire: always when it names
 // none or the loaded one. A file saved for another luminaire would set only the values the two
 // happen to share and order a product nobody configured: the user is told which luminaire each
@@ -164,7 +154,8 @@ bool ApplyToLoadedLuminaire(const std::string &fileName, const std::string &conf
                                text(kApplyAllTheSameText);
   bool apply = false;
   {
-    TArrowCursor arrow;
+    // The question is the user's to answer: the arrow, not the hourglass of the open command.
+    const TOverrideCursor arrow(Qt::ArrowCursor);
     apply = platform::Prompt().MessageBox(question, "", platform::PromptButtons::YesNoDefaultNo,
                                           platform::PromptIcon::Warning) == platform::PromptResult::Yes;
   }
