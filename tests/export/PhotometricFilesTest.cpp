@@ -14,6 +14,7 @@
 #include "export/SourceLdtFiles.h"
 #include "graphics/geometry/Matrices.h"
 #include "photometry/InstanceStore.h"
+#include "support/EndedProcess.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -99,15 +100,6 @@ private:
   fs::path where_;
   bool mounted_ = false;
 };
-
-// The id of a process that has ended and been reaped.
-pid_t EndedProcessId() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
 
 class PhotometricFilesTest : public IesAgreement<ProductExportFixture> {
 protected:
@@ -506,7 +498,7 @@ TEST_F(PhotometricFilesTest, ASaveRemovesOnlyTheLeftoversOfItsOwnNames) {
   ASSERT_EQ(names.status, TPhotometricFilesStatus::Saved) << names.reason;
   ASSERT_GE(names.files.size(), 2u);
   const std::string ldt = names.files[0], ies = names.files[1];
-  const std::string dead = std::to_string(EndedProcessId());
+  const std::string dead = std::to_string(fendrel::test::EndedProcessId());
   const std::vector<std::string> ours = {"." + ldt + ".part-" + dead + "-1",
                                          "." + ldt + ".old-" + dead + "-1",
                                          "." + ies + ".part-" + dead + "-12"};

@@ -4,6 +4,7 @@
 #include "platform/Interruption.h"
 #include "platform/Leftovers.h"
 #include "platform/Notices.h"
+#include "support/EndedProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,6 @@ private:
 unsigned ModeOf(const fs::path &path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-// The id of a process that has ended.
-pid_t DeadPid() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  ::waitpid(pid, nullptr, 0);
-  return pid;
 }
 
 } // namespace
@@ -87,7 +80,7 @@ TEST(SafeFile, ModesFollowTheUmaskAndAReplacedFileKeepsItsOwn) {
 // of that shape written for another name may be the user's own (minutes.tmp2023_11).
 TEST(SafeFile, TheNextSaveOfAFileRemovesOnlyTheTemporariesOfItsKilledWrites) {
   TempDir dir;
-  const std::string dead = std::to_string(DeadPid());
+  const std::string dead = std::to_string(fendrel::test::EndedProcessId());
   const std::string alive = std::to_string(::getppid());
   const fs::path stale[] = {dir / ("Lamp.zvu.tmp" + dead + "_4711"), dir / ("Lamp.zvu.tmp" + dead + "_3")};
   const fs::path kept[] = {dir / ("Lamp.zvu.tmp" + alive + "_12"),
@@ -129,7 +122,7 @@ TEST(SafeFile, TheNextSaveOfAFileRemovesOnlyTheTemporariesOfItsKilledWrites) {
 // A folder's sweep takes the temporaries of the names it is told the program writes there.
 TEST(SafeFile, AFolderSweepRemovesOnlyTheTemporariesOfTheNamesWrittenThere) {
   TempDir dir;
-  const std::string dead = std::to_string(DeadPid());
+  const std::string dead = std::to_string(fendrel::test::EndedProcessId());
   const fs::path stale[] = {dir / ("FEN24RB.cd.tmp" + dead + "_4"), dir / ("X.cd.tmp" + dead + "_5")};
   const fs::path kept[] = {dir / ("notes.tmp" + dead + "_11"), dir / ("FEN24RB.lds.tmp" + dead + "_4"),
                            dir / ("FEN24RB.cd.tmp" + std::to_string(::getppid()) + "_4")};
@@ -150,7 +143,7 @@ TEST(SafeFile, AFolderSweepRemovesOnlyTheTemporariesOfTheNamesWrittenThere) {
 // folder that holds more than files, a link and other names stay.
 TEST(SafeFile, WorkFoldersOfKilledRunsAreRemoved) {
   TempDir dir;
-  const std::string dead = std::to_string(DeadPid());
+  const std::string dead = std::to_string(fendrel::test::EndedProcessId());
   const std::string alive = std::to_string(::getppid());
   const auto folderWithFile = [&](const std::string &name) {
     fs::create_directory(dir / name);

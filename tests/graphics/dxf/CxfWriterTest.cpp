@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "graphics/dxf/CxfWriter.h"
+#include "support/EndedProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -265,21 +266,12 @@ TEST_F(CxfWriterTest, NothingIsEmittedWhileOutputIsOff) {
 
 namespace {
 
-// The id of a process that has ended and been reaped.
-pid_t EndedProcessId() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
-
 void Touch(const std::filesystem::path &path) { std::ofstream(path) << std::string(256, 'x'); }
 
 } // namespace
 
 TEST_F(CxfWriterTest, LeftoversOfInterruptedWritesOfTheSameTargetAreRemoved) {
-  const std::string dead = std::to_string(EndedProcessId());
+  const std::string dead = std::to_string(fendrel::test::EndedProcessId());
   const std::string alive = std::to_string(::getppid());
   const std::string own = std::to_string(::getpid());
   std::filesystem::create_directory(dir / ("lamp.cxf.tmp" + dead + "_9"));
