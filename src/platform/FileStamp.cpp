@@ -28,7 +28,8 @@ TFileStamp FileStampOf(const struct stat &status) {
   stamp.exists = true;
   stamp.device = static_cast<std::uint64_t>(status.st_dev);
   stamp.inode = static_cast<std::uint64_t>(status.st_ino);
-  if (S_ISREG(status.st_mode)) stamp.size = static_cast<std::uintmax_t>(status.st_size);
+  stamp.regular = S_ISREG(status.st_mode);
+  if (stamp.regular) stamp.size = static_cast<std::uintmax_t>(status.st_size);
   stamp.writtenSeconds = status.st_mtim.tv_sec;
   stamp.writtenNanoseconds = status.st_mtim.tv_nsec;
   stamp.changedSeconds = status.st_ctim.tv_sec;

@@ -24,6 +24,7 @@ struct TFileStamp {
   bool exists = false;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  bool regular = false;    // a regular file, not a folder, a device or a pipe
   std::uintmax_t size = 0; // 0 for anything but a regular file
   std::int64_t writtenSeconds = 0, writtenNanoseconds = 0;
   std::int64_t changedSeconds = 0, changedNanoseconds = 0;

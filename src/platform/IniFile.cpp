@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileStamp.h"
 #include "platform/Notices.h"
 #include "platform/ProgramState.h"
 #include "platform/SafeFile.h"
@@ -7,10 +8,8 @@
 #include "platform/TextTrim.h"
 
 #include <charconv>
-#include <ctime>
 #include <map>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace fendrel::platform {
 
@@ -78,27 +77,9 @@ TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileNam
 
 namespace {
 
-// What identifies one content of a file: a write of ours renames a new file over it (a new
-// inode), another writer changes its size or modification time; a new mode (a file made
-// readable again) changes its change time.
-struct TFileStamp {
-  unsigned long long device = 0, inode = 0, size = 0;
-  long long modifiedSeconds = 0, modifiedNanoseconds = 0;
-  long long changedSeconds = 0, changedNanoseconds = 0;
-  bool regular = false;
-  bool operator==(const TFileStamp &) const = default;
-};
-
-std::optional<TFileStamp> StampOf(const std::filesystem::path &file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  return TFileStamp{static_cast<unsigned long long>(st.st_dev),  static_cast<unsigned long long>(st.st_ino),
-                    static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-                    static_cast<long long>(st.st_mtim.tv_nsec),  static_cast<long long>(st.st_ctim.tv_sec),
-                    static_cast<long long>(st.st_ctim.tv_nsec),  S_ISREG(st.st_mode)};
-}
-
-// The lines of each ini file last read, with the stamp and bytes they were read from:
+// The lines of each ini file last read, with the stamp (FileStamp.h: a write of ours renames a
+// new file over it, another writer changes its size or times, a new mode its change time) and
+// bytes they were read from:
 // reading many keys parses the file once, not once per key. A refused file keeps no bytes,
 // only why it was refused.
 struct TLoadedFile {
@@ -116,15 +97,9 @@ const TStateReset kLoadedSettingsReset{TStateLayer::kPlatform, "platform.IniFile
                                          g_loaded.clear();
                                        }};
 
-// A file modified less than this before now may be written again within the same tick of
-// the file system's clock without its stamp changing: its bytes are compared instead.
-constexpr long long kStampTrustSeconds = 2;
-
-bool StampIsSettled(const TFileStamp &stamp) {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return stamp.modifiedSeconds + kStampTrustSeconds < static_cast<long long>(now.tv_sec);
-}
+// A file modified within its clock's grain may be written again without its stamp changing:
+// its bytes are compared instead.
+bool StampIsSettled(const TFileStamp &stamp) { return !WithinFileClockGrain(stamp.Written()); }
 
 std::vector<std::string> SplitLines(const std::string &text) {
   std::vector<std::string> lines;
@@ -176,27 +151,27 @@ std::string ReadSettingsBytes(const std::filesystem::path &file, std::string &by
 // when the file or the reason changes.
 template <class F> auto WithLoaded(const std::filesystem::path &file, F use) {
   static const TLoadedFile kNone;
-  const std::optional<TFileStamp> stamp = StampOf(file);
-  if (!stamp) return use(kNone);
+  const TFileStamp stamp = FileStampOf(file);
+  if (!stamp.exists) return use(kNone);
   std::string notice;
   auto result = [&] {
     const std::lock_guard<std::mutex> hold(g_loadedLock);
     auto it = g_loaded.find(file);
     // A refusal that the stamp alone decides holds as long as the stamp.
-    std::string refusal = RefusalOf(*stamp);
-    if (it != g_loaded.end() && it->second.stamp == *stamp && (StampIsSettled(*stamp) || !refusal.empty()))
+    std::string refusal = RefusalOf(stamp);
+    if (it != g_loaded.end() && it->second.stamp == stamp && (StampIsSettled(stamp) || !refusal.empty()))
       return use(it->second);
     std::string bytes;
     if (refusal.empty()) refusal = ReadSettingsBytes(file, bytes);
     if (it != g_loaded.end() && it->second.refusal.empty() && refusal.empty() && it->second.bytes == bytes) {
-      it->second.stamp = *stamp;
+      it->second.stamp = stamp;
       return use(it->second);
     }
     if (!refusal.empty() &&
-        (it == g_loaded.end() || it->second.stamp != *stamp || it->second.refusal != refusal))
+        (it == g_loaded.end() || it->second.stamp != stamp || it->second.refusal != refusal))
       notice = "The settings file " + file.string() + " was not read: " + refusal +
                "; it is left as it is, and no setting is written into it";
-    TLoadedFile loaded{*stamp, {}, {}, refusal};
+    TLoadedFile loaded{stamp, {}, {}, refusal};
     if (refusal.empty()) {
       loaded.lines = SplitLines(DecodeTextBytes(bytes));
       loaded.bytes = std::move(bytes);
