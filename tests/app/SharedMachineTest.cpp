@@ -257,6 +257,26 @@ private:
   QString display_;
 };
 
+// The account a real program on a display runs in: its folders under base (the runtime folder
+// private to it) and an environment that names them, the data home and the display, with none
+// of the caller's data sources, registry stores or Qt platform.
+QProcessEnvironment AccountOnDisplay(const fs::path& base, const fs::path& data, const QString& display) {
+  for (const char* folder : {"run", "config", "home", "tmp"})
+    fs::create_directory(base / folder);
+  ::chmod((base / "run").c_str(), 0700);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"ODBCINI", "FENDREL_REGISTRY_USER", "FENDREL_REGISTRY_MACHINE", "QT_QPA_PLATFORM"})
+    env.remove(name);
+  env.insert("DISPLAY", display);
+  env.insert("FENDREL_HOME", Q(data));
+  env.insert("HOME", Q(base / "home"));
+  env.insert("XDG_RUNTIME_DIR", Q(base / "run"));
+  env.insert("XDG_CONFIG_HOME", Q(base / "config"));
+  env.insert("TMPDIR", Q(base / "tmp"));
+  env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+  return env;
+}
+
 // Waits for a line in the program's log (the event), or for the program to end without it.
 bool WaitForText(const fs::path& file, const std::string& text, QProcess& program, int milliseconds) {
   QElapsedTimer waited;
@@ -282,23 +302,11 @@ TEST(TerminationTest, SigtermClosesTheProgramAsFileExitDoes) {
     TempDir base;
     const fs::path data = base / "data";
     ASSERT_TRUE(fendrel::test::BuildDemoHome(data));
-    for (const char* folder : {"run", "config", "home", "tmp"})
-      fs::create_directory(base / folder);
-    ::chmod((base / "run").c_str(), 0700);
+    QProcessEnvironment env = AccountOnDisplay(base.Path(), data, xvfb.Display());
     const fs::path huge = base / "huge.zvu";
     { std::ofstream(huge) << "<att_attrib>"; }
     fs::resize_file(huge, 100u << 20); // beyond the size cap: refused before it is read
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"ODBCINI", "FENDREL_REGISTRY_USER", "FENDREL_REGISTRY_MACHINE", "QT_QPA_PLATFORM"})
-      env.remove(name);
-    env.insert("DISPLAY", xvfb.Display());
-    env.insert("FENDREL_HOME", Q(data));
-    env.insert("HOME", Q(base / "home"));
-    env.insert("XDG_RUNTIME_DIR", Q(base / "run"));
-    env.insert("XDG_CONFIG_HOME", Q(base / "config"));
-    env.insert("TMPDIR", Q(base / "tmp"));
-    env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
     fendrel::test::PrivateSessionBus bus(base.Path(), mark);
     fendrel::test::UsePrivateSessionBus(env, bus, mark, base.Path());
     const fs::path socket = base / "run" / SocketFileName(fendrel::core::kProductTitle);
@@ -383,9 +391,7 @@ TEST(TerminationTest, AnOversizedRegistryStoreIsLeftAsItIs) {
     TempDir base;
     const fs::path data = base / "data";
     ASSERT_TRUE(fendrel::test::BuildDemoHome(data));
-    for (const char *folder : {"run", "config", "home", "tmp"})
-      fs::create_directory(base / folder);
-    ::chmod((base / "run").c_str(), 0700);
+    QProcessEnvironment env = AccountOnDisplay(base.Path(), data, xvfb.Display());
     const fs::path store = base / "config" / "registry-user.ini";
     std::string text;
     for (int i = 0; text.size() < (50u << 20); ++i)
@@ -395,17 +401,7 @@ TEST(TerminationTest, AnOversizedRegistryStoreIsLeftAsItIs) {
     struct stat before {};
     ASSERT_EQ(::stat(store.c_str(), &before), 0);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"ODBCINI", "FENDREL_REGISTRY_MACHINE", "QT_QPA_PLATFORM"})
-      env.remove(name);
-    env.insert("DISPLAY", xvfb.Display());
-    env.insert("FENDREL_HOME", Q(data));
     env.insert("FENDREL_REGISTRY_USER", Q(store));
-    env.insert("HOME", Q(base / "home"));
-    env.insert("XDG_RUNTIME_DIR", Q(base / "run"));
-    env.insert("XDG_CONFIG_HOME", Q(base / "config"));
-    env.insert("TMPDIR", Q(base / "tmp"));
-    env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
     fendrel::test::PrivateSessionBus bus(base.Path(), mark);
     fendrel::test::UsePrivateSessionBus(env, bus, mark, base.Path());
     const fs::path log = data / "fendrel-configurator.LOG";
