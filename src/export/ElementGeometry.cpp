@@ -47,6 +47,17 @@ std::string BareDrawingName(const std::string &file) {
 
 std::string ScalePart(double value) { return core::FormatFloat("0000", value * 1000, ".", ""); }
 
+// The extents record of a drawing's compiled form in the symbols folder (minimum, maximum and
+// base point); zeros for a name that is not one plain file name or a file without the record.
+std::array<double, 9> CompiledDrawingExtent(const std::string &name) {
+  std::array<double, 9> extent{};
+  if (platform::IsPlainFileName(name + ".cxf"))
+    if (auto path =
+            platform::SafeJoin(core::ResolveSettingPath(core::ProgramSettings().Symbols), name + ".cxf"))
+      dxf::ReadCompiledDrawingExtentRecord(*path, extent);
+  return extent;
+}
+
 } // namespace
 
 void ElementLocalMatrix(int e, bool withRotations, bool withScale, TMatrix4 &out) {
@@ -76,12 +87,7 @@ void ElementPlacementMatrix(int e, bool useModelBase, bool withRotations, bool w
   const auto saved = element.rotations;
   TMatrix4 Tb = geometry::IdentityMatrix4;
   if (useModelBase) {
-    std::array<double, 9> extent{};
-    const std::string name = BareDrawingName(element.file);
-    if (platform::IsPlainFileName(name + ".cxf"))
-      if (auto path =
-              platform::SafeJoin(core::ResolveSettingPath(core::ProgramSettings().Symbols), name + ".cxf"))
-        dxf::ReadCompiledDrawingExtentRecord(*path, extent);
+    const std::array<double, 9> extent = CompiledDrawingExtent(BareDrawingName(element.file));
     const geometry::TVector3 base{extent[6], extent[7], extent[8]};
     Tb = geometry::MATH_TranslationMatrix(base);
     for (int k = 0; k < RotationCount(element); ++k) {
@@ -153,10 +159,7 @@ double ElementDrawnLength(int e) {
     return 0;
   const std::string &folder = core::ProgramSettings().Symbols;
   if (!dxf::EnsureCompiledDrawing(folder, folder, name)) return 0;
-  const auto path = platform::SafeJoin(core::ResolveSettingPath(folder), name + ".cxf");
-  if (!path) return 0;
-  std::array<double, 9> extent{};
-  dxf::ReadCompiledDrawingExtentRecord(*path, extent);
+  const std::array<double, 9> extent = CompiledDrawingExtent(name);
   const double x = std::fabs((extent[3] - extent[0]) * element.scale.x);
   const double y = std::fabs((extent[4] - extent[1]) * element.scale.y);
   const double length = std::max(x, y);
