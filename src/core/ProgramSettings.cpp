@@ -1,9 +1,11 @@
 #include "core/ProgramSettings.h"
 
+#include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/RegistryHelpers.h"
 #include "core/StartingFolder.h"
 #include "core/TextHelpers.h"
+#include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramState.h"
 #include "platform/Registry.h"
@@ -29,6 +31,8 @@ std::string g_iniFileName;
 // The folder that was current before the program folder was first made current; empty while
 // the program has not entered it.
 std::filesystem::path g_folderBeforeProgramFolder;
+// Whether this run has logged a registry working folder it passed over.
+bool g_otherWorkingFolderLogged = false;
 
 // A real number read without the process locale; the whole text must convert.
 bool ParseDoubleWhole(std::string_view text, double& value) {
@@ -101,6 +105,7 @@ const platform::TStateReset kProgramSettingsReset{platform::TStateLayer::kCore, 
                                                     g_programFolder.clear();
                                                     g_programName.clear();
                                                     g_iniFileName.clear();
+                                                    g_otherWorkingFolderLogged = false;
                                                     // A restart starts in the folder the program was
                                                     // started in; the program folder may be gone.
                                                     if (!g_folderBeforeProgramFolder.empty()) {
@@ -285,6 +290,22 @@ void ReadInterfaceIni() {
   s.GR_GLANTIALIASING = ReadByteSetting(ini, "GR_GLANTIALIASING", 0);
 }
 
+namespace {
+
+// This run's data home as the close writes it to the registry, with a trailing separator.
+std::string ThisDataHome() {
+  return WithTrailingSeparator(g_programFolder.empty() ? platform::DataHome().string() : g_programFolder);
+}
+
+// Whether a folder setting names the folder given, whatever the links and separators on the way.
+bool IsSameFolder(const std::string& setting, const std::string& folder) {
+  const std::filesystem::path a = ResolveSettingPath(setting);
+  const std::filesystem::path b = ResolveSettingPath(folder);
+  return platform::IsPathInside(a, b, true) && platform::IsPathInside(b, a, true);
+}
+
+} // namespace
+
 std::string ReadWorkingFolder() {
   using platform::RegistryRoot;
   std::string name;
@@ -295,6 +316,17 @@ std::string ReadWorkingFolder() {
   }
   std::string working = platform::RegistryRead(root, kRegistryBaseKey, "Working").value_or("");
   working = WithTrailingSeparator(working);
+  // The store is one per account and names the folder of the last run that closed, which may
+  // have been another data home (one since moved away among them); its pictures and catalogue
+  // are not this run's.
+  const std::string home = ThisDataHome();
+  if (!IsSameFolder(working, home)) {
+    if (!g_otherWorkingFolderLogged)
+      LogLine(fmt::format("The working folder \"{}\" of {} is not this data home; using {}", working,
+                          platform::RegistryFile(root).string(), home));
+    g_otherWorkingFolderLogged = true;
+    working = home;
+  }
   g_settings.WorkingFolder = working;
   name = working + "DB\\Zelvoro.mdb";
   g_settings.DefaultDirSecondaria = working;

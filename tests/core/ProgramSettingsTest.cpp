@@ -2,12 +2,14 @@
 #include "core/Log.h"
 #include "platform/IniFile.h"
 #include "platform/Notices.h"
+#include "platform/ProgramState.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 #include <vector>
 
@@ -104,18 +106,75 @@ TEST_F(SettingsTest, CapitolatiRewriteAndRegistryWorkingFolder) {
   ASSERT_TRUE(ReadProgramIni());
   EXPECT_EQ(ProgramSettings().DefaultCapitolati, "X:\\a\\b.mdb");
 
-  // A working folder in the registry wins and is written back to the ini file.
-  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, kRegistryBaseKey, "Working", "W:\\w"));
+  // A working folder in the registry that names this data home wins, as written, and goes back
+  // to the ini file.
+  const std::string home = dir.Path().string();
+  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, kRegistryBaseKey, "Working", home));
   ASSERT_TRUE(ReadProgramIni());
-  EXPECT_EQ(ProgramSettings().DefaultCapitolati, "W:\\w\\DB\\Zelvoro.mdb");
-  EXPECT_EQ(ProgramSettings().DefaultDirSecondaria, "W:\\w\\");
-  EXPECT_EQ(TIniFile(IniFileName()).ReadString("Eseguibili", "DefaultCapitolati", ""), "W:\\w\\DB\\Zelvoro.mdb");
+  EXPECT_EQ(ProgramSettings().DefaultCapitolati, home + "\\DB\\Zelvoro.mdb");
+  EXPECT_EQ(ProgramSettings().DefaultDirSecondaria, home + "\\");
+  EXPECT_EQ(TIniFile(IniFileName()).ReadString("Eseguibili", "DefaultCapitolati", ""),
+            home + "\\DB\\Zelvoro.mdb");
 }
 
 TEST_F(SettingsTest, WorkingFolderLooksAtLocalMachineFirst) {
-  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, kRegistryBaseKey, "Working", "U:\\user\\"));
-  ASSERT_TRUE(RegistryWrite(RegistryRoot::LocalMachine, kRegistryBaseKey, "Working", "M:\\machine\\"));
-  EXPECT_EQ(ReadWorkingFolder(), "M:\\machine\\DB\\Zelvoro.mdb");
+  // Two spellings of this data home tell which store was read.
+  const auto link = dir / "link";
+  std::filesystem::create_directory_symlink(dir.Path(), link);
+  ASSERT_TRUE(
+      RegistryWrite(RegistryRoot::CurrentUser, kRegistryBaseKey, "Working", dir.Path().string() + "/"));
+  ASSERT_TRUE(RegistryWrite(RegistryRoot::LocalMachine, kRegistryBaseKey, "Working", link.string() + "/"));
+  EXPECT_EQ(ReadWorkingFolder(), link.string() + "/DB\\Zelvoro.mdb");
+}
+
+// The registry store is one per account and the data home may change between runs: a working
+// folder that is not this data home (the last run's other home, one moved away since, none at
+// all) gives way to this data home, in either store, and is logged once. The same home through
+// a link or with another separator is kept as written.
+TEST_F(SettingsTest, AWorkingFolderOfAnotherDataHomeGivesWayToThisOne) {
+  fendrel::test::TempDir other;
+  const std::string home = dir.Path().string() + "/";
+  const std::string moved = other.Path().string() + "-moved/";
+  const auto link = other / "home-link";
+  std::filesystem::create_directory_symlink(dir.Path(), link);
+  struct Case {
+    RegistryRoot store;
+    std::string working, expected;
+  } cases[] = {
+      {RegistryRoot::CurrentUser, other.Path().string() + "/", home},
+      {RegistryRoot::CurrentUser, moved, home},
+      {RegistryRoot::CurrentUser, "", home},
+      {RegistryRoot::CurrentUser, "Z:\\Fendrel", home},
+      {RegistryRoot::LocalMachine, other.Path().string(), home},
+      {RegistryRoot::CurrentUser, link.string() + "/", link.string() + "/"},
+      {RegistryRoot::CurrentUser, dir.Path().string(), dir.Path().string() + "\\"},
+      {RegistryRoot::LocalMachine, dir.Path().string() + "\\", dir.Path().string() + "\\"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.working);
+    std::filesystem::remove(dir / "reg-user.ini");
+    std::filesystem::remove(dir / "reg-machine.ini");
+    ASSERT_TRUE(RegistryWrite(c.store, kRegistryBaseKey, "Working", c.working));
+    ASSERT_TRUE(WriteFileAtomically(IniFileName(), "[Eseguibili]\nDefaultCapitolati=X:\\a\\b.mdb\n"));
+    fendrel::platform::ResetProgramState();
+    ProgramFolder() = home;
+    ProgramName() = "Conf";
+    ScopedLogCapture log;
+    for (int reading = 0; reading < 2; ++reading)
+      ASSERT_TRUE(ReadProgramIni());
+    const TProgramSettings &s = ProgramSettings();
+    EXPECT_EQ(s.WorkingFolder, c.expected);
+    EXPECT_EQ(s.DefaultDirSecondaria, c.expected);
+    EXPECT_EQ(s.DefaultCapitolati, c.expected + "DB\\Zelvoro.mdb");
+    EXPECT_EQ(TIniFile(IniFileName()).ReadString("Eseguibili", "DefaultCapitolati", ""), s.DefaultCapitolati);
+    if (c.expected == home) {
+      ASSERT_EQ(log.Lines().size(), 1u);
+      EXPECT_NE(log.Lines()[0].find("\"" + WithTrailingSeparator(c.working) + "\""), std::string::npos)
+          << log.Lines()[0];
+    } else {
+      EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
+    }
+  }
 }
 
 TEST_F(SettingsTest, DefaultStationKeysOnlyForDefaultConfCode) {

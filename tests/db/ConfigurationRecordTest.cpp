@@ -2,6 +2,7 @@
 // "DEFAULT" row resolved against the data home, a code of its own with and without a main
 // folder, a missing code and a missing column.
 #include "StartFixture.h"
+#include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,29 @@ TEST_F(ConfigurationRecordTest, DefaultRowFillsTheWorkingFolders) {
   EXPECT_EQ(i.ReportOutputFolder, s.PrintDir);
   EXPECT_EQ(i.TempFolder3, s.TempDir);
   EXPECT_TRUE(prompt.shown.empty());
+}
+
+// The record of a code of its own takes its picture folders from the registry's working folder,
+// which the account's last closed run wrote: another data home's, since moved away, gives way to
+// this one.
+TEST_F(ConfigurationRecordTest, AnotherDataHomeInTheRegistryLeavesThePictureFoldersHere) {
+  fendrel::test::TempDir others;
+  const std::filesystem::path other = others / "home";
+  std::filesystem::create_directories(other);
+  ASSERT_TRUE(platform::RegistryWrite(platform::RegistryRoot::CurrentUser, core::kRegistryBaseKey, "Working",
+                                      other.string() + "/"));
+  std::filesystem::rename(other, others / "elsewhere");
+  ASSERT_TRUE(core::ReadProgramIni());
+  core::TProgramSettings &s = core::ProgramSettings();
+  s.ConfCode = "SEDE02";
+  s.DefaultDirPrincipale = ".\\main";
+  ASSERT_TRUE(SyncConfigurationRecord());
+  const std::string here = home.Path().string() + "/";
+  EXPECT_EQ(s.PhotoImages, here);
+  EXPECT_EQ(s.DrawImages, here);
+  EXPECT_EQ(s.LayoutImages, here);
+  EXPECT_EQ(platform::TIniFile(IniFile()).ReadString("Eseguibili", "DefaultCapitolati", ""),
+            here + "DB\\Zelvoro.mdb");
 }
 
 TEST_F(ConfigurationRecordTest, MissingCodeShowsText15200) {

@@ -13,16 +13,22 @@
 #include "config/document/ConfSaveReader.h"
 #include "core/Log.h"
 #include "core/PowerModules.h"
+#include "core/ProgramSettings.h"
 #include "core/StartingFolder.h"
 #include "db/TextTables.h"
+#include "photometry/painting/ProductPictures.h"
+#include "platform/IniFile.h"
 #include "platform/Interruption.h"
+#include "platform/Registry.h"
 #include "ui/AttributeControls.h"
 #include "ui/DemoCatalogue.h"
 #include "ui/WindowText.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -403,6 +409,57 @@ TEST_F(ConfigurationFileOnDemo, AFailedOrUnsafePictureCopyLeavesOutItsElement) {
     EXPECT_NE(line.find("<val_longdescription>"), std::string::npos) << c.what;
     EXPECT_EQ(fs::exists(dataHome / "Listener/Attach/Images/FN24.jpg"), c.image) << c.what;
     d.Close();
+  }
+}
+
+// The registry names the working folder of the account's last closed run, which may have been
+// another data home, here or since moved away: the product picture, the copies the save attaches
+// and the ini file's catalogue come from this data home all the same.
+TEST_F(ConfigurationFileOnDemo, AnotherDataHomeInTheRegistryLendsNoPictures) {
+  Open();
+  const auto sha256 = [](const fs::path &file) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(test::TConfigurationFileDemo::FileBytes(file)),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+  };
+  QImage ours;
+  ASSERT_TRUE(ours.load(QString::fromStdString((home / "FN24.jpg").string())));
+  test::TempDir others;
+  for (const bool movedAway : {false, true}) {
+    SCOPED_TRACE(movedAway ? "the other home moved away" : "the other home in place");
+    const fs::path other = others / (movedAway ? "moved" : "home");
+    fs::create_directories(other / "Listener/Attach/Images");
+    for (const char *picture : {"FN24.jpg", "FN24_dim.jpg"}) {
+      QImage red(20, 10, QImage::Format_RGB32);
+      red.fill(Qt::red);
+      ASSERT_TRUE(red.save(QString::fromStdString((other / picture).string()), "JPG"));
+    }
+    ASSERT_TRUE(platform::RegistryWrite(platform::RegistryRoot::CurrentUser, core::kRegistryBaseKey,
+                                        "Working", other.string() + "/"));
+    if (movedAway) fs::rename(other, others / "elsewhere");
+    for (const char *folder : {"Listener/Attach/Images", "Listener/Attach/Drawings"}) {
+      fs::remove_all(home / folder);
+      fs::create_directories(home / folder);
+    }
+
+    core::ApplyWorkingFolder();
+    const std::string capitolati = home.Path().string() + "/DB\\Zelvoro.mdb";
+    EXPECT_EQ(core::ProgramSettings().DefaultCapitolati, capitolati);
+    EXPECT_EQ(platform::TIniFile(core::IniFileName()).ReadString("Eseguibili", "DefaultCapitolati", ""),
+              capitolati);
+    QImage photo;
+    ASSERT_TRUE(photometry::LoadPictureFile("FN24.jpg", photo));
+    EXPECT_EQ(photo.size(), ours.size());
+    EXPECT_EQ(photo.pixel(0, 0), ours.pixel(0, 0));
+
+    const std::string line = Element(Write(), "<val_value name=\"LINEA\" value=\"FN24\"", "val_value");
+    EXPECT_NE(line.find("<val_image>Attach\\Images\\FN24.jpg</val_image>"
+                        "<val_tec_image>Attach\\Drawings\\FN24_dim.jpg</val_tec_image>"),
+              std::string::npos)
+        << line;
+    EXPECT_EQ(sha256(home / "Listener/Attach/Images/FN24.jpg"), sha256(home / "FN24.jpg"));
+    EXPECT_EQ(sha256(home / "Listener/Attach/Drawings/FN24_dim.jpg"), sha256(home / "FN24_dim.jpg"));
   }
 }
 
