@@ -8,6 +8,7 @@
 #include "platform/TextCodec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 namespace fendrel::config {
@@ -139,7 +140,7 @@ void ExportCodeList(const TPartList &list, const std::filesystem::path &fileName
   }
   if (!platform::WriteFileAtomically(fileName, platform::Utf8ToCp1252(text)))
     throw std::filesystem::filesystem_error("code list cannot be written", fileName,
-                                            std::make_error_code(std::errc::io_error));
+                                            std::error_code(errno, std::generic_category()));
 }
 
 bool CodeListHasLines(const TPartList &list) {

@@ -25,6 +25,7 @@
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 #include "platform/dialux/ULDCreator.h"
+#include "platform/dialux/ULDError.h"
 
 #include <algorithm>
 #include <array>
@@ -85,6 +86,11 @@ namespace {
 std::string &WrittenFile() {
   static std::string file;
   return file;
+}
+
+TLuminaireFileFailure &FileFailure() {
+  static TLuminaireFileFailure failure;
+  return failure;
 }
 
 // Answers 2..7 of SendToProject in the log; true when the luminaire is in the project.
@@ -170,6 +176,10 @@ bool HandOverLuminaire() {
     try {
       tree.creator->SaveULD(target);
       WrittenFile() = target;
+    } catch (const platform::dialux::EULDWriteError &e) {
+      AddExportLogLine(std::string("dlx_M_ULD.SaveULD: ") + e.what());
+      FileFailure() = {e.File(), e.Reason()};
+      reached = false;
     } catch (const std::exception &e) {
       AddExportLogLine(std::string("dlx_M_ULD.SaveULD: ") + e.what());
       reached = false;
@@ -201,6 +211,8 @@ bool SendOrSaveLuminaire() {
 
 const std::string &WrittenLuminaireFile() { return WrittenFile(); }
 
+const TLuminaireFileFailure &LuminaireFileFailure() { return FileFailure(); }
+
 void DeleteExportWorkFiles() {
   for (const std::string &file : ExportWorkFiles()) {
     const std::filesystem::path path(file);
@@ -227,6 +239,7 @@ std::vector<std::string> RemoveStaleExportWorkFolders() {
 
 bool ExportToDialux(std::string &exportName) {
   WrittenFile().clear();
+  FileFailure() = {};
   ResetExportContext();
   TExportContext &c = ExportContext();
   // Whatever happens from here on, the context's lists and the components go at the end.

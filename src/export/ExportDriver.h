@@ -32,6 +32,14 @@ std::array<std::string, 5> ExportLuminaireNames(bool withPower = true);
 // wrote none (a failure, a newer luminaire kept in the project, a model copied instead).
 const std::string &WrittenLuminaireFile();
 
+// The target .uld the last export could not write and the system's words for why ("No space
+// left on device"); both empty when it wrote its target or failed otherwise.
+struct TLuminaireFileFailure {
+  std::string File;
+  std::string Reason;
+};
+const TLuminaireFileFailure &LuminaireFileFailure();
+
 // Deletes the work files this run's exports left in the temporary folder (the photometric
 // files of the light sources and the luminaire's side copy), under the deletion guard of
 // DeleteFiles: regular files only, in a folder inside the data home or our temporary folder.

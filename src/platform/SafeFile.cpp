@@ -64,6 +64,7 @@ bool WriteWithMode(const std::filesystem::path &path, std::string_view bytes, mo
   if (error != 0) {
     reason = std::strerror(error);
     ::unlink(tmp.c_str());
+    errno = error;
     return false;
   }
   // What a killed save of this file left beside it goes with the next save, also in the user's

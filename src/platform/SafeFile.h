@@ -16,7 +16,8 @@ namespace fendrel::platform {
 // leaves the old file) on any failure.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode = 0666);
-// The same, and why not when it fails: the system's words ("No space left on device").
+// The same, and why not when it fails: the system's words ("No space left on device"). After a
+// failure of either form errno holds that error, for callers that raise the system's error.
 bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes, std::string &reason,
                          mode_t newFileMode = 0666);
 

@@ -7,6 +7,7 @@
 #include "graphics/painter/GraphicEnvironment.h"
 #include "graphics/painter/StatusMessages.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFile.h"
 #include "platform/ShellOpen.h"
 #include "ui/OverwriteQuestion.h"
 #include "ui/SchedaCatalogo.h"
@@ -17,11 +18,11 @@
 #include <QPdfWriter>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 namespace fendrel::ui {
 
@@ -46,6 +47,12 @@ QByteArray PdfTextString(const QString &text) {
   return "<" + bytes.toHex().toUpper() + ">";
 }
 
+// A PDF file that could not be written, with the system's words for why.
+class EPdfWriteError : public std::runtime_error {
+public:
+  explicit EPdfWriteError(const std::string &reason) : std::runtime_error(reason) {}
+};
+
 // Writes the report into the file; raises on any failure, and then the file is untouched.
 void WritePdf(report::TReport &report, const std::string &fileName, const std::string &author) {
   QBuffer pages;
@@ -66,13 +73,10 @@ void WritePdf(report::TReport &report, const std::string &fileName, const std::s
   QByteArray document = pages.data();
   if (!AppendPdfDocumentInformation(document, report.Title.toStdString(), author, kPdfProducer))
     core::LogLine("Report export: " + fileName + " keeps the writer's document information");
-  QSaveFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + fileName);
-  if (file.write(document) != document.size()) {
-    file.cancelWriting();
-    throw std::runtime_error("cannot write " + fileName);
-  }
-  if (!file.commit()) throw std::runtime_error("cannot complete " + fileName);
+  std::string reason;
+  if (!platform::WriteFileAtomically(fileName, std::string_view(document.constData(), document.size()),
+                                     reason))
+    throw EPdfWriteError(reason);
 }
 
 } // namespace
@@ -168,7 +172,11 @@ bool ExportReport(TSchedaCatalogo *window, std::uint16_t flags, const std::strin
     WritePdf(*report, fileName, author);
   } catch (const std::exception &error) {
     core::LogLine("Report export failed: " + fileName + ": " + error.what());
-    prompt.MessageBox("Errore nel report", core::kApplicationTitle, platform::PromptButtons::Ok,
+    std::string text = "Errore nel report";
+    // A file that could not be written: the file and the system's words, which the user needs
+    // to mend it (a full disk).
+    if (dynamic_cast<const EPdfWriteError *>(&error)) text += "\n\n" + fileName + ": " + error.what();
+    prompt.MessageBox(text, core::kApplicationTitle, platform::PromptButtons::Ok,
                       platform::PromptIcon::Error);
     return false;
   }

@@ -40,7 +40,8 @@ void SaveReportAsPdf(TSchedaCatalogo *window, report::TReport &report, const std
 // saved; a program that could not be started for it is named in the window's status bar and
 // the log.
 // False without flag 8, or when the pages or the file could not be made: then no file is
-// written (an older one stays), the failure is logged and "Errore nel report" shown.
+// written (an older one stays), the failure is logged and "Errore nel report" shown, for a file
+// that could not be written followed by the file and the system's reason.
 bool ExportReport(TSchedaCatalogo *window, std::uint16_t flags, const std::string &fileName);
 
 // Appends to a finished PDF an incremental update whose document information names the title,

@@ -167,9 +167,18 @@ void TSchedaCatalogo::btOkClick() {
         graphics::ShowTimedStatusMessage(
             this, WrittenFileText(LanguageNumberCache()) + " " + dlx::WrittenLuminaireFile(),
             [this](QTimer *timer) { StatusTimerElapsed(timer); });
-    } else
-      platform::Prompt().MessageBox(ExportFailedText(), "", platform::PromptButtons::Ok,
-                                    platform::PromptIcon::Error);
+    } else {
+      std::string text = ExportFailedText();
+      // A luminaire file that could not be written: the file and the system's words, which the
+      // user needs to mend it (a full disk).
+      const dlx::TLuminaireFileFailure &failure = dlx::LuminaireFileFailure();
+      if (!failure.File.empty()) {
+        const std::string reason = failure.File + ": " + failure.Reason;
+        core::LogLine("btOkClick: " + reason);
+        text += "\n\n" + reason;
+      }
+      platform::Prompt().MessageBox(text, "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+    }
   } catch (const std::exception &e) {
     if (exportWindow_) exportWindow_->AppendLogLine(std::string("btOkClick: ") + e.what());
     core::LogLine(std::string("btOkClick: ") + e.what());

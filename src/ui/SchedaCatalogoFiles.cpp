@@ -70,6 +70,8 @@ constexpr const char *kCodeListFilter = "Zelvoro code list for Sorbe(*.csv)|*.cs
 constexpr const char *kCodeListExtension = ".csv";
 // "The code list is empty: no file was written."
 constexpr int kEmptyCodeListText = 961200;
+// "The code list was not saved.", above the file and the system's reason.
+constexpr int kCodeListNotSavedText = 961180;
 // The words "line" and "column" of the reason a configuration file could not be read.
 constexpr int kLineWordText = 961050;
 constexpr int kColumnWordText = 961051;
@@ -382,7 +384,12 @@ void TSchedaCatalogo::ExportCodeListCommand() {
   try {
     config::ExportCodeList(*partList_, std::filesystem::path(*name));
   } catch (const std::filesystem::filesystem_error &e) {
-    platform::Prompt().MessageBox(e.what(), "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
+    // The file and the system's words, which the user needs to mend it (a full disk).
+    const std::string reason = e.path1().string() + ": " + e.code().message();
+    core::LogLine("ExportCodeList: " + reason);
+    platform::Prompt().MessageBox(
+        WindowText(kCodeListNotSavedText, TMissingText::IdMarker, LanguageNumberCache()) + "\n\n" + reason,
+        "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
     return;
   }
   platform::Prompt().ShowMessage("Save file " + *name + " complete");

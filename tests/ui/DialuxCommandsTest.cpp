@@ -26,6 +26,7 @@
 
 #include "support/DemoModels.h"
 #include "support/ExportFileCheck.h"
+#include "support/FailingWrites.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,10 +37,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <system_error>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -322,7 +325,8 @@ TEST_F(DialuxCommandsOnDemo, AFailedExportShowsUserText3AndAnEmptyLogHidesItsPan
   Window().Action("muSalvafileDIALux")->trigger();
   const auto boxes = ShownOf("messagebox");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, db::TradUserText(3));
+  EXPECT_EQ(boxes[0].text,
+            db::TradUserText(3) + "\n\n" + refusingTarget + ": " + std::generic_category().message(ENOTDIR));
   EXPECT_FALSE(fs::exists(refusingTarget));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // The panel shows only when the export wrote to its log.
@@ -330,6 +334,47 @@ TEST_F(DialuxCommandsOnDemo, AFailedExportShowsUserText3AndAnEmptyLogHidesItsPan
 }
 
 // ---- with the export driver writing its files
+
+// A luminaire file that cannot be written (a full disk) shows user text 3, then the file and
+// the system's reason; the export log line names both, the application log has them once, the
+// old file stays whole and no file is named written.
+TEST_F(DialuxCommandsOnDemo, AFullDiskShowsUserText3WithTheFileAndTheReasonAndKeepsTheOldFile) {
+  const fs::path file = home / "kept.uld";
+  demo.prompt.paths = {file.string()};
+  Window().Action("muSalvafileDIALux")->trigger();
+  const std::string older = test::TConfigurationFileDemo::FileBytes(file);
+  ASSERT_FALSE(older.empty());
+  const auto status = [this] { return Window().findChild<ui::TStatusBar *>("StatusBar")->PanelText(3); };
+  Window().findChild<ui::TStatusBar *>("StatusBar")->SetPanelText(3, "");
+
+  demo.prompt.shown.clear();
+  demo.prompt.paths = {file.string()};
+  demo.prompt.answers = {platform::PromptResult::Yes}; // replace it
+  test::FailWritesOf(file, ENOSPC);
+  core::ScopedLogCapture log;
+  Window().SetExportCommandsEnabled(true);
+  Window().Action("muSalvafileDIALux")->trigger();
+  platform::FileWriteCall() = nullptr;
+
+  const std::string reason = file.string() + ": " + std::generic_category().message(ENOSPC);
+  const auto boxes = ShownOf("messagebox");
+  ASSERT_EQ(boxes.size(), 2u); // whether to replace the file, then the failure
+  EXPECT_EQ(boxes[1].text, db::TradUserText(3) + "\n\n" + reason);
+  EXPECT_EQ(test::LinesNaming(log.Lines(), file.string()), 1);
+  EXPECT_TRUE(log.Contains("btOkClick: " + reason));
+  std::vector<std::string> exportLog;
+  for (int i = 0; i < LogList()->count(); ++i)
+    exportLog.push_back(LogList()->item(i)->text().toStdString());
+  EXPECT_NE(std::find(exportLog.begin(), exportLog.end(),
+                      "dlx_M_ULD.SaveULD: cannot write the luminaire file \"" + file.string() +
+                          "\": " + std::generic_category().message(ENOSPC)),
+            exportLog.end())
+      << ::testing::PrintToString(exportLog);
+  EXPECT_EQ(test::TConfigurationFileDemo::FileBytes(file), older);
+  EXPECT_EQ(status(), "");
+  for (const auto &entry : fs::directory_iterator(home.Path()))
+    EXPECT_NE(entry.path().filename().string().rfind("kept.uld.tmp", 0), 0u) << entry.path();
+}
 
 TEST_F(DialuxCommandsOnDemo, AnExportReturningTrueHandsItsNameToTheHost) {
   auto &settings = core::ProgramSettings();

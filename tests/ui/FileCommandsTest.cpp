@@ -8,9 +8,13 @@
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
+#include "db/TextTables.h"
+#include "platform/SafeFile.h"
 #include "platform/ShellOpen.h"
 #include "ui/AttributeControls.h"
 #include "ui/MakerWebLinks.h"
+
+#include "support/FailingWrites.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -19,6 +23,10 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -116,23 +124,53 @@ TEST_F(FileCommandsOnDemo, AnEmptyCodeListWritesNoFileAndSaysSo) {
   EXPECT_FALSE(fs::exists(file));
 }
 
-TEST_F(FileCommandsOnDemo, AFileErrorIsShownAndNothingIsComplete) {
+// A code list that cannot be saved says so in the window's language, then the file and the
+// system's reason, which the user needs to mend it (a full disk); it is logged once, the old
+// file stays whole and nothing is reported complete.
+TEST_F(FileCommandsOnDemo, AFileErrorShowsTheFileAndTheSystemsReasonAndKeepsTheOldFile) {
   fs::create_directories(home / "taken.csv/inside");
+  const fs::path kept = home / "kept.csv";
+  ASSERT_TRUE(platform::WriteFileAtomically(kept, "\"OLD\";;1\r\n"));
   const struct {
     const char *what;
-    std::string file;
-  } cases[] = {{"a missing folder", (home / "missing/list.csv").string()},
-               {"a folder in the file's place", (home / "taken.csv").string()}};
+    fs::path file;
+    int error;
+    bool fullDisk;
+    int language;
+  } cases[] = {{"a missing folder", home / "missing/list.csv", ENOENT, false, 1},
+               {"a folder in the file's place", home / "taken.csv", EISDIR, false, 2},
+               {"a full disk", kept, ENOSPC, true, 3}};
+  const auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto &entry : fs::directory_iterator(home.Path()))
+      found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::string> before = names();
   for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Window().TestHooks().LanguageNumberCache() = c.language;
     demo.prompt.shown.clear();
-    demo.prompt.paths = {c.file};
+    demo.prompt.paths = {c.file.string()};
+    demo.prompt.answers = {platform::PromptResult::Yes}; // replace the old file
+    if (c.fullDisk) test::FailWritesOf(c.file, c.error);
+    core::ScopedLogCapture log;
     Window().btExportSorbeCSVClick();
-    ASSERT_EQ(demo.prompt.shown.size(), 2u) << c.what;
-    EXPECT_EQ(demo.prompt.shown[1].kind, "messagebox") << c.what;
-    EXPECT_EQ(demo.prompt.shown[1].text.find("complete"), std::string::npos) << c.what;
-    EXPECT_FALSE(demo.prompt.shown[1].text.empty()) << c.what;
+    platform::FileWriteCall() = nullptr;
+    ASSERT_FALSE(demo.prompt.shown.empty());
+    const auto &box = demo.prompt.shown.back();
+    EXPECT_EQ(box.kind, "messagebox");
+    const std::string reason = c.file.string() + ": " + std::generic_category().message(c.error);
+    EXPECT_EQ(box.text, db::TradTextLang(c.language, 961180) + "\n\n" + reason);
+    EXPECT_NE(box.text.rfind("x", 0), 0u);
+    EXPECT_EQ(test::LinesNaming(log.Lines(), c.file.string()), 1);
+    EXPECT_TRUE(log.Contains("ExportCodeList: " + reason));
   }
+  EXPECT_EQ(db::TradTextLang(3, 961180), "Die Codeliste wurde nicht gespeichert.");
   EXPECT_TRUE(fs::is_directory(home / "taken.csv/inside"));
+  EXPECT_EQ(test::TConfigurationFileDemo::FileBytes(kept), "\"OLD\";;1\r\n");
+  EXPECT_EQ(names(), before); // no temporary left
 }
 
 TEST_F(FileCommandsOnDemo, TheWebLinksOpenTheMakersPagesInTheWindowsLanguage) {

@@ -11,12 +11,15 @@
 #include "db/Users.h"
 #include "graphics/painter/GraphicEnvironment.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFile.h"
 #include "platform/ShellOpen.h"
 #include "ui/ReportExport.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/report/Report.h"
 #include "ui/report/ReportPreview.h"
 #include "ui/widgets/StatusBar.h"
+
+#include "support/FailingWrites.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,10 +32,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <system_error>
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -237,8 +243,48 @@ TEST_F(ReportExportOnDemo, AnExistingFileIsOverwrittenOnlyOnYesAndAFolderIsNotAs
   window->btPrintPDFClick();
   ASSERT_EQ(prompt.shown.size(), 2u);
   EXPECT_EQ(prompt.shown[0].kind, "save");
-  EXPECT_EQ(prompt.shown[1].text, "Errore nel report");
+  EXPECT_EQ(prompt.shown[1].text,
+            "Errore nel report\n\n" + folder.string() + ": " + std::generic_category().message(EISDIR));
   EXPECT_TRUE(fs::is_directory(folder));
+}
+
+// A PDF that cannot be written shows "Errore nel report", then the file and the system's reason,
+// which the user needs to mend it (a full disk); it is logged once, the older file stays whole
+// and nothing is opened or announced.
+TEST_F(ReportExportOnDemo, AFileThatCannotBeWrittenShowsTheFileAndTheReasonAndKeepsTheOlderOne) {
+  ShowPage("cfReport");
+  const fs::path kept = home.Path() / "kept.pdf";
+  std::ofstream(kept) << "older";
+  const struct {
+    const char *what;
+    fs::path file;
+    int error;
+    bool fullDisk;
+  } cases[] = {{"a full disk", kept, ENOSPC, true},
+               {"a missing folder", home / "missing/new.pdf", ENOENT, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    prompt.shown.clear();
+    prompt.paths.push_back(c.file.string());
+    if (c.fullDisk) {
+      prompt.answers.push_back(platform::PromptResult::Yes); // replace the older file
+      test::FailWritesOf(c.file, c.error);
+    }
+    core::ScopedLogCapture log;
+    window->btPrintPDFClick();
+    platform::FileWriteCall() = nullptr;
+    const std::string reason = c.file.string() + ": " + std::generic_category().message(c.error);
+    ASSERT_FALSE(prompt.shown.empty());
+    EXPECT_EQ(prompt.shown.back().kind, "messagebox");
+    EXPECT_EQ(prompt.shown.back().text, "Errore nel report\n\n" + reason);
+    EXPECT_EQ(test::LinesNaming(log.Lines(), c.file.string()), 1);
+    EXPECT_TRUE(log.Contains("Report export failed: " + reason));
+  }
+  std::ifstream older(kept);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "older");
+  EXPECT_TRUE(opened.opened.empty());
+  for (const auto &entry : fs::directory_iterator(home.Path()))
+    EXPECT_NE(entry.path().filename().string().rfind("kept.pdf.tmp", 0), 0u) << entry.path();
 }
 
 TEST_F(ReportExportOnDemo, AFailedPageGenerationWritesNoFileKeepsTheOlderOneAndSaysSo) {

@@ -123,8 +123,8 @@ void TULDCreator::SaveULD(const std::string &file) {
   const TULDLuminaire &luminaire = Taken("SaveULD");
   if (file.empty()) throw EULDError("SaveULD: no file name given");
   const std::string document = WriteUldDocument(luminaire);
-  if (!WriteFileAtomically(fs::path(file), document))
-    throw EULDError(fmt::format("cannot write the luminaire file \"{}\"", file));
+  std::string reason;
+  if (!WriteFileAtomically(fs::path(file), document, reason)) throw EULDWriteError(file, reason);
 }
 
 } // namespace fendrel::platform::dialux

@@ -52,7 +52,8 @@ public:
   // plain file name; see TULDSendResult. Fails only before AddLuminaire.
   int SendToProject();
   // Writes exactly the path given, through a temporary file renamed over it; a failure keeps
-  // the old file. Fails before AddLuminaire and when the file cannot be written.
+  // the old file. Fails before AddLuminaire and when the file cannot be written (EULDWriteError,
+  // with the system's reason).
   void SaveULD(const std::string &file);
 
   // The .uld text of the luminaire taken (fails before AddLuminaire).

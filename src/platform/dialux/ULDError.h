@@ -15,6 +15,20 @@ public:
   explicit EULDError(const std::string &message) : std::runtime_error(message) {}
 };
 
+// A luminaire file that could not be written: the file and the system's words for why ("No
+// space left on device"), which the main window shows beside its own message.
+class EULDWriteError : public EULDError {
+public:
+  EULDWriteError(const std::string &file, const std::string &reason)
+      : EULDError("cannot write the luminaire file \"" + file + "\": " + reason), file_(file),
+        reason_(reason) {}
+  const std::string &File() const { return file_; }
+  const std::string &Reason() const { return reason_; }
+
+private:
+  std::string file_, reason_;
+};
+
 // The values must be finite numbers (a NaN or an infinity would reach the .uld): otherwise
 // EULDError naming the operation.
 double RequireFinite(double value, const char *operation);

@@ -345,7 +345,8 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
 
 -- The code list for the Sorbe tool
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
-  (961200, 'Il listino codici è vuoto: nessun file è stato scritto.', 'The code list is empty: no file was written.', 'Die Codeliste ist leer: Es wurde keine Datei geschrieben.', 'La liste des codes est vide : aucun fichier n''a été écrit.', 'La lista de códigos está vacía: no se ha escrito ningún archivo.', '');
+  (961200, 'Il listino codici è vuoto: nessun file è stato scritto.', 'The code list is empty: no file was written.', 'Die Codeliste ist leer: Es wurde keine Datei geschrieben.', 'La liste des codes est vide : aucun fichier n''a été écrit.', 'La lista de códigos está vacía: no se ha escrito ningún archivo.', ''),
+  (961180, 'Il listino codici non è stato salvato.', 'The code list was not saved.', 'Die Codeliste wurde nicht gespeichert.', 'La liste des codes n''a pas été enregistrée.', 'La lista de códigos no se ha guardado.', '');
 
 -- A configuration file saved for another luminaire than the one the window configures
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
