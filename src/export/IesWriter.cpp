@@ -263,21 +263,25 @@ void AppendNumbers(std::vector<std::string> &lines, const std::vector<double> &v
   if (!line.empty()) lines.push_back(line);
 }
 
-// The ASCII spelling of a character, or null when it has none.
+// The ASCII spelling of a character, or null when it has none: a letter with an umlaut as it is
+// written without one (ae, oe, ue), any other accented letter without its accent.
 const char *AsciiSpelling(char32_t c) {
   struct TSpelling {
     char32_t from, to;
     const char *ascii;
   };
   static const TSpelling kSpellings[] = {
-      {U'\u00C0', U'\u00C5', "A"},    {U'\u00C6', U'\u00C6', "AE"}, {U'\u00C7', U'\u00C7', "C"},
-      {U'\u00C8', U'\u00CB', "E"},    {U'\u00CC', U'\u00CF', "I"},  {U'\u00D0', U'\u00D0', "D"},
-      {U'\u00D1', U'\u00D1', "N"},    {U'\u00D2', U'\u00D6', "O"},  {U'\u00D7', U'\u00D7', "x"},
-      {U'\u00D8', U'\u00D8', "O"},    {U'\u00D9', U'\u00DC', "U"},  {U'\u00DD', U'\u00DD', "Y"},
-      {U'\u00DF', U'\u00DF', "ss"},   {U'\u00E0', U'\u00E5', "a"},  {U'\u00E6', U'\u00E6', "ae"},
+      {U'\u00C0', U'\u00C3', "A"},    {U'\u00C4', U'\u00C4', "Ae"}, {U'\u00C5', U'\u00C5', "A"},
+      {U'\u00C6', U'\u00C6', "AE"},   {U'\u00C7', U'\u00C7', "C"},  {U'\u00C8', U'\u00CB', "E"},
+      {U'\u00CC', U'\u00CF', "I"},    {U'\u00D0', U'\u00D0', "D"},  {U'\u00D1', U'\u00D1', "N"},
+      {U'\u00D2', U'\u00D5', "O"},    {U'\u00D6', U'\u00D6', "Oe"}, {U'\u00D7', U'\u00D7', "x"},
+      {U'\u00D8', U'\u00D8', "O"},    {U'\u00D9', U'\u00DB', "U"},  {U'\u00DC', U'\u00DC', "Ue"},
+      {U'\u00DD', U'\u00DD', "Y"},    {U'\u00DF', U'\u00DF', "ss"}, {U'\u00E0', U'\u00E3', "a"},
+      {U'\u00E4', U'\u00E4', "ae"},   {U'\u00E5', U'\u00E5', "a"},  {U'\u00E6', U'\u00E6', "ae"},
       {U'\u00E7', U'\u00E7', "c"},    {U'\u00E8', U'\u00EB', "e"},  {U'\u00EC', U'\u00EF', "i"},
-      {U'\u00F0', U'\u00F0', "d"},    {U'\u00F1', U'\u00F1', "n"},  {U'\u00F2', U'\u00F6', "o"},
-      {U'\u00F8', U'\u00F8', "o"},    {U'\u00F9', U'\u00FC', "u"},  {U'\u00FD', U'\u00FD', "y"},
+      {U'\u00F0', U'\u00F0', "d"},    {U'\u00F1', U'\u00F1', "n"},  {U'\u00F2', U'\u00F5', "o"},
+      {U'\u00F6', U'\u00F6', "oe"},   {U'\u00F8', U'\u00F8', "o"},  {U'\u00F9', U'\u00FB', "u"},
+      {U'\u00FC', U'\u00FC', "ue"},   {U'\u00FD', U'\u00FD', "y"},
       {U'\u00FF', U'\u00FF', "y"},    {U'\u0152', U'\u0152', "OE"}, {U'\u0153', U'\u0153', "oe"},
       {U'\u00B0', U'\u00B0', " deg"}, {U'\u00B5', U'\u00B5', "u"},  {U'\u00B2', U'\u00B2', "2"},
       {U'\u00B3', U'\u00B3', "3"},    {U'\u00A0', U'\u00A0', " "},  {U'\u2013', U'\u2014', "-"},

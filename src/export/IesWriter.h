@@ -87,8 +87,9 @@ enum TIesBuildResult : int {
 int BuildIesText(std::string_view eulumdat, const TIesKeywords &keywords, bool feet, std::string &ies,
                  std::string &reason);
 
-// The text as printable ASCII: accented Latin letters lose their accents, a few signs get an
-// ASCII spelling, control characters become blanks, anything else becomes "?".
+// The text as printable ASCII: letters with an umlaut are spelled as without one ("ä" "ae",
+// "ß" "ss"), other accented Latin letters lose their accents, a few signs get an ASCII
+// spelling, control characters become blanks, anything else becomes "?".
 std::string IesAscii(std::string_view utf8);
 
 // A number of the IES file: six significant digits, no exponent, "." as decimal separator,

@@ -9,6 +9,7 @@
 #include "core/FormatFloat.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
+#include "core/TextHelpers.h"
 #include "db/Cmdb.h"
 #include "export/DataItemTree.h"
 #include "export/ElementGeometry.h"
@@ -55,6 +56,8 @@ namespace fs = std::filesystem;
 constexpr std::size_t kEnglishName = 1;
 // The text-table language of the files' own words.
 constexpr int kEnglish = 2;
+// The window text that names a side ("side %1") in the window's language.
+constexpr int kSideText = 961300;
 
 std::atomic<unsigned> g_serial{0};
 
@@ -347,17 +350,41 @@ std::vector<TSideSlots> SlotsBySide() {
   return sides;
 }
 
-// What a file stands for: "side N" for the first lit element the rules hold on side N (its
+// What a file stands for, in the window's language for line 9 and [LUMINAIRE] and in English
+// for the IES file's notes: "side N" for the first lit element the rules hold on side N (its
 // body; the sides' files come in the order of their first light source), else the element's
-// English description in lower case ("adjustable arm", "pole").
-std::string SideLabel(int element, std::set<int> &sidesNamed) {
+// description ("adjustable arm", "Mast").
+struct TStandsFor {
+  std::string shown, english;
+};
+
+// The description as it follows the window's side words: starting in lower case where they do
+// ("lato 1", "braccio orientabile"), as the catalogue writes it where they do not ("Seite 1",
+// "Schwenkarm"). A word in capitals ("LED") keeps them.
+std::string AfterSideWords(std::string text, const std::string &sideWords) {
+  const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  if (!sideWords.empty() && lower(sideWords.front()) && text.size() > 1 && upper(text[0]) && !upper(text[1]))
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+TStandsFor SideLabel(int element, std::set<int> &sidesNamed, int language) {
   config::TAggregateTables &t = config::Aggregate();
-  if (element < 1 || element >= t.counts.elementCount) return "light source";
+  if (element < 1 || element >= t.counts.elementCount) return {"light source", "light source"};
+  std::string sideWords = config::TextById(kSideText, language);
+  if (platform::TrimView(sideWords).empty()) sideWords = "side %1";
   const config::ElementRecord &e = t.Element(element);
-  if (e.holder2 >= 1 && sidesNamed.insert(e.holder2).second) return fmt::format("side {}", e.holder2);
-  std::string text = config::TextByIdOrDefault(e.description, e.descriptionTextId, kEnglish);
-  text = platform::AsciiLower(text.empty() ? e.name : text);
-  return text.empty() ? "light source" : text;
+  if (e.holder2 >= 1 && sidesNamed.insert(e.holder2).second) {
+    const std::string number = std::to_string(e.holder2);
+    return {core::FilledText(sideWords, number), "side " + number};
+  }
+  std::string english = config::TextByIdOrDefault(e.description, e.descriptionTextId, kEnglish);
+  english = platform::AsciiLower(english.empty() ? e.name : english);
+  if (english.empty()) english = "light source";
+  std::string shown = config::TextByIdOrDefault(e.description, e.descriptionTextId, language);
+  shown = AfterSideWords(shown.empty() ? e.name : shown, sideWords);
+  return {shown.empty() ? english : shown, english};
 }
 
 config::TPartList PartListWithHolders() {
@@ -459,7 +486,8 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     std::set<int> sidesNamed;
     for (std::size_t g = 0; g < sides.size(); ++g) {
       const TSideSlots &side = sides[g];
-      const std::string label = SideLabel(side.element, sidesNamed);
+      const TStandsFor standsFor = SideLabel(side.element, sidesNamed, language);
+      const std::string &label = standsFor.english;
       std::string base = setName + "_" + std::to_string(g + 1);
       SanitizeLdtFileName(base);
       const std::string ldtName = base + ".ldt", iesName = base + ".ies";
@@ -491,7 +519,7 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
         sideLumens += slot.totalFlux;
       }
       const std::string sideArticle = ElementArticle(parts, side.element);
-      const TLooseSide looseSide{luminaire, label, sideArticle.empty() ? productCode : sideArticle,
+      const TLooseSide looseSide{luminaire, standsFor.shown, sideArticle.empty() ? productCode : sideArticle,
                                  ElementDrawnLength(side.element)};
       std::string ldt, reason, note;
       TEulumdatData joined;

@@ -62,6 +62,21 @@ std::string CutToFit(const std::string &text, std::size_t limit) {
   return text.substr(0, limit);
 }
 
+// The luminaire's name within limit bytes. A longer name keeps its first clause and the
+// technical data the catalogue appends after its last " - " ("IP40"), and of the clauses
+// between as many as fit, dropping whole ones from the end: "Lineares Gehäuse Fendrel Orlan 24
+// aus Aluminium - IP40". A first clause that leaves no room for the data is cut as any text.
+std::string NameToFit(const std::string &name, std::size_t limit) {
+  if (name.size() <= limit) return name;
+  const std::size_t dash = name.rfind(" - ");
+  if (dash != std::string::npos && dash > 0) {
+    const std::string description = name.substr(0, dash), data = name.substr(dash);
+    const std::size_t firstClause = std::min({description.find(", "), description.find(" - "), description.size()});
+    if (firstClause + data.size() <= limit) return CutToFit(description, limit - data.size()) + data;
+  }
+  return CutToFit(name, limit);
+}
+
 struct TSourceFile {
   std::vector<std::string> lines;
   double flux = 0;
@@ -129,8 +144,8 @@ bool JoinSideLdtFiles(const std::vector<std::string> &files, const TLooseSide &s
 
   // The file's bytes are Windows-1252: one byte per character.
   const std::string tail = platform::Utf8ToCp1252(" - " + side.standsFor);
-  const std::string name = CutToFit(platform::Utf8ToCp1252(side.luminaireName),
-                                    kNameLimit > tail.size() ? kNameLimit - tail.size() : 0);
+  const std::string name = NameToFit(platform::Utf8ToCp1252(side.luminaireName),
+                                     kNameLimit > tail.size() ? kNameLimit - tail.size() : 0);
   out[kName] = (name + tail).substr(0, kNameLimit);
   if (!side.article.empty()) out[kNumber] = platform::Utf8ToCp1252(side.article).substr(0, kNameLimit);
   // A body shorter than its light (an arm's post under its board) does not bound it.

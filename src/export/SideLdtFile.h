@@ -22,14 +22,15 @@ namespace fendrel::dlx {
 // What the joined file says of its side (UTF-8 texts).
 struct TLooseSide {
   std::string luminaireName;
-  std::string standsFor; // "side 1", "pole"
+  std::string standsFor; // "side 1", "pole", "Seite 1", "Mast": in the window's language
   std::string article;   // the side's part-list code; empty: the first file's number stands
   double bodyLength = 0; // mm, 0 when not known
 };
 
 // The files are the writer's bytes (Windows-1252, CR LF lines), one lamp set each. Line 9 keeps
-// what it stands for whole and as many of the luminaire name's clauses (or words) as the
-// format's 78 characters allow; line 10 is cut there too. False, with the reason, when one is not such a file. Files
+// what it stands for whole and, within the format's 78 characters, the luminaire name's first
+// clause and the technical data after its last " - " with as many of the clauses between as
+// fit (else as many clauses or words as fit); line 10 is cut there too. False, with the reason, when one is not such a file. Files
 // on different angle grids cannot be averaged: the first file's curve then stands for them all,
 // and note says so.
 bool JoinSideLdtFiles(const std::vector<std::string> &files, const TLooseSide &side, std::string &joined,

@@ -224,8 +224,8 @@ TEST_F(DemoRulesTest, ALampTypeDetourKeepsTheChosenLedSource) {
 }
 
 // FEN24ST's light source keeps the rules of its description: the LED sources with LED lamps,
-// L940 only on the FN24 line, T528 only with fluorescent lamps; the detour gives back an LED
-// source only where the line still admits it.
+// L940 only on the FN24 line, T528 only with fluorescent lamps; the detour gives back the LED
+// source where the line still admits it, else the line's source of the same colour temperature.
 TEST_F(DemoRulesTest, FEN24STsSourceFollowsTheLampTypeAndTheLine) {
   ASSERT_TRUE(Load("FEN24ST"));
   RunGenerationLoop();
@@ -247,7 +247,7 @@ TEST_F(DemoRulesTest, FEN24STsSourceFollowsTheLampTypeAndTheLine) {
     Set("LINEA", c.line);
     EXPECT_EQ(offered(), c.offered) << c.lamp << " " << c.line;
   }
-  // L940 chosen on FN24, the line changed to FE24 during the detour: back on LED the first LED
+  // L940 chosen on FN24, the line changed to FE24 during the detour: back on LED the 4000 K
   // source FE24 admits.
   Set("TIPOLAMP", "LED");
   Set("LINEA", "FN24");
@@ -255,7 +255,8 @@ TEST_F(DemoRulesTest, FEN24STsSourceFollowsTheLampTypeAndTheLine) {
   Set("TIPOLAMP", "FL");
   Set("LINEA", "FE24");
   Set("TIPOLAMP", "LED");
-  EXPECT_EQ(Value("SORG"), "L830");
+  EXPECT_EQ(Value("SORG"), "L840");
+  EXPECT_EQ(Value("TSORGE"), "4000");
   EXPECT_EQ(offered(), "L830 L840");
   EXPECT_TRUE(warnings.empty()) << warnings.front();
 }

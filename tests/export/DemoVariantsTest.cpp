@@ -539,10 +539,10 @@ TEST_F(UldVariantsTest, TheLuminaireFileSaysWhatItsPhotometricFilesSay) {
       const TLdtFigures loose = Figures(ldt.string());
       const std::vector<std::string> lines = Lines(ldt.string());
       // The first lit element of a side is that side; the others (the arm, the pole) say
-      // what they are.
+      // what they are; in the window's language (the fixture's Italian).
       const config::ElementRecord &element = T().Element(lit[k]);
       const bool side = element.holder2 >= 1 && sides.insert(element.holder2).second;
-      EXPECT_NE(lines[8].find(side ? fmt::format(" - side {}", element.holder2) : " - "), std::string::npos)
+      EXPECT_NE(lines[8].find(side ? fmt::format(" - lato {}", element.holder2) : " - "), std::string::npos)
           << lines[8];
       EXPECT_NEAR(loose.flux, perElement[lit[k]].first, 0.011);
       EXPECT_NEAR(loose.watts, perElement[lit[k]].second, 0.011);

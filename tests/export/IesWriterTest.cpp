@@ -273,8 +273,22 @@ TEST_F(IesWriterTest, CountsBallastAndKeywordLines) {
   EXPECT_EQ(std::vector<std::string>(long_.begin() + 1, long_.begin() + 10),
             (std::vector<std::string>{"[TEST]", "[TESTLAB]", "[ISSUEDATE] 2026-12-14", "[MANUFAC]",
                                       "[LUMINAIRE] Lampada a sospensione", "[MORE] " + std::string(125, 'x'),
-                                      "[MORE] " + std::string(75, 'x') + " fur Aussen - 4000 K?",
+                                      "[MORE] " + std::string(75, 'x') + " fuer Aussen - 4000 K?",
                                       "[OTHER] first", "[MORE] second line"}));
+}
+
+// A letter the IES file cannot hold takes its usual ASCII spelling: an umlaut as it is written
+// without one, any other accent dropped.
+TEST(IesAsciiTest, LettersTakeTheirUsualSpelling) {
+  const struct {
+    const char *text, *ascii;
+  } cases[] = {
+      {"Lineares Geh\u00e4use", "Lineares Gehaeuse"},
+      {"\u00d6l, \u00dcber, \u00c4u\u00dferes, gr\u00f6\u00dfer, T\u00fcr", "Oel, Ueber, Aeusseres, groesser, Tuer"},
+      {"M\u00e2t, c\u00f4t\u00e9, Cuerpo empotrado en el s\u00f3tano, \u00c5", "Mat, cote, Cuerpo empotrado en el sotano, A"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(IesAscii(c.text), c.ascii) << c.text;
 }
 
 // Decimals are written with "." under a comma locale too.

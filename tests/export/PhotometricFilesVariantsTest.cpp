@@ -283,10 +283,11 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
       EXPECT_EQ(counts[0], std::stod(l[26]));
       EXPECT_NEAR(counts[0] * counts[1], std::stod(l[28]), 0.01);
       EXPECT_NEAR(counts[12], std::stod(l[31]), 0.01);
-      // Each file says what it stands for: side 1 first, then the arm.
+      // Each file says what it stands for in the window's language (the fixture's Italian): side
+      // 1 first, then the arm.
       EXPECT_NE(Keyword(i, "LUMINAIRE")
-                    .find(n == 1 ? " - side 1"
-                          : arm  ? " - adjustable arm"
+                    .find(n == 1 ? " - lato 1"
+                          : arm  ? " - braccio orientabile"
                                  : " - "),
                 std::string::npos)
           << Keyword(i, "LUMINAIRE");
@@ -324,8 +325,9 @@ TEST_F(PhotometricFilesVariantsTest, EachFileDescribesItsConfiguredSource) {
   }
 }
 
-// A lighting designer's reading of the pairs: both files of a pair name the same luminaire (in
-// the window's language), side, article and lamps; the EULUMDAT luminaire is as long as the
+// A lighting designer's reading of the pairs: both files of a pair name the same luminaire and
+// side (in the window's language, with the catalogue's technical data), article and lamps; the
+// EULUMDAT luminaire is as long as the
 // side's body, whatever length of it the modules light, and the IES luminous area is the lit
 // length.
 TEST_F(PhotometricFilesVariantsTest, EachPairNamesOneSideAsLongAsItsBody) {
@@ -336,6 +338,7 @@ TEST_F(PhotometricFilesVariantsTest, EachPairNamesOneSideAsLongAsItsBody) {
   struct TFile {
     const char *standsFor, *article;
     int length, luminousLength;
+    const char *line9 = nullptr, *iesLuminaire = nullptr; // when given, the whole texts
   };
   const struct {
     const char *aggregate, *body;
@@ -351,7 +354,9 @@ TEST_F(PhotometricFilesVariantsTest, EachPairNamesOneSideAsLongAsItsBody) {
        2,
        "Fendrel Orlan 24 linear aluminium body",
        "LED 18W",
-       {{"side 1", "FN24.2000.840.015", 2000, 1760}, {"adjustable arm", "FN24.ARM.840.015", 300, 290}}},
+       {{"side 1", "FN24.2000.840.015", 2000, 1760, "Fendrel Orlan 24 linear aluminium body, Class II - IP40 - side 1"},
+        {"adjustable arm", "FN24.ARM.840.015", 300, 290,
+         "Fendrel Orlan 24 linear aluminium body, Class II - IP40 - adjustable arm"}}},
       {"FEN24RB",
        "FN24",
        {{"LUNGH1", "1850"}},
@@ -388,14 +393,37 @@ TEST_F(PhotometricFilesVariantsTest, EachPairNamesOneSideAsLongAsItsBody) {
        3,
        "Lineares Geh\u00e4use Fendrel Orlan 24",
        "LED 49W",
-       {{"side 1", "FN24.2450.840.015", 2450, 2409}}},
+       {{"Seite 1", "FN24.2450.840.015", 2450, 2409}}},
+      // In the German window the side words and the arm's are German, and a name too long for
+      // line 9 drops its middle clause but keeps its protection.
+      {"FEN24RB",
+       "FN24",
+       {{"LUNGH1", "2000"}},
+       3,
+       "Lineares Geh\u00e4use Fendrel Orlan 24",
+       "LED 18W",
+       {{"Seite 1", "FN24.2000.840.015", 2000, 1760,
+         "Lineares Geh\u00e4use Fendrel Orlan 24 aus Aluminium - IP40 - Seite 1",
+         "Lineares Gehaeuse Fendrel Orlan 24 aus Aluminium - IP40 - Seite 1"},
+        {"Schwenkarm", "FN24.ARM.840.015", 300, 290,
+         "Lineares Geh\u00e4use Fendrel Orlan 24 aus Aluminium - IP40 - Schwenkarm",
+         "Lineares Gehaeuse Fendrel Orlan 24 aus Aluminium - IP40 - Schwenkarm"}}},
+      {"FEN24EX",
+       "FE24",
+       {{"LUNGH1", "2438"}},
+       3,
+       "Bodeneinbaugeh\u00e4use Fendrel Orlan 24",
+       "LED 24W",
+       {{"Seite 1", "FN24X.2438.840.003", 2438, 2360,
+         "Bodeneinbaugeh\u00e4use Fendrel Orlan 24 aus Aluminium - IP67 - Seite 1",
+         "Bodeneinbaugehaeuse Fendrel Orlan 24 aus Aluminium - IP67 - Seite 1"}}},
       {"FEN24EX",
        "FE24",
        {{"LUNGH1", "2438"}},
        2,
        "Fendrel Orlan 24 in-ground aluminium body",
        "LED 24W",
-       {{"side 1", "FN24X.2438.840.003", 2438, 2360}}},
+       {{"side 1", "FN24X.2438.840.003", 2438, 2360, "Fendrel Orlan 24 in-ground aluminium body, Class I - IP67 - side 1"}}},
   };
   const int language = core::ProgramSettings().Lingua;
   int index = 0;
@@ -433,6 +461,12 @@ TEST_F(PhotometricFilesVariantsTest, EachPairNamesOneSideAsLongAsItsBody) {
                 std::string(" - ") + want.standsFor);
       EXPECT_LE(l[8].size(), 78u);
       EXPECT_EQ(Keyword(i, "LUMINAIRE"), IesAscii(name));
+      if (want.line9) {
+        EXPECT_EQ(name, want.line9);
+      }
+      if (want.iesLuminaire) {
+        EXPECT_EQ(Keyword(i, "LUMINAIRE"), want.iesLuminaire);
+      }
       EXPECT_EQ(l[9], want.article);
       EXPECT_EQ(Keyword(i, "LUMCAT"), l[9]);
       if (f == 0) {

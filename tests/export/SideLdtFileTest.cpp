@@ -116,8 +116,9 @@ TEST(SideLdtFileTest, TheLuminaireIsAsLongAsItsBody) {
 }
 
 // Line 9 keeps what the file stands for whole and the luminaire's name up to the format's 78
-// characters, cut between clauses, else between words; both lines are Windows-1252; without an
-// article line 10 stays the first file's.
+// characters: its first clause and its technical data after the last " - ", with whole clauses
+// dropped from the end of the description between them, else cut between clauses or words;
+// both lines are Windows-1252; without an article line 10 stays the first file's.
 TEST(SideLdtFileTest, TheNamesFitTheirFields) {
   const std::string module = Module(1200, 1, 3000, 26.5, 80, 400);
   const std::string longName =
@@ -134,7 +135,13 @@ TEST(SideLdtFileTest, TheNamesFitTheirFields) {
       {longName, "side 2", "B",
        "Lineares Geh\xe4use Fendrel Orlan 24 aus Aluminium, Schutzklasse II - side 2", "B"},
       {"Lineares Geh\u00e4use Fendrel Orlan 24 aus Aluminium, Schutzklasse II - IP40", "adjustable arm", "C",
-       "Lineares Geh\xe4use Fendrel Orlan 24 aus Aluminium - adjustable arm", "C"},
+       "Lineares Geh\xe4use Fendrel Orlan 24 aus Aluminium - IP40 - adjustable arm", "C"},
+      {"Lineares Geh\u00e4use Fendrel Orlan 24 aus Aluminium, Schutzklasse II - IP40", "Schwenkarm", "C",
+       "Lineares Geh\xe4use Fendrel Orlan 24 aus Aluminium - IP40 - Schwenkarm", "C"},
+      {"Bodeneinbaugeh\u00e4use Fendrel Orlan 24 aus Aluminium, Schutzklasse I - IP67", "Seite 1", "E",
+       "Bodeneinbaugeh\xe4use Fendrel Orlan 24 aus Aluminium - IP67 - Seite 1", "E"},
+      {"Fendrel Orlan 24 outdoor housing, 2400 mm, LED 4000 K high colour rendering, Class I - IP66", "side 2",
+       "F", "Fendrel Orlan 24 outdoor housing, 2400 mm - IP66 - side 2", "F"},
       {"Fendrel Orlan 24 linear aluminium body with a rather long name of many words", "adjustable arm", "D",
        "Fendrel Orlan 24 linear aluminium body with a rather long - adjustable arm", "D"},
       {tooLong, "pole", tooLong, std::string(71, 'A') + " - pole", std::string(78, 'A')},

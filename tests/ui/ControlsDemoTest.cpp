@@ -361,6 +361,72 @@ TEST(ControlsOnEachDemoLuminaire, ALampTypeDetourGivesBackTheLedSourceAndItsOrde
   }
 }
 
+// FEN24ST's outdoor line offers no L940: a line change chosen in the combo takes the line's
+// source of the colour temperature the user chose, and the order follows without a message;
+// a source the new line offers stays.
+TEST(ControlsOnEachDemoLuminaire, ALineChangeKeepsTheColourTemperatureTheNewLineOffers) {
+  test::TempDir home;
+  test::TMainWindowDemo demo;
+  std::string error;
+  ASSERT_TRUE(demo.Open(home.Path(), 2, error)) << error;
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  {
+    ui::TSchedaCatalogo window;
+    ASSERT_EQ(config::Aggregate().Header().name, "FEN24ST");
+    window.HandleConfiguratorMessage(ui::kCodeRebuild);
+    const auto value = [](const char *code) {
+      return config::Aggregate().Attribute(config::FindAttribute(code)).currentValue;
+    };
+    const auto choose = [&](const char *code, const char *chosen) {
+      QComboBox *combo = RecordOf(window, code)->ValueCombo;
+      ASSERT_TRUE(combo) << code;
+      const int item = combo->findData(QString::fromUtf8(chosen), ui::kValueTextRole);
+      ASSERT_GE(item, 0) << code << " offers no " << chosen;
+      window.AttributeControls()->ValueComboDropDown(combo);
+      combo->setCurrentIndex(item);
+      window.AttributeControls()->ValueComboCloseUp(combo);
+      QApplication::processEvents();
+    };
+    const auto descriptionLines = [&] {
+      std::string lines;
+      for (int i = 0; i < window.DescriptionListView()->count(); ++i)
+        lines += window.DescriptionListView()->item(i)->text().toStdString() + "\n";
+      return lines;
+    };
+    const auto shown = [&](const char *code) {
+      const ui::TAttributeControlRecord *record = RecordOf(window, code);
+      return record && record->ValueCombo
+                 ? record->ValueCombo->currentData(ui::kValueTextRole).toString().toStdString()
+                 : std::string("no combo");
+    };
+
+    const struct {
+      const char *chosen, *kept, *temperature, *body;
+    } cases[] = {{"L940", "L840", "4000", "FE24.1200.840.015"},
+                 {"L830", "L830", "3000", "FE24.1200.830.015"},
+                 {"L840", "L840", "4000", "FE24.1200.840.015"}};
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.chosen);
+      choose("LINEA", "FN24");
+      choose("SORG", c.chosen);
+      ASSERT_EQ(value("SORG"), c.chosen);
+      prompt.shown.clear();
+      choose("LINEA", "FE24");
+      for (const auto &message : prompt.shown)
+        ADD_FAILURE() << "unexpected message: " << message.text;
+      EXPECT_EQ(value("SORG"), c.kept);
+      EXPECT_EQ(value("TSORGE"), c.temperature);
+      EXPECT_EQ(shown("SORG"), c.kept);
+      EXPECT_EQ(shown("TSORGE"), c.temperature);
+      // The body's order line orders the kept source.
+      const std::string lines = descriptionLines();
+      EXPECT_NE(lines.find(c.body), std::string::npos) << lines;
+    }
+  }
+  demo.Close();
+}
+
 TEST_F(ControlsOnDemo, AGermanWindowShowsWordsInItsCombosNotCodes) {
   core::ProgramSettings().Lingua = 2; // German
   {

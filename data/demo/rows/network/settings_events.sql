@@ -5,7 +5,8 @@
 -- descriptions: their formulas give their elements codes, lamps and the configured lengths, and
 -- FEN24ST's length factors follow its sides. FEN24ST's light source has a formula too: the
 -- constraints of its description cannot remember the LED source chosen before a detour through
--- the fluorescent lamp type, so F_ST_SORG repeats them and keeps that source.
+-- the fluorescent lamp type, so F_ST_SORG repeats them and keeps that source; nor can they
+-- keep a colour temperature across a line change, which F_ST_SORG does as well.
 INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chiave3, STS_SETTING,
                      STS_DESCRIZIONE) VALUES
   ('FEN24RB', 'ON_ATTRIB_ONLYIF', 'KITSOSP', '', '', 'F_KIT_ON', 'Suspension kit only for suspended mounting'),
@@ -44,7 +45,7 @@ INSERT INTO O7_SETS (STS_Utente, STS_Tiposet, STS_Chiave1, STS_Chiave2, STS_Chia
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGH2', '', '', 'F_ST_LUNGH', 'Side 2 of a T5 body is as long as its tubes'),
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 1'),
   ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'LUNGHF2', '', '', 'F_ST_LUNGHF', 'The length factor of the photometry follows side 2'),
-  ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'SORG', '', '', 'F_ST_SORG', 'Light sources by lamp type and line; back to LED the LED source chosen last'),
+  ('FEN24ST', 'ON_ATTRIB_CONSTRAINTS', 'SORG', '', '', 'F_ST_SORG', 'Light sources by lamp type and line; back to LED the LED source chosen last; on another line the colour temperature chosen'),
   ('FEN24ST', 'ON_INSERT_ONLYIF', 'BODY', '', '', 'F_BODY_ON', 'The body is always drawn'),
   ('FEN24ST', 'ON_INSERT_DRAW', 'BODY', '', '', 'F_ST_BODY', 'Code, lamp, colour and length of side 1'),
   ('FEN24ST', 'ON_INSERT_ONLYIF', 'SIDE2', '', '', 'F_ST_SIDE2_ON', 'Second side with the L topology'),
@@ -148,11 +149,18 @@ T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
 T', 'A side scaled by its length factor cannot stretch a fluorescent tube: with T5 the entry admits only the 1200 mm its T5 product is measured at, and another side kept from before is a configuration error; LED sides keep the declared range'),
   ('*', 'BV_FORMULA', 'F_ST_SORG', '', '', '(setq FEN_ST_LEDS$ (if (FEN_IS_FN24) (list "L830" "L840" "L940") (list "L830" "L840")))
 (if (member SORG FEN_ST_LEDS$) (setq FEN_ST_LED_SORG$ SORG))
+(defun FEN_ST_KELVIN (source) (if (FEN_IS source "L830") 3000 4000))
+(setq FEN_ST_KEPT$ (cond ((member SORG (list "L830" "L840" "L940")) SORG)
+                         ((and (FEN_IS SORG "T528") (boundp (quote FEN_ST_LED_SORG$))) FEN_ST_LED_SORG$)))
 (cond ((not (FEN_IS_LED)) (setq ON$ (list "T528")))
-      ((and (FEN_IS SORG "T528") (boundp (quote FEN_ST_LED_SORG$)) (member FEN_ST_LED_SORG$ FEN_ST_LEDS$))
-       (setq ON$ (list FEN_ST_LED_SORG$)))
-      (T (setq ON$ FEN_ST_LEDS$)))
-T', 'The source constraints of FEN24ST.lds (LED sources with LED lamps, L940 only on FN24, T528 only with FL); back to LED from the T5 tube, only the LED source chosen last is offered, so the detour keeps it'),
+      ((member FEN_ST_KEPT$ FEN_ST_LEDS$)
+       (setq ON$ (if (FEN_IS SORG "T528") (list FEN_ST_KEPT$) FEN_ST_LEDS$)))
+      (T (setq ON$ nil)
+         (if FEN_ST_KEPT$
+           (foreach S FEN_ST_LEDS$
+             (if (= (FEN_ST_KELVIN S) (FEN_ST_KELVIN FEN_ST_KEPT$)) (setq ON$ (cons S ON$)))))
+         (if (not ON$) (setq ON$ FEN_ST_LEDS$))))
+T', 'The source constraints of FEN24ST.lds (L940 only on FN24, T528 only with FL); back to LED from T5 the LED source chosen last; an LED source the line lacks gives way to the line''s one of its colour temperature (TSORGE), else to its first'),
   ('*', 'BV_FORMULA', 'F_ST_BODY', '', '', '(list (list "CODE" (FEN_BODY_CODE))
       (list "LAMP" SORG)
       (list "COLOR" COLORE)

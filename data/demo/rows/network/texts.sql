@@ -354,7 +354,8 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (961131, 'Questa finestra configura l''apparecchio %1.', 'This window configures the luminaire %1.', 'Dieses Fenster konfiguriert die Leuchte %1.', 'Cette fenêtre configure le luminaire %1.', 'Esta ventana configura la luminaria %1.', ''),
   (961132, 'Applicare comunque i suoi valori? Verrebbero ripresi solo i valori comuni ai due apparecchi; No lascia la configurazione com''è.', 'Apply its values all the same? Only the values both luminaires share would be taken over; No leaves the configuration as it is.', 'Die Werte trotzdem übernehmen? Nur die Werte, die beide Leuchten gemeinsam haben, würden übernommen; Nein lässt die Konfiguration, wie sie ist.', 'Appliquer quand même ses valeurs ? Seules les valeurs communes aux deux luminaires seraient reprises ; Non laisse la configuration telle quelle.', '¿Aplicar sus valores de todos modos? Solo se tomarían los valores que comparten ambas luminarias; No deja la configuración como está.', '');
 
--- The photometric files of the light sources (EULUMDAT and IES LM-63), from the DIALux menu
+-- The photometric files of the light sources (EULUMDAT and IES LM-63), from the DIALux menu,
+-- and what a file stands for (961300, %1 the side's number)
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (961100, 'Salva file fotometrici…', 'Save photometric files…', 'Photometrische Dateien speichern…', 'Enregistrer les fichiers photométriques…', 'Guardar archivos fotométricos…', ''),
   (961101, 'Cartella dei file fotometrici', 'Folder for the photometric files', 'Ordner für die photometrischen Dateien', 'Dossier des fichiers photométriques', 'Carpeta de los archivos fotométricos', ''),
@@ -369,4 +370,5 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (961110, 'gli angoli verticali non sono 0..90, 90..180 o 0..180 come vuole il tipo C (%1)', 'the vertical angles are not 0..90, 90..180 or 0..180 as type C needs (%1)', 'die vertikalen Winkel sind nicht 0..90, 90..180 oder 0..180, wie Typ C es verlangt (%1)', 'les angles verticaux ne sont pas 0..90, 90..180 ou 0..180 comme le veut le type C (%1)', 'los ángulos verticales no son 0..90, 90..180 o 0..180 como exige el tipo C (%1)', ''),
   (961111, 'i piani C non danno un intervallo di tipo C (%1)', 'the C planes give no type C range (%1)', 'die C-Ebenen ergeben keinen Bereich des Typs C (%1)', 'les plans C ne donnent pas de plage de type C (%1)', 'los planos C no dan un intervalo de tipo C (%1)', ''),
   (961112, 'dimensioni IES in piedi', 'IES dimensions in feet', 'IES-Maße in Fuß', 'dimensions IES en pieds', 'dimensiones IES en pies', ''),
-  (961113, 'dimensioni IES in metri', 'IES dimensions in metres', 'IES-Maße in Metern', 'dimensions IES en mètres', 'dimensiones IES en metros', '');
+  (961113, 'dimensioni IES in metri', 'IES dimensions in metres', 'IES-Maße in Metern', 'dimensions IES en mètres', 'dimensiones IES en metros', ''),
+  (961300, 'lato %1', 'side %1', 'Seite %1', 'côté %1', 'lado %1', '');
