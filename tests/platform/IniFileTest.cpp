@@ -306,3 +306,24 @@ TEST(IniFile, ATerminationRequestLeavesTheSettingsReadAndWritten) {
   EXPECT_EQ(TIniFile(path).ReadInteger("Eseguibili", "UnitaMisura", 0), 1);
   EXPECT_EQ(ini.ReadInteger("Eseguibili", "Lingua", 0), 2);
 }
+
+// The settings files written through a link: the file it leads to takes the write, the link
+// stays, and a read through it sees what was written.
+TEST(Registry, AStoreKeptThroughALinkIsWrittenWhereTheLinkLeads) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "real");
+  std::filesystem::create_directories(dir / "config");
+  const std::filesystem::path target = dir / "real" / "store.ini", link = dir / "config" / "user.ini";
+  ASSERT_TRUE(WriteFileAtomically(target, "[Software\\Marvikon\\CatalogoZelvoro]\nWorking=/x/\n"));
+  std::filesystem::create_symlink("../real/store.ini", link);
+  fendrel::test::ScopedEnv u("FENDREL_REGISTRY_USER", link.string());
+  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro", "Working", "/y/"));
+  TIniFile ini(dir / "config" / "settings.ini");
+  std::filesystem::create_symlink("../real/settings.ini", dir / "config" / "settings.ini");
+  ASSERT_TRUE(ini.WriteStrings("Database", {{"Password", "secret"}}));
+  for (const std::filesystem::path &kept : {link, dir / "config" / "settings.ini"})
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(kept))) << kept;
+  EXPECT_EQ(TIniFile(target).ReadString("Software\\Marvikon\\CatalogoZelvoro", "Working", ""), "/y/");
+  EXPECT_EQ(TIniFile(dir / "real" / "settings.ini").ReadString("Database", "Password", ""), "secret");
+  EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro", "Working"), "/y/");
+}

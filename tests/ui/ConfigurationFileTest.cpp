@@ -958,3 +958,26 @@ TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeReadIsRefusedWithTheReason) {
 }
 
 } // namespace
+
+namespace {
+
+// File > Save onto a link the user made writes the file the link leads to, and the link stays.
+TEST_F(ConfigurationFileOnDemo, FileSaveOntoALinkWritesWhereTheLinkLeadsAndKeepsIt) {
+  Open();
+  fs::create_directories(home / "save");
+  fs::create_directories(home / "real");
+  const fs::path target = home / "real" / "a.zvu", link = home / "save" / "a.zvu";
+  ASSERT_TRUE(platform::WriteFileAtomically(target, "the earlier configuration"));
+  fs::create_symlink("../real/a.zvu", link);
+  demo.prompt.paths.push_back(link.string());
+  demo.prompt.answers.push_back(platform::PromptResult::Yes); // replace it
+  Window().Action("muSave")->trigger();
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(fs::read_symlink(link), fs::path("../real/a.zvu"));
+  const std::string document = config::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(target));
+  EXPECT_NE(document.find("<conf_save>"), std::string::npos) << document;
+  for (const fs::path &folder : {home / "save", home / "real"})
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder;
+}
+
+} // namespace
