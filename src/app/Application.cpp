@@ -125,7 +125,7 @@ bool CheckSingleInstance(const std::string& title) {
     fs::path file = fs::path(core::ProgramFolder()) / "ProjectToLoad";
     std::error_code ec;
     fs::remove(file, ec);
-    platform::WriteFileAtomically(file, args.at(1).toStdString() + "\n");
+    platform::WriteOwnFileAtomically(file, args.at(1).toStdString() + "\n");
   }
   QApplication::beep();
   g_instance.reset();
@@ -158,13 +158,28 @@ bool WrittenInDataHome(std::string_view name) {
 // aggregate descriptions and into their local copies' folder.
 bool WrittenInCompositionFolder(std::string_view name) { return EndsWith(name, ".cd"); }
 
+void RemoveStaleTemporariesOfFile(const fs::path& file) {
+  const std::string name = file.filename().string();
+  RemoveStaleTemporariesIn(file.has_parent_path() ? file.parent_path() : fs::path("."),
+                           [&](std::string_view written) { return written == name; });
+}
+
+// A settings file kept through a link is written beside the file the link leads to: the
+// temporaries of its killed writes are there, under that file's name.
+void RemoveStaleTemporariesBesideLinkTarget(const fs::path& file) {
+  std::string reason;
+  const fs::path target = platform::WrittenFileOf(file, reason);
+  if (!target.empty() && target != file) RemoveStaleTemporariesOfFile(target);
+}
+
 } // namespace
 
 void RemoveStaleWriteTemporaries() {
   RemoveStaleTemporariesIn(platform::DataHome(), WrittenInDataHome);
+  RemoveStaleTemporariesBesideLinkTarget(platform::DataHome() / (core::ProgramName() + ".INI"));
   const fs::path registry = platform::RegistryFile(platform::RegistryRoot::CurrentUser);
-  const std::string registryName = registry.filename().string();
-  RemoveStaleTemporariesIn(registry.parent_path(), [&](std::string_view name) { return name == registryName; });
+  RemoveStaleTemporariesOfFile(registry);
+  RemoveStaleTemporariesBesideLinkTarget(registry);
   // The private temporary folder holds nothing but the program's own work files.
   RemoveStaleTemporariesIn(platform::OwnTempFolder(), [](std::string_view) { return true; });
   for (const std::string& folder : dlx::RemoveStaleExportWorkFolders())

@@ -116,7 +116,7 @@ bool ReadCompiledComposition(const fs::path &descriptionPath) {
   InitCompositionRules();
   if (copyWanted && chosen == shared) {
     // Copy errors are ignored: the shared file stays the one read.
-    if (platform::WriteFileAtomically(local, bytes)) CopyFileTime(shared, local);
+    if (platform::WriteOwnFileAtomically(local, bytes)) CopyFileTime(shared, local);
   }
   return true;
 }
@@ -134,7 +134,7 @@ bool WriteCompiledComposition(const fs::path &descriptionPath) {
                             size(n.attributeCount - 1, kAttributeBytes), size(n.valueCount - 1, kAttributeValueBytes),
                             kConstraintBlockBytes, size(n.elementCount - 1, kElementBytes),
                             size(n.conditionCount - 1, kConditionBytes), size(n.angleCount - 1, kAngleBytes)));
-  return platform::WriteFileAtomically(cd, EncodeCompiledComposition());
+  return platform::WriteOwnFileAtomically(cd, EncodeCompiledComposition());
 }
 
 } // namespace fendrel::config

@@ -107,7 +107,7 @@ bool TK9Table::IsCacheValid(bool load) {
 void TK9Table::WriteCacheFile() {
   std::filesystem::path file = CacheFileName();
   if (file.empty()) return;
-  if (!platform::WriteFileAtomically(file, SaveToBinary()))
+  if (!platform::WriteOwnFileAtomically(file, SaveToBinary()))
     core::LogLine("Cache file " + file.string() + " not written");
 }
 

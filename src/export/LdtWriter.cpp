@@ -414,7 +414,7 @@ int WriteLines(const photometry::TCatalogueTables &tables, std::vector<std::stri
     }
   }
 
-  if (!platform::WriteFileAtomically(fs::path(path), out.Bytes())) return ldtWriteFailed;
+  if (!platform::WriteOwnFileAtomically(fs::path(path), out.Bytes())) return ldtWriteFailed;
   return ldtWritten;
 }
 

@@ -90,7 +90,7 @@ int ExportCurveBinary(const std::string &code, const std::string &folder, bool f
     std::filesystem::remove(path, ignored);
     return encoded;
   }
-  if (!platform::WriteFileAtomically(path, bytes)) {
+  if (!platform::WriteOwnFileAtomically(path, bytes)) {
     std::filesystem::remove(path, ignored);
     return kCurveFileError;
   }

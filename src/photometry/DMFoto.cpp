@@ -209,7 +209,7 @@ bool ClosePhotometryLog(std::unique_ptr<std::vector<std::string>> &lines) {
     text += line + "\n";
   lines.reset();
   try {
-    return platform::WriteFileAtomically(PhotometryLogFileName(), text);
+    return platform::WriteOwnFileAtomically(PhotometryLogFileName(), text);
   } catch (const std::exception &) {
     return false;
   }

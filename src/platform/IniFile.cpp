@@ -10,6 +10,7 @@
 #include <charconv>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace fendrel::platform {
 
@@ -201,18 +202,79 @@ std::string TIniFile::Refusal() const {
   return WithLoaded(fileName_, [](const TLoadedFile &loaded) { return loaded.refusal; });
 }
 
+namespace {
+
+// The files whose write was not made because it would have taken them past the bound: named
+// once each, until a write of the file is made again; those the window has not said yet, and
+// what wakes it.
+struct TUnwrittenFiles {
+  std::set<std::filesystem::path> named;
+  std::vector<TUnwrittenSettingsFile> unsaid;
+  std::function<void()> sink;
+};
+std::mutex g_unwrittenLock;
+TUnwrittenFiles g_unwritten;
+
+// Restores the state above for the next test (platform/ProgramState.h).
+const TStateReset kUnwrittenSettingsReset{TStateLayer::kPlatform, "platform.IniFile.Unwritten", [] {
+                                            const std::lock_guard<std::mutex> hold(g_unwrittenLock);
+                                            g_unwritten = TUnwrittenFiles{};
+                                          }};
+
+void NoteUnwritten(const std::filesystem::path &file, std::uintmax_t size) {
+  std::function<void()> sink;
+  {
+    const std::lock_guard<std::mutex> hold(g_unwrittenLock);
+    if (!g_unwritten.named.insert(file).second) return;
+    g_unwritten.unsaid.push_back({file, size});
+    sink = g_unwritten.sink;
+  }
+  // Outside the lock: the notice's sink may read settings of its own.
+  Notice("The settings file " + file.string() + " was not written: it would be larger than " +
+         std::to_string(kMaxSettingsFileBytes / 1024) + " KB (" + std::to_string(size) +
+         " bytes); it is left as it is");
+  if (sink) sink();
+}
+
+void ForgetUnwritten(const std::filesystem::path &file) {
+  const std::lock_guard<std::mutex> hold(g_unwrittenLock);
+  g_unwritten.named.erase(file);
+}
+
+} // namespace
+
+std::vector<TUnwrittenSettingsFile> TakeUnsaidUnwrittenSettingsFiles() {
+  const std::lock_guard<std::mutex> hold(g_unwrittenLock);
+  return std::exchange(g_unwritten.unsaid, {});
+}
+
+void SetUnwrittenSettingsSink(std::function<void()> sink) {
+  const std::lock_guard<std::mutex> hold(g_unwrittenLock);
+  g_unwritten.sink = std::move(sink);
+}
+
 bool TIniFile::Save(const std::vector<std::string> &lines) const {
   std::string text;
   for (const auto &line : lines) {
     text += line;
     text += '\n';
   }
-  if (!HoldsPassword(lines)) return WriteFileAtomically(fileName_, text, 0600);
+  // Every later read would refuse a file past the bound, and with it every setting in it: the
+  // file keeps what it holds.
+  if (text.size() > kMaxSettingsFileBytes) {
+    NoteUnwritten(fileName_, text.size());
+    return false;
+  }
+  bool written = false;
   bool widerBefore = false;
-  bool written = WritePrivateFileAtomically(fileName_, text, widerBefore);
+  if (!HoldsPassword(lines))
+    written = WriteFileAtomically(fileName_, text, 0600);
+  else
+    written = WritePrivateFileAtomically(fileName_, text, widerBefore);
   if (written && widerBefore)
     Notice("The settings file " + fileName_.string() +
            " holds a password and was readable by other accounts; it is now private (0600)");
+  if (written) ForgetUnwritten(fileName_);
   return written;
 }
 

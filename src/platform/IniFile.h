@@ -1,6 +1,7 @@
 // An ini file with the Windows semantics the system relies on: section and key names
 // matched without regard to case, one key written without rewriting the others, comments
-// and unknown keys kept. Each write goes to disk at once (temporary name, then rename);
+// and unknown keys kept. Each write goes to disk at once (temporary name, then rename; a
+// file kept through a link is written where the link leads, and the link stays);
 // a new file is created with mode 0600 because the ini file can hold a log-in password, and a
 // file written with a password in it ends 0600 whatever mode it had (one notice line when
 // that tightens it). The program's ini file and the registry stores (Registry.h) are these.
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +69,20 @@ private:
 
   std::filesystem::path fileName_;
 };
+
+// A write not made because it would have taken a settings file past kMaxSettingsFileBytes,
+// where every later read would refuse it: the file keeps its bytes, one notice line names it
+// (again only after a write of it has been made since), and the window says so once.
+struct TUnwrittenSettingsFile {
+  std::filesystem::path file;
+  std::uintmax_t size = 0; // the size the write would have given it
+};
+// The writes above that the window has not said yet, in their order; taking them empties the
+// list.
+std::vector<TUnwrittenSettingsFile> TakeUnsaidUnwrittenSettingsFiles();
+// Called, on the writing thread, each time such a write joins that list: the window's call to
+// take it. Empty: none.
+void SetUnwrittenSettingsSink(std::function<void()> sink);
 
 // Parses a whole decimal integer (optional sign, surrounding blanks allowed).
 std::optional<int> ParseInt(std::string_view text);

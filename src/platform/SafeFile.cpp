@@ -76,6 +76,16 @@ bool WriteWithMode(const std::filesystem::path &path, std::string_view bytes, mo
   return true;
 }
 
+// The most links a write follows from the name it was given: the system's own limit, beyond
+// which a path is a loop (ELOOP).
+constexpr int kMaxLinkHops = 40;
+
+// Names what a write through a link failed at: its target, with the system's words.
+std::string AtTarget(const std::filesystem::path &path, const std::filesystem::path &target,
+                     const std::string &reason) {
+  return target == path ? reason : target.string() + ": " + reason;
+}
+
 bool Digits(std::string_view t) {
   for (char c : t)
     if (c < '0' || c > '9') return false;
@@ -172,19 +182,70 @@ bool WriteFileAtomically(const std::filesystem::path &path, std::string_view byt
   return WriteFileAtomically(path, bytes, reason, newFileMode);
 }
 
+std::filesystem::path WrittenFileOf(const std::filesystem::path &path, std::string &reason) {
+  std::filesystem::path at = path;
+  for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+    struct stat st {};
+    // A name that is no link (or none yet) is where the write lands; a folder on the way that
+    // cannot be searched is the write's own failure to report.
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      if (hops == 0) return at;
+      // The target by its folder's real name: the name a failure gives and the sweep uses.
+      std::error_code ec;
+      const std::filesystem::path folder =
+          std::filesystem::canonical(at.has_parent_path() ? at.parent_path() : ".", ec);
+      return ec ? at : folder / at.filename();
+    }
+    std::error_code ec;
+    const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+    if (ec) {
+      reason = AtTarget(path, at, ec.message());
+      errno = ec.value();
+      return {};
+    }
+    at = to.is_absolute() ? to : (at.has_parent_path() ? at.parent_path() : ".") / to;
+  }
+  reason = path.string() + ": " + std::strerror(ELOOP);
+  errno = ELOOP;
+  return {};
+}
+
 bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes, std::string &reason,
                          mode_t newFileMode) {
+  // A link the user made stays: the file it leads to is the one replaced, its temporary beside
+  // it, so the rename stays within one folder.
+  const std::filesystem::path target = WrittenFileOf(path, reason);
+  if (target.empty()) return false;
   struct stat st {};
+  const bool written = ::stat(target.c_str(), &st) == 0
+                           ? WriteWithMode(target, bytes, st.st_mode & 07777, true, reason)
+                           : WriteWithMode(target, bytes, newFileMode, false, reason);
+  if (!written) {
+    const int error = errno;
+    reason = AtTarget(path, target, reason);
+    errno = error;
+  }
+  return written;
+}
+
+bool WriteOwnFileAtomically(const std::filesystem::path &path, std::string_view bytes, mode_t newFileMode) {
+  struct stat st {};
+  // The rename below would replace a link, never follow it; a link in the program's folders
+  // leads where its writes are not confined, and is left as it is.
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
+  std::string reason;
   if (::stat(path.c_str(), &st) == 0) return WriteWithMode(path, bytes, st.st_mode & 07777, true, reason);
   return WriteWithMode(path, bytes, newFileMode, false, reason);
 }
 
 bool WritePrivateFileAtomically(const std::filesystem::path &path, std::string_view bytes,
                                 bool &widerBefore) {
-  struct stat st {};
-  widerBefore = ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
   std::string reason;
-  return WriteWithMode(path, bytes, S_IRUSR | S_IWUSR, true, reason);
+  const std::filesystem::path target = WrittenFileOf(path, reason);
+  if (target.empty()) return false;
+  struct stat st {};
+  widerBefore = ::stat(target.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+  return WriteWithMode(target, bytes, S_IRUSR | S_IWUSR, true, reason);
 }
 
 bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes) {

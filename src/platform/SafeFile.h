@@ -13,13 +13,27 @@ namespace fendrel::platform {
 
 // Writes bytes to path atomically. A new file gets newFileMode less the process's umask, as
 // any file the user's programs create; an existing file keeps its mode. Returns false (and
-// leaves the old file) on any failure.
+// leaves the old file) on any failure. When path is a symbolic link, the file it leads to is
+// written (its temporary beside it) and the link stays: for the files the user names and the
+// user's settings files.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode = 0666);
-// The same, and why not when it fails: the system's words ("No space left on device"). After a
-// failure of either form errno holds that error, for callers that raise the system's error.
+// The same, and why not when it fails: the system's words ("No space left on device"), after
+// the name of the link's target when the write went through a link. After a failure of either
+// form errno holds that error, for callers that raise the system's error.
 bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes, std::string &reason,
                          mode_t newFileMode = 0666);
+
+// Writes bytes atomically into a file of the program's own folders (caches, compiled files,
+// work files, what the rule language writes): as WriteFileAtomically, except that a symbolic
+// link in the file's place is neither followed nor replaced: the write answers false.
+bool WriteOwnFileAtomically(const std::filesystem::path &path, std::string_view bytes,
+                            mode_t newFileMode = 0666);
+
+// The file a write of path replaces: path itself, or, when path is a symbolic link, the end of
+// its chain of links (a relative link taken against its own folder), in its folder's real
+// name. Empty, and reason set, when the chain cannot be read or does not end.
+std::filesystem::path WrittenFileOf(const std::filesystem::path &path, std::string &reason);
 
 // The call that writes the bytes of the files above, as ::write does (bytes written, or -1 with
 // errno set): ::write unless a test puts a failing one in its place (a full disk). The program
@@ -29,7 +43,7 @@ TFileWriteCall &FileWriteCall();
 
 // Writes bytes atomically into a file only its owner can read and write (0600), whatever mode
 // an existing file had: for files that hold a password. widerBefore tells whether the old
-// file gave the group or others any access.
+// file gave the group or others any access. A link is written through as above.
 bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_view bytes, bool& widerBefore);
 
 // Reads a whole file; false when it cannot be read.

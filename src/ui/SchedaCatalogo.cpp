@@ -25,6 +25,7 @@
 #include "graphics/kernel/GrState.h"
 #include "graphics/painter/GraphicEnvironment.h"
 #include "graphics/resources/ResourceBitmaps.h"
+#include "platform/IniFile.h"
 #include "platform/Prompt.h"
 #include "platform/net/SoapClient.h"
 #include "platform/qt/PlainText.h"
@@ -96,6 +97,7 @@ std::vector<std::string> &TSchedaCatalogo::TTestHooks::PartListTexts() {
 }
 
 TSchedaCatalogo::~TSchedaCatalogo() {
+  platform::SetUnwrittenSettingsSink(nullptr);
   // The export stops seeing the window before its components go.
   exportWindow_.reset();
 }
@@ -351,6 +353,7 @@ void TSchedaCatalogo::FormShow() {
   if (clearSearchOnShow_) edCercaCodice->clear();
   clearSearchOnShow_ = 1;
   SayUnreadSettingsStore();
+  WatchUnwrittenSettingsFiles();
   OpenCommandLineFile(commandLineParameters_);
 }
 

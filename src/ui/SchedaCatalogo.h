@@ -399,6 +399,11 @@ private:
   // The box at the first show for a settings store the start refused to read (too large, no
   // regular file): it is left as it is, and this session's settings are not saved in it.
   void SayUnreadSettingsStore();
+  // The box for each settings file a write of this session did not touch because it would have
+  // grown past its bound: those before the first show at that show, each later one at the
+  // window's turn after its write.
+  void WatchUnwrittenSettingsFiles();
+  void SayUnwrittenSettingsFiles();
   // The menu's export actions, found by name at their first use.
   std::array<QPointer<QAction>, 3> exportActions_;
   // The form's captions of a control (the labels with a buddy), found when the form is built.

@@ -38,6 +38,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
@@ -59,6 +60,10 @@ constexpr int kNotSavedText = 9425; // the configuration file could not be saved
 constexpr config::TRefusalReason kSettingsStoreNotReadReason{
     961151, "The settings file %1 was not read: %2. It is left as it is, and the settings of this session "
             "are not saved in it."};
+// A settings file that a write would have taken past its bound: %1 the file, %2 the reason
+// (%1 the bound in KB, %2 the size the write would have given it).
+constexpr int kSettingsFileNotWrittenText = 961160;
+constexpr int kWouldBeLargerText = 961161;
 
 // The configuration dialogs' filter and default extension. A name without extension gets
 // .zvu, so both dialogs list .zvu beside the older .zvl: the open dialog shows what the save
@@ -330,6 +335,34 @@ void TSchedaCatalogo::SayUnreadSettingsStore() {
   platform::Prompt().MessageBox(
       RefusalInWindowLanguage(kSettingsStoreNotReadReason, store.string(), why, LanguageNumberCache()), "",
       platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+}
+
+void TSchedaCatalogo::WatchUnwrittenSettingsFiles() {
+  // A write may come inside any command, on any thread: the box waits for the window's next
+  // turn.
+  platform::SetUnwrittenSettingsSink([window = QPointer<TSchedaCatalogo>(this)] {
+    if (window)
+      QMetaObject::invokeMethod(
+          window.data(), [window] { if (window) window->SayUnwrittenSettingsFiles(); }, Qt::QueuedConnection);
+  });
+  // Those of the start, before the window showed.
+  SayUnwrittenSettingsFiles();
+}
+
+void TSchedaCatalogo::SayUnwrittenSettingsFiles() {
+  const int language = LanguageNumberCache();
+  for (const platform::TUnwrittenSettingsFile &unwritten : platform::TakeUnsaidUnwrittenSettingsFiles()) {
+    const std::string why =
+        FilledText(WindowTextOr(kWouldBeLargerText, "it would be larger than %1 KB (%2 bytes)", language),
+                   std::to_string(platform::kMaxSettingsFileBytes / 1024), std::to_string(unwritten.size));
+    platform::Prompt().MessageBox(
+        FilledText(WindowTextOr(kSettingsFileNotWrittenText,
+                                "The settings file %1 was not written: %2. It is left as it is, and the "
+                                "settings changed now are not saved in it.",
+                                language),
+                   unwritten.file.string(), why),
+        "", platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+  }
 }
 
 void TSchedaCatalogo::OpenNamedConfigurationFile(const std::string &fileName) {

@@ -172,6 +172,34 @@ TEST_F(ApplicationTest, TheStartRemovesTemporariesOfInterruptedWritesAndNothingE
     EXPECT_NE(log.find("Removed " + file.string() + ", left by an interrupted write"), std::string::npos) << log;
 }
 
+// The ini file and the registry store kept through links are written beside the files the
+// links lead to: the start removes what killed writes left there, and not what lies beside
+// them under other names.
+TEST_F(ApplicationTest, TheStartRemovesTheTemporariesBesideTheFilesTheSettingsLinksLeadTo) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  test::TempDir config, real;
+  test::ScopedEnv registry{"FENDREL_REGISTRY_USER", (config / "registry-user.ini").string()};
+  const std::string ini = platform::ExecutableBaseName() + ".INI";
+  fs::create_symlink(real / "store.ini", config / "registry-user.ini");
+  fs::create_symlink(real / "settings.ini", home / ini);
+  const std::string dead = ".tmp" + std::to_string(gone) + "_4711";
+  const fs::path stale[] = {real / ("store.ini" + dead), real / ("settings.ini" + dead)};
+  const fs::path kept[] = {real / ("notes.ini" + dead), real / ("registry-user.ini" + dead), real / (ini + dead)};
+  for (const auto& file : stale) std::ofstream(file) << "half";
+  for (const auto& file : kept) std::ofstream(file) << "x";
+
+  ASSERT_TRUE(app::InitApplication("Title", false, true));
+  for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+  std::string log;
+  platform::ReadWholeFile(graphics::GrCurrentState()->logFileName, log);
+  for (const auto& file : stale)
+    EXPECT_NE(log.find("Removed " + file.string() + ", left by an interrupted write"), std::string::npos) << log;
+}
+
 // A run killed during an export leaves its work folder; the next start removes it with its
 // files, and leaves a running process's folder alone. The catalogue's folders of compiled
 // aggregates are swept once the settings name them.

@@ -114,6 +114,33 @@ TEST_F(CompiledCompositionTest, LocalCopyIsChosenWhenIdenticalAndRefreshedOtherw
   EXPECT_EQ(copied, shared);
 }
 
+// A link in a compiled file's place leads where the program's writes are not confined: the
+// compile and the local copy neither write through it nor replace it.
+TEST_F(CompiledCompositionTest, ALinkInACompiledFilesPlaceIsNeitherFollowedNorReplaced) {
+  core::ProgramSettings().TempDir = (Folder().parent_path() / "work" / "Temp").string() + "/";
+  const fs::path outside = Folder().parent_path() / "outside" / "mine.cd";
+  fs::create_directories(outside.parent_path());
+  platform::WriteFileAtomically(outside, "the user's own");
+  const auto untouched = [&](const fs::path &link) {
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << link;
+    std::string bytes;
+    platform::ReadWholeFile(outside, bytes);
+    EXPECT_EQ(bytes, "the user's own");
+  };
+
+  fs::create_symlink(outside, CdPath());
+  Compile(kSmall);
+  untouched(CdPath());
+
+  fs::remove(CdPath());
+  ASSERT_TRUE(Compile(kSmall));
+  const fs::path local = LocalCompositionFolder() / "T1.cd";
+  fs::create_directories(local.parent_path());
+  fs::create_symlink(outside, local);
+  EXPECT_TRUE(ReadCompiledComposition(LdsPath()));
+  untouched(local);
+}
+
 TEST_F(CompiledCompositionTest, TheLocalFolderThatIsTheSharedOneIsSkipped) {
   core::ProgramSettings().TempDir = (Folder().parent_path() / "Temp").string();
   ASSERT_TRUE(Compile(kSmall));

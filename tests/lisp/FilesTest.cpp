@@ -126,6 +126,8 @@ TEST_F(FilesTest, OnlyTheAllowedFoldersAreReachable) {
   WriteBytes(dir / "catalogue" / "list.txt", "from the catalogue\n");
   WriteBytes(dir / "temp" / "work.lsp", "(strcat \"from the temp folder\")");
   fs::create_directory_symlink(dir / "outside", home() / "link");
+  // A link to a file not there yet: writing through it would create the file outside.
+  fs::create_symlink(dir / "outside" / "planted.txt", home() / "planted.txt");
   const std::string outside = (dir / "outside" / "secret.txt").string();
   const std::string catalogue = (dir / "catalogue" / "list.txt").string();
   const std::string temp = (dir / "temp" / "work.lsp").string();
@@ -135,6 +137,8 @@ TEST_F(FilesTest, OnlyTheAllowedFoldersAreReachable) {
       {R"((open "link/secret.txt" "r"))", "", "File non trovato"},
       {R"((open "..\outside\new.txt" "w"))", "", "OPEN : Parametro errato"},
       {R"((open "link/new.txt" "a"))", "", "OPEN : Parametro errato"},
+      {R"((open "planted.txt" "w"))", "", "OPEN : Parametro errato"},
+      {R"((open "planted.txt" "a"))", "", "OPEN : Parametro errato"},
       {R"((open "/etc/passwd" "r"))", "", "File non trovato"},
       {("(load \"" + outside + "\")").c_str(), "", "File non trovato"},
       {R"((load "link/secret.txt"))", "", "File non trovato"},
@@ -143,6 +147,7 @@ TEST_F(FilesTest, OnlyTheAllowedFoldersAreReachable) {
       {R"((open (strcat "notes" (chr 256) "/../../outside/secret.txt") "r"))", "", "File non trovato"},
   });
   EXPECT_FALSE(fs::exists(dir / "outside" / "new.txt"));
+  EXPECT_FALSE(fs::exists(dir / "outside" / "planted.txt"));
   EXPECT_EQ(ReadBytes(dir / "outside" / "secret.txt"), "secret\n");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 #include "platform/Interruption.h"
 #include "platform/Notices.h"
+#include "platform/ProgramState.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
 #include "support/TempDir.h"
@@ -305,4 +306,70 @@ TEST(IniFile, ATerminationRequestLeavesTheSettingsReadAndWritten) {
   EXPECT_TRUE(ini.WriteInteger("Eseguibili", "UnitaMisura", 1));
   EXPECT_EQ(TIniFile(path).ReadInteger("Eseguibili", "UnitaMisura", 0), 1);
   EXPECT_EQ(ini.ReadInteger("Eseguibili", "Lingua", 0), 2);
+}
+
+// A write that would take a settings file past the bound its read enforces is not made: the
+// file keeps its bytes, one notice names it however often it is tried, the window's list holds
+// it once, and the next start still reads every setting in it. A write that ends at the bound
+// is made. The registry store is such a file.
+TEST(Registry, AWriteThatWouldPassTheBoundIsNotMadeAndTheNextStartStillReadsTheStore) {
+  TempDir dir;
+  const std::filesystem::path store = dir / "user.ini";
+  fendrel::test::ScopedEnv u("FENDREL_REGISTRY_USER", store.string());
+  const std::string key = "Software\\Marvikon\\CatalogoZelvoro";
+  const std::string head = "[" + key + "]\nWorking=/x/\n";
+  // "Value=" + value + "\n" joins the key's section: at the bound with an 8-character value.
+  std::string text = head;
+  text.resize(kMaxSettingsFileBytes - 15 - 1, ';');
+  text += "\n";
+  ASSERT_TRUE(WriteFileAtomically(store, text));
+  std::vector<std::string> notices;
+  SetNoticeSink([&](const std::string &line) { notices.push_back(line); });
+  int wakes = 0;
+  SetUnwrittenSettingsSink([&] { ++wakes; });
+
+  const TFileFacts before = FactsOf(store);
+  for (const char *value : {"123456789", "a longer value"})
+    EXPECT_FALSE(RegistryWrite(RegistryRoot::CurrentUser, key, "Value", value)) << value;
+  EXPECT_TRUE(FactsOf(store) == before) << "the store was rewritten";
+  const std::string size = std::to_string(kMaxSettingsFileBytes + 1);
+  EXPECT_EQ(notices, std::vector<std::string>{"The settings file " + store.string() +
+                                              " was not written: it would be larger than " +
+                                              std::to_string(kMaxSettingsFileBytes / 1024) + " KB (" + size +
+                                              " bytes); it is left as it is"});
+  EXPECT_EQ(wakes, 1);
+  const std::vector<TUnwrittenSettingsFile> unsaid = TakeUnsaidUnwrittenSettingsFiles();
+  ASSERT_EQ(unsaid.size(), 1u);
+  EXPECT_EQ(unsaid[0].file, store);
+  EXPECT_EQ(unsaid[0].size, kMaxSettingsFileBytes + 1);
+  EXPECT_TRUE(TakeUnsaidUnwrittenSettingsFiles().empty());
+
+  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, key, "Value", "12345678"));
+  EXPECT_EQ(std::filesystem::file_size(store), kMaxSettingsFileBytes);
+  // The next start.
+  ResetProgramState();
+  EXPECT_EQ(TIniFile(store).Refusal(), "");
+  EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, key, "Value"), "12345678");
+  EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, key, "Working"), "/x/");
+}
+
+// The settings files written through a link: the file it leads to takes the write, the link
+// stays, and a read through it sees what was written.
+TEST(Registry, AStoreKeptThroughALinkIsWrittenWhereTheLinkLeads) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "real");
+  std::filesystem::create_directories(dir / "config");
+  const std::filesystem::path target = dir / "real" / "store.ini", link = dir / "config" / "user.ini";
+  ASSERT_TRUE(WriteFileAtomically(target, "[Software\\Marvikon\\CatalogoZelvoro]\nWorking=/x/\n"));
+  std::filesystem::create_symlink("../real/store.ini", link);
+  fendrel::test::ScopedEnv u("FENDREL_REGISTRY_USER", link.string());
+  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro", "Working", "/y/"));
+  TIniFile ini(dir / "config" / "settings.ini");
+  std::filesystem::create_symlink("../real/settings.ini", dir / "config" / "settings.ini");
+  ASSERT_TRUE(ini.WriteStrings("Database", {{"Password", "secret"}}));
+  for (const std::filesystem::path &kept : {link, dir / "config" / "settings.ini"})
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(kept))) << kept;
+  EXPECT_EQ(TIniFile(target).ReadString("Software\\Marvikon\\CatalogoZelvoro", "Working", ""), "/y/");
+  EXPECT_EQ(TIniFile(dir / "real" / "settings.ini").ReadString("Database", "Password", ""), "secret");
+  EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro", "Working"), "/y/");
 }

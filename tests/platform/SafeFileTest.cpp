@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace fendrel::platform;
 using fendrel::test::TempDir;
@@ -215,4 +219,93 @@ TEST(SafeFile, ABoundedReadTakesAtMostOneByteBeyondItsBound) {
   std::string bytes, reason;
   EXPECT_EQ(ReadRegularFileUpTo(dir / "ten", 10, bytes, reason), TBoundedRead::kInterrupted);
   EXPECT_TRUE(bytes.empty());
+}
+
+// A write to a name that is a link (absolute, relative, a chain of two, one whose file is not
+// there yet) replaces the file at the link's end, with its temporary beside it, and leaves the
+// link as the user made it; what a killed write of that file left beside it goes. A write to
+// the program's own files neither follows such a link nor replaces it.
+TEST(SafeFile, AWriteThroughALinkReplacesTheFileItLeadsToAndKeepsTheLink) {
+  const std::string dead = std::to_string(fendrel::test::EndedProcessId());
+  const struct {
+    const char *what;
+    bool existing;                                 // the file at the link's end is there
+    std::function<void(const TempDir &)> makeLink; // save/a.zvu, leading to real/a.zvu
+  } cases[] = {
+      {"absolute", true, [](const TempDir &d) { fs::create_symlink(d / "real" / "a.zvu", d / "save" / "a.zvu"); }},
+      {"relative", true, [](const TempDir &d) { fs::create_symlink("../real/a.zvu", d / "save" / "a.zvu"); }},
+      {"a chain of two", true,
+       [](const TempDir &d) {
+         fs::create_symlink("../real/a.zvu", d / "save" / "b.zvu");
+         fs::create_symlink("b.zvu", d / "save" / "a.zvu");
+       }},
+      {"to a file not there yet", false,
+       [](const TempDir &d) { fs::create_symlink(d / "real" / "a.zvu", d / "save" / "a.zvu"); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directories(dir / "save");
+    fs::create_directories(dir / "real");
+    const fs::path target = dir / "real" / "a.zvu", link = dir / "save" / "a.zvu";
+    if (c.existing) {
+      std::ofstream(target) << "old";
+      ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    }
+    const fs::path stale = dir / "real" / ("a.zvu.tmp" + dead + "_7");
+    std::ofstream(stale) << "half";
+    c.makeLink(dir);
+    const std::vector<fs::path> links = [&] {
+      std::vector<fs::path> found;
+      for (const auto &entry : fs::directory_iterator(dir / "save")) found.push_back(fs::read_symlink(entry.path()));
+      return found;
+    }();
+
+    std::string reason;
+    ASSERT_TRUE(WriteFileAtomically(link, "new", reason)) << reason;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    std::vector<fs::path> after;
+    for (const auto &entry : fs::directory_iterator(dir / "save")) after.push_back(fs::read_symlink(entry.path()));
+    EXPECT_EQ(after, links) << "the links changed, or something was left beside them";
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(target, bytes));
+    EXPECT_EQ(bytes, "new");
+    if (c.existing) {
+      EXPECT_EQ(ModeOf(target), 0640u);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1)
+        << "a temporary was left beside the target";
+
+    bool wider = false;
+    ASSERT_TRUE(WritePrivateFileAtomically(link, "secret", wider));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(ModeOf(target), 0600u);
+
+    EXPECT_FALSE(WriteOwnFileAtomically(link, "cache"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    ASSERT_TRUE(ReadWholeFile(target, bytes));
+    EXPECT_EQ(bytes, "secret");
+  }
+}
+
+// A write through a link that fails names the file the link leads to, and leaves the link.
+TEST(SafeFile, AFailedWriteThroughALinkNamesItsTarget) {
+  TempDir dir;
+  const fs::path missing = dir / "gone" / "a.zvu";
+  fs::create_symlink(missing, dir / "a.zvu");
+  fs::create_symlink("loop2.zvu", dir / "loop1.zvu");
+  fs::create_symlink("loop1.zvu", dir / "loop2.zvu");
+  const struct {
+    fs::path path;
+    std::string reason;
+  } cases[] = {{dir / "a.zvu", missing.string() + ": " + std::strerror(ENOENT)},
+               {dir / "loop1.zvu", (dir / "loop1.zvu").string() + ": " + std::strerror(ELOOP)}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string reason;
+    EXPECT_FALSE(WriteFileAtomically(c.path, "new", reason));
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(c.path)));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
 }

@@ -19,6 +19,7 @@
 #include "photometry/painting/ProductPictures.h"
 #include "platform/IniFile.h"
 #include "platform/Interruption.h"
+#include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "ui/AttributeControls.h"
 #include "ui/DemoCatalogue.h"
@@ -1012,6 +1013,67 @@ TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeReadIsRefusedWithTheReason) {
     QCoreApplication::sendPostedEvents(&Window(), ui::TConfiguratorMessageEvent::Type());
     EXPECT_EQ(rebuilds, 0);
   }
+}
+
+} // namespace
+
+namespace {
+
+// File > Save onto a link the user made writes the file the link leads to, and the link stays.
+TEST_F(ConfigurationFileOnDemo, FileSaveOntoALinkWritesWhereTheLinkLeadsAndKeepsIt) {
+  Open();
+  fs::create_directories(home / "save");
+  fs::create_directories(home / "real");
+  const fs::path target = home / "real" / "a.zvu", link = home / "save" / "a.zvu";
+  ASSERT_TRUE(platform::WriteFileAtomically(target, "the earlier configuration"));
+  fs::create_symlink("../real/a.zvu", link);
+  demo.prompt.paths.push_back(link.string());
+  demo.prompt.answers.push_back(platform::PromptResult::Yes); // replace it
+  Window().Action("muSave")->trigger();
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(fs::read_symlink(link), fs::path("../real/a.zvu"));
+  const std::string document = config::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(target));
+  EXPECT_NE(document.find("<conf_save>"), std::string::npos) << document;
+  for (const fs::path &folder : {home / "save", home / "real"})
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder;
+}
+
+// A write of this session that would take the settings store past its bound is said once in
+// the window, in its language, at the turn after it, and once in the log in English.
+TEST_F(ConfigurationFileOnDemo, TheGermanWindowSaysOnceThatASettingsStoreWasNotWritten) {
+  Open();
+  Window().TestHooks().LanguageNumberCache() = 3;
+  const fs::path store = platform::RegistryFile(platform::RegistryRoot::CurrentUser);
+  std::string text = "[Software\\Marvikon\\Filler]\n";
+  text.resize(platform::kMaxSettingsFileBytes - 8, ';');
+  text += "\n";
+  ASSERT_TRUE(platform::WriteFileAtomically(store, text));
+  demo.prompt.shown.clear();
+  Window().SetCommandLineParameters({});
+  Window().FormShow();
+  ASSERT_TRUE(demo.ShownOf("messagebox").empty());
+  core::ScopedLogCapture log;
+  // The platform's notices go to the log, as the start has them go.
+  platform::SetNoticeSink([](const std::string &line) { core::LogLine(line); });
+  for (const char *folder : {"/home/user/Projects/", "/home/user/Projects/Other/"})
+    EXPECT_FALSE(platform::RegistryWrite(platform::RegistryRoot::CurrentUser, "Software\\Marvikon\\Dialogs",
+                                         "Folder", folder));
+  EXPECT_TRUE(demo.ShownOf("messagebox").empty()) << "the box waits for the window's turn";
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  const std::string size = std::to_string(text.size() + std::string("\n[Software\\Marvikon\\Dialogs]\n").size() +
+                                          std::string("Folder=/home/user/Projects/\n").size());
+  const std::string bound = std::to_string(platform::kMaxSettingsFileBytes / 1024);
+  const auto boxes = demo.ShownOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Die Einstellungsdatei " + store.string() +
+                               " wurde nicht geschrieben: sie wäre größer als " + bound + " KB (" + size +
+                               " Byte). Sie bleibt, wie sie ist, und die jetzt geänderten Einstellungen "
+                               "werden nicht darin gespeichert.");
+  const std::string logged = "The settings file " + store.string() + " was not written: it would be larger than " +
+                             bound + " KB (" + size + " bytes); it is left as it is";
+  EXPECT_TRUE(log.Contains(logged));
+  EXPECT_EQ(test::TConfigurationFileDemo::FileBytes(store), text);
 }
 
 } // namespace

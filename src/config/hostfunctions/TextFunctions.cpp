@@ -246,7 +246,7 @@ TBvCell *CopyFile(TBvCell *args) {
     std::string bytes;
     if (!platform::ReadWholeFile(*from, bytes)) return nullptr;
     // Written under a temporary name and renamed when complete.
-    return platform::WriteFileAtomically(*to, bytes) ? lisp::TCell() : nullptr;
+    return platform::WriteOwnFileAtomically(*to, bytes) ? lisp::TCell() : nullptr;
   });
 }
 

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace fendrel::lisp::builtins {
 
@@ -290,6 +291,10 @@ std::optional<std::filesystem::path> ConfinedPath(const std::string &name) {
   const std::filesystem::path path =
       platform::CanonicalOrSelf(platform::ResolveWinPath(name, platform::DataHome()));
   if (!platform::IsInsideAllowedRoots(path)) return std::nullopt;
+  // The canonical form has followed every link that leads somewhere; one still in the name
+  // leads to a file not there yet, which a write would create wherever the link points.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return std::nullopt;
   return path;
 }
 
