@@ -21,6 +21,7 @@
 #include "photometry/DMFoto.h"
 #include "platform/Folders.h"
 #include "platform/Leftovers.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
@@ -86,6 +87,11 @@ std::string &WrittenFile() {
   static std::string file;
   return file;
 }
+
+// Restores the state above for the next test (platform/ProgramState.h): no file written by an
+// export of an earlier test.
+const platform::TStateReset kWrittenFileReset{platform::TStateLayer::kExport, "export.WrittenLuminaireFile",
+                                              [] { WrittenFile().clear(); }};
 
 // Answers 2..7 of SendToProject in the log; true when the luminaire is in the project.
 bool ReportSendAnswer(int answer) {
