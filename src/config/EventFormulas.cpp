@@ -157,9 +157,6 @@ bool ReadVariable(const char *name, std::string &text, double &number) {
 
 void Cut(std::string &field, std::size_t limit) { field = platform::Utf8Left(field, limit); }
 
-std::string ConfigurationValues();
-bool ConfigurationValuesAre(std::string_view values);
-
 // Whether the evaluations while it lives look the variable up (a variable that does not exist
 // counts as looked at). A watch under way (a formula run inside a formula) is taken back after.
 class TVariableReadWatch {
@@ -503,122 +500,6 @@ bool ReadRotationReply(int rotation, TBvCell *list, std::array<RotationRecord, k
 
 namespace {
 
-// The fields of a source record that its formula's reply sets.
-struct TSourceCalcFields {
-  std::int32_t element = 0;
-  geometry::TVector3 position, direction;
-  std::array<float, 3> secondDirection{};
-  std::string photometryName;
-  std::int32_t photometry = 0;
-
-  static TSourceCalcFields Of(const SourceRecord &r) {
-    return {r.element, r.position, r.direction, r.secondDirection, r.photometryName, r.photometry};
-  }
-  void Into(SourceRecord &r) const {
-    r.element = element;
-    r.position = position;
-    r.direction = direction;
-    r.secondDirection = secondDirection;
-    r.photometryName = photometryName;
-    r.photometry = photometry;
-  }
-  bool operator==(const TSourceCalcFields &) const = default;
-};
-
-// What a source formula saw and what its run gave.
-struct TSourceCalcRun {
-  std::string values; // the configuration's values, each ended by a zero byte
-  std::string elementCode, elementLamp;
-  TSourceCalcFields before, after;
-  bool on = false;
-};
-
-// The fields of an element record that a draw reply sets.
-struct TElementDrawFields {
-  std::string file, code, lamp, colorCode, holder1, description;
-  double quantity = 0;
-  std::int32_t holder2 = 0, holder3 = 0, descriptionTextId = 0, rotationCount = 0;
-  geometry::TVector3 position, dimension, centre, scale;
-  std::array<RotationRecord, kElementRotations> rotations;
-
-  static TElementDrawFields Of(const ElementRecord &r) {
-    return {r.file,      r.code,    r.lamp,    r.colorCode,         r.holder1,       r.description,
-            r.quantity,  r.holder2, r.holder3, r.descriptionTextId, r.rotationCount, r.position,
-            r.dimension, r.centre,  r.scale,   r.rotations};
-  }
-  void Into(ElementRecord &r) const {
-    r.file = file;
-    r.code = code;
-    r.lamp = lamp;
-    r.colorCode = colorCode;
-    r.holder1 = holder1;
-    r.description = description;
-    r.quantity = quantity;
-    r.holder2 = holder2;
-    r.holder3 = holder3;
-    r.descriptionTextId = descriptionTextId;
-    r.rotationCount = rotationCount;
-    r.position = position;
-    r.dimension = dimension;
-    r.centre = centre;
-    r.scale = scale;
-    r.rotations = rotations;
-  }
-  bool operator==(const TElementDrawFields &) const = default;
-};
-
-// What an element's formulas saw and what their runs gave.
-struct TElementRun {
-  std::string values; // the configuration's values, each ended by a zero byte
-  TElementDrawFields before, after;
-  bool enabled = false;
-};
-
-struct TSourceCalcMemo {
-  int depth = 0;
-  std::map<int, TSourceCalcRun> runs;
-  std::map<int, TElementRun> elements;
-};
-
-TSourceCalcMemo &SourceCalcMemo() {
-  static TSourceCalcMemo memo;
-  return memo;
-}
-
-// Restores the memory above for the next test (platform/ProgramState.h): no scope, nothing kept.
-const platform::TStateReset kSourceCalcMemoReset{platform::TStateLayer::kConfig, "config.SourceCalcMemo",
-                                                 [] { SourceCalcMemo() = {}; }};
-
-std::string ConfigurationValues() {
-  TAggregateTables &t = Aggregate();
-  std::string values;
-  for (int a = 1; a < t.counts.attributeCount; ++a) {
-    values += t.Attribute(a).currentValue;
-    values += '\0';
-  }
-  return values;
-}
-
-// Whether ConfigurationValues() would give values now, without building it: the memories
-// above ask this of every run they might answer.
-bool ConfigurationValuesAre(std::string_view values) {
-  TAggregateTables &t = Aggregate();
-  for (int a = 1; a < t.counts.attributeCount; ++a) {
-    const std::string &value = t.Attribute(a).currentValue;
-    if (values.size() <= value.size() || values.compare(0, value.size(), value) != 0 ||
-        values[value.size()] != '\0')
-      return false;
-    values.remove_prefix(value.size() + 1);
-  }
-  return values.empty();
-}
-
-std::string ElementText(int e, bool lamp) {
-  TAggregateTables &t = Aggregate();
-  if (e < 1 || e >= t.counts.elementCount || e > kMaxElements) return {};
-  return lamp ? t.Element(e).lamp : t.Element(e).code;
-}
-
 // remember: whether the run may be remembered, false when it failed on the way (no reply, or
 // one that could not be read, which warns).
 bool RunSourceFormula(const TEventBinding &binding, int source, bool &remember) {
@@ -645,80 +526,22 @@ bool RunSourceFormula(const TEventBinding &binding, int source, bool &remember) 
 
 } // namespace
 
-TSourceCalcMemoScope::TSourceCalcMemoScope() { ++SourceCalcMemo().depth; }
-
-TSourceCalcMemoScope::~TSourceCalcMemoScope() {
-  TSourceCalcMemo &memo = SourceCalcMemo();
-  if (--memo.depth == 0) {
-    memo.runs.clear();
-    memo.elements.clear();
-  }
-}
-
 bool RunElementFormulas(int element) {
-  ElementRecord &record = Aggregate().Element(element);
-  bool onlyIfFailed = false, drawFailed = false;
-  const auto run = [&] {
+  return RememberedElementFormulas(element, [element](bool &remember) {
+    bool onlyIfFailed = false, drawFailed = false;
     const bool on = RunInsertOnlyIf(element, onlyIfFailed);
-    return on && RunInsertDraw(element, drawFailed);
-  };
-  TSourceCalcMemo &memo = SourceCalcMemo();
-  if (memo.depth == 0) return run();
-
-  TElementRun seen;
-  seen.before = TElementDrawFields::Of(record);
-  if (const auto kept = memo.elements.find(element); kept != memo.elements.end()) {
-    const TElementRun &ran = kept->second;
-    // The record as the runs found it or as they left them: new runs would read the same
-    // replies over the same fields.
-    if ((seen.before == ran.before || seen.before == ran.after) && ConfigurationValuesAre(ran.values)) {
-      ran.after.Into(record);
-      return ran.enabled;
-    }
-  }
-  seen.values = ConfigurationValues();
-  const bool enabled = seen.enabled = run();
-  if (onlyIfFailed || drawFailed) {
-    memo.elements.erase(element);
-  } else {
-    seen.after = TElementDrawFields::Of(record);
-    memo.elements[element] = std::move(seen);
-  }
-  return enabled;
+    const bool enabled = on && RunInsertDraw(element, drawFailed);
+    remember = !onlyIfFailed && !drawFailed;
+    return enabled;
+  });
 }
 
 bool RunSourceCalcEvent(int source) {
   if (!IsRuleBased()) return true;
-  SourceRecord &record = Aggregate().Source(source);
-  const TEventBinding &binding = EventBinding(kOnSourceCalc, record.elementName);
+  const TEventBinding &binding = EventBinding(kOnSourceCalc, Aggregate().Source(source).elementName);
   if (!binding.bound) return true;
-  TSourceCalcMemo &memo = SourceCalcMemo();
-  bool remember = false;
-  if (memo.depth == 0) return RunSourceFormula(binding, source, remember);
-
-  TSourceCalcRun seen;
-  seen.elementCode = ElementText(record.element, false);
-  seen.elementLamp = ElementText(record.element, true);
-  seen.before = TSourceCalcFields::Of(record);
-  if (const auto kept = memo.runs.find(source); kept != memo.runs.end()) {
-    const TSourceCalcRun &run = kept->second;
-    // The record as the run found it or as it left it: a new run would read the same reply
-    // over the same fields.
-    if (run.elementCode == seen.elementCode && run.elementLamp == seen.elementLamp &&
-        (seen.before == run.before || seen.before == run.after) && ConfigurationValuesAre(run.values)) {
-      run.after.Into(record);
-      return run.on;
-    }
-  }
-  seen.values = ConfigurationValues();
-  const bool on = seen.on = RunSourceFormula(binding, source, remember);
-  if (remember) {
-    seen.after = TSourceCalcFields::Of(record);
-    memo.runs[source] = std::move(seen);
-  } else {
-    memo.runs.erase(source);
-  }
-  return on;
+  return RememberedSourceCalc(
+      source, [&binding, source](bool &remember) { return RunSourceFormula(binding, source, remember); });
 }
 
 bool ReadSourceCalcReply(TBvCell *reply, int source) {

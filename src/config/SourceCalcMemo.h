@@ -10,7 +10,14 @@
 // The formulas that switch an element on and give its code and lamp (RunElementFormulas) are
 // remembered the same way while the scope lives: the rebuild asks them per photometric tuple
 // and again while it places the scene.
+//
+// RunSourceCalcEvent and RunElementFormulas (EventFormulas.h) go through the memory with the
+// two functions below.
 #pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
 
 namespace fendrel::config {
 
@@ -21,5 +28,19 @@ public:
   TSourceCalcMemoScope(const TSourceCalcMemoScope &) = delete;
   TSourceCalcMemoScope &operator=(const TSourceCalcMemoScope &) = delete;
 };
+
+// The formulas of the element, or the light-source formula of the source, through the memory:
+// outside a scope, or when the run remembered saw something else, run(remember) runs them and
+// says in remember whether its run may be remembered; else the answer and the record fields of
+// the run remembered.
+bool RememberedElementFormulas(int element, const std::function<bool(bool &remember)> &run);
+bool RememberedSourceCalc(int source, const std::function<bool(bool &remember)> &run);
+
+// The configuration's values, each ended by a zero byte: what a remembered run saw. The
+// constraint formulas' sweep (EventFormulas.cpp) keeps it too.
+std::string ConfigurationValues();
+// Whether ConfigurationValues() would give values now, without building it: the memories ask
+// this of every run they might answer.
+bool ConfigurationValuesAre(std::string_view values);
 
 } // namespace fendrel::config

@@ -13,6 +13,7 @@
 #include "core/UnitConversions.h"
 #include "db/Cmdb.h"
 #include "db/TextTables.h"
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <charconv>
@@ -30,6 +31,11 @@ constexpr std::int32_t kHiddenFlags = (1 << 1) | (1 << 9);
 constexpr std::int32_t kBodyDescriptionFlag = 1 << 3;
 
 std::vector<std::string> g_descriptionList;
+
+// Restores the list above for the next test (platform/ProgramState.h): no lines of a luminaire
+// described before.
+const platform::TStateReset kDescriptionListReset{platform::TStateLayer::kConfig, "config.DescriptionList",
+                                                  [] { g_descriptionList.clear(); }};
 
 bool IsOpen(const db::TK9Table *table) { return table && table->Active(); }
 

@@ -2,6 +2,27 @@
 
 namespace fendrel::core {
 
+std::string LogLineText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out.push_back(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += "\\x";
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 0x0F]);
+    }
+  }
+  return out;
+}
+
 TLogProc LogProc = WriteLogLines;
 
 TLogFile& LogFile() {
@@ -33,7 +54,8 @@ bool TLogFile::Create(const std::filesystem::path& name) {
 
 bool TLogFile::WriteLine(std::string_view text) {
   if (!file_) return false;
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) return false;
+  const std::string line = LogLineText(text);
+  if (!line.empty() && std::fwrite(line.data(), 1, line.size(), file_) != line.size()) return false;
   if (std::fputc('\n', file_) == EOF) return false;
   return std::fflush(file_) == 0;
 }

@@ -26,8 +26,15 @@ void WriteLogLines(const TLogLines& lines);
 // Sends one line through the hook.
 void LogLine(std::string_view line);
 
-// The application log text file (UTF-8, one line per entry). Each line is flushed, so the
-// log is complete even when the process halts.
+// A text as the log writes it: each control character (a byte below 0x20, and 0x7F) written as
+// a visible escape, \n, \r or \xNN, so that a name or a value read from a file, the catalogue
+// or a server cannot end its entry and forge a line of its own. Every other byte is kept: a
+// text without control characters is written as it stands.
+std::string LogLineText(std::string_view text);
+
+// The application log text file (UTF-8, one line per entry: every line written through
+// WriteLine, whoever writes it, is one line of the file). Each line is flushed, so the log is
+// complete even when the process halts.
 class TLogFile {
 public:
   TLogFile() = default;
@@ -39,7 +46,7 @@ public:
   bool Create(const std::filesystem::path& name);
   bool IsOpen() const { return file_ != nullptr; }
   const std::filesystem::path& Name() const { return name_; }
-  // Writes text and a line end; false on an I/O error.
+  // Writes text as LogLineText gives it and a line end; false on an I/O error.
   bool WriteLine(std::string_view text);
   void Flush();
   void Close();

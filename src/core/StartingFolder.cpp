@@ -1,5 +1,7 @@
 #include "core/StartingFolder.h"
 
+#include "platform/ProgramState.h"
+
 namespace fendrel::core {
 
 namespace fs = std::filesystem;
@@ -8,6 +10,12 @@ fs::path &StartingFolder() {
   static fs::path folder;
   return folder;
 }
+
+namespace {
+// The folder a test's start remembered is that test's: the next one remembers its own.
+const platform::TStateReset kStartingFolderReset{platform::TStateLayer::kCore, "core.StartingFolder",
+                                                 [] { StartingFolder().clear(); }};
+} // namespace
 
 void RememberStartingFolder() {
   if (!StartingFolder().empty()) return;

@@ -9,7 +9,8 @@
 
 namespace fendrel::core {
 
-// The starting folder; empty until it is remembered. Tests set it.
+// The starting folder; empty until it is remembered, and again after the program state's reset.
+// Tests set it.
 std::filesystem::path &StartingFolder();
 // Remembers the current folder as the starting folder unless one is remembered already. The
 // entry calls it first thing, and so does everything that makes another folder current.

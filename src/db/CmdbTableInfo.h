@@ -2,6 +2,10 @@
 // TK9Table, filled from the table's DB_TABLES row (key fields, base table, identity fields,
 // policy, memory layout); and the helpers that choose a table's index by key field names,
 // read its settings and open it.
+//
+// The registry is not reset with the program state: each record belongs to its table, which
+// takes it out when it is closed or destroyed, and so when the connections' reset destroys the
+// tables. Emptied on its own it would leave each open table pointing at a record that is gone.
 #pragma once
 
 #include "db/K9Table.h"

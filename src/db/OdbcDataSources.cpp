@@ -1,5 +1,6 @@
 #include "db/OdbcDataSources.h"
 
+#include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
 #include <cstdlib>
@@ -38,6 +39,17 @@ std::string &OwnOdbcIni() {
   static std::string file;
   return file;
 }
+
+// The data home a test's start pointed ODBCINI at is that test's: the variable is taken back when
+// it still names that file, and the next start points it at its own data home. Left set and
+// forgotten, it would pass for the user's own choice and keep the next start in a data home
+// that is gone.
+const platform::TStateReset kOwnOdbcIniReset{platform::TStateLayer::kDb, "db.OwnOdbcIni", [] {
+                                               const char *current = std::getenv("ODBCINI");
+                                               if (current && !OwnOdbcIni().empty() && OwnOdbcIni() == current)
+                                                 ::unsetenv("ODBCINI");
+                                               OwnOdbcIni().clear();
+                                             }};
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "photometry/DMFoto.h"
 #include "platform/Folders.h"
 #include "platform/Leftovers.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
@@ -92,6 +93,14 @@ TLuminaireFileFailure &FileFailure() {
   static TLuminaireFileFailure failure;
   return failure;
 }
+
+// Restores the state above for the next test (platform/ProgramState.h): no file written and no
+// failed luminaire file from an export of an earlier test.
+const platform::TStateReset kWrittenFileReset{platform::TStateLayer::kExport, "export.WrittenLuminaireFile",
+                                              [] {
+                                                WrittenFile().clear();
+                                                FileFailure() = {};
+                                              }};
 
 // Answers 2..7 of SendToProject in the log; true when the luminaire is in the project.
 bool ReportSendAnswer(int answer) {

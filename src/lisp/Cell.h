@@ -225,7 +225,9 @@ TBvCell *TCell();
 TBvCell *ErrorMarkerCell();
 bool IsSingleton(const TBvCell *cell);
 
-// Invalidates every LAMBDAREF link made so far (they are then resolved by name again).
+// Invalidates every LAMBDAREF link made so far (they are then resolved by name again). The
+// epoch only moves on, also across the program state's reset: set back, a link made before it
+// could count as current again.
 void BumpUserFunctionEpoch();
 
 } // namespace fendrel::lisp

@@ -152,6 +152,15 @@ private:
   std::vector<std::unique_ptr<TBvQuerySlot>> querySlots_;
 };
 
+// The library's state at namespace scope is not reset with the program state: it is kept by
+// the interpreters themselves, which own the state a test leaves behind. The current
+// interpreter is cleared by its destructor; the counts of pauses and tracing interpreters are
+// moved by the interpreters that pause or trace, up and down again, and reset on their own
+// they would go below zero when such an interpreter ends; the epoch of user functions
+// (Cell.h) only moves on, as a link made before it must never count as current again; the
+// reader's whitespace (Reader.h) is one for every interpreter once the first is made; and the
+// depths of nested reading, evaluation and printing are back at zero when each call returns.
+
 // The interpreter that last entered EvalString or LoadString (null when destroyed); the
 // reader, the checks and RaiseLispError warn through it.
 TBvLispCore *CurrentCore();

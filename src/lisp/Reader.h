@@ -13,7 +13,8 @@
 namespace fendrel::lisp {
 
 // Adds line feed and carriage return to the whitespace set (tab and blank until the first
-// interpreter starts).
+// interpreter starts). Not undone by the program state's reset: the set is the same for every
+// interpreter made afterwards.
 void InstallReaderWhitespace();
 bool IsReaderWhitespace(char c);
 

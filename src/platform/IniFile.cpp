@@ -98,9 +98,9 @@ const TStateReset kLoadedSettingsReset{TStateLayer::kPlatform, "platform.IniFile
                                          g_loaded.clear();
                                        }};
 
-// A file modified within its clock's grain may be written again without its stamp changing:
-// its bytes are compared instead.
-bool StampIsSettled(const TFileStamp &stamp) { return !WithinFileClockGrain(stamp.Written()); }
+// A file written or changed within its clock's grain may be written again without its stamp
+// changing: its bytes are compared instead.
+bool StampIsSettled(const TFileStamp &stamp) { return !stamp.WithinClockGrain(); }
 
 std::vector<std::string> SplitLines(const std::string &text) {
   std::vector<std::string> lines;

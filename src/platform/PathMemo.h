@@ -7,10 +7,10 @@
 //
 // Each answer keeps what it went by: the entries of a folder, each step of a path. A new scope
 // asks each of those once (one stat) and forgets every answer whose ground moved, so the next
-// rebuild sees the files as they are then. A folder written in the last two seconds is asked
-// again in the next scope whatever its stamp says, as a change within its clock's grain would
-// not move it; an answer that went by a link serves its own scope only. Outside a scope nothing
-// is remembered.
+// rebuild sees the files as they are then. A folder written or changed in the last two seconds
+// is asked again in the next scope whatever its stamp says (FileStamp.h), as a change within its
+// clock's grain would not move it; an answer that went by a link serves its own scope only.
+// Outside a scope nothing is remembered.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The trims of the format readers (ini files, HTTP answers, EULUMDAT and IES texts, DXF groups,
 // table settings, numbers typed or read from a table), for formats that say which characters
 // are blanks; the texts of the system itself are trimmed by TrimView (TextCodec.h), which takes
-// every byte up to a blank. Both are implemented in TextCodec.cpp. The sets differ on purpose:
+// every byte up to a blank. The sets differ on purpose:
 //   kBlanks        spaces and tabs: the blanks inside a line (numbers, words, HTTP's optional
 //                  white space)
 //   kLineEndBlanks those and the carriage return a Windows line end leaves at the end of a line

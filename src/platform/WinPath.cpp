@@ -1,5 +1,6 @@
 #include "platform/WinPath.h"
 
+#include "platform/FileStamp.h"
 #include "platform/PathMemo.h"
 #include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <system_error>
@@ -20,55 +20,52 @@ namespace fendrel::platform {
 
 namespace {
 
-// What one stat of a path said. A folder's entries are judged by the folder itself (device and
-// inode: a folder renamed over it is another) and its times: a file that comes, goes or is
-// renamed in it moves its last write, and whoever puts the last write back (an unpacked or
-// synchronised copy) still moves its last change, which no program can set back.
-struct TStamp {
-  enum class TKind { kUnknown, kMissing, kThere };
-  TKind kind = TKind::kUnknown;
-  dev_t device = 0;
-  ino_t inode = 0;
-  mode_t type = 0;
-  std::int64_t writtenSeconds = 0, writtenNanoseconds = 0;
-  std::int64_t changedSeconds = 0, changedNanoseconds = 0;
-  bool operator==(const TStamp &) const = default;
+// What one stat of a path said: its stamp (FileStamp.h), or that the path cannot be asked (a
+// step on the way that may not be searched), which is neither there nor missing. A folder's
+// entries are judged by the folder itself (device and inode: a folder renamed over it is
+// another) and its times: a file that comes, goes or is renamed in it moves its last write, and
+// whoever puts the last write back (an unpacked or synchronised copy) still moves its last
+// change, which no program can set back.
+struct TStatus {
+  bool known = false;
+  TFileStamp stamp;
+  bool operator==(const TStatus &) const = default;
+  bool Missing() const { return known && !stamp.exists; }
 };
 
 // A folder (stat: its entries, through the links on the way) or one path (lstat: whether it is
 // there and what it is, a link not followed).
 enum class TStampOf { kFolder, kPath };
 
-TStamp StampOf(const std::string &path, TStampOf of) {
+TStatus StatusOf(const std::string &path, TStampOf of) {
   struct stat st {};
-  TStamp stamp;
+  TStatus status;
   if ((of == TStampOf::kFolder ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) stamp.kind = TStamp::TKind::kMissing;
-    return stamp;
+    status.known = errno == ENOENT || errno == ENOTDIR;
+    return status;
   }
-  stamp.kind = TStamp::TKind::kThere;
-  stamp.device = st.st_dev;
-  stamp.inode = st.st_ino;
-  stamp.type = st.st_mode & S_IFMT;
-  if (of == TStampOf::kFolder) {
-    stamp.writtenSeconds = st.st_mtim.tv_sec;
-    stamp.writtenNanoseconds = st.st_mtim.tv_nsec;
-    stamp.changedSeconds = st.st_ctim.tv_sec;
-    stamp.changedNanoseconds = st.st_ctim.tv_nsec;
+  status.known = true;
+  status.stamp = FileStampOf(st);
+  // A path is judged by what it is, not by its size or times.
+  if (of == TStampOf::kPath) {
+    const TFileStamp full = status.stamp;
+    status.stamp = TFileStamp{};
+    status.stamp.exists = true;
+    status.stamp.device = full.device;
+    status.stamp.inode = full.inode;
+    status.stamp.type = full.type;
+    status.stamp.regular = full.regular;
   }
-  return stamp;
+  return status;
 }
 
-// Whether a stamp may be trusted in a later scope. A folder written in the last moments may
-// change again within its clock's grain without its last write moving; a folder that is not
-// there has no time to go by: its coming is a change of its stamp. A path's kind and identity
-// have no grain.
-bool Settled(const TStamp &stamp, TStampOf of) {
-  if (stamp.kind == TStamp::TKind::kUnknown) return false;
-  if (of == TStampOf::kPath || stamp.kind == TStamp::TKind::kMissing) return true;
-  using namespace std::chrono;
-  const sys_time<nanoseconds> written{seconds(stamp.writtenSeconds) + nanoseconds(stamp.writtenNanoseconds)};
-  return file_clock::from_sys(written) <= file_clock::now() - seconds(2);
+// Whether a status may be trusted in a later scope. A folder written or changed in the last
+// moments may change again within its clock's grain without its stamp moving; a folder that is
+// not there has no time to go by: its coming is a change of its stamp. A path's kind and
+// identity have no grain.
+bool Settled(const TStatus &status, TStampOf of) {
+  if (!status.known) return false;
+  return of == TStampOf::kPath || !status.stamp.WithinClockGrain();
 }
 
 struct TEntry {
@@ -82,7 +79,7 @@ struct TEntry {
 struct TPathState {
   std::string path;
   TStampOf of = TStampOf::kPath;
-  TStamp stamp;
+  TStatus status;
   bool settled = false;
   std::uint64_t version = 0;
   std::uint64_t checkedIn = 0; // the scope that last stamped it (0: none)
@@ -149,12 +146,12 @@ const TStateReset kPathMemoReset{TStateLayer::kPlatform, "platform.PathMemo", []
 void Check(TPathState &state, bool always) {
   TPathMemo &memo = Memo();
   if (!always && state.checkedIn == memo.scope) return;
-  const TStamp now = StampOf(state.path, state.of);
+  const TStatus now = StatusOf(state.path, state.of);
   const bool held =
-      state.checkedIn != 0 && now == state.stamp && (state.settled || state.checkedIn == memo.scope);
+      state.checkedIn != 0 && now == state.status && (state.settled || state.checkedIn == memo.scope);
   if (!held) {
     ++state.version;
-    state.stamp = now;
+    state.status = now;
     state.settled = Settled(now, state.of);
     state.listed = false;
     state.entries.clear();
@@ -227,8 +224,8 @@ template <typename Answer> bool PathThere(const fs::path &path, TAnswer<Answer> 
     step /= part;
     TPathState &state = StateOf(step.native(), TStampOf::kPath, false);
     DependOn(answer, state);
-    if (state.stamp.kind == TStamp::TKind::kMissing) return false;
-    if (state.stamp.kind == TStamp::TKind::kUnknown || state.stamp.type == S_IFLNK) {
+    if (state.status.Missing()) return false;
+    if (!state.status.known || S_ISLNK(state.status.stamp.type)) {
       OnlyThisScope(answer);
       return fs::exists(path, ec);
     }
@@ -292,8 +289,8 @@ TLookUp LookUp(const fs::path &folder, std::string_view name) {
   if (!state.listable) {
     // Nothing is in a folder that is not there or is a file; of one that cannot be read, only
     // the name as it is can be asked.
-    const bool folderThere = state.stamp.kind == TStamp::TKind::kThere && S_ISDIR(state.stamp.type);
-    if (state.stamp.kind == TStamp::TKind::kUnknown || folderThere) {
+    const bool folderThere = state.status.stamp.exists && S_ISDIR(state.status.stamp.type);
+    if (!state.status.known || folderThere) {
       look.link = true;
       if (fs::exists(exact, ec)) look.found = exact;
     }

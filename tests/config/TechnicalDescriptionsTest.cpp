@@ -11,6 +11,7 @@
 #include "config/GenerationLoop.h"
 #include "config/PartList.h"
 #include "config/TechnicalDescriptions.h"
+#include "platform/ProgramState.h"
 
 #include <map>
 #include <set>
@@ -124,6 +125,17 @@ const std::vector<std::string> kDemoLong = {
     "FN24.ARM.840.015 - Braccio orientabile Fendrel Orlan 24, LED 4000 K, Classe II - IP40 (n° 1)  - Grigio "
     "alluminio",
 };
+
+// The lines of a luminaire described in one test are not the next test's: the state reset
+// empties the list.
+TEST_F(TechnicalDescriptionsTest, TheStateResetForgetsTheLinesOfTheLuminaireDescribed) {
+  DemoAtDefaults();
+  TAttributeQuantities q{};
+  BuildTechnicalDescription(indexes, q);
+  ASSERT_EQ(DescriptionList(), kDemoLong);
+  platform::ResetProgramState();
+  EXPECT_TRUE(DescriptionList().empty());
+}
 
 TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
   DemoAtDefaults();

@@ -1,4 +1,5 @@
 #include "core/StartingFolder.h"
+#include "platform/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder of its own made current for the test; the previous current folder and starting
-// folder come back at the end.
+// A folder of its own made current for the test; the previous current folder comes back at the
+// end, and the state reset forgets the starting folder before and after each test.
 class StartingFolderTest : public ::testing::Test {
 protected:
   void SetUp() override {
     previous_ = fs::current_path();
-    previousStart_ = core::StartingFolder();
     start_ = fs::temp_directory_path() / ("fendrel-start-" + std::to_string(::getpid()));
     fs::create_directories(start_ / "program");
     start_ = fs::canonical(start_);
     fs::current_path(start_);
-    core::StartingFolder().clear();
   }
   void TearDown() override {
     fs::current_path(previous_);
-    core::StartingFolder() = previousStart_;
     fs::remove_all(start_);
   }
 
-  fs::path previous_, previousStart_, start_;
+  fs::path previous_, start_;
 };
 
 } // namespace
@@ -52,6 +50,14 @@ TEST_F(StartingFolderTest, ANameIsTakenAgainstTheFolderCurrentAtTheFirstRemember
   };
   for (const auto &c : cases)
     EXPECT_EQ(core::FromStartingFolder(c.name), c.expected) << c.name;
+}
+
+// A folder a test's start remembered is not the next test's: the state reset forgets it.
+TEST_F(StartingFolderTest, TheStateResetForgetsTheFolderRemembered) {
+  core::RememberStartingFolder();
+  ASSERT_EQ(core::StartingFolder(), start_);
+  platform::ResetProgramState();
+  EXPECT_TRUE(core::StartingFolder().empty());
 }
 
 TEST_F(StartingFolderTest, WithoutAFolderRememberedTheCurrentOneCounts) {

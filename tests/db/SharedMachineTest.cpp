@@ -6,6 +6,8 @@
 // with nothing changed does nothing while a changed source is built again.
 #include "StartFixture.h"
 #include "db/OdbcCatalog.h"
+#include "db/OdbcDataSources.h"
+#include "platform/ProgramState.h"
 #include "platform/SafeFile.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,21 @@ TEST_F(SharedMachineTest, TwoDataHomesKeepTheirOwnDataSourcesAndLeaveTheAccounts
   }
   EXPECT_EQ(Snapshot(AccountOdbcIni()), accountBefore);
   EXPECT_FALSE(fs::exists(scratchHome / ".odbc.ini"));
+}
+
+// The file a test's start pointed ODBCINI at goes with the program state: the variable is taken
+// back, and the same file named afterwards is a choice of the user's, which a start in another
+// data home keeps.
+TEST(OdbcDataSources, TheStateResetTakesBackTheDataSourceFileTheStartChose) {
+  ScopedUnsetEnv noOdbcIni{"ODBCINI"};
+  fendrel::test::TempDir first, second;
+  const fs::path own = UseDataHomeDataSources(first.Path());
+  ASSERT_EQ(own, first / "odbc.ini");
+  platform::ResetProgramState();
+  EXPECT_EQ(std::getenv("ODBCINI"), nullptr);
+  fendrel::test::ScopedEnv chosen{"ODBCINI", own.string()};
+  EXPECT_EQ(UseDataHomeDataSources(second.Path()), own);
+  EXPECT_FALSE(fs::exists(second / "odbc.ini"));
 }
 
 TEST_F(SharedMachineTest, OdbciniSetByTheUserIsKept) {

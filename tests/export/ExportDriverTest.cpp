@@ -13,6 +13,7 @@
 #include "export/ExportLog.h"
 #include "export/ProductExport.h"
 #include "export/SourceLdtFiles.h"
+#include "platform/ProgramState.h"
 
 #include "photometry/InstanceStore.h"
 #include "graphics/geometry/GeometryTypes.h"
@@ -107,6 +108,17 @@ TEST_F(ExportDriverTest, SavingTheTargetFile) {
   EXPECT_FALSE(ExportToDialux(name));
   EXPECT_TRUE(LogHasPrefix("dlx_M_ULD.SaveULD: ")) << ::testing::PrintToString(window.log);
   ExpectReleased();
+}
+
+// The file an export wrote is that test's: the state reset forgets it, as a new export does.
+TEST_F(ExportDriverTest, TheStateResetForgetsTheFileTheExportWrote) {
+  const fs::path target = dir / "FN24_TARGET.uld";
+  core::ProgramSettings().TargetUldPath = target.string();
+  std::string name;
+  ASSERT_TRUE(ExportToDialux(name));
+  ASSERT_EQ(WrittenLuminaireFile(), target.string());
+  platform::ResetProgramState();
+  EXPECT_EQ(WrittenLuminaireFile(), "");
 }
 
 // The rule-based FEN24RB as the export command hands it over (identity placement, working

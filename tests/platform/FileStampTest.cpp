@@ -24,6 +24,41 @@ TEST(FileStamp, AFileTimeIsWithinTheClockGrainForTwoSecondsAndEverAfterNow) {
     EXPECT_EQ(WithinFileClockGrain(now + c.offset, now), c.within) << c.offset.count();
 }
 
+// Every memory asks a stamp the same question: the later of the last write and the last change
+// within two seconds of the grain clock's now. A put-back write time does not hide a recent change.
+TEST(FileStamp, AStampIsWithinTheGrainWhenItsLastWriteOrChangeIs) {
+  const auto now = std::chrono::system_clock::now();
+  FileGrainClock = [now] { return now; };
+  const auto stampOf = [](bool exists, std::chrono::system_clock::time_point written,
+                          std::chrono::system_clock::time_point changed) {
+    TFileStamp stamp;
+    stamp.exists = exists;
+    const auto split = [](std::chrono::system_clock::time_point t, std::int64_t &s, std::int64_t &ns) {
+      const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch());
+      s = since.count() / 1'000'000'000;
+      ns = since.count() % 1'000'000'000;
+    };
+    split(written, stamp.writtenSeconds, stamp.writtenNanoseconds);
+    split(changed, stamp.changedSeconds, stamp.changedNanoseconds);
+    return stamp;
+  };
+  const struct {
+    const char *what;
+    bool exists;
+    std::chrono::system_clock::duration written, changed;
+    bool within;
+  } cases[] = {
+      {"written and changed long ago", true, -1h, -1h, false},
+      {"write time put back, changed a moment ago", true, -1h, -1s, true},
+      {"written a moment ago", true, -1s, -1s, true},
+      {"write time set ahead of the clock", true, 1h, -1h, true},
+      {"changed just beyond the grain", true, -1h, -3s, false},
+      {"nothing there", false, 0s, 0s, false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(stampOf(c.exists, now + c.written, now + c.changed).WithinClockGrain(), c.within) << c.what;
+}
+
 TEST(FileStamp, TellsTheFileItsSizeAndItsTimes) {
   fendrel::test::TempDir dir;
   const fs::path file = dir / "a.cxf";

@@ -1,5 +1,6 @@
 #include "platform/WinPath.h"
 #include "platform/PathMemo.h"
+#include "support/FileClock.h"
 #include "support/TempDir.h"
 
 #include <chrono>
@@ -110,6 +111,8 @@ struct TCatalogue {
   fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(1);
 
   TCatalogue() {
+    // Its folders' last changes, made now, count as long past: the test sets the times it asks.
+    fendrel::test::JudgeTheFileGrainAMinuteAhead();
     fs::create_directories(symbols);
     fs::create_directories(home / "Lds" / "Sub");
     std::ofstream(symbols / "BODY.DXF") << "x";
@@ -167,7 +170,7 @@ TEST(WinPath, ASecondScopeAnswersFromMemoryWhileTheFoldersStayAsTheyWere) {
   EXPECT_EQ(catalogue.Answers(), first) << "as the file system answers outside a scope";
 }
 
-TEST(WinPath, ALinkOrAFolderWrittenInTheLastTwoSecondsIsAskedAgainInTheNextScope) {
+TEST(WinPath, ALinkOrAFolderWrittenOrChangedInTheLastTwoSecondsIsAskedAgainInTheNextScope) {
   struct TCase {
     const char *what;
     std::function<void(const TCatalogue &)> make;
@@ -177,6 +180,13 @@ TEST(WinPath, ALinkOrAFolderWrittenInTheLastTwoSecondsIsAskedAgainInTheNextScope
       {"a folder written in the last two seconds",
        [](const TCatalogue &c) {
          fs::last_write_time(c.symbols, fs::file_time_type::clock::now() + std::chrono::minutes(10));
+       },
+       [](const TCatalogue &c) { FindNoCase(c.symbols, "body.dxf"); }},
+      {"a folder whose last write was put back, changed in the last two seconds",
+       [](const TCatalogue &c) {
+         std::ofstream(c.symbols / "LID.DXF") << "x";
+         c.Age();
+         fendrel::test::StopTheFileGrainClockJustAfter(c.symbols);
        },
        [](const TCatalogue &c) { FindNoCase(c.symbols, "body.dxf"); }},
       {"a link leading inside",

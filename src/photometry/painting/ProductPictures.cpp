@@ -152,12 +152,12 @@ bool Unchanged(const TLookedAt &lookedAt) {
 void Remember(const std::string &key, TLookedAt lookedAt, bool loaded, const QImage &image) {
   auto &remembered = RememberedPictures();
   remembered.erase(key);
-  // A file or folder changed in the last moments may change again within its stamp's
-  // resolution without its stamp changing: such a reading is not remembered (the copy is
-  // the reading's own). A file or folder that is not there has no write time to go by: its
-  // coming is a change of its stamp.
+  // A file or folder written or changed in the last moments may change again within its
+  // stamp's resolution without its stamp changing: such a reading is not remembered (the copy
+  // is the reading's own). A file or folder that is not there has no time to go by: its coming
+  // is a change of its stamp.
   if (std::any_of(lookedAt.begin(), lookedAt.end(), [](const TLooked &looked) {
-        return looked.stamp.exists && !looked.copy && platform::WithinFileClockGrain(looked.stamp.Written());
+        return !looked.copy && looked.stamp.WithinClockGrain();
       }))
     return;
   if (remembered.size() >= kMaxRememberedPictures) remembered.clear();

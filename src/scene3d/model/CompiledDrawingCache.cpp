@@ -91,7 +91,7 @@ std::shared_ptr<const TCachedDrawing> TCompiledDrawingCache::Get(const fs::path 
   if (entries_.size() >= kMaxCachedDrawings) entries_.clear();
   // Read within its clock's grain, the file may change again without its stamp moving: the
   // next rebuild reads it again.
-  entries_[path] = TEntry{stamp, platform::WithinFileClockGrain(stamp.Touched()), rebuild, drawing};
+  entries_[path] = TEntry{stamp, stamp.WithinClockGrain(), rebuild, drawing};
   return drawing;
 }
 

@@ -31,6 +31,8 @@ protected:
     core::ProgramSettings().WorkingFolder = (dir / "work").string() + "/";
     core::ProgramSettings().DefaultDirSecondaria = (dir / "second").string() + "/";
     core::ProgramSettings().TempDir = (dir / "tmp").string() + "/";
+    // The files' last changes, made now, count as long past: each test sets the times it asks.
+    fendrel::test::JudgeTheFileGrainAMinuteAhead();
   }
 
   static void Picture(const fs::path &file, int w, int h, const char *format) {
@@ -84,8 +86,10 @@ TEST_F(ProductPictures, APictureReadBeforeIsReadAgainOnlyWhenItsFilesChanged) {
   ASSERT_TRUE(LoadPictureFile("img\\FN24.jpg", first));
   ASSERT_TRUE(LoadPictureFile("img\\FN24.jpg", again));
   EXPECT_EQ(again.cacheKey(), first.cacheKey()); // not decoded again
-  // The picture file is replaced.
+  // The picture file is replaced; written ahead of the clock, it is as recent as one written a
+  // moment ago however long the test takes.
   Picture(jpg, 30, 12, "JPG");
+  fs::last_write_time(jpg, fs::file_time_type::clock::now() + std::chrono::hours(1));
   ASSERT_TRUE(LoadPictureFile("img\\FN24.jpg", changed));
   EXPECT_EQ(changed.width(), 30);
   // Written a moment ago, it may change again within its stamp's resolution: not remembered.
@@ -168,6 +172,25 @@ TEST_F(ProductPictures, AReplacementThatKeepsTheWriteTimeIsReadAgain) {
     ASSERT_TRUE(LoadPictureFile("img\\FN26.bmp", shown));
     EXPECT_EQ(shown.pixelColor(0, 0), c.colour);
   }
+}
+
+// A picture whose file was changed within its clock's grain may change again without its stamp
+// moving, whatever its write time says (put back by cp -p or an unpacked update): its reading is
+// not remembered until the change lies beyond the grain.
+TEST_F(ProductPictures, APictureChangedWithinTheGrainIsReadAgainWhateverItsWriteTime) {
+  const fs::path file = dir / "work" / "img" / "LINE.jpg";
+  Picture(file, 9, 4, "JPG");
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  fendrel::test::StopTheFileGrainClockJustAfter(file);
+  QImage image;
+  const long before = PictureReadings();
+  ASSERT_TRUE(LoadImageFile(file, image));
+  ASSERT_TRUE(LoadImageFile(file, image));
+  EXPECT_EQ(PictureReadings(), before + 2);
+  fendrel::test::JudgeTheFileGrainAMinuteAhead();
+  ASSERT_TRUE(LoadImageFile(file, image));
+  ASSERT_TRUE(LoadImageFile(file, image));
+  EXPECT_EQ(PictureReadings(), before + 3);
 }
 
 // The state reset forgets every picture: the next test reads its pictures from its own files.
