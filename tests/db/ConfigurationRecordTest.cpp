@@ -1,6 +1,7 @@
 // The configuration record's synchronisation on a local SQLite database: the folders of the
 // "DEFAULT" row resolved against the data home, a code of its own with and without a main
-// folder, a missing code and a missing column.
+// folder, its picture folders when the registry names another data home, a missing code and a
+// missing column.
 #include "StartFixture.h"
 #include "platform/Registry.h"
 
