@@ -350,6 +350,12 @@ void TSchedaCatalogo::WatchUnwrittenSettingsFiles() {
 }
 
 void TSchedaCatalogo::SayUnwrittenSettingsFiles() {
+  // Not inside another box or dialog, whose question it would stand in front of: once the
+  // window takes commands again.
+  if (QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1) {
+    QTimer::singleShot(200, this, &TSchedaCatalogo::SayUnwrittenSettingsFiles);
+    return;
+  }
   const int language = LanguageNumberCache();
   for (const platform::TUnwrittenSettingsFile &unwritten : platform::TakeUnsaidUnwrittenSettingsFiles()) {
     const std::string why =
