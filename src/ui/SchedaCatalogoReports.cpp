@@ -496,8 +496,10 @@ void TSchedaCatalogo::RepRisultatiTARSODrawPreview(TReport &r) {
   PanAnteprima2->SetReport(&r);
 }
 
-void TSchedaCatalogo::PageAvailable(report::TReportPreview * /*preview*/, QSpinBox *page, QLabel *count,
+// The page box goes back to 1, and the preview with it (once its new pages are laid out).
+void TSchedaCatalogo::PageAvailable(report::TReportPreview *preview, QSpinBox *page, QLabel *count,
                                     TReportLabel *total, int n) {
+  preview->ShowPage(1);
   const QSignalBlocker quiet(page);
   if (n == 1) {
     page->setRange(1, 1);
@@ -629,8 +631,8 @@ void TSchedaCatalogo::seVisZoom2Change() {
   if (!PanAnteprima2->SetZoomPercent(seVisZoom2->value())) PanAnteprima2->SetZoomPercent(100);
 }
 
-void TSchedaCatalogo::sePaginaChange() { PanAnteprima2->setCurrentPage(sePagina->value()); }
-void TSchedaCatalogo::sePagina2Change() { PanAnteprima->setCurrentPage(sePagina2->value()); }
+void TSchedaCatalogo::sePaginaChange() { PanAnteprima2->ShowPage(sePagina->value()); }
+void TSchedaCatalogo::sePagina2Change() { PanAnteprima->ShowPage(sePagina2->value()); }
 
 void TSchedaCatalogo::btPrintPDFClick() {
   if (pc_zV_Conf->currentWidget() != cfReport) return;
@@ -668,6 +670,15 @@ void TSchedaCatalogo::ConnectReportControls() {
     preview->OnError = [](const std::string &message) {
       core::LogLine("Errore: ReportinPreview.Prepare + " + message);
     };
+  // A page the user scrolls to is named in the page box, without the box moving the view again.
+  const auto follow = [](report::TReportPreview *preview, QSpinBox *box) {
+    preview->OnPageScrolled = [box](int page) {
+      const QSignalBlocker quiet(box);
+      box->setValue(page);
+    };
+  };
+  follow(PanAnteprima, sePagina2);
+  follow(PanAnteprima2, sePagina);
 }
 
 } // namespace fendrel::ui

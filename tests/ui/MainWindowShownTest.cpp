@@ -2,7 +2,7 @@
 // panels' fold, pages that never scroll, every visible command with a picture or text and a
 // handler, the menus and commands from the keyboard, the window shown once painted, no empty
 // panel or lone caption, the navigation panel's nine buttons, the title strip and line picture
-// as links, and the layout a second window gets back.
+// as links, the layout a second window gets back, and the page a report preview shows.
 #include "config/AggregateTables.h"
 #include "config/ModelOperations.h"
 #include "core/ProgramSettings.h"
@@ -16,6 +16,8 @@
 #include "ui/MainWindowDemo.h"
 #include "ui/MakerWebLinks.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/report/Report.h"
+#include "ui/report/ReportPreview.h"
 #include "ui/widgets/K9Lb00.h"
 #include "ui/widgets/MenuMnemonics.h"
 #include "ui/widgets/ShowOncePainted.h"
@@ -26,6 +28,8 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QEnterEvent>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +44,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -905,4 +910,114 @@ TEST_F(MainWindowShown, TheKeysThatStepThePageTabsPassOverTheHiddenPage) {
       QApplication::processEvents();
       EXPECT_EQ(name(), "pgMainConf");
     }
+}
+
+namespace {
+
+// A preview's pages as its view lays them out, one below the other, first page first.
+QList<QGraphicsItem *> PreviewPages(const QPrintPreviewWidget *preview) {
+  QList<QGraphicsItem *> pages = preview->findChild<QGraphicsView *>()->scene()->items();
+  std::sort(pages.begin(), pages.end(),
+            [](const QGraphicsItem *a, const QGraphicsItem *b) { return a->pos().y() < b->pos().y(); });
+  return pages;
+}
+
+// Where a preview's page lies in its view's viewport.
+QRect PageInViewport(const QPrintPreviewWidget *preview, int page) {
+  const auto *view = preview->findChild<QGraphicsView *>();
+  return view->mapFromScene(PreviewPages(preview)[page - 1]->sceneBoundingRect()).boundingRect();
+}
+
+// The page that a preview's view shows the most of (1 for the first; 0 with none).
+int PageInView(const QPrintPreviewWidget *preview) {
+  const QRect viewport = preview->findChild<QGraphicsView *>()->viewport()->rect();
+  int shown = 0;
+  qint64 most = 0;
+  for (int page = 1; page <= PreviewPages(preview).size(); ++page) {
+    const QRect seen = PageInViewport(preview, page) & viewport;
+    const qint64 area = qint64{seen.width()} * seen.height();
+    if (area > most) {
+      most = area;
+      shown = page;
+    }
+  }
+  return shown;
+}
+
+} // namespace
+
+// The drawing sheet's preview, with more pages than its view holds: the page the preview shows
+// is the one its page box names, whatever moved the view or the box.
+TEST_F(MainWindowShown, TheReportPreviewShowsThePageItsPageBoxNames) {
+  Open();
+  ui::TSchedaCatalogo window;
+  // The fixture: a sheet of twenty sides, one row each, on more than four pages.
+  ui::report::TReport *report = window.DrawingReport();
+  auto *header = report->findChild<ui::report::TReportBand *>("BandaIntestazione2");
+  auto *rows = report->findChild<ui::report::TReportBand *>("LoopComponenti2");
+  header->BeforePrint = [&](ui::report::TReportBand &, bool &) {
+    std::vector<std::string> lines;
+    for (int side = 1; side <= 20; ++side)
+      lines.push_back("Lato " + std::to_string(side));
+    window.TestHooks().PartListTexts() = lines;
+    rows->PrintCount = static_cast<int>(lines.size());
+  };
+  StartShown(window, {1280, 900});
+  auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
+  ui::report::TReportPreview *preview = window.DrawingReportPreview();
+  auto *box = window.findChild<QSpinBox *>("sePagina");
+  auto *zoom = window.findChild<QSpinBox *>("seVisZoom2");
+  QScrollBar *scroll = preview->findChild<QGraphicsView *>()->verticalScrollBar();
+  const auto agree = [&](int page) {
+    EXPECT_EQ(box->value(), page);
+    EXPECT_EQ(PageInView(preview), page);
+  };
+  const auto showSheet = [&] {
+    pages->setCurrentWidget(window.findChild<QWidget *>("pgMainConf"));
+    pages->setCurrentWidget(window.findChild<QWidget *>("cfReportDraw"));
+    QApplication::processEvents(); // the preview the page change asks for
+  };
+
+  showSheet();
+  ASSERT_GE(preview->pageCount(), 4);
+  agree(1);
+
+  // The user drags the scroll bar to another page: the box follows, and the view stays where the
+  // user put it.
+  for (int page : {3, 2}) {
+    SCOPED_TRACE(page);
+    const int where = scroll->value() + PageInViewport(preview, page).top();
+    ASSERT_LT(where, scroll->maximum());
+    scroll->setValue(where);
+    agree(page);
+    EXPECT_EQ(scroll->value(), where);
+  }
+
+  // The sheet shown again starts at page 1, the box and the view.
+  showSheet();
+  agree(1);
+
+  // The page typed in the box is shown, and each zoom to the page, from the zoom it finds, zooms
+  // that page: whole into the view, or to the view's width. The zoom box gets the zoom.
+  const QRect viewport = preview->findChild<QGraphicsView *>()->viewport()->rect();
+  const struct {
+    int page, zoomBefore;
+    const char *button;
+    bool whole;
+  } zooms[] = {{1, 0, "sbVisFit2", true},   {3, 0, "sbVisFit2", true},  {3, 0, "sbVisPag2", false},
+               {2, 30, "sbVisPag2", false}, {4, 30, "sbVisFit2", true}, {4, 0, "sbVisPag2", false}};
+  for (const auto &z : zooms) {
+    SCOPED_TRACE(std::to_string(z.page) + " " + std::to_string(z.zoomBefore) + " " + z.button);
+    box->setValue(z.page);
+    agree(z.page);
+    if (z.zoomBefore != 0) zoom->setValue(z.zoomBefore);
+    auto *button = window.findChild<QToolButton *>(z.button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    agree(z.page);
+    EXPECT_EQ(zoom->value(), std::clamp(preview->ZoomPercent(), 10, 300));
+    const QRect shown = PageInViewport(preview, z.page);
+    const double widthShare = shown.width() / double(viewport.width());
+    const double heightShare = shown.height() / double(viewport.height());
+    EXPECT_NEAR(z.whole ? std::max(widthShare, heightShare) : widthShare, 1.0, 0.02);
+  }
 }

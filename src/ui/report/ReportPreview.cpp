@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QScopedValueRollback>
 
 #include <exception>
 #include <string>
@@ -14,17 +15,51 @@ TReportPreview::TReportPreview(QWidget *parent) : TReportPreview(std::make_uniqu
 TReportPreview::TReportPreview(std::unique_ptr<QPrinter> printer, QWidget *parent)
     : QPrintPreviewWidget(printer.get(), parent), printer_(std::move(printer)) {
   connect(this, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *target) { PaintPages(target); });
+  connect(this, &QPrintPreviewWidget::previewChanged, this, [this] { PreviewChanged(); });
 }
 
 TReportPreview::~TReportPreview() = default;
 
 void TReportPreview::PaintPages(QPrinter *printer) {
   if (!report_) return;
+  const QScopedValueRollback<bool> painting(painting_, true);
   try {
     report_->Print(*printer);
   } catch (const std::exception &error) {
     if (OnError) OnError(error.what());
   }
+}
+
+// Qt tells every change of its view here, the first one after the pages were made once they
+// are laid out. A page asked for meanwhile is shown then; otherwise a page of its own count
+// that differs from the one shown is one the user scrolled to.
+void TReportPreview::PreviewChanged() {
+  if (painting_ || moving_) return;
+  if (pendingPage_ != 0) {
+    ShowPage(std::exchange(pendingPage_, 0));
+    return;
+  }
+  if (pageCount() == 0 || currentPage() == page_) return;
+  page_ = currentPage();
+  if (OnPageScrolled) OnPageScrolled(page_);
+}
+
+void TReportPreview::ShowPage(int page) {
+  if (painting_) {
+    pendingPage_ = page;
+    return;
+  }
+  if (page < 1 || page > pageCount()) return;
+  const QScopedValueRollback<bool> moving(moving_, true);
+  // Qt moves the view only to a page other than the one it counts as current (and only from a
+  // page it still holds): a step to another page first brings the view back to the start of
+  // the page even when it is the current one.
+  if (pageCount() > 1) setCurrentPage(page == 1 ? 2 : 1);
+  setCurrentPage(page);
+  // Where a neighbour shows as much of itself, the move leaves Qt counting the neighbour; the
+  // page asked for is the one shown (the view stays where it is).
+  if (currentPage() != page) setCurrentPage(page);
+  page_ = page;
 }
 
 void TReportPreview::SetReport(TReport *report) {
@@ -43,9 +78,23 @@ bool TReportPreview::SetZoomPercent(int percent) {
   return true;
 }
 
-void TReportPreview::ZoomToPage() { fitInView(); }
+// Qt's own fit goes to the page it sees most of, and fits nothing to the whole page when the
+// page it counts as current is whole in the view already. Its refit of the current page (as
+// after a resize) does neither: it fits the page shown, which is then brought into view.
+void TReportPreview::Fit(ZoomMode mode) {
+  const int page = page_;
+  {
+    const QScopedValueRollback<bool> moving(moving_, true);
+    setZoomMode(mode);
+    setCurrentPage(page);
+    setViewMode(SinglePageView);
+  }
+  ShowPage(page);
+}
 
-void TReportPreview::ZoomToWidth() { fitToWidth(); }
+void TReportPreview::ZoomToPage() { Fit(FitInView); }
+
+void TReportPreview::ZoomToWidth() { Fit(FitToWidth); }
 
 bool TReportPreview::PrintReport(std::string &reason) {
   reason.clear();
