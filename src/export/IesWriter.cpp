@@ -271,22 +271,22 @@ const char *AsciiSpelling(char32_t c) {
     const char *ascii;
   };
   static const TSpelling kSpellings[] = {
-      {U'\u00C0', U'\u00C3', "A"},    {U'\u00C4', U'\u00C4', "Ae"}, {U'\u00C5', U'\u00C5', "A"},
-      {U'\u00C6', U'\u00C6', "AE"},   {U'\u00C7', U'\u00C7', "C"},  {U'\u00C8', U'\u00CB', "E"},
-      {U'\u00CC', U'\u00CF', "I"},    {U'\u00D0', U'\u00D0', "D"},  {U'\u00D1', U'\u00D1', "N"},
-      {U'\u00D2', U'\u00D5', "O"},    {U'\u00D6', U'\u00D6', "Oe"}, {U'\u00D7', U'\u00D7', "x"},
-      {U'\u00D8', U'\u00D8', "O"},    {U'\u00D9', U'\u00DB', "U"},  {U'\u00DC', U'\u00DC', "Ue"},
-      {U'\u00DD', U'\u00DD', "Y"},    {U'\u00DF', U'\u00DF', "ss"}, {U'\u00E0', U'\u00E3', "a"},
-      {U'\u00E4', U'\u00E4', "ae"},   {U'\u00E5', U'\u00E5', "a"},  {U'\u00E6', U'\u00E6', "ae"},
-      {U'\u00E7', U'\u00E7', "c"},    {U'\u00E8', U'\u00EB', "e"},  {U'\u00EC', U'\u00EF', "i"},
-      {U'\u00F0', U'\u00F0', "d"},    {U'\u00F1', U'\u00F1', "n"},  {U'\u00F2', U'\u00F5', "o"},
-      {U'\u00F6', U'\u00F6', "oe"},   {U'\u00F8', U'\u00F8', "o"},  {U'\u00F9', U'\u00FB', "u"},
-      {U'\u00FC', U'\u00FC', "ue"},   {U'\u00FD', U'\u00FD', "y"},
-      {U'\u00FF', U'\u00FF', "y"},    {U'\u0152', U'\u0152', "OE"}, {U'\u0153', U'\u0153', "oe"},
-      {U'\u00B0', U'\u00B0', " deg"}, {U'\u00B5', U'\u00B5', "u"},  {U'\u00B2', U'\u00B2', "2"},
-      {U'\u00B3', U'\u00B3', "3"},    {U'\u00A0', U'\u00A0', " "},  {U'\u2013', U'\u2014', "-"},
-      {U'\u2018', U'\u2019', "'"},    {U'\u201C', U'\u201D', "\""}, {U'\u2026', U'\u2026', "..."},
-      {U'\u20AC', U'\u20AC', "EUR"},  {U'\u00AB', U'\u00AB', "\""}, {U'\u00BB', U'\u00BB', "\""},
+      {U'\u00C0', U'\u00C3', "A"},  {U'\u00C4', U'\u00C4', "Ae"},  {U'\u00C5', U'\u00C5', "A"},
+      {U'\u00C6', U'\u00C6', "AE"}, {U'\u00C7', U'\u00C7', "C"},   {U'\u00C8', U'\u00CB', "E"},
+      {U'\u00CC', U'\u00CF', "I"},  {U'\u00D0', U'\u00D0', "D"},   {U'\u00D1', U'\u00D1', "N"},
+      {U'\u00D2', U'\u00D5', "O"},  {U'\u00D6', U'\u00D6', "Oe"},  {U'\u00D7', U'\u00D7', "x"},
+      {U'\u00D8', U'\u00D8', "O"},  {U'\u00D9', U'\u00DB', "U"},   {U'\u00DC', U'\u00DC', "Ue"},
+      {U'\u00DD', U'\u00DD', "Y"},  {U'\u00DF', U'\u00DF', "ss"},  {U'\u00E0', U'\u00E3', "a"},
+      {U'\u00E4', U'\u00E4', "ae"}, {U'\u00E5', U'\u00E5', "a"},   {U'\u00E6', U'\u00E6', "ae"},
+      {U'\u00E7', U'\u00E7', "c"},  {U'\u00E8', U'\u00EB', "e"},   {U'\u00EC', U'\u00EF', "i"},
+      {U'\u00F0', U'\u00F0', "d"},  {U'\u00F1', U'\u00F1', "n"},   {U'\u00F2', U'\u00F5', "o"},
+      {U'\u00F6', U'\u00F6', "oe"}, {U'\u00F8', U'\u00F8', "o"},   {U'\u00F9', U'\u00FB', "u"},
+      {U'\u00FC', U'\u00FC', "ue"}, {U'\u00FD', U'\u00FD', "y"},   {U'\u00FF', U'\u00FF', "y"},
+      {U'\u0152', U'\u0152', "OE"}, {U'\u0153', U'\u0153', "oe"},  {U'\u00B0', U'\u00B0', " deg"},
+      {U'\u00B5', U'\u00B5', "u"},  {U'\u00B2', U'\u00B2', "2"},   {U'\u00B3', U'\u00B3', "3"},
+      {U'\u00A0', U'\u00A0', " "},  {U'\u2013', U'\u2014', "-"},   {U'\u2018', U'\u2019', "'"},
+      {U'\u201C', U'\u201D', "\""}, {U'\u2026', U'\u2026', "..."}, {U'\u20AC', U'\u20AC', "EUR"},
+      {U'\u00AB', U'\u00AB', "\""}, {U'\u00BB', U'\u00BB', "\""},
   };
   for (const TSpelling &s : kSpellings)
     if (c >= s.from && c <= s.to) return s.ascii;

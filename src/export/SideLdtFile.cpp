@@ -71,7 +71,8 @@ std::string NameToFit(const std::string &name, std::size_t limit) {
   const std::size_t dash = name.rfind(" - ");
   if (dash != std::string::npos && dash > 0) {
     const std::string description = name.substr(0, dash), data = name.substr(dash);
-    const std::size_t firstClause = std::min({description.find(", "), description.find(" - "), description.size()});
+    const std::size_t firstClause =
+        std::min({description.find(", "), description.find(" - "), description.size()});
     if (firstClause + data.size() <= limit) return CutToFit(description, limit - data.size()) + data;
   }
   return CutToFit(name, limit);

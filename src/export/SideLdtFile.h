@@ -30,9 +30,9 @@ struct TLooseSide {
 // The files are the writer's bytes (Windows-1252, CR LF lines), one lamp set each. Line 9 keeps
 // what it stands for whole and, within the format's 78 characters, the luminaire name's first
 // clause and the technical data after its last " - " with as many of the clauses between as
-// fit (else as many clauses or words as fit); line 10 is cut there too. False, with the reason, when one is not such a file. Files
-// on different angle grids cannot be averaged: the first file's curve then stands for them all,
-// and note says so.
+// fit (else as many clauses or words as fit); line 10 is cut there too. False, with the
+// reason, when one is not such a file. Files on different angle grids cannot be averaged: the
+// first file's curve then stands for them all, and note says so.
 bool JoinSideLdtFiles(const std::vector<std::string> &files, const TLooseSide &side, std::string &joined,
                       std::string &reason, std::string &note);
 

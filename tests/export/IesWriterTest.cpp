@@ -284,8 +284,10 @@ TEST(IesAsciiTest, LettersTakeTheirUsualSpelling) {
     const char *text, *ascii;
   } cases[] = {
       {"Lineares Geh\u00e4use", "Lineares Gehaeuse"},
-      {"\u00d6l, \u00dcber, \u00c4u\u00dferes, gr\u00f6\u00dfer, T\u00fcr", "Oel, Ueber, Aeusseres, groesser, Tuer"},
-      {"M\u00e2t, c\u00f4t\u00e9, Cuerpo empotrado en el s\u00f3tano, \u00c5", "Mat, cote, Cuerpo empotrado en el sotano, A"},
+      {"\u00d6l, \u00dcber, \u00c4u\u00dferes, gr\u00f6\u00dfer, T\u00fcr",
+       "Oel, Ueber, Aeusseres, groesser, Tuer"},
+      {"M\u00e2t, c\u00f4t\u00e9, Cuerpo empotrado en el s\u00f3tano, \u00c5",
+       "Mat, cote, Cuerpo empotrado en el sotano, A"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(IesAscii(c.text), c.ascii) << c.text;
@@ -370,7 +372,8 @@ TEST_F(IesWriterTest, TextsThatAreNoEulumdatFile) {
 TEST_F(IesWriterTest, AHugeDimensionIsRefusedNotWrittenPastTheLineLimit) {
   // The ies_from_ldt fuzz target's input: a luminous area 6.7e116 mm wide, which the dimension
   // line spelt in metres in 114 digits (a line of 147 characters, over the 132 of LM-63).
-  std::ifstream in(FENDREL_SOURCE_DIR "/tests/fuzz/corpus/ies_from_ldt/huge_luminous_area_width", std::ios::binary);
+  std::ifstream in(FENDREL_SOURCE_DIR "/tests/fuzz/corpus/ies_from_ldt/huge_luminous_area_width",
+                   std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(text.size(), 500u);
   std::string ies = "left", reason;
@@ -382,8 +385,8 @@ TEST_F(IesWriterTest, AHugeDimensionIsRefusedNotWrittenPastTheLineLimit) {
   // At the bounds every line keeps within the limit.
   TLdtFixture fixture;
   fixture.dimensions = {kEulumdatMaxDimension, -kEulumdatMaxDimension, kEulumdatMaxDimension,
-                        kEulumdatMaxDimension, kEulumdatMaxDimension, kEulumdatMaxDimension,
-                        kEulumdatMaxDimension, kEulumdatMaxDimension, kEulumdatMaxDimension};
+                        kEulumdatMaxDimension, kEulumdatMaxDimension,  kEulumdatMaxDimension,
+                        kEulumdatMaxDimension, kEulumdatMaxDimension,  kEulumdatMaxDimension};
   fixture.flux = kEulumdatMaxFlux;
   fixture.watts = kEulumdatMaxWatts;
   fixture.factor = kEulumdatMaxConversion;

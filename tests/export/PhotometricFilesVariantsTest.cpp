@@ -354,7 +354,8 @@ TEST_F(PhotometricFilesVariantsTest, EachPairNamesOneSideAsLongAsItsBody) {
        2,
        "Fendrel Orlan 24 linear aluminium body",
        "LED 18W",
-       {{"side 1", "FN24.2000.840.015", 2000, 1760, "Fendrel Orlan 24 linear aluminium body, Class II - IP40 - side 1"},
+       {{"side 1", "FN24.2000.840.015", 2000, 1760,
+         "Fendrel Orlan 24 linear aluminium body, Class II - IP40 - side 1"},
         {"adjustable arm", "FN24.ARM.840.015", 300, 290,
          "Fendrel Orlan 24 linear aluminium body, Class II - IP40 - adjustable arm"}}},
       {"FEN24RB",
@@ -423,7 +424,8 @@ TEST_F(PhotometricFilesVariantsTest, EachPairNamesOneSideAsLongAsItsBody) {
        2,
        "Fendrel Orlan 24 in-ground aluminium body",
        "LED 24W",
-       {{"side 1", "FN24X.2438.840.003", 2438, 2360, "Fendrel Orlan 24 in-ground aluminium body, Class I - IP67 - side 1"}}},
+       {{"side 1", "FN24X.2438.840.003", 2438, 2360,
+         "Fendrel Orlan 24 in-ground aluminium body, Class I - IP67 - side 1"}}},
   };
   const int language = core::ProgramSettings().Lingua;
   int index = 0;
