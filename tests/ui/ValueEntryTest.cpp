@@ -414,6 +414,9 @@ TEST_F(PictureCombo, ABitmapReplacedWithItsSizeAndTimeKeptIsDrawnAsItIsNow) {
   const fs::path bmp = drawings / "DISPO" / "SX.bmp";
   const auto kept = fs::file_time_type::clock::now() - std::chrono::hours(1);
   fs::last_write_time(bmp, kept);
+  // The bitmap's last change, made now, counts as long past: a picture read within the grain of
+  // its last change would be read again at every drawing.
+  fendrel::test::JudgeTheFileGrainAMinuteAhead();
   ASSERT_EQ(colour(), QColor(Qt::red));
   const long readings = photometry::PictureReadings();
   ASSERT_EQ(colour(), QColor(Qt::red));
