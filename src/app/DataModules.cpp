@@ -4,6 +4,7 @@
 #include "core/DateNames.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
 #include "photometry/DMFoto.h"
 #include "platform/Prompt.h"
 
@@ -37,11 +38,12 @@ TDMGlobalP::~TDMGlobalP() {
 void TDMGlobalP::DMGlobalCreate() {
   PresentForm = nullptr;
   auto& services = core::StartupServices();
-  std::string reason;
+  platform::TReason reason;
   if (services.openDatabases && !services.openDatabases(reason)) {
-    // What could not be used and why, which the log has said, under the message.
-    platform::Prompt().MessageBox(reason.empty() ? "Database not available"
-                                                 : "Database not available\n\n" + reason,
+    // What could not be used and why, which the log has said in English, under the message: in
+    // the program's language when the text table can still be read.
+    platform::Prompt().MessageBox(reason.Empty() ? "Database not available"
+                                                 : "Database not available\n\n" + core::TradReason(reason),
                                   "Database error", platform::PromptButtons::Ok, platform::PromptIcon::Error);
     core::HaltProcess(1);
     return;

@@ -6,10 +6,13 @@
 #include "db/Cmdb.h"
 #include "db/OdbcDataSources.h"
 #include "platform/Registry.h"
+#include "platform/SafeFile.h"
+#include "support/WithoutReadOverride.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sys/stat.h>
 
 namespace fendrel::db {
@@ -72,10 +75,10 @@ TEST_F(DatabaseStartTest, OpensTheCatalogueThroughUserDataSources) {
 
 TEST_F(DatabaseStartTest, MissingCatalogueFailsAfterTwoTriesWithoutCreatingAFile) {
   SetIni("Database", "DirDati", ".\\missing\\");
-  std::string reason;
+  platform::TReason reason;
   EXPECT_FALSE(OpenDatabases(reason));
-  EXPECT_EQ(reason, "The data source K9ONet could not be made: the database file " +
-                        (home / "missing" / "Brivane.sqlite").string() + " does not exist");
+  EXPECT_EQ(reason.English(), "The data source K9ONet could not be made: the database file " +
+                                  (home / "missing" / "Brivane.sqlite").string() + " does not exist");
   EXPECT_EQ(CountShown(prompt, "Errore nella creazione DSN MsAccess"), 2);
   EXPECT_TRUE(log.Contains("Error creating Odbc Net DSN"));
   EXPECT_FALSE(fs::exists(home / "missing" / "Brivane.sqlite"));
@@ -159,12 +162,12 @@ TEST_F(DatabaseStartTest, OtherParamsAreAddedUpToTheFirstEmptyPart) {
 // start's reason names the setting and the ini file.
 TEST_F(DatabaseStartTest, UnknownEngineIsReportedOnceAndFails) {
   SetIni("Database", "NetDatabaseDriverName", "STANDARD");
-  std::string reason;
+  platform::TReason reason;
   EXPECT_FALSE(OpenDatabases(reason));
   EXPECT_EQ(CountShown(prompt, "Unknown database engine/driver"), 1);
   EXPECT_TRUE(log.Contains("Error creating Odbc Net DSN"));
-  EXPECT_EQ(reason, "NetDatabaseDriverName=STANDARD in [Database] of " + IniFile().string() +
-                        " names no database engine (ACCESS, SQL SERVER or SQL NATIVE CLIENT)");
+  EXPECT_EQ(reason.English(), "NetDatabaseDriverName=STANDARD in [Database] of " + IniFile().string() +
+                                  " names no database engine (ACCESS, SQL SERVER or SQL NATIVE CLIENT)");
 }
 
 TEST_F(DatabaseStartTest, LockFilesGoButTheEnginesJournalsStay) {
@@ -190,6 +193,62 @@ TEST_F(DatabaseStartTest, MissingTextTableFailsAndDisconnects) {
   EXPECT_FALSE(DbConnections().BvHdbcNet.Connected());
   EXPECT_FALSE(DbConnections().BvHdbcLoc.Connected());
   EXPECT_EQ(core::TradText(1), "");
+}
+
+// Why the start could not use a database file names the file and what is wrong with it (not
+// a regular file, not readable, not a database), not the driver's "connect failed"; once the
+// text table is read, the program's language words it (German here), and before that its
+// English words stand. The log keeps the English words.
+TEST_F(DatabaseStartTest, TheStartsReasonsNameTheFileAndItsTrueCauseInTheProgramsLanguage) {
+  test::RunSql(netFile, test::DemoTextRows(961201, 961299));
+  SetIni("Eseguibili", "Lingua", "2");
+  const std::string net = netFile.string(), local = locFile.string();
+  const std::string pristineNet = ReadTextFile(netFile), pristineLocal = ReadTextFile(locFile);
+  const struct {
+    const char *what;
+    std::function<void()> damage;
+    bool opens; // the start goes on, and the configuration record says why it cannot be read
+    std::string english, german;
+  } cases[] = {
+      {"the catalogue replaced by a folder",
+       [&] {
+         fs::remove(netFile);
+         fs::create_directory(netFile);
+       },
+       false, "The data source K9ONet could not be made: the database file " + net + " is not a regular file",
+       ""},
+      {"the catalogue without read permission", [&] { fs::permissions(netFile, fs::perms::none); }, false,
+       "The connection to the network catalogue " + net + " failed: it cannot be read (Permission denied)",
+       ""},
+      {"a garbled local database",
+       [&] { ASSERT_TRUE(platform::WriteFileAtomically(locFile, std::string(4096, 'Z'))); }, true,
+       "The table CONFIGUR of the local database " + local + " could not be opened: it is not a database",
+       "Die Tabelle CONFIGUR in der lokalen Datenbank " + local +
+           " konnte nicht geöffnet werden: sie ist keine Datenbank"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    std::error_code ec;
+    fs::remove_all(netFile, ec);
+    ASSERT_TRUE(platform::WriteFileAtomically(netFile, pristineNet));
+    ASSERT_TRUE(platform::WriteFileAtomically(locFile, pristineLocal));
+    c.damage();
+    log.Clear();
+    platform::TReason reason;
+    {
+      const fendrel::test::TWithoutReadOverride asAnyUser;
+      ASSERT_EQ(OpenDatabases(reason), c.opens) << reason;
+    }
+    if (c.opens) {
+      EXPECT_TRUE(reason.Empty()) << reason;
+      EXPECT_FALSE(SyncConfigurationRecord(&reason));
+    }
+    EXPECT_EQ(reason.English(), c.english);
+    EXPECT_TRUE(log.Contains(c.english));
+    EXPECT_EQ(core::TradReason(reason), c.german.empty() ? c.english : c.german);
+  }
+  fs::permissions(netFile, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // The demo catalogue as scripts/run prepares it: texts in the ini's language, the demo

@@ -16,6 +16,7 @@
 #include "core/StartingFolder.h"
 #include "db/TextTables.h"
 #include "platform/Interruption.h"
+#include "support/WithoutReadOverride.h"
 #include "ui/AttributeControls.h"
 #include "ui/DemoCatalogue.h"
 #include "ui/WindowText.h"
@@ -36,10 +37,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <linux/capability.h>
 #include <optional>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace fendrel;
@@ -829,7 +828,9 @@ TEST_F(ConfigurationFileOnDemo, TheGermanWindowSaysInGermanWhyAFileIsNotOpened) 
        LargerThanTheCap(100u << 20)},
       {"a value longer than an attribute holds", longValue, "ihr Wert von COLORE ist länger als 255 Zeichen",
        "its value of COLORE is longer than 255 characters"},
+      {"a folder", home / "ordner.zvu", "sie ist keine reguläre Datei", "it is not a regular file"},
   };
+  fs::create_directory(home / "ordner.zvu");
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     demo.prompt.shown.clear();
@@ -890,30 +891,6 @@ TEST_F(ConfigurationFileOnDemo, AnUnreadableFileShowsTheParserErrorAppliesNothin
   EXPECT_EQ(rebuilds, 1);
 }
 
-// Takes away, for this thread, the capabilities that let root read any file, so that a file
-// without read permission cannot be read by the test whoever runs it; gives them back at the
-// end.
-class TWithoutReadOverride {
-public:
-  TWithoutReadOverride() {
-    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-      lowered[cap / 32].effective &= ~(1u << (cap % 32));
-    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-  }
-  ~TWithoutReadOverride() {
-    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
-  }
-  TWithoutReadOverride(const TWithoutReadOverride &) = delete;
-  TWithoutReadOverride &operator=(const TWithoutReadOverride &) = delete;
-
-private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool lowered_ = false;
-};
-
 // A file that is there but cannot be read is refused with the system's reason, not shown as a
 // damaged document; nothing is applied and nothing rebuilt.
 TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeReadIsRefusedWithTheReason) {
@@ -930,7 +907,7 @@ TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeReadIsRefusedWithTheReason) {
       // A regular file whose reading fails (the process's memory at address 0).
       {"a read error", "/proc/self/mem", "Input/output error"},
   };
-  const TWithoutReadOverride asAnyUser;
+  const test::TWithoutReadOverride asAnyUser;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     if (const int fd = ::open(c.file.c_str(), O_RDONLY); fd >= 0) {
