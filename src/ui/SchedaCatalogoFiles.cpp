@@ -73,11 +73,14 @@ constexpr int kEmptyCodeListText = 961200;
 // The words "line" and "column" of the reason a configuration file could not be read.
 constexpr int kLineWordText = 961050;
 constexpr int kColumnWordText = 961051;
-// A file saved for another luminaire: "The configuration file %1 was saved for the luminaire
-// %2.", "This window configures the luminaire %1.", and whether to apply it all the same.
-constexpr int kOtherLuminaireFileText = 961130;
-constexpr int kWindowLuminaireText = 961131;
-constexpr int kApplyAllTheSameText = 961132;
+// A file saved for another luminaire: which luminaire the file and the window are for, and
+// whether to apply it all the same; a catalogue without these rows asks in English.
+constexpr platform::TReasonKind kOtherLuminaireFileText{
+    961130, "The configuration file %1 was saved for the luminaire %2."};
+constexpr platform::TReasonKind kWindowLuminaireText{961131, "This window configures the luminaire %1."};
+constexpr platform::TReasonKind kApplyAllTheSameText{
+    961132, "Apply its values all the same? Only the values both luminaires share would be taken over; No "
+            "leaves the configuration as it is."};
 // The most of a file's luminaire code that a message or the log quotes.
 constexpr std::size_t kQuotedCodeCharacters = 80;
 
@@ -146,12 +149,13 @@ bool ApplyToLoadedLuminaire(const std::string &fileName, const std::string &conf
   if (config::SameAggregateCode(fileCode, loadedCode)) return true;
   std::string quoted = platform::Utf8Left(fileCode, kQuotedCodeCharacters);
   if (quoted.size() < fileCode.size()) quoted += "\u2026";
-  const auto text = [languageNumber](int id) {
-    return WindowText(id, TMissingText::IdMarker, languageNumber);
+  const auto text = [languageNumber](const platform::TReasonKind &kind,
+                                     std::vector<platform::TReason> values) {
+    return WindowReason(platform::TReason(kind, std::move(values)), languageNumber);
   };
-  const std::string question = FilledText(text(kOtherLuminaireFileText), fileName, quoted) + "\n" +
-                               FilledText(text(kWindowLuminaireText), loadedCode) + "\n\n" +
-                               text(kApplyAllTheSameText);
+  const std::string question = text(kOtherLuminaireFileText, {fileName, quoted}) + "\n" +
+                               text(kWindowLuminaireText, {loadedCode}) + "\n\n" +
+                               text(kApplyAllTheSameText, {});
   bool apply = false;
   {
     // The question is the user's to answer: the arrow, not the hourglass of the open command.

@@ -843,6 +843,38 @@ TEST_F(ConfigurationFileOnDemo, TheGermanWindowSaysInGermanWhyAFileIsNotOpened) 
   }
 }
 
+// A catalogue without the rows of the other-luminaire question and of the refusals still asks
+// and refuses in words, their English ones, in the German window too: no text numbers.
+TEST_F(ConfigurationFileOnDemo, WithoutTheirTextRowsTheQuestionAndTheRefusalAreEnglish) {
+  Open({"DELETE FROM O7_TRAD WHERE Id BETWEEN 961130 AND 961151"});
+  Window().TestHooks().LanguageNumberCache() = 3;
+  const fs::path other = home / "other.zvu", missing = home / "fehlt.zvu", folder = home / "folder.zvu";
+  std::ofstream(other) << "<att_attrib><conf_save>FEN24ST[FN24[COLORE[016[</conf_save></att_attrib>";
+  fs::create_directory(folder);
+  const struct {
+    const char *what;
+    fs::path file;
+    std::string shown;
+  } cases[] = {
+      {"a file of another luminaire", other,
+       "The configuration file " + other.string() +
+           " was saved for the luminaire FEN24ST.\nThis window configures the luminaire FEN24RB.\n\n"
+           "Apply its values all the same? Only the values both luminaires share would be taken over; No "
+           "leaves the configuration as it is."},
+      {"a missing file", missing,
+       "The configuration file " + missing.string() + " was not opened: it does not exist"},
+      {"a folder", folder,
+       "The configuration file " + folder.string() + " was not opened: it is not a regular file"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    demo.prompt.shown.clear();
+    Window().OpenNamedConfigurationFile(c.file.string());
+    ASSERT_EQ(demo.prompt.shown.size(), 1u);
+    EXPECT_EQ(demo.prompt.shown[0].text, c.shown);
+  }
+}
+
 // A termination signal during the open of a file stops it where it is: nothing is applied,
 // no box waits in the close's way, nothing is rebuilt, and the log says why.
 TEST_F(ConfigurationFileOnDemo, AnInterruptionStopsTheOpenWithoutABox) {
