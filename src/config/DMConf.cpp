@@ -47,11 +47,6 @@ TDMConf::~TDMConf() {
   if (g_instance == this) g_instance = nullptr;
 }
 
-bool TDMConf::OpenConfiguratorTables() {
-  platform::TReason reason;
-  return OpenConfiguratorTables(reason);
-}
-
 bool TDMConf::OpenConfiguratorTables(platform::TReason &reason) {
   if (!db::Cmdb_TableExists("O7_SETS.DB", "NELONET")) core::LogLine("Error O7_SETS do not exist...");
   // The step under way, which a failure names.

@@ -40,7 +40,6 @@ public:
   // connection, sets their primary-key index, opens them (O7Sets first) and registers the host
   // functions on BrivaneLisp. False, with a log line, when anything there raised; a table that
   // did not open is retried by the functions that need it. reason: what failed and why.
-  bool OpenConfiguratorTables();
   bool OpenConfiguratorTables(platform::TReason &reason);
   // The module's creation: opens the tables and tells the user when that failed ("Database not
   // available", and what failed and why); start-up goes on either way.

@@ -424,11 +424,6 @@ void InstallDatabaseHooks() {
 
 // ---- The start ------------------------------------------------------------------------------
 
-bool ConnectDatabases() {
-  platform::TReason reason;
-  return ConnectDatabases(reason);
-}
-
 bool ConnectDatabases(platform::TReason &reason) {
   core::TProgramSettings &s = core::ProgramSettings();
   TDbConnections &c = DbConnections();
@@ -480,11 +475,6 @@ bool ConnectDatabases(platform::TReason &reason) {
   }
   RegisterConnectionTables(c.BvHdbcNet, kCatalogNetwork);
   return true;
-}
-
-bool OpenDatabases() {
-  platform::TReason reason;
-  return OpenDatabases(reason);
 }
 
 bool OpenDatabases(platform::TReason &reason) {

@@ -126,12 +126,10 @@ void ResetDMGlobalTables();
 // tables, text and dictionary tables. False when the program cannot work; reason then says
 // what could not be used (the ini file, the database file, the data source or the table) and
 // why, as the log does, for the box that ends the start.
-bool OpenDatabases();
 bool OpenDatabases(platform::TReason &reason);
 
 // Lock files, data sources (two tries each; an engine the program does not know is tried
 // once) and the network connection; reason as above.
-bool ConnectDatabases();
 bool ConnectDatabases(platform::TReason &reason);
 
 // The network data source of NetDatabaseDriverName (letter case ignored); an empty

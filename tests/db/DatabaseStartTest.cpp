@@ -41,7 +41,7 @@ std::string DsnSection(const std::string &odbcIni, const std::string &name) {
 using DatabaseStartTest = StartFixture;
 
 TEST_F(DatabaseStartTest, OpensTheCatalogueThroughUserDataSources) {
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   const TDbConnections &c = DbConnections();
   EXPECT_TRUE(NetAndLocalConnectionsExist());
   EXPECT_EQ(c.BvHdbcNet.DataSource, "K9ONet");
@@ -87,7 +87,7 @@ TEST_F(DatabaseStartTest, MissingCatalogueFailsAfterTwoTriesWithoutCreatingAFile
 
 TEST_F(DatabaseStartTest, MissingLocalDatabaseFailsAfterTwoTries) {
   fs::remove(locFile);
-  EXPECT_FALSE(OpenDatabases());
+  EXPECT_FALSE(test::StartsTheDatabases());
   EXPECT_EQ(CountShown(prompt, "Errore nella creazione DSN Local MsAccess"), 2);
   EXPECT_TRUE(log.Contains("Error creating Odbc Loc DSN"));
   EXPECT_FALSE(fs::exists(locFile));
@@ -99,7 +99,7 @@ TEST_F(DatabaseStartTest, DataSourceThatNoLongerFindsItsFileFailsToConnect) {
   ASSERT_TRUE(WriteUserDataSource("K9ONet", "SQLite3",
                                   {{"Database", (home / "gone.sqlite").string()}, {"NoCreat", "1"}}, error));
   SetIni("Database", "SqlDontCreate", "DONTCREATE");
-  EXPECT_FALSE(OpenDatabases());
+  EXPECT_FALSE(test::StartsTheDatabases());
   EXPECT_TRUE(log.Contains("Error connecting HdbcNet"));
   EXPECT_FALSE(fs::exists(home / "gone.sqlite"));
 }
@@ -116,7 +116,7 @@ TEST_F(DatabaseStartTest, UserDatabaseOnlyForTheExactFileEngine) {
     fs::remove(odbcIni);
     if (!k.userFilePresent) fs::remove(userFile);
     SetIni("Database", "NetDatabaseDriverName", k.engine);
-    ASSERT_TRUE(OpenDatabases());
+    ASSERT_TRUE(test::StartsTheDatabases());
     const TDbConnections &c = DbConnections();
     EXPECT_EQ(c.ActiveUserHdbc, k.userConnection ? &c.BvHdbcUsr : &c.BvHdbcNet);
     EXPECT_EQ(Cmdb_HdbcByAlias("NELOUSR"), c.ActiveUserHdbc);
@@ -139,7 +139,7 @@ TEST_F(DatabaseStartTest, DontCreateKeepsTheNetworkDataSourceOnlyWhenSpelledExac
                                     {{"Database", netFile.string()}, {"NoCreat", "1"}, {"Marker", "by-hand"}},
                                     error));
     SetIni("Database", "SqlDontCreate", k.value);
-    ASSERT_TRUE(OpenDatabases());
+    ASSERT_TRUE(test::StartsTheDatabases());
     EXPECT_EQ(DsnSection(OdbcIni(), "K9ONet").find("by-hand") != std::string::npos, k.kept);
     EXPECT_EQ(DbConnections().BvHdbcNet.Attributes.empty(), k.kept);
   }
@@ -151,7 +151,7 @@ TEST_F(DatabaseStartTest, OtherParamsAreAddedUpToTheFirstEmptyPart) {
   EXPECT_EQ(attributes, (std::vector<std::string>{"A=1", "B=2"}));
 
   SetIni("Database", "SqlOtherParams", "Timeout=7; BigInt=1;;Ignored=1");
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   std::string net = DsnSection(OdbcIni(), "K9ONet");
   EXPECT_NE(net.find("Timeout"), std::string::npos) << net;
   EXPECT_NE(net.find("BigInt"), std::string::npos) << net;
@@ -178,7 +178,7 @@ TEST_F(DatabaseStartTest, LockFilesGoButTheEnginesJournalsStay) {
   for (const char *name : {"Brivane.lck", "old.LCK", "Other.sqlite-journal", "Other.sqlite-wal"})
     std::ofstream(home / "data" / name) << "x";
   SetIni("Database", "DirDati", ".\\data\\");
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_FALSE(fs::exists(home / "data" / "Brivane.lck"));
   EXPECT_FALSE(fs::exists(home / "data" / "old.LCK"));
   EXPECT_TRUE(fs::exists(home / "data" / "Other.sqlite-journal"));
@@ -187,7 +187,7 @@ TEST_F(DatabaseStartTest, LockFilesGoButTheEnginesJournalsStay) {
 
 TEST_F(DatabaseStartTest, MissingTextTableFailsAndDisconnects) {
   test::RunSql(netFile, {"DROP TABLE O7_TRAD"});
-  EXPECT_FALSE(OpenDatabases());
+  EXPECT_FALSE(test::StartsTheDatabases());
   EXPECT_TRUE(log.Contains("Error TB_TRAD,TB_TRAU do not exist..."));
   EXPECT_TRUE(log.Contains("Error Dmglobl.TB_TRAD,TB_TRAU do not exist..."));
   EXPECT_FALSE(DbConnections().BvHdbcNet.Connected());
@@ -260,7 +260,7 @@ TEST_F(DatabaseStartTest, StartsOnTheDemoCatalogue) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   platform::SetDataHome(demo);
   core::ProgramFolder() = demo.string() + "/";
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_EQ(core::ProgramSettings().Lingua, 1);
   EXPECT_EQ(core::TradText(508), "Message");
   EXPECT_EQ(DbConnections().ActiveUserHdbc, &DbConnections().BvHdbcUsr);
@@ -339,7 +339,7 @@ TEST_F(StoredPasswordTest, MismatchedCheckFormIsLoggedAndGivesNoPassword) {
 
 TEST_F(StoredPasswordTest, TheStartReadsTheStoredPasswordButNeverWritesItIntoTheDataSource) {
   SetIni("Database", "SqlPassword", "Start-pw");
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_EQ(DbConnections().BvHdbcNet.Password, "Start-pw");
   EXPECT_EQ(IniValue().front(), '*');
   EXPECT_EQ(OdbcIni().find("Start-pw"), std::string::npos);
@@ -371,7 +371,7 @@ TEST_F(DatabaseStartTest, NetworkCatalogueOnPostgreSql) {
     SetIni("Database", "SqlUserName", user);
     SetIni("Database", "SqlOtherParams", std::string("Port=") + port);
     SetIni("Database", "SqlPassword", "Pg-pw-not-checked");
-    ASSERT_TRUE(OpenDatabases());
+    ASSERT_TRUE(test::StartsTheDatabases());
     const TDbConnections &c = DbConnections();
     EXPECT_EQ(c.BvHdbcNet.Dialect().Engine(), TSqlEngine::PostgreSQL);
     EXPECT_EQ(c.BvHdbcNet.Driver, engine);

@@ -121,6 +121,14 @@ inline std::vector<std::string> DemoTextRows(int from, int to) {
   return rows;
 }
 
+// The whole start as the program runs it (db::OpenDatabases); a start that fails says why in
+// the test's output.
+inline ::testing::AssertionResult StartsTheDatabases() {
+  platform::TReason reason;
+  if (OpenDatabases(reason)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the start failed: " << reason;
+}
+
 inline std::string ConfigurCreate(bool withFurnitures = true) {
   std::string columns = "\"Codice configurazione\" VARCHAR(255) COLLATE NOCASE NOT NULL";
   for (const char *c :

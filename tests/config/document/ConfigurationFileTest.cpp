@@ -504,7 +504,8 @@ TEST_F(ConfigurationFileOfTheLargestModel, IsSavedWithinTheBoundAndReopensEqual)
   context.when = PinnedTime();
   const std::string document = config::BuildConfigurationDocument(context);
   const fs::path file = dir / "largest.zvu";
-  ASSERT_TRUE(config::SaveConfigurationFile(file.string(), document));
+  std::string reason;
+  ASSERT_TRUE(config::SaveConfigurationFile(file.string(), document, reason)) << reason;
   const std::uintmax_t size = fs::file_size(file);
   EXPECT_GT(size, 16u << 20) << "the model's every value is in the file";
   EXPECT_LE(size, config::kMaxConfigurationFileBytes);
