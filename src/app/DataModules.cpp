@@ -16,13 +16,11 @@
 namespace fendrel::app {
 
 namespace {
-TOEdm* g_oedm = nullptr;
 TDMGlobalP* g_dmGlobalP = nullptr;
 } // namespace
 
 TOEdm::TOEdm(QObject* owner) : QObject(owner) {
   setObjectName("OEdm");
-  g_oedm = this;
 }
 
 TDMGlobalP::TDMGlobalP(QObject* owner) : QObject(owner) {
@@ -62,7 +60,6 @@ void TDMGlobalP::DMGlobalCreate() {
   }
 }
 
-TOEdm* OEdm() { return g_oedm; }
 TDMGlobalP* DMGlobalP() { return g_dmGlobalP; }
 
 } // namespace fendrel::app

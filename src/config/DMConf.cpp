@@ -7,6 +7,7 @@
 #include "db/Cmdb.h"
 #include "db/CmdbTableInfo.h"
 #include "db/DbConnections.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 
 #include <exception>
@@ -15,6 +16,10 @@ namespace fendrel::config {
 
 namespace {
 TDMConf *g_instance = nullptr;
+
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kOpeningFaultReset{platform::TStateLayer::kConfig, "config.DMConf.OpeningFault",
+                                               [] { TDMConf::OpeningFault = nullptr; }};
 } // namespace
 
 TDMConf::TDMConf(QObject *owner) : QObject(owner) {

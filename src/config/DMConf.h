@@ -46,7 +46,7 @@ public:
   void DMGlobalCreate();
 
   // Tests: raised inside the guarded opening step, after the tables and before the
-  // registration.
+  // registration. Emptied with the program state (platform/ProgramState.h).
   static inline std::function<void()> OpeningFault;
 };
 

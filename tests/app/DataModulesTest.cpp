@@ -146,7 +146,6 @@ TEST_F(DataModulesTest, TheConfiguratorsReasonIsSaidInTheProgramsLanguage) {
   prompt.shown.clear();
   config::TDMConf::OpeningFault = [] { throw std::runtime_error("kaputt"); };
   { config::TDMConf module(nullptr); }
-  config::TDMConf::OpeningFault = nullptr;
   EXPECT_EQ(Shown("Database not available"),
             std::vector<std::string>{"Database not available\n\nDie Konfiguratortabellen O7_SETS und O7_GCOD "
                                      "konnten nicht geöffnet werden: kaputt"});
