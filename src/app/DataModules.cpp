@@ -4,6 +4,7 @@
 #include "core/DateNames.h"
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
+#include "core/TextLookup.h"
 #include "photometry/DMFoto.h"
 #include "platform/Prompt.h"
 
@@ -15,13 +16,11 @@
 namespace fendrel::app {
 
 namespace {
-TOEdm* g_oedm = nullptr;
 TDMGlobalP* g_dmGlobalP = nullptr;
 } // namespace
 
 TOEdm::TOEdm(QObject* owner) : QObject(owner) {
   setObjectName("OEdm");
-  g_oedm = this;
 }
 
 TDMGlobalP::TDMGlobalP(QObject* owner) : QObject(owner) {
@@ -37,11 +36,12 @@ TDMGlobalP::~TDMGlobalP() {
 void TDMGlobalP::DMGlobalCreate() {
   PresentForm = nullptr;
   auto& services = core::StartupServices();
-  std::string reason;
+  platform::TReason reason;
   if (services.openDatabases && !services.openDatabases(reason)) {
-    // What could not be used and why, which the log has said, under the message.
-    platform::Prompt().MessageBox(reason.empty() ? "Database not available"
-                                                 : "Database not available\n\n" + reason,
+    // What could not be used and why, which the log has said in English, under the message: in
+    // the program's language when the text table can still be read.
+    platform::Prompt().MessageBox(reason.Empty() ? "Database not available"
+                                                 : "Database not available\n\n" + core::TradReason(reason),
                                   "Database error", platform::PromptButtons::Ok, platform::PromptIcon::Error);
     core::HaltProcess(1);
     return;
@@ -60,7 +60,6 @@ void TDMGlobalP::DMGlobalCreate() {
   }
 }
 
-TOEdm* OEdm() { return g_oedm; }
 TDMGlobalP* DMGlobalP() { return g_dmGlobalP; }
 
 } // namespace fendrel::app

@@ -16,7 +16,7 @@ class QWidget;
 
 namespace fendrel::app {
 
-// The ODBC components' module; no code of its own.
+// The ODBC components' module; no code of its own, and nothing reaches it but its owner.
 class TOEdm : public QObject {
   Q_OBJECT
 public:
@@ -39,7 +39,6 @@ public:
   platform::TSoapClient HttpWSCkVersioni;
 };
 
-TOEdm* OEdm();
 TDMGlobalP* DMGlobalP();
 
 

@@ -130,7 +130,7 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
   // connections' check and the configuration record, as the data module and the main window
   // call them.
   auto &services = core::StartupServices();
-  services.openDatabases = [](std::string &reason) {
+  services.openDatabases = [](platform::TReason &reason) {
     const bool opened = db::OpenDatabases(reason);
     // The settings name the language now: Qt's own texts (the buttons of the boxes that follow,
     // the file and print dialogs) speak it from here on.
@@ -142,8 +142,8 @@ int RunConfigurator(int argc, char *argv[], const std::function<void()> &onShown
     return opened;
   };
   services.connectionsReady = [] { return db::NetAndLocalConnectionsExist(); };
-  services.syncConfigurationRecord = [] {
-    bool ok = db::SyncConfigurationRecord();
+  services.syncConfigurationRecord = [](platform::TReason &reason) {
+    bool ok = db::SyncConfigurationRecord(&reason);
     core::RegisterCatalogueFileRoots();
     RemoveStaleCatalogueWriteTemporaries();
     return ok;

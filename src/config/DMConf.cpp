@@ -3,9 +3,11 @@
 #include "config/ConfEngine.h"
 #include "config/hostfunctions/HostFunctionTable.h"
 #include "core/Log.h"
+#include "core/TextLookup.h"
 #include "db/Cmdb.h"
 #include "db/CmdbTableInfo.h"
 #include "db/DbConnections.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 
 #include <exception>
@@ -14,6 +16,10 @@ namespace fendrel::config {
 
 namespace {
 TDMConf *g_instance = nullptr;
+
+// Restores the state above for the next test (platform/ProgramState.h).
+const platform::TStateReset kOpeningFaultReset{platform::TStateLayer::kConfig, "config.DMConf.OpeningFault",
+                                               [] { TDMConf::OpeningFault = nullptr; }};
 } // namespace
 
 TDMConf::TDMConf(QObject *owner) : QObject(owner) {
@@ -33,9 +39,9 @@ TDMConf::TDMConf(QObject *owner) : QObject(owner) {
 }
 
 void TDMConf::DMGlobalCreate() {
-  std::string reason;
+  platform::TReason reason;
   if (!OpenConfiguratorTables(reason))
-    platform::Prompt().MessageBox("Database not available\n\n" + reason, "Database error",
+    platform::Prompt().MessageBox("Database not available\n\n" + core::TradReason(reason), "Database error",
                                   platform::PromptButtons::Ok, platform::PromptIcon::Error);
 }
 
@@ -46,15 +52,10 @@ TDMConf::~TDMConf() {
   if (g_instance == this) g_instance = nullptr;
 }
 
-bool TDMConf::OpenConfiguratorTables() {
-  std::string reason;
-  return OpenConfiguratorTables(reason);
-}
-
-bool TDMConf::OpenConfiguratorTables(std::string &reason) {
+bool TDMConf::OpenConfiguratorTables(platform::TReason &reason) {
   if (!db::Cmdb_TableExists("O7_SETS.DB", "NELONET")) core::LogLine("Error O7_SETS do not exist...");
   // The step under way, which a failure names.
-  std::string step = "The configurator's tables O7_SETS and O7_GCOD could not be opened";
+  const platform::TReasonKind *step = &kConfiguratorTablesNotOpenedReason;
   try {
     O7Sets.OEData().SetConnection(&db::DbConnections().BvHdbcNet);
     O7Gcod.OEData().SetConnection(&db::DbConnections().BvHdbcNet);
@@ -63,11 +64,11 @@ bool TDMConf::OpenConfiguratorTables(std::string &reason) {
     db::Cmdb_ActivateTable(O7Sets);
     db::Cmdb_ActivateTable(O7Gcod);
     if (OpeningFault) OpeningFault();
-    step = "The configurator's functions could not be registered";
+    step = &kConfiguratorFunctionsNotRegisteredReason;
     RegisterConfiguratorPrimitives(&BrivaneLisp);
   } catch (const std::exception &e) {
     core::LogLine("Error Dmglobl.O7_SETS do not exist...");
-    reason = step + ": " + e.what();
+    reason = platform::TReason(*step, {e.what()});
     return false;
   }
   return true;

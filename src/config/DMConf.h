@@ -8,6 +8,7 @@
 #include "db/K9Table.h"
 #include "lisp/Inspector.h"
 #include "lisp/LispCore.h"
+#include "platform/Reason.h"
 
 #include <QObject>
 
@@ -16,6 +17,13 @@
 #include <string>
 
 namespace fendrel::config {
+
+// Why the configurator's tables could not be opened or its functions registered (%1 the
+// driver's or the interpreter's words).
+inline constexpr platform::TReasonKind kConfiguratorTablesNotOpenedReason{
+    961219, "The configurator's tables O7_SETS and O7_GCOD could not be opened: %1"};
+inline constexpr platform::TReasonKind kConfiguratorFunctionsNotRegisteredReason{
+    961220, "The configurator's functions could not be registered: %1"};
 
 class TDMConf : public QObject {
   Q_OBJECT
@@ -32,14 +40,13 @@ public:
   // connection, sets their primary-key index, opens them (O7Sets first) and registers the host
   // functions on BrivaneLisp. False, with a log line, when anything there raised; a table that
   // did not open is retried by the functions that need it. reason: what failed and why.
-  bool OpenConfiguratorTables();
-  bool OpenConfiguratorTables(std::string &reason);
+  bool OpenConfiguratorTables(platform::TReason &reason);
   // The module's creation: opens the tables and tells the user when that failed ("Database not
   // available", and what failed and why); start-up goes on either way.
   void DMGlobalCreate();
 
   // Tests: raised inside the guarded opening step, after the tables and before the
-  // registration.
+  // registration. Emptied with the program state (platform/ProgramState.h).
   static inline std::function<void()> OpeningFault;
 };
 

@@ -3,6 +3,8 @@
 // them install (the database start, the log-in splash, the configuration record).
 #pragma once
 
+#include "platform/Reason.h"
+
 #include <functional>
 #include <string>
 
@@ -19,10 +21,11 @@ extern std::function<void(int code)> HaltProcess;
 // The database start and the log-in splash, installed by the modules that build them.
 struct TStartupServices {
   // false: "Database not available" and why (the reason it gives), halt
-  std::function<bool(std::string &reason)> openDatabases;
+  std::function<bool(platform::TReason &reason)> openDatabases;
   std::function<QDialog*()> createSplash;    // the splash form (shown modally, then kept)
   std::function<bool()> connectionsReady;    // network and local connections connected
-  std::function<bool()> syncConfigurationRecord;
+  // false: text 703 and, when the record's table could not be opened, which and why
+  std::function<bool(platform::TReason &reason)> syncConfigurationRecord;
 };
 TStartupServices& StartupServices();
 

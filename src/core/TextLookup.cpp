@@ -3,6 +3,8 @@
 #include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 
+#include <exception>
+
 namespace fendrel::core {
 
 namespace {
@@ -18,6 +20,18 @@ const platform::TStateReset kTextProviderReset{platform::TStateLayer::kCore, "co
 } // namespace
 
 std::string TradText(int id) { return g_provider ? g_provider(id) : std::string(); }
+
+std::string TradReason(const platform::TReason &reason) {
+  return reason.Worded([](const platform::TReasonKind &kind) {
+    std::string text;
+    try {
+      text = TradText(kind.textId);
+    } catch (const std::exception &) {
+      return std::string();
+    }
+    return text == "x" + std::to_string(kind.textId) ? std::string() : text;
+  });
+}
 
 // TPromptDlg: captioned with text 508, it closes by itself after its delay (3 s by default)
 // unless OK closes it first.

@@ -3,6 +3,8 @@
 // then (and when the table is missing or closed) a lookup gives the empty text.
 #pragma once
 
+#include "platform/Reason.h"
+
 #include <functional>
 #include <string>
 
@@ -13,6 +15,10 @@ using TTextProvider = std::function<std::string(int id)>;
 void SetTextProvider(TTextProvider provider);
 
 std::string TradText(int id);
+// A reason (platform/Reason.h) in the program's language: each kind in the words of its text
+// row, a kind whose row is missing or cannot be read (the start that failed before the text
+// table opened) in its English words.
+std::string TradReason(const platform::TReason &reason);
 
 // The self-closing prompt (TPromptDlg) with a text, captioned with text 508: delay in
 // milliseconds (3000 when 0 or less).

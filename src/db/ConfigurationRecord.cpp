@@ -6,6 +6,7 @@
 #include "core/ProgramSettings.h"
 #include "core/TextLookup.h"
 #include "db/Cmdb.h"
+#include "db/DatabaseStart.h"
 #include "platform/ProgramState.h"
 #include "platform/TextCodec.h"
 
@@ -171,9 +172,20 @@ bool LocateConfigurationRecord(TK9Table &table) {
   return false;
 }
 
-bool SyncConfigurationRecord() {
+bool SyncConfigurationRecord(platform::TReason *reason) {
   std::unique_ptr<TK9Table> table;
-  if (!Cmdb_OpenTable(table, "NELOLOC", "CONFIGUR.DB", "", false)) return false;
+  if (!Cmdb_OpenTable(table, "NELOLOC", "CONFIGUR.DB", "", false)) {
+    // A local database the driver could not read registered no table: what is wrong with its
+    // file says why.
+    const std::string file = DatabaseFilePath(core::ProgramSettings().DirPrivata, kLocalDatabaseFile);
+    platform::TReason why = platform::DatabaseFileFault(file);
+    if (why.Empty()) why = platform::TReason(kNoSuchTableReason);
+    platform::TReason failure(kTableNotOpenedReason,
+                              {"CONFIGUR", platform::TReason(kLocalDatabase, {file}), std::move(why)});
+    core::LogLine(failure.English());
+    if (reason) *reason = std::move(failure);
+    return false;
+  }
   const core::TProgramSettings &s = core::ProgramSettings();
   bool ok = true;
   if (!IsDefaultCode(s.ConfCode) && !s.DefaultDirPrincipale.empty()) ok = WriteRecord(*table, s.ConfCode);

@@ -5,6 +5,8 @@
 // configuration, whose row must exist.
 #pragma once
 
+#include "platform/Reason.h"
+
 #include <string>
 
 namespace fendrel::db {
@@ -29,8 +31,9 @@ TInstallationSettings &InstallationSettings();
 void ResetInstallationSettings();
 
 // Writes the row of a code other than "DEFAULT" when the main folder is set, then reads the
-// row's folders into the settings. True when they were read.
-bool SyncConfigurationRecord();
+// row's folders into the settings. True when they were read; when the table could not be
+// opened, reason (if given) says which and why.
+bool SyncConfigurationRecord(platform::TReason *reason = nullptr);
 
 // Sets the index to "Codice configurazione" and searches the configuration code; a missing
 // code shows text 15200 in the self-closing prompt and gives false.

@@ -52,14 +52,14 @@ std::unique_ptr<TK9Table> MakeTable(const char *component, const char *tableName
 
 bool TryTwice(const std::function<bool()> &attempt) { return attempt() || attempt(); }
 
-void ShowDsnError(const std::string &message, const std::string &reason) {
-  core::LogLine(message + ": " + reason);
+void ShowDsnError(const std::string &message, const platform::TReason &reason) {
+  core::LogLine(message + ": " + reason.English());
   platform::Prompt().ShowMessage(message);
 }
 
 // Why a data source could not be made, for the box that ends the start.
-std::string DataSourceFailure(const std::string &dsnName, const std::string &error) {
-  return "The data source " + dsnName + " could not be made: " + error;
+platform::TReason DataSourceFailure(const std::string &dsnName, const platform::TReason &error) {
+  return platform::TReason(kDataSourceNotMadeReason, {dsnName, error});
 }
 
 // The value of a "KEY=value" attribute (key compared without regard to case).
@@ -90,7 +90,7 @@ bool CreateFileDsn(TOEAdministrator &admin, THdbc &connection, const std::string
   admin.Driver = kSqliteDriver;
   admin.Attributes = {"Description= K9 Local MS-Access DSN", "Database=" + DatabaseFilePath(folder, fileName),
                       "NoCreat=1", kSqliteBusyTimeout};
-  std::string error;
+  platform::TReason error;
   bool created = admin.CreateUserDsn(error);
   if (!created) {
     ShowDsnError(failureMessage, error);
@@ -135,52 +135,65 @@ void KeepRegistryStorePrivate() {
 
 // What is wrong with the ini file (missing, refused, empty, or without its [Database]
 // section); empty when nothing is.
-std::string UnusableIniFile() {
+platform::TReason UnusableIniFile() {
   fs::path ini = core::IniFileName();
   std::error_code ec;
   if (!fs::exists(ini, ec))
-    return "The ini file " + ini.string() + " does not exist; data home " + core::ProgramFolder() +
-           " (FENDREL_HOME chooses another)";
+    return platform::TReason(kIniMissingReason, {ini.string(), core::ProgramFolder()});
   platform::TIniFile file(ini);
-  if (const std::string refusal = file.Refusal(); !refusal.empty())
-    return "The ini file " + ini.string() + " was not read: " + refusal;
+  if (platform::TReason refusal = file.Refusal(); !refusal.Empty())
+    return platform::TReason(kIniNotReadReason, {ini.string(), std::move(refusal)});
   if (file.ReadSections().empty()) {
     std::string bytes, reason;
     const bool read =
         platform::ReadRegularFileUpTo(ini, platform::kMaxSettingsFileBytes, bytes, reason,
                                       platform::TReadInterruption::Ignored) == platform::TBoundedRead::kRead;
     const bool blank = read && bytes.find_first_not_of(" \t\r\n") == std::string::npos;
-    return "The ini file " + ini.string() +
-           (!read   ? " cannot be read"
-            : blank ? " is empty"
-                    : " holds no section (it is not an ini file)");
+    return platform::TReason(!read   ? kIniUnreadableReason
+                             : blank ? kIniEmptyReason
+                                     : kIniNoSectionReason,
+                             {ini.string()});
   }
-  if (!file.SectionExists("Database")) return "The ini file " + ini.string() + " has no [Database] section";
+  if (!file.SectionExists("Database")) return platform::TReason(kIniNoDatabaseSectionReason, {ini.string()});
   return {};
 }
 
 // Without a usable ini file the start knows no engine and says only "Unknown database
 // engine/driver": the log names the file and what is wrong with it, before any message box
 // waits for the user; the start's failure box says it too.
-std::string LogUnusableIniFile() {
-  std::string line = UnusableIniFile();
-  if (!line.empty()) core::LogLine(line);
-  return line;
+platform::TReason LogUnusableIniFile() {
+  platform::TReason reason = UnusableIniFile();
+  if (!reason.Empty()) core::LogLine(reason.English());
+  return reason;
 }
 
 // The network catalogue as the user knows it: its file, its database and server, or the data
 // source that names them.
-std::string NetCatalogueName(const THdbc &connection) {
+platform::TReason NetCatalogueName(const THdbc &connection) {
   const std::string database = AttributeValue(connection.Attributes, "Database");
   const std::string server = AttributeValue(connection.Attributes, "Servername");
-  if (!server.empty()) return "the network catalogue " + database + " on the server " + server;
-  if (!database.empty()) return "the network catalogue " + database;
-  return "the network catalogue of the data source " + connection.DataSource;
+  if (!server.empty()) return platform::TReason(kNetCatalogueOnServer, {database, server});
+  if (!database.empty()) return platform::TReason(kNetCatalogueFile, {database});
+  return platform::TReason(kNetCatalogueOfDataSource, {connection.DataSource});
+}
+
+// Why a connection to a database failed: what is wrong with its file, when it is one of the
+// file engine's that shows a fault (the driver says only that it could not connect), otherwise
+// the driver's words.
+platform::TReason ConnectionFailure(const std::string &file, const std::string &what) {
+  if (!file.empty())
+    if (platform::TReason fault = platform::DatabaseFileFault(file); !fault.Empty()) return fault;
+  return platform::TReason(what);
+}
+
+// The network catalogue's database file, when the file engine holds it.
+std::string NetCatalogueFile(const THdbc &connection) {
+  return connection.Driver == "ACCESS" ? AttributeValue(connection.Attributes, "Database") : std::string();
 }
 
 // Why a table of the start could not be opened: the table, where it should be, and the reason.
-std::string TableFailure(const TK9Table &table, const std::string &where, const std::string &what) {
-  return "The table " + table.BaseTableName() + " of " + where + " could not be opened: " + what;
+platform::TReason TableFailure(const TK9Table &table, platform::TReason where, const std::string &what) {
+  return platform::TReason(kTableNotOpenedReason, {table.BaseTableName(), std::move(where), what});
 }
 
 } // namespace
@@ -191,15 +204,20 @@ void TOEAdministrator::Clear() {
   DataSourceName.clear();
   Driver.clear();
   Attributes.clear();
-  LastError.clear();
+  LastError = {};
 }
 
-bool TOEAdministrator::CreateUserDsn(std::string &error) const {
+bool TOEAdministrator::CreateUserDsn(platform::TReason &error) const {
   if (Driver == kSqliteDriver) {
     std::string file = AttributeValue(Attributes, "Database");
     std::error_code ec;
-    if (file.empty() || !fs::is_regular_file(file, ec)) {
-      error = "the database file " + file + " does not exist";
+    const fs::file_status status = fs::status(file, ec);
+    if (file.empty() || !fs::exists(status)) {
+      error = platform::TReason(kDatabaseFileMissingReason, {file});
+      return false;
+    }
+    if (!fs::is_regular_file(status)) {
+      error = platform::TReason(kDatabaseFileNotRegularReason, {file});
       return false;
     }
   }
@@ -220,7 +238,10 @@ bool TOEAdministrator::CreateUserDsn(std::string &error) const {
   if (!withheld.empty())
     core::LogLine("Data source " + DataSourceName + ": " + withheld +
                   " of SqlOtherParams is not written into the data source; it is given at connect time only");
-  return WriteUserDataSource(DataSourceName, Driver, pairs, error);
+  std::string words;
+  if (WriteUserDataSource(DataSourceName, Driver, pairs, words)) return true;
+  error = platform::TReason(words);
+  return false;
 }
 
 TDMGlobalTables::TDMGlobalTables()
@@ -293,7 +314,7 @@ bool CreateNetDsn(TOEAdministrator &admin, THdbc &connection, const std::string 
     s.SqlOdbcDsn = kDefaultNetDsn;
   admin.DataSourceName = s.SqlOdbcDsn;
   bool result = true;
-  std::string error;
+  platform::TReason error;
   if (engine == "ACCESS") {
     admin.Driver = kSqliteDriver;
     if (s.SqlDontCreate != kDontCreate) {
@@ -327,9 +348,7 @@ bool CreateNetDsn(TOEAdministrator &admin, THdbc &connection, const std::string 
     }
     SetCredentials(connection, engine, s);
   } else {
-    admin.LastError = "NetDatabaseDriverName=" + s.NetDatabaseDriverName + " in [Database] of " +
-                      core::IniFileName() +
-                      " names no database engine (ACCESS, SQL SERVER or SQL NATIVE CLIENT)";
+    admin.LastError = platform::TReason(kNoEngineReason, {s.NetDatabaseDriverName, core::IniFileName()});
     core::LogLine("Unknown database engine/driver: NetDatabaseDriverName=" + s.NetDatabaseDriverName +
                   " in [Database] of " + core::IniFileName());
     platform::Prompt().ShowMessage("Unknown database engine/driver");
@@ -367,8 +386,9 @@ bool CreateUserAccessDsn(TOEAdministrator &admin, THdbc &connection, const std::
   } catch (const std::exception &e) {
     core::LogLine("Error connecting HdbcUsr");
     core::LogLine(e.what());
-    admin.LastError =
-        "The user database " + DatabaseFilePath(folder, fileName) + " could not be connected: " + e.what();
+    admin.LastError = platform::TReason(kUserDatabaseNotConnectedReason,
+                                        {DatabaseFilePath(folder, fileName),
+                                         ConnectionFailure(DatabaseFilePath(folder, fileName), e.what())});
     return false;
   }
   RegisterConnectionTables(connection, kCatalogLocal);
@@ -404,12 +424,7 @@ void InstallDatabaseHooks() {
 
 // ---- The start ------------------------------------------------------------------------------
 
-bool ConnectDatabases() {
-  std::string reason;
-  return ConnectDatabases(reason);
-}
-
-bool ConnectDatabases(std::string &reason) {
+bool ConnectDatabases(platform::TReason &reason) {
   core::TProgramSettings &s = core::ProgramSettings();
   TDbConnections &c = DbConnections();
   TOEAdministrator &admin = DMGlobalTables().OEBVadmin;
@@ -453,32 +468,32 @@ bool ConnectDatabases(std::string &reason) {
   } catch (const std::exception &e) {
     core::LogLine("Error connecting HdbcNet");
     core::LogLine(e.what());
-    reason = "The connection to " + NetCatalogueName(c.BvHdbcNet) + " failed: " + e.what();
+    reason = platform::TReason(
+        kConnectionFailedReason,
+        {NetCatalogueName(c.BvHdbcNet), ConnectionFailure(NetCatalogueFile(c.BvHdbcNet), e.what())});
     return false;
   }
   RegisterConnectionTables(c.BvHdbcNet, kCatalogNetwork);
   return true;
 }
 
-bool OpenDatabases() {
-  std::string reason;
-  return OpenDatabases(reason);
-}
-
-bool OpenDatabases(std::string &reason) {
-  reason.clear();
+bool OpenDatabases(platform::TReason &reason) {
+  reason = {};
   InstallDatabaseHooks();
   core::InitIniPath();
   fs::path folder = fs::path(core::IniFileName()).parent_path();
   if (!folder.empty()) core::EnterProgramFolder(folder);
-  const std::string unusableIni = LogUnusableIniFile();
+  const platform::TReason unusableIni = LogUnusableIniFile();
   UseDataHomeDataSources(folder.empty() ? fs::current_path() : folder);
   core::ReadDatabaseIni();
 
   if (!ConnectDatabases(reason)) {
     // An unusable ini file names no engine, or no folder that holds the databases: it is
     // what to mend.
-    if (!unusableIni.empty()) reason = unusableIni;
+    if (!unusableIni.Empty())
+      reason = unusableIni;
+    else if (!reason.Empty())
+      core::LogLine(reason.English());
     return false;
   }
 
@@ -530,13 +545,14 @@ bool OpenDatabases(std::string &reason) {
     core::LogLine(e.what());
     result = false;
     if (opening == g.O7Hafe.get())
-      reason = TableFailure(*opening,
-                            "the local database " +
-                                DatabaseFilePath(core::ProgramSettings().DirPrivata, kLocalDatabaseFile),
-                            e.what());
+      reason = TableFailure(
+          *opening,
+          platform::TReason(kLocalDatabase,
+                            {DatabaseFilePath(core::ProgramSettings().DirPrivata, kLocalDatabaseFile)}),
+          e.what());
     else if (opening)
       reason = TableFailure(*opening, NetCatalogueName(c.BvHdbcNet), e.what());
-    if (!reason.empty()) core::LogLine(reason);
+    if (!reason.Empty()) core::LogLine(reason.English());
   }
 
   if (!result) {

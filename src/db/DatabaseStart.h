@@ -10,6 +10,8 @@
 // never written into a data source; it is given at connect time only.
 #pragma once
 
+#include "platform/Reason.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,51 @@ inline constexpr const char *kUserDatabaseFile = "BrivaneU.sqlite";
 // Where the network password is kept (HKEY_CURRENT_USER first), and the ini's check form.
 inline constexpr const char *kDbPasswordKey = "\\SOFTWARE\\Marvikon\\K9\\Fendrel\\Database";
 
+// ---- Why the start failed (platform/Reason.h): the box words them in the program's language
+// once the text table can be read, the log in English.
+
+// %1 the ini file, %2 the data home.
+inline constexpr platform::TReasonKind kIniMissingReason{
+    961202, "The ini file %1 does not exist; data home %2 (FENDREL_HOME chooses another)"};
+// %1 the ini file, %2 why (a file's reason).
+inline constexpr platform::TReasonKind kIniNotReadReason{961203, "The ini file %1 was not read: %2"};
+inline constexpr platform::TReasonKind kIniUnreadableReason{961204, "The ini file %1 cannot be read"};
+inline constexpr platform::TReasonKind kIniEmptyReason{961205, "The ini file %1 is empty"};
+inline constexpr platform::TReasonKind kIniNoSectionReason{
+    961206, "The ini file %1 holds no section (it is not an ini file)"};
+inline constexpr platform::TReasonKind kIniNoDatabaseSectionReason{
+    961207, "The ini file %1 has no [Database] section"};
+// %1 the data source, %2 why (the database file's reason, or the driver manager's words).
+inline constexpr platform::TReasonKind kDataSourceNotMadeReason{961208,
+                                                                "The data source %1 could not be made: %2"};
+inline constexpr platform::TReasonKind kDatabaseFileMissingReason{961209,
+                                                                  "the database file %1 does not exist"};
+inline constexpr platform::TReasonKind kDatabaseFileNotRegularReason{
+    961210, "the database file %1 is not a regular file"};
+// %1 the setting's value, %2 the ini file.
+inline constexpr platform::TReasonKind kNoEngineReason{
+    961211,
+    "NetDatabaseDriverName=%1 in [Database] of %2 names no database engine (ACCESS, SQL SERVER or SQL "
+    "NATIVE CLIENT)"};
+// %1 the database file, %2 why.
+inline constexpr platform::TReasonKind kUserDatabaseNotConnectedReason{
+    961212, "The user database %1 could not be connected: %2"};
+// %1 the network catalogue (one of the three below), %2 why (the database file's reason, or the
+// driver's words).
+inline constexpr platform::TReasonKind kConnectionFailedReason{961213, "The connection to %1 failed: %2"};
+inline constexpr platform::TReasonKind kNetCatalogueOnServer{961214,
+                                                             "the network catalogue %1 on the server %2"};
+inline constexpr platform::TReasonKind kNetCatalogueFile{961215, "the network catalogue %1"};
+inline constexpr platform::TReasonKind kNetCatalogueOfDataSource{
+    961216, "the network catalogue of the data source %1"};
+// %1 the table, %2 where (a network catalogue above, or the local database), %3 the driver's
+// words.
+inline constexpr platform::TReasonKind kTableNotOpenedReason{961217,
+                                                             "The table %1 of %2 could not be opened: %3"};
+inline constexpr platform::TReasonKind kLocalDatabase{961218, "the local database %1"};
+// A table the database does not hold (or whose database registered no table).
+inline constexpr platform::TReasonKind kNoSuchTableReason{961222, "the database holds no such table"};
+
 // The data-source administrator: what the next user data source is made of.
 struct TOEAdministrator {
   std::string DataSourceName;
@@ -45,12 +92,13 @@ struct TOEAdministrator {
   // Why the last data source could not be created (the file, the server or the setting, and
   // the reason), or the user database's connected; empty after one that was. An engine the
   // program does not know leaves Driver empty.
-  std::string LastError;
+  platform::TReason LastError;
 
   void Clear();
   // Writes the user data source (ODBCINI names the file). For the SQLite driver the database
-  // file must exist, as the file engine's setup required. False with the reason in error.
-  bool CreateUserDsn(std::string &error) const;
+  // file must exist and be a regular file, as the file engine's setup required. False with the
+  // reason in error.
+  bool CreateUserDsn(platform::TReason &error) const;
 };
 
 // The tables of the global data module (owned here; DbConnections().Db_Tables and the text
@@ -78,13 +126,11 @@ void ResetDMGlobalTables();
 // tables, text and dictionary tables. False when the program cannot work; reason then says
 // what could not be used (the ini file, the database file, the data source or the table) and
 // why, as the log does, for the box that ends the start.
-bool OpenDatabases();
-bool OpenDatabases(std::string &reason);
+bool OpenDatabases(platform::TReason &reason);
 
 // Lock files, data sources (two tries each; an engine the program does not know is tried
 // once) and the network connection; reason as above.
-bool ConnectDatabases();
-bool ConnectDatabases(std::string &reason);
+bool ConnectDatabases(platform::TReason &reason);
 
 // The network data source of NetDatabaseDriverName (letter case ignored); an empty
 // SqlOdbcDsn becomes "K9ONet" in the settings. On success the connection takes the data

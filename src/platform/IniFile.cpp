@@ -87,7 +87,7 @@ struct TLoadedFile {
   TFileStamp stamp;
   std::string bytes;
   std::vector<std::string> lines;
-  std::string refusal;
+  TReason refusal;
 };
 std::mutex g_loadedLock;
 std::map<std::filesystem::path, TLoadedFile> g_loaded;
@@ -116,35 +116,18 @@ std::vector<std::string> SplitLines(const std::string &text) {
   return lines;
 }
 
-std::string LargerThanTheBound() {
-  return "it is larger than " + std::to_string(kMaxSettingsFileBytes / 1024) + " KB";
-}
-
 // Why a file of this stamp is refused before a byte of it is read; empty when it may be read.
-std::string RefusalOf(const TFileStamp &stamp) {
-  if (!stamp.regular) return "it is not a regular file";
-  if (stamp.size > kMaxSettingsFileBytes)
-    return LargerThanTheBound() + " (" + std::to_string(stamp.size) + " bytes)";
-  return {};
+TReason RefusalOf(const TFileStamp &stamp) {
+  return SizeRefusal(stamp.regular, stamp.size, kMaxSettingsFileBytes);
 }
 
 // The file's bytes, at most the bound; why not when they cannot be read. The close reads and
 // writes its settings after a termination signal asked for it: no interruption stops this.
-std::string ReadSettingsBytes(const std::filesystem::path &file, std::string &bytes) {
-  std::string reason;
-  switch (ReadRegularFileUpTo(file, kMaxSettingsFileBytes, bytes, reason, TReadInterruption::Ignored)) {
-  case TBoundedRead::kRead:
-    return {};
-  case TBoundedRead::kUnreadable:
-    return "it cannot be read (" + reason + ")";
-  case TBoundedRead::kNotRegularFile:
-    return "it is not a regular file";
-  case TBoundedRead::kTooLarge:
-    return LargerThanTheBound();
-  case TBoundedRead::kInterrupted:
-    break;
-  }
-  return "the reading was interrupted";
+TReason ReadSettingsBytes(const std::filesystem::path &file, std::string &bytes) {
+  std::string words;
+  return BoundedReadRefusal(
+      ReadRegularFileUpTo(file, kMaxSettingsFileBytes, bytes, words, TReadInterruption::Ignored), words,
+      kMaxSettingsFileBytes);
 }
 
 // Calls use with the file's current content, read and parsed again only when the file
@@ -159,21 +142,21 @@ template <class F> auto WithLoaded(const std::filesystem::path &file, F use) {
     const std::lock_guard<std::mutex> hold(g_loadedLock);
     auto it = g_loaded.find(file);
     // A refusal that the stamp alone decides holds as long as the stamp.
-    std::string refusal = RefusalOf(stamp);
-    if (it != g_loaded.end() && it->second.stamp == stamp && (StampIsSettled(stamp) || !refusal.empty()))
+    TReason refusal = RefusalOf(stamp);
+    if (it != g_loaded.end() && it->second.stamp == stamp && (StampIsSettled(stamp) || !refusal.Empty()))
       return use(it->second);
     std::string bytes;
-    if (refusal.empty()) refusal = ReadSettingsBytes(file, bytes);
-    if (it != g_loaded.end() && it->second.refusal.empty() && refusal.empty() && it->second.bytes == bytes) {
+    if (refusal.Empty()) refusal = ReadSettingsBytes(file, bytes);
+    if (it != g_loaded.end() && it->second.refusal.Empty() && refusal.Empty() && it->second.bytes == bytes) {
       it->second.stamp = stamp;
       return use(it->second);
     }
-    if (!refusal.empty() &&
+    if (!refusal.Empty() &&
         (it == g_loaded.end() || it->second.stamp != stamp || it->second.refusal != refusal))
-      notice = "The settings file " + file.string() + " was not read: " + refusal +
+      notice = "The settings file " + file.string() + " was not read: " + refusal.English() +
                "; it is left as it is, and no setting is written into it";
     TLoadedFile loaded{stamp, {}, {}, refusal};
-    if (refusal.empty()) {
+    if (refusal.Empty()) {
       loaded.lines = SplitLines(DecodeTextBytes(bytes));
       loaded.bytes = std::move(bytes);
     }
@@ -193,12 +176,12 @@ std::vector<std::string> TIniFile::Load() const {
 
 std::optional<std::vector<std::string>> TIniFile::LoadForWrite() const {
   return WithLoaded(fileName_, [](const TLoadedFile &loaded) -> std::optional<std::vector<std::string>> {
-    if (!loaded.refusal.empty()) return std::nullopt;
+    if (!loaded.refusal.Empty()) return std::nullopt;
     return loaded.lines;
   });
 }
 
-std::string TIniFile::Refusal() const {
+TReason TIniFile::Refusal() const {
   return WithLoaded(fileName_, [](const TLoadedFile &loaded) { return loaded.refusal; });
 }
 

@@ -11,6 +11,8 @@
 // is, and one notice line (platform/Notices.h) names it and says why.
 #pragma once
 
+#include "platform/Reason.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -56,10 +58,10 @@ public:
   bool DeleteKey(std::string_view section, std::string_view key);
   bool EraseSection(std::string_view section);
 
-  // Why the file is refused ("it is larger than 1024 KB (52428800 bytes)", "it is not a
-  // regular file", "it cannot be read (Permission denied)"); empty when it is read, or when
-  // there is none.
-  std::string Refusal() const;
+  // Why the file is refused (one of a file's reasons of platform/Reason.h: larger than the
+  // bound, not a regular file, not readable with the system's words); empty when it is read,
+  // or when there is none.
+  TReason Refusal() const;
 
 private:
   std::vector<std::string> Load() const;

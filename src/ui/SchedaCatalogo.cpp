@@ -176,8 +176,10 @@ void TSchedaCatalogo::StartConfigurator() {
     return;
   }
   auto &services = core::StartupServices();
-  if (services.syncConfigurationRecord && !services.syncConfigurationRecord())
-    core::ShowPromptMessage(core::TradText(kInstallationUnreadableText));
+  platform::TReason reason;
+  if (services.syncConfigurationRecord && !services.syncConfigurationRecord(reason))
+    core::ShowPromptMessage(core::TradText(kInstallationUnreadableText) +
+                            (reason.Empty() ? std::string() : "\n\n" + core::TradReason(reason)));
   core::RegisterCommandWindow(nullptr);
 }
 
@@ -267,16 +269,14 @@ void TSchedaCatalogo::RunStartupSearch() {
   std::string reason;
   for (const std::string &failure : failures)
     reason += (reason.empty() ? "" : "\n") + failure;
-  if (reason.empty())
-    reason = "The catalogue tree (table O7_TREE) holds no product named \"" +
-             std::string(kStartupSearchText) + "\" whose aggregate has a value to choose";
-  EndFailedStart(reason);
+  EndFailedStart(reason.empty() ? platform::TReason(kNoStartupProductReason, {kStartupSearchText})
+                                : platform::TReason(reason));
 }
 
-void TSchedaCatalogo::EndFailedStart(const std::string &reason) {
-  core::LogLine("The catalogue could not be started: " + reason);
-  platform::Prompt().MessageBox(reason + "\n\n" + core::TradText(kCatalogueNotStartedText), "",
-                                platform::PromptButtons::Ok, platform::PromptIcon::Error);
+void TSchedaCatalogo::EndFailedStart(const platform::TReason &reason) {
+  core::LogLine("The catalogue could not be started: " + reason.English());
+  platform::Prompt().MessageBox(core::TradReason(reason) + "\n\n" + core::TradText(kCatalogueNotStartedText),
+                                "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
   core::HaltProcess(1);
 }
 

@@ -15,6 +15,7 @@
 
 #include "config/PartList.h"
 #include "core/ProgramFrame.h"
+#include "platform/Reason.h"
 #include "ui/RoadStage.h"
 
 #include <QDateTime>
@@ -117,6 +118,14 @@ TReportNoteMarkers ReportNoteMarkers(int languageNumber);
 inline constexpr const char *kMainWindowTitle = core::kProductTitle;
 // The start-up product search.
 inline constexpr const char *kStartupSearchText = "Configuratore Fendrel";
+// Why the start ends before the window is filled: its search found no product to configure (%1
+// the product searched for), or the product's composition could not be built (%1 the
+// aggregate, %2 why).
+inline constexpr platform::TReasonKind kNoStartupProductReason{
+    961221,
+    "The catalogue tree (table O7_TREE) holds no product named \"%1\" whose aggregate has a value to choose"};
+inline constexpr platform::TReasonKind kCompositionNotBuiltReason{
+    961223, "The composition of the aggregate %1 could not be built: %2"};
 
 class TSchedaCatalogo : public QMainWindow {
   Q_OBJECT
@@ -395,7 +404,7 @@ private:
   QTimer *handOverTimer_ = nullptr;
   void OpenHandedOverFilesWhenIdle();
   // File > Open's message for a file it does not open, and its log line.
-  void RefuseConfigurationFile(const std::string &fileName, const std::string &why);
+  void RefuseConfigurationFile(const std::string &fileName, const platform::TReason &why);
   // The box at the first show for a settings store the start refused to read (too large, no
   // regular file): it is left as it is, and this session's settings are not saved in it.
   void SayUnreadSettingsStore();
@@ -430,7 +439,7 @@ private:
   // A failure on the way to the filled window, which would say "Please wait..." for good: the
   // reason (what could not be read or built, and why) with text 15201 in an error box, then
   // the program ends as a failed catalogue start ends.
-  void EndFailedStart(const std::string &reason);
+  void EndFailedStart(const platform::TReason &reason);
   // The element-group list (config::ElementGroupList: one list for the window, the reports and
   // the side-length labels) built for the aggregate.
   void PrepareElementGroups();

@@ -56,8 +56,8 @@ namespace {
 // Texts by number.
 constexpr int kNotSavedText = 9425; // the configuration file could not be saved
 // The user's settings store that the start did not read: %1 the file, %2 the reason (one of a
-// file's reasons of the refusal table).
-constexpr config::TRefusalReason kSettingsStoreNotReadReason{
+// file's reasons, platform/Reason.h).
+constexpr platform::TReasonKind kSettingsStoreNotReadReason{
     961151, "The settings file %1 was not read: %2. It is left as it is, and the settings of this session "
             "are not saved in it."};
 // A settings file that a write would have taken past its bound: %1 the file, %2 the reason
@@ -80,11 +80,14 @@ constexpr int kCodeListNotSavedText = 961180;
 // The words "line" and "column" of the reason a configuration file could not be read.
 constexpr int kLineWordText = 961050;
 constexpr int kColumnWordText = 961051;
-// A file saved for another luminaire: "The configuration file %1 was saved for the luminaire
-// %2.", "This window configures the luminaire %1.", and whether to apply it all the same.
-constexpr int kOtherLuminaireFileText = 961130;
-constexpr int kWindowLuminaireText = 961131;
-constexpr int kApplyAllTheSameText = 961132;
+// A file saved for another luminaire: which luminaire the file and the window are for, and
+// whether to apply it all the same; a catalogue without these rows asks in English.
+constexpr platform::TReasonKind kOtherLuminaireFileText{
+    961130, "The configuration file %1 was saved for the luminaire %2."};
+constexpr platform::TReasonKind kWindowLuminaireText{961131, "This window configures the luminaire %1."};
+constexpr platform::TReasonKind kApplyAllTheSameText{
+    961132, "Apply its values all the same? Only the values both luminaires share would be taken over; No "
+            "leaves the configuration as it is."};
 // The most of a file's luminaire code that a message or the log quotes.
 constexpr std::size_t kQuotedCodeCharacters = 80;
 
@@ -153,12 +156,13 @@ bool ApplyToLoadedLuminaire(const std::string &fileName, const std::string &conf
   if (config::SameAggregateCode(fileCode, loadedCode)) return true;
   std::string quoted = platform::Utf8Left(fileCode, kQuotedCodeCharacters);
   if (quoted.size() < fileCode.size()) quoted += "\u2026";
-  const auto text = [languageNumber](int id) {
-    return WindowText(id, TMissingText::IdMarker, languageNumber);
+  const auto text = [languageNumber](const platform::TReasonKind &kind,
+                                     std::vector<platform::TReason> values) {
+    return WindowReason(platform::TReason(kind, std::move(values)), languageNumber);
   };
-  const std::string question = FilledText(text(kOtherLuminaireFileText), fileName, quoted) + "\n" +
-                               FilledText(text(kWindowLuminaireText), loadedCode) + "\n\n" +
-                               text(kApplyAllTheSameText);
+  const std::string question = text(kOtherLuminaireFileText, {fileName, quoted}) + "\n" +
+                               text(kWindowLuminaireText, {loadedCode}) + "\n\n" +
+                               text(kApplyAllTheSameText, {});
   bool apply = false;
   {
     // The question is the user's to answer: the arrow, not the hourglass of the open command.
@@ -265,7 +269,7 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
     TWaitCursor hourglass;
     if (commandLineOpen_) IntControlCreate();
     // A hostile file is refused before it is read or split whole, with its name and why.
-    const auto refuse = [&](const std::string &why) { RefuseConfigurationFile(fileName, why); };
+    const auto refuse = [&](const platform::TReason &why) { RefuseConfigurationFile(fileName, why); };
     // A termination signal stops a long read; the loop then closes the program, and no box
     // stands in its way.
     const auto interrupted = [&] {
@@ -273,15 +277,16 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
       core::LogLine("OpenConfigurationFile: " + fileName + ": " + config::kReadingInterrupted);
       return true;
     };
-    if (const std::string why = config::ConfigurationFileRefusal(fileName); !why.empty()) return refuse(why);
+    if (const platform::TReason why = config::ConfigurationFileRefusal(fileName); !why.Empty())
+      return refuse(why);
     std::string bytes;
-    if (const std::string why = config::ReadConfigurationFileBytes(fileName, bytes); !why.empty())
+    if (const platform::TReason why = config::ReadConfigurationFileBytes(fileName, bytes); !why.Empty())
       return interrupted() ? void() : refuse(why);
     std::string configuration;
     const std::string text = config::DecodeConfigurationFile(bytes);
     bytes = std::string();
     if (interrupted() || !ReadConfSave(text, configuration, fileName)) return;
-    if (const std::string why = config::ConfigurationStringRefusal(configuration); !why.empty())
+    if (const platform::TReason why = config::ConfigurationStringRefusal(configuration); !why.Empty())
       return refuse(why);
     if (interrupted() || !ApplyToLoadedLuminaire(fileName, configuration, LanguageNumberCache())) return;
     std::string lineValue;
@@ -302,39 +307,23 @@ void TSchedaCatalogo::OpenConfigurationFile(const std::string &fileName) {
   });
 }
 
-namespace {
-
-// A refusal's box text in the window's language: the box's words with the file and the reason
-// (English in the log), a reason the text tables do not know as it came.
-std::string RefusalInWindowLanguage(const config::TRefusalReason &box, const std::string &fileName,
-                                    const std::string &why, int languageNumber) {
-  const auto text = [languageNumber](const config::TRefusalReason &reason) {
-    return WindowTextOr(reason.textId, std::string(reason.english), languageNumber);
-  };
-  std::string reason = why;
-  if (const std::optional<config::TRefusalWords> words = config::RefusalWords(why))
-    reason = FilledText(text(*words->reason), words->first, words->second);
-  return FilledText(text(box), fileName, reason);
-}
-
-} // namespace
-
-void TSchedaCatalogo::RefuseConfigurationFile(const std::string &fileName, const std::string &why) {
-  core::LogLine("OpenConfigurationFile: " + config::RefusalText(config::kFileNotOpenedReason, fileName, why));
-  platform::Prompt().MessageBox(
-      RefusalInWindowLanguage(config::kFileNotOpenedReason, fileName, why, LanguageNumberCache()), "",
-      platform::PromptButtons::Ok, platform::PromptIcon::Error);
+void TSchedaCatalogo::RefuseConfigurationFile(const std::string &fileName, const platform::TReason &why) {
+  const platform::TReason refusal(config::kFileNotOpenedReason, {fileName, why});
+  core::LogLine("OpenConfigurationFile: " + refusal.English());
+  platform::Prompt().MessageBox(WindowReason(refusal, LanguageNumberCache()), "", platform::PromptButtons::Ok,
+                                platform::PromptIcon::Error);
 }
 
 void TSchedaCatalogo::SayUnreadSettingsStore() {
   // The start went on without the user's settings store, which the log named: the user is told
   // too, as the settings chosen in this session will not be there at the next start.
   const std::filesystem::path store = platform::RegistryFile(platform::RegistryRoot::CurrentUser);
-  const std::string why = platform::TIniFile(store).Refusal();
-  if (why.empty()) return;
+  const platform::TReason why = platform::TIniFile(store).Refusal();
+  if (why.Empty()) return;
   platform::Prompt().MessageBox(
-      RefusalInWindowLanguage(kSettingsStoreNotReadReason, store.string(), why, LanguageNumberCache()), "",
-      platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+      WindowReason(platform::TReason(kSettingsStoreNotReadReason, {store.string(), why}),
+                   LanguageNumberCache()),
+      "", platform::PromptButtons::Ok, platform::PromptIcon::Warning);
 }
 
 void TSchedaCatalogo::WatchUnwrittenSettingsFiles() {
@@ -377,9 +366,9 @@ void TSchedaCatalogo::OpenNamedConfigurationFile(const std::string &fileName) {
     // both, and the user told which it is not.
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::path(fileName), ec))
-      return RefuseConfigurationFile(fileName, config::RefusalText(config::kMissingFileReason));
+      return RefuseConfigurationFile(fileName, platform::TReason(config::kMissingFileReason));
     if (!core::IsConfigurationFileName(fileName))
-      return RefuseConfigurationFile(fileName, config::RefusalText(config::kNotConfigurationFileReason));
+      return RefuseConfigurationFile(fileName, platform::TReason(config::kNotConfigurationFileReason));
     OpenConfigurationFile(fileName);
   });
 }

@@ -81,9 +81,8 @@ void TSchedaCatalogo::RebuildComposition() {
     // wait...": a rebuild that fails there ends the start, with the reason.
     if (!workingAreaShown_) {
       config::TAggregateTables &tables = config::Aggregate();
-      EndFailedStart("The composition of the aggregate " +
-                     (tables.Allocated() ? tables.Header().name : std::string()) +
-                     " could not be built: " + why);
+      EndFailedStart(platform::TReason(kCompositionNotBuiltReason,
+                                       {tables.Allocated() ? tables.Header().name : std::string(), why}));
     }
   };
   try {

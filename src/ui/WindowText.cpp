@@ -29,6 +29,12 @@ std::string WindowTextOr(int id, const std::string &fallback, std::optional<int>
   return text.empty() || text == "x" + std::to_string(id) ? fallback : text;
 }
 
+std::string WindowReason(const platform::TReason &reason, std::optional<int> languageNumber) {
+  return reason.Worded([languageNumber](const platform::TReasonKind &kind) {
+    return WindowTextOr(kind.textId, std::string(kind.english), languageNumber);
+  });
+}
+
 std::string WindowUserText(int id, TMissingText missing, int languageNumber) {
   return Read(id, missing, [&] { return db::TradUserTextLang(languageNumber, id); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/TextHelpers.h"
+#include "platform/Reason.h"
 
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ std::string WindowText(int id, TMissingText missing, std::optional<int> language
 // or no text table at all): a message that says why something failed keeps its words.
 std::string WindowTextOr(int id, const std::string &fallback,
                          std::optional<int> languageNumber = std::nullopt);
+// A reason (platform/Reason.h) in the language number given: each kind in the words of its text
+// row, a kind without one in its English words.
+std::string WindowReason(const platform::TReason &reason, std::optional<int> languageNumber = std::nullopt);
 // User text id (tbTrau) in the language number given.
 std::string WindowUserText(int id, TMissingText missing, int languageNumber);
 

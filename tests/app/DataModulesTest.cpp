@@ -2,6 +2,7 @@
 // real ODBC driver): the start that cannot open its databases ends with one box that says
 // "Database not available" and then what could not be used and why, as the log says it.
 #include "app/DataModules.h"
+#include "config/DMConf.h"
 #include "core/ProgramFrame.h"
 #include "db/StartFixture.h"
 #include "platform/IniFile.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,9 @@ protected:
     Restart();
     platform::SetPrompt(&prompt);
     core::HaltProcess = [this](int code) { halts.push_back(code); };
-    core::StartupServices().openDatabases = [](std::string &reason) { return db::OpenDatabases(reason); };
+    core::StartupServices().openDatabases = [](platform::TReason &reason) {
+      return db::OpenDatabases(reason);
+    };
   }
 
   // The boxes of one kind and text start.
@@ -128,6 +132,24 @@ TEST_F(DataModulesTest, AnUnknownEngineIsSaidOnce) {
                           IniFile().string() +
                           " names no database engine (ACCESS, SQL SERVER or SQL NATIVE CLIENT)");
   EXPECT_EQ(halts, std::vector<int>{1});
+}
+
+// Once the text table is read, a module that fails after the start says why in the program's
+// language (German here), under the message that stands as the system gives it; the log keeps
+// its English line.
+TEST_F(DataModulesTest, TheConfiguratorsReasonIsSaidInTheProgramsLanguage) {
+  db::test::RunSql(netFile, db::test::DemoTextRows(961201, 961299));
+  SetIni("Eseguibili", "Lingua", "2");
+  StartAgain();
+  { app::TDMGlobalP module(nullptr); }
+  ASSERT_TRUE(halts.empty());
+  prompt.shown.clear();
+  config::TDMConf::OpeningFault = [] { throw std::runtime_error("kaputt"); };
+  { config::TDMConf module(nullptr); }
+  EXPECT_EQ(Shown("Database not available"),
+            std::vector<std::string>{"Database not available\n\nDie Konfiguratortabellen O7_SETS und O7_GCOD "
+                                     "konnten nicht geöffnet werden: kaputt"});
+  EXPECT_TRUE(log.Contains("Error Dmglobl.O7_SETS do not exist..."));
 }
 
 } // namespace

@@ -64,7 +64,7 @@ protected:
                       "'x', '')"});
     SetIni("Brivane", "Password", "8417");
     core::HaltProcess = [this](int code) { halts.push_back(code); };
-    ASSERT_TRUE(db::OpenDatabases());
+    ASSERT_TRUE(db::test::StartsTheDatabases());
     core::IniFileName() = IniFile().string();
     ASSERT_TRUE(server.Listening());
     log.Clear();

@@ -396,7 +396,8 @@ TEST_F(SettingsBridgeTest, TheDemoInitialisationFormulasRun) {
     if (line.rfind("--", 0) != 0) sql += line + "\n";
   RunNet({"DELETE FROM O7_SETS WHERE STS_Chiave1 = 'F_INIT'", sql.substr(0, sql.rfind(';'))});
   dmConf->O7Sets.Close();
-  ASSERT_TRUE(dmConf->OpenConfiguratorTables());
+  platform::TReason reason;
+  ASSERT_TRUE(dmConf->OpenConfiguratorTables(reason)) << reason;
   LoadComposition();
   Aggregate().Header().name = "FEN24RB";
   InitCompositionRules();

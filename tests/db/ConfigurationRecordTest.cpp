@@ -14,7 +14,7 @@ class ConfigurationRecordTest : public test::StartFixture {
 protected:
   void SetUp() override {
     StartFixture::SetUp();
-    ASSERT_TRUE(OpenDatabases());
+    ASSERT_TRUE(test::StartsTheDatabases());
   }
   std::string Folder(const std::string &name) const { return (home / name).string() + "/"; }
 };
@@ -121,20 +121,20 @@ TEST_F(ConfigurationRecordTest, OwnCodeWithMainFolderWritesItsRow) {
 TEST_F(ConfigurationRecordTest, MissingColumnOrTableFails) {
   Restart();
   test::CreateSqliteFile(locFile, test::StartLocSchema(false));
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_FALSE(SyncConfigurationRecord());
   EXPECT_TRUE(log.Contains("CONFIGUR: column Dir arredi is missing"));
 
   test::RunSql(locFile, {"DROP TABLE CONFIGUR"});
   Restart();
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_FALSE(SyncConfigurationRecord());
 }
 
 TEST_F(ConfigurationRecordTest, MissingLateColumnKeepsTheSettingsReadBeforeIt) {
   Restart();
   test::CreateSqliteFile(locFile, test::StartLocSchema(false)); // no "Dir arredi", the last column
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_FALSE(SyncConfigurationRecord());
   const core::TProgramSettings &s = core::ProgramSettings();
   EXPECT_EQ(s.TempDir, Folder("Temp"));

@@ -6,10 +6,13 @@
 #include "db/Cmdb.h"
 #include "db/OdbcDataSources.h"
 #include "platform/Registry.h"
+#include "platform/SafeFile.h"
+#include "support/WithoutReadOverride.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sys/stat.h>
 
 namespace fendrel::db {
@@ -38,7 +41,7 @@ std::string DsnSection(const std::string &odbcIni, const std::string &name) {
 using DatabaseStartTest = StartFixture;
 
 TEST_F(DatabaseStartTest, OpensTheCatalogueThroughUserDataSources) {
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   const TDbConnections &c = DbConnections();
   EXPECT_TRUE(NetAndLocalConnectionsExist());
   EXPECT_EQ(c.BvHdbcNet.DataSource, "K9ONet");
@@ -72,10 +75,10 @@ TEST_F(DatabaseStartTest, OpensTheCatalogueThroughUserDataSources) {
 
 TEST_F(DatabaseStartTest, MissingCatalogueFailsAfterTwoTriesWithoutCreatingAFile) {
   SetIni("Database", "DirDati", ".\\missing\\");
-  std::string reason;
+  platform::TReason reason;
   EXPECT_FALSE(OpenDatabases(reason));
-  EXPECT_EQ(reason, "The data source K9ONet could not be made: the database file " +
-                        (home / "missing" / "Brivane.sqlite").string() + " does not exist");
+  EXPECT_EQ(reason.English(), "The data source K9ONet could not be made: the database file " +
+                                  (home / "missing" / "Brivane.sqlite").string() + " does not exist");
   EXPECT_EQ(CountShown(prompt, "Errore nella creazione DSN MsAccess"), 2);
   EXPECT_TRUE(log.Contains("Error creating Odbc Net DSN"));
   EXPECT_FALSE(fs::exists(home / "missing" / "Brivane.sqlite"));
@@ -84,7 +87,7 @@ TEST_F(DatabaseStartTest, MissingCatalogueFailsAfterTwoTriesWithoutCreatingAFile
 
 TEST_F(DatabaseStartTest, MissingLocalDatabaseFailsAfterTwoTries) {
   fs::remove(locFile);
-  EXPECT_FALSE(OpenDatabases());
+  EXPECT_FALSE(test::StartsTheDatabases());
   EXPECT_EQ(CountShown(prompt, "Errore nella creazione DSN Local MsAccess"), 2);
   EXPECT_TRUE(log.Contains("Error creating Odbc Loc DSN"));
   EXPECT_FALSE(fs::exists(locFile));
@@ -96,7 +99,7 @@ TEST_F(DatabaseStartTest, DataSourceThatNoLongerFindsItsFileFailsToConnect) {
   ASSERT_TRUE(WriteUserDataSource("K9ONet", "SQLite3",
                                   {{"Database", (home / "gone.sqlite").string()}, {"NoCreat", "1"}}, error));
   SetIni("Database", "SqlDontCreate", "DONTCREATE");
-  EXPECT_FALSE(OpenDatabases());
+  EXPECT_FALSE(test::StartsTheDatabases());
   EXPECT_TRUE(log.Contains("Error connecting HdbcNet"));
   EXPECT_FALSE(fs::exists(home / "gone.sqlite"));
 }
@@ -113,7 +116,7 @@ TEST_F(DatabaseStartTest, UserDatabaseOnlyForTheExactFileEngine) {
     fs::remove(odbcIni);
     if (!k.userFilePresent) fs::remove(userFile);
     SetIni("Database", "NetDatabaseDriverName", k.engine);
-    ASSERT_TRUE(OpenDatabases());
+    ASSERT_TRUE(test::StartsTheDatabases());
     const TDbConnections &c = DbConnections();
     EXPECT_EQ(c.ActiveUserHdbc, k.userConnection ? &c.BvHdbcUsr : &c.BvHdbcNet);
     EXPECT_EQ(Cmdb_HdbcByAlias("NELOUSR"), c.ActiveUserHdbc);
@@ -136,7 +139,7 @@ TEST_F(DatabaseStartTest, DontCreateKeepsTheNetworkDataSourceOnlyWhenSpelledExac
                                     {{"Database", netFile.string()}, {"NoCreat", "1"}, {"Marker", "by-hand"}},
                                     error));
     SetIni("Database", "SqlDontCreate", k.value);
-    ASSERT_TRUE(OpenDatabases());
+    ASSERT_TRUE(test::StartsTheDatabases());
     EXPECT_EQ(DsnSection(OdbcIni(), "K9ONet").find("by-hand") != std::string::npos, k.kept);
     EXPECT_EQ(DbConnections().BvHdbcNet.Attributes.empty(), k.kept);
   }
@@ -148,7 +151,7 @@ TEST_F(DatabaseStartTest, OtherParamsAreAddedUpToTheFirstEmptyPart) {
   EXPECT_EQ(attributes, (std::vector<std::string>{"A=1", "B=2"}));
 
   SetIni("Database", "SqlOtherParams", "Timeout=7; BigInt=1;;Ignored=1");
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   std::string net = DsnSection(OdbcIni(), "K9ONet");
   EXPECT_NE(net.find("Timeout"), std::string::npos) << net;
   EXPECT_NE(net.find("BigInt"), std::string::npos) << net;
@@ -159,12 +162,12 @@ TEST_F(DatabaseStartTest, OtherParamsAreAddedUpToTheFirstEmptyPart) {
 // start's reason names the setting and the ini file.
 TEST_F(DatabaseStartTest, UnknownEngineIsReportedOnceAndFails) {
   SetIni("Database", "NetDatabaseDriverName", "STANDARD");
-  std::string reason;
+  platform::TReason reason;
   EXPECT_FALSE(OpenDatabases(reason));
   EXPECT_EQ(CountShown(prompt, "Unknown database engine/driver"), 1);
   EXPECT_TRUE(log.Contains("Error creating Odbc Net DSN"));
-  EXPECT_EQ(reason, "NetDatabaseDriverName=STANDARD in [Database] of " + IniFile().string() +
-                        " names no database engine (ACCESS, SQL SERVER or SQL NATIVE CLIENT)");
+  EXPECT_EQ(reason.English(), "NetDatabaseDriverName=STANDARD in [Database] of " + IniFile().string() +
+                                  " names no database engine (ACCESS, SQL SERVER or SQL NATIVE CLIENT)");
 }
 
 TEST_F(DatabaseStartTest, LockFilesGoButTheEnginesJournalsStay) {
@@ -175,7 +178,7 @@ TEST_F(DatabaseStartTest, LockFilesGoButTheEnginesJournalsStay) {
   for (const char *name : {"Brivane.lck", "old.LCK", "Other.sqlite-journal", "Other.sqlite-wal"})
     std::ofstream(home / "data" / name) << "x";
   SetIni("Database", "DirDati", ".\\data\\");
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_FALSE(fs::exists(home / "data" / "Brivane.lck"));
   EXPECT_FALSE(fs::exists(home / "data" / "old.LCK"));
   EXPECT_TRUE(fs::exists(home / "data" / "Other.sqlite-journal"));
@@ -184,12 +187,68 @@ TEST_F(DatabaseStartTest, LockFilesGoButTheEnginesJournalsStay) {
 
 TEST_F(DatabaseStartTest, MissingTextTableFailsAndDisconnects) {
   test::RunSql(netFile, {"DROP TABLE O7_TRAD"});
-  EXPECT_FALSE(OpenDatabases());
+  EXPECT_FALSE(test::StartsTheDatabases());
   EXPECT_TRUE(log.Contains("Error TB_TRAD,TB_TRAU do not exist..."));
   EXPECT_TRUE(log.Contains("Error Dmglobl.TB_TRAD,TB_TRAU do not exist..."));
   EXPECT_FALSE(DbConnections().BvHdbcNet.Connected());
   EXPECT_FALSE(DbConnections().BvHdbcLoc.Connected());
   EXPECT_EQ(core::TradText(1), "");
+}
+
+// Why the start could not use a database file names the file and what is wrong with it (not
+// a regular file, not readable, not a database), not the driver's "connect failed"; once the
+// text table is read, the program's language words it (German here), and before that its
+// English words stand. The log keeps the English words.
+TEST_F(DatabaseStartTest, TheStartsReasonsNameTheFileAndItsTrueCauseInTheProgramsLanguage) {
+  test::RunSql(netFile, test::DemoTextRows(961201, 961299));
+  SetIni("Eseguibili", "Lingua", "2");
+  const std::string net = netFile.string(), local = locFile.string();
+  const std::string pristineNet = ReadTextFile(netFile), pristineLocal = ReadTextFile(locFile);
+  const struct {
+    const char *what;
+    std::function<void()> damage;
+    bool opens; // the start goes on, and the configuration record says why it cannot be read
+    std::string english, german;
+  } cases[] = {
+      {"the catalogue replaced by a folder",
+       [&] {
+         fs::remove(netFile);
+         fs::create_directory(netFile);
+       },
+       false, "The data source K9ONet could not be made: the database file " + net + " is not a regular file",
+       ""},
+      {"the catalogue without read permission", [&] { fs::permissions(netFile, fs::perms::none); }, false,
+       "The connection to the network catalogue " + net + " failed: it cannot be read (Permission denied)",
+       ""},
+      {"a garbled local database",
+       [&] { ASSERT_TRUE(platform::WriteFileAtomically(locFile, std::string(4096, 'Z'))); }, true,
+       "The table CONFIGUR of the local database " + local + " could not be opened: it is not a database",
+       "Die Tabelle CONFIGUR in der lokalen Datenbank " + local +
+           " konnte nicht geöffnet werden: sie ist keine Datenbank"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    std::error_code ec;
+    fs::remove_all(netFile, ec);
+    ASSERT_TRUE(platform::WriteFileAtomically(netFile, pristineNet));
+    ASSERT_TRUE(platform::WriteFileAtomically(locFile, pristineLocal));
+    c.damage();
+    log.Clear();
+    platform::TReason reason;
+    {
+      const fendrel::test::TWithoutReadOverride asAnyUser;
+      ASSERT_EQ(OpenDatabases(reason), c.opens) << reason;
+    }
+    if (c.opens) {
+      EXPECT_TRUE(reason.Empty()) << reason;
+      EXPECT_FALSE(SyncConfigurationRecord(&reason));
+    }
+    EXPECT_EQ(reason.English(), c.english);
+    EXPECT_TRUE(log.Contains(c.english));
+    EXPECT_EQ(core::TradReason(reason), c.german.empty() ? c.english : c.german);
+  }
+  fs::permissions(netFile, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // The demo catalogue as scripts/run prepares it: texts in the ini's language, the demo
@@ -201,7 +260,7 @@ TEST_F(DatabaseStartTest, StartsOnTheDemoCatalogue) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   platform::SetDataHome(demo);
   core::ProgramFolder() = demo.string() + "/";
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_EQ(core::ProgramSettings().Lingua, 1);
   EXPECT_EQ(core::TradText(508), "Message");
   EXPECT_EQ(DbConnections().ActiveUserHdbc, &DbConnections().BvHdbcUsr);
@@ -280,7 +339,7 @@ TEST_F(StoredPasswordTest, MismatchedCheckFormIsLoggedAndGivesNoPassword) {
 
 TEST_F(StoredPasswordTest, TheStartReadsTheStoredPasswordButNeverWritesItIntoTheDataSource) {
   SetIni("Database", "SqlPassword", "Start-pw");
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_EQ(DbConnections().BvHdbcNet.Password, "Start-pw");
   EXPECT_EQ(IniValue().front(), '*');
   EXPECT_EQ(OdbcIni().find("Start-pw"), std::string::npos);
@@ -312,7 +371,7 @@ TEST_F(DatabaseStartTest, NetworkCatalogueOnPostgreSql) {
     SetIni("Database", "SqlUserName", user);
     SetIni("Database", "SqlOtherParams", std::string("Port=") + port);
     SetIni("Database", "SqlPassword", "Pg-pw-not-checked");
-    ASSERT_TRUE(OpenDatabases());
+    ASSERT_TRUE(test::StartsTheDatabases());
     const TDbConnections &c = DbConnections();
     EXPECT_EQ(c.BvHdbcNet.Dialect().Engine(), TSqlEngine::PostgreSQL);
     EXPECT_EQ(c.BvHdbcNet.Driver, engine);

@@ -85,12 +85,12 @@ protected:
       fs::copy_file(home / f, other / f);
     return other;
   }
-  bool StartIn(const fs::path &dataHome) {
+  ::testing::AssertionResult StartIn(const fs::path &dataHome) {
     Restart();
     platform::SetDataHome(dataHome);
     core::ProgramFolder() = dataHome.string() + "/";
     core::ProgramName() = "fendrel-configurator";
-    return OpenDatabases();
+    return test::StartsTheDatabases();
   }
 };
 
@@ -138,7 +138,7 @@ TEST_F(SharedMachineTest, OdbciniSetByTheUserIsKept) {
   fs::path own = home / "mine" / "odbc.ini";
   fs::create_directory(home / "mine");
   fendrel::test::ScopedEnv odbcIniEnv{"ODBCINI", own.string()};
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_NE(DsnSection(ReadTextFile(own), "K9ONet").find(netFile.string()), std::string::npos);
   EXPECT_FALSE(fs::exists(home / "odbc.ini"));
   EXPECT_EQ(std::string(std::getenv("ODBCINI")), own.string());
@@ -146,7 +146,7 @@ TEST_F(SharedMachineTest, OdbciniSetByTheUserIsKept) {
 
 TEST_F(SharedMachineTest, PasswordAmongTheOtherParametersStaysOutOfTheDataSource) {
   SetIni("Database", "SqlOtherParams", "Timeout=7; PWD=s3cret-one; password=s3cret-two; BigInt=1");
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   std::string net = DsnSection(OdbcIni(), "K9ONet");
   EXPECT_NE(net.find("Timeout"), std::string::npos) << net;
   EXPECT_NE(net.find("BigInt"), std::string::npos) << net;
@@ -165,7 +165,7 @@ TEST_F(SharedMachineTest, PasswordAmongTheOtherParametersStaysOutOfTheDataSource
 
 TEST_F(SharedMachineTest, MissingIniFileIsNamedInTheLogWithTheDataHome) {
   fs::remove(IniFile());
-  EXPECT_FALSE(OpenDatabases());
+  EXPECT_FALSE(test::StartsTheDatabases());
   int named = 0;
   for (const std::string &line : log.Lines())
     if (line.find(IniFile().string()) != std::string::npos &&
@@ -177,7 +177,7 @@ TEST_F(SharedMachineTest, MissingIniFileIsNamedInTheLogWithTheDataHome) {
 
 TEST_F(SharedMachineTest, TruncatedCatalogueLogsTheDriversReason) {
   fs::resize_file(netFile, 3000); // the file header survives, the tables do not
-  EXPECT_FALSE(OpenDatabases());
+  EXPECT_FALSE(test::StartsTheDatabases());
   int withReason = 0;
   for (const std::string &line : log.Lines())
     if (line.find("Table DB_TABLES cannot be read") != std::string::npos ||

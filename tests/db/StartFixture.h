@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -99,6 +100,33 @@ inline std::vector<std::string> StartNetSchema() {
   for (std::string &u : DemoUsers())
     s.push_back(std::move(u));
   return s;
+}
+
+// The rows of the demo's text table (data/demo/rows/network/texts.sql) numbered from..to, as
+// statements that put them into a catalogue's O7_TRAD: the start's reasons in the words the
+// demo gives them in its five languages.
+inline std::vector<std::string> DemoTextRows(int from, int to) {
+  std::vector<std::string> rows;
+  std::istringstream lines(
+      ReadTextFile(std::filesystem::path(FENDREL_SOURCE_DIR) / "data/demo/rows/network/texts.sql"));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t open = line.find_first_not_of(' ');
+    if (open == std::string::npos || line[open] != '(') continue;
+    const int id = std::atoi(line.c_str() + open + 1);
+    if (id < from || id > to) continue;
+    while (!line.empty() && (line.back() == ',' || line.back() == ';' || line.back() == '\r'))
+      line.pop_back();
+    rows.push_back("INSERT OR REPLACE INTO O7_TRAD VALUES " + line.substr(open));
+  }
+  return rows;
+}
+
+// The whole start as the program runs it (db::OpenDatabases); a start that fails says why in
+// the test's output.
+inline ::testing::AssertionResult StartsTheDatabases() {
+  platform::TReason reason;
+  if (OpenDatabases(reason)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the start failed: " << reason;
 }
 
 inline std::string ConfigurCreate(bool withFurnitures = true) {

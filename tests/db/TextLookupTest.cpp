@@ -12,7 +12,7 @@ class TextLookupTest : public test::StartFixture {
 protected:
   void SetUp() override {
     StartFixture::SetUp();
-    ASSERT_TRUE(OpenDatabases());
+    ASSERT_TRUE(test::StartsTheDatabases());
   }
   void SetLanguage(int index) { core::ProgramSettings().Lingua = index; }
 };
@@ -55,7 +55,7 @@ TEST_F(TextLookupTest, TradTextChecksItsColumnBeforeSearching) {
                          "DROP TABLE O7_TRAD", "ALTER TABLE O7_TRAD_OLD RENAME TO O7_TRAD"});
   Restart();
   std::filesystem::remove(home / "O7_TRAD.mec");
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   SetLanguage(3);
   EXPECT_EQ(TradText(99), ""); // never "x99": the column is missing
   EXPECT_EQ(TradText(1), "");

@@ -12,7 +12,7 @@ class UsersTest : public test::StartFixture {
 protected:
   void SetUp() override {
     StartFixture::SetUp();
-    ASSERT_TRUE(OpenDatabases());
+    ASSERT_TRUE(test::StartsTheDatabases());
     log.Clear();
   }
   bool LogMentions(const std::string &text) const {
@@ -52,7 +52,7 @@ TEST_F(UsersTest, EmptyOrPlainStoredPasswordsAreRefused) {
   test::RunSql(netFile,
                {"INSERT INTO UTENTI VALUES ('vuoto', '', 10), ('nullo', NULL, 10), ('chiaro', 'Pl4in', 10)"});
   Restart();
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   log.Clear();
   EXPECT_EQ(CheckUserLogin("", "vuoto", ""), kRightsRefused);
   EXPECT_EQ(CheckUserLogin("", "vuoto", "anything"), kRightsRefused);
@@ -65,7 +65,7 @@ TEST_F(UsersTest, EmptyOrPlainStoredPasswordsAreRefused) {
 TEST_F(UsersTest, MissingUsersTableOrColumnsRefuse) {
   test::RunSql(netFile, {"DROP TABLE UTENTI"});
   Restart();
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_EQ(CheckUserLogin("", "Brivane", "8417"), kRightsRefused);
   EXPECT_TRUE(log.Contains("Errore apertura tabella Utenti"));
 
@@ -75,7 +75,7 @@ TEST_F(UsersTest, MissingUsersTableOrColumnsRefuse) {
                          "Password VARCHAR(200))",
                          "INSERT INTO UTENTI VALUES ('Brivane', '" + HashPassword("8417", 1000) + "')"});
   Restart();
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_EQ(CheckUserLogin("", "Brivane", "8417"), kRightsDefault);
   EXPECT_EQ(CheckUserLogin("", "Brivane", "8416"), kRightsRefused);
 
@@ -84,7 +84,7 @@ TEST_F(UsersTest, MissingUsersTableOrColumnsRefuse) {
                          "Diritti INT)",
                          "INSERT INTO UTENTI VALUES ('Brivane', 10)"});
   Restart();
-  ASSERT_TRUE(OpenDatabases());
+  ASSERT_TRUE(test::StartsTheDatabases());
   log.Clear();
   EXPECT_EQ(CheckUserLogin("", "Brivane", "8417"), kRightsRefused);
   EXPECT_TRUE(LogMentions("Error GetDiritti: "));

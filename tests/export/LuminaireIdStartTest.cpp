@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(LuminaireIdOnTheStartTable, LookUpsRangeOnTheHashAndNumberFromZero) {
-  ASSERT_TRUE(db::OpenDatabases());
+  ASSERT_TRUE(db::test::StartsTheDatabases());
   db::TK9Table &table = *db::DMGlobalTables().O7Hafe;
   ASSERT_TRUE(table.Active());
   log.Clear();

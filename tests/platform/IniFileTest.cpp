@@ -161,7 +161,7 @@ TEST(IniFile, ManyKeysOfALargeFile) {
   for (int k = 0; k < 60; ++k)
     EXPECT_EQ(ini.ReadInteger("Database", "Setting" + std::to_string(k), -1), k * 7) << k;
   EXPECT_EQ(ini.ReadString("Database", "Missing", "none"), "none");
-  EXPECT_EQ(ini.Refusal(), "");
+  EXPECT_EQ(ini.Refusal().English(), "");
   EXPECT_TRUE(ini.WriteString("Database", "Setting0", "1"));
 }
 
@@ -245,7 +245,7 @@ TEST(IniFile, AFileThatCannotBeASettingsFileIsRefusedAndLeftAsItIs) {
       EXPECT_FALSE(ini.WriteIntegers("User", {{"W", 1}}));
       EXPECT_FALSE(ini.DeleteKey("Database", "DirDati"));
       EXPECT_FALSE(ini.EraseSection("Database"));
-      EXPECT_EQ(ini.Refusal(), c.refusal);
+      EXPECT_EQ(ini.Refusal().English(), c.refusal);
     }
     EXPECT_TRUE(FactsOf(path) == before) << "the file was rewritten";
     EXPECT_EQ(notices,
@@ -269,7 +269,7 @@ TEST(IniFile, AFileBackWithinTheBoundIsReadAgain) {
   EXPECT_FALSE(ini.ReadValue("Database", "DirDati"));
   ASSERT_TRUE(WriteFileAtomically(path, "[Database]\nDirDati=here\n"));
   EXPECT_EQ(ini.ReadString("Database", "DirDati", ""), "here");
-  EXPECT_EQ(ini.Refusal(), "");
+  EXPECT_EQ(ini.Refusal().English(), "");
   EXPECT_TRUE(ini.WriteString("Database", "DirPrivata", "there"));
   WriteOversized(path);
   EXPECT_FALSE(ini.ReadValue("Database", "DirPrivata"));
@@ -302,7 +302,7 @@ TEST(IniFile, ATerminationRequestLeavesTheSettingsReadAndWritten) {
   RequestInterruption();
   TIniFile ini(path);
   EXPECT_EQ(ini.ReadInteger("Eseguibili", "Lingua", 0), 2);
-  EXPECT_EQ(ini.Refusal(), "");
+  EXPECT_EQ(ini.Refusal().English(), "");
   EXPECT_TRUE(ini.WriteInteger("Eseguibili", "UnitaMisura", 1));
   EXPECT_EQ(TIniFile(path).ReadInteger("Eseguibili", "UnitaMisura", 0), 1);
   EXPECT_EQ(ini.ReadInteger("Eseguibili", "Lingua", 0), 2);

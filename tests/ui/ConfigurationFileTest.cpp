@@ -21,6 +21,7 @@
 #include "platform/Interruption.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
+#include "support/WithoutReadOverride.h"
 #include "ui/AttributeControls.h"
 #include "ui/DemoCatalogue.h"
 #include "ui/WindowText.h"
@@ -43,10 +44,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <linux/capability.h>
 #include <optional>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace fendrel;
@@ -887,7 +886,9 @@ TEST_F(ConfigurationFileOnDemo, TheGermanWindowSaysInGermanWhyAFileIsNotOpened) 
        LargerThanTheCap(100u << 20)},
       {"a value longer than an attribute holds", longValue, "ihr Wert von COLORE ist länger als 255 Zeichen",
        "its value of COLORE is longer than 255 characters"},
+      {"a folder", home / "ordner.zvu", "sie ist keine reguläre Datei", "it is not a regular file"},
   };
+  fs::create_directory(home / "ordner.zvu");
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     demo.prompt.shown.clear();
@@ -897,6 +898,38 @@ TEST_F(ConfigurationFileOnDemo, TheGermanWindowSaysInGermanWhyAFileIsNotOpened) 
     EXPECT_EQ(demo.prompt.shown[0].text,
               "Die Konfigurationsdatei " + c.file.string() + " wurde nicht geöffnet: " + c.shown);
     EXPECT_TRUE(log.Contains(NotOpenedLogLine(c.file.string(), c.logged)));
+  }
+}
+
+// A catalogue without the rows of the other-luminaire question and of the refusals still asks
+// and refuses in words, their English ones, in the German window too: no text numbers.
+TEST_F(ConfigurationFileOnDemo, WithoutTheirTextRowsTheQuestionAndTheRefusalAreEnglish) {
+  Open({"DELETE FROM O7_TRAD WHERE Id BETWEEN 961130 AND 961151"});
+  Window().TestHooks().LanguageNumberCache() = 3;
+  const fs::path other = home / "other.zvu", missing = home / "fehlt.zvu", folder = home / "folder.zvu";
+  std::ofstream(other) << "<att_attrib><conf_save>FEN24ST[FN24[COLORE[016[</conf_save></att_attrib>";
+  fs::create_directory(folder);
+  const struct {
+    const char *what;
+    fs::path file;
+    std::string shown;
+  } cases[] = {
+      {"a file of another luminaire", other,
+       "The configuration file " + other.string() +
+           " was saved for the luminaire FEN24ST.\nThis window configures the luminaire FEN24RB.\n\n"
+           "Apply its values all the same? Only the values both luminaires share would be taken over; No "
+           "leaves the configuration as it is."},
+      {"a missing file", missing,
+       "The configuration file " + missing.string() + " was not opened: it does not exist"},
+      {"a folder", folder,
+       "The configuration file " + folder.string() + " was not opened: it is not a regular file"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    demo.prompt.shown.clear();
+    Window().OpenNamedConfigurationFile(c.file.string());
+    ASSERT_EQ(demo.prompt.shown.size(), 1u);
+    EXPECT_EQ(demo.prompt.shown[0].text, c.shown);
   }
 }
 
@@ -948,30 +981,6 @@ TEST_F(ConfigurationFileOnDemo, AnUnreadableFileShowsTheParserErrorAppliesNothin
   EXPECT_EQ(rebuilds, 1);
 }
 
-// Takes away, for this thread, the capabilities that let root read any file, so that a file
-// without read permission cannot be read by the test whoever runs it; gives them back at the
-// end.
-class TWithoutReadOverride {
-public:
-  TWithoutReadOverride() {
-    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-      lowered[cap / 32].effective &= ~(1u << (cap % 32));
-    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-  }
-  ~TWithoutReadOverride() {
-    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
-  }
-  TWithoutReadOverride(const TWithoutReadOverride &) = delete;
-  TWithoutReadOverride &operator=(const TWithoutReadOverride &) = delete;
-
-private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool lowered_ = false;
-};
-
 // A file that is there but cannot be read is refused with the system's reason, not shown as a
 // damaged document; nothing is applied and nothing rebuilt.
 TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeReadIsRefusedWithTheReason) {
@@ -988,7 +997,7 @@ TEST_F(ConfigurationFileOnDemo, AFileThatCannotBeReadIsRefusedWithTheReason) {
       // A regular file whose reading fails (the process's memory at address 0).
       {"a read error", "/proc/self/mem", "Input/output error"},
   };
-  const TWithoutReadOverride asAnyUser;
+  const test::TWithoutReadOverride asAnyUser;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     if (const int fd = ::open(c.file.c_str(), O_RDONLY); fd >= 0) {

@@ -45,7 +45,7 @@ public:
     db::TextTables().tbTrau = tables.tbTrau.get();
     auto &services = core::StartupServices();
     services.connectionsReady = [] { return true; };
-    services.syncConfigurationRecord = [] { return true; };
+    services.syncConfigurationRecord = [](platform::TReason &) { return true; };
     return true;
   }
 

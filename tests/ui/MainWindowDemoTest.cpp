@@ -18,6 +18,7 @@
 #include "ui/AttributeTree.h"
 #include "ui/PromptDlgConf.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/WindowText.h"
 #include "ui/widgets/MaskEditIR.h"
 #include "ui/widgets/MenuMnemonics.h"
 
@@ -147,6 +148,9 @@ TEST_F(MainWindowOnDemo, ADamagedCatalogueEndsTheStartWithTheFileOrTableAndTheRe
     std::vector<std::string> statements;
     std::function<void()> damage;
     std::vector<std::string> named; // what the box must name
+    // The log's English words, where the box words the reason in the window's language; else
+    // the box's reason as it stands.
+    std::string logged;
   } cases[] = {
       {"40 changed bytes in the product's aggregate description",
        {},
@@ -163,7 +167,10 @@ TEST_F(MainWindowOnDemo, ADamagedCatalogueEndsTheStartWithTheFileOrTableAndTheRe
        {"update O7_TREE set TAB_Descrizione = '<b>' || TAB_Descrizione || '</b>' where TAB_Descrizione <> "
         "''"},
        [] {},
-       {"O7_TREE", "Configuratore Fendrel"}},
+       {"O7_TREE", "Configuratore Fendrel"},
+       "The catalogue tree (table O7_TREE) holds no product named \"Configuratore Fendrel\" whose aggregate "
+       "has a "
+       "value to choose"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,7 +190,8 @@ TEST_F(MainWindowOnDemo, ADamagedCatalogueEndsTheStartWithTheFileOrTableAndTheRe
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
       EXPECT_NE(text.find(core::TradText(15201)), std::string::npos) << text;
       EXPECT_EQ(halts, std::vector<int>{1});
-      EXPECT_TRUE(log.Contains("The catalogue could not be started: " + text.substr(0, text.find("\n\n"))));
+      const std::string logged = c.logged.empty() ? text.substr(0, text.find("\n\n")) : c.logged;
+      EXPECT_TRUE(log.Contains("The catalogue could not be started: " + logged)) << logged;
     }
     demo.Close();
   }
@@ -203,12 +211,19 @@ TEST_F(MainWindowOnDemo, AFirstRebuildThatFailsEndsTheStartALaterOneIsLogged) {
   window.TestHooks().rebuildComposition = [&fail] {
     if (fail) throw std::runtime_error("no drawing today");
   };
-  window.HandleConfiguratorMessage(ui::kCodeRebuild);
-  ASSERT_EQ(prompt.shown.size(), 1u);
-  EXPECT_EQ(prompt.shown[0].text.rfind(
-                "The composition of the aggregate FEN24RB could not be built: no drawing today", 0),
-            0u)
-      << prompt.shown[0].text;
+  {
+    core::ScopedLogCapture log;
+    window.HandleConfiguratorMessage(ui::kCodeRebuild);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    // In the program's language in the box, in English in the log.
+    EXPECT_EQ(
+        prompt.shown[0].text.rfind(ui::FilledText(core::TradText(961223), "FEN24RB", "no drawing today"), 0),
+        0u)
+        << prompt.shown[0].text;
+    EXPECT_TRUE(
+        log.Contains("The catalogue could not be started: The composition of the aggregate FEN24RB could "
+                     "not be built: no drawing today"));
+  }
   EXPECT_EQ(halts, std::vector<int>{1});
 
   fail = false;

@@ -457,8 +457,10 @@ TEST_F(RebuildOnDemo, EveryRebuildShowsThePicturesOfItsBody) {
   setLine("FN24");
   ASSERT_EQ(photo(), picture("FN24.jpg"));
   const fs::path file = home / "outdoor.zvu";
+  std::string reason;
   ASSERT_TRUE(config::SaveConfigurationFile(
-      file.string(), "<att_attrib><conf_save>FEN24RB[FE24[LINEA[FE24[</conf_save></att_attrib>"));
+      file.string(), "<att_attrib><conf_save>FEN24RB[FE24[LINEA[FE24[</conf_save></att_attrib>", reason))
+      << reason;
   window->OpenConfigurationFile(file.string());
   settle();
   EXPECT_EQ(window->Composition().BodyCode, "FE24");

@@ -48,12 +48,12 @@ std::size_t CheckListEntries(std::string_view list, std::size_t limit) {
 // Why a module attribute's value cannot be one: a check list of more entries than the modules
 // of its value (the writer writes one entry per module; each entry becomes an item of the
 // check list on the screen). Empty when it may be restored.
-std::string ModuleValueRefusal(std::string_view code, std::string_view value) {
+TReason ModuleValueRefusal(std::string_view code, std::string_view value) {
   const std::size_t percent = value.find('%');
   if (percent == std::string_view::npos) return {};
   const std::size_t modules = ModuleEntryList(std::string(value.substr(0, percent))).size();
   if (CheckListEntries(value.substr(percent + 1), modules) <= modules) return {};
-  return RefusalText(kModuleListTooLongReason, std::string(code), std::to_string(modules));
+  return TReason(kModuleListTooLongReason, {std::string(code), std::to_string(modules)});
 }
 
 // The pieces in which a large document is decoded and read.
@@ -68,43 +68,30 @@ std::size_t Utf8PieceEnd(std::string_view text, std::size_t at) {
   return end;
 }
 
-std::string CapInKilobytes() { return std::to_string(kMaxConfigurationFileBytes / 1024); }
-
 } // namespace
 
-std::string ConfigurationFileRefusal(const std::filesystem::path &file) {
+TReason ConfigurationFileRefusal(const std::filesystem::path &file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return {};
-  if (!S_ISREG(st.st_mode)) return RefusalText(kNotRegularFileReason);
-  if (static_cast<std::uintmax_t>(st.st_size) > kMaxConfigurationFileBytes)
-    return RefusalText(kLargerThanCapSizeReason, CapInKilobytes(), std::to_string(st.st_size));
-  return {};
+  return platform::SizeRefusal(S_ISREG(st.st_mode), static_cast<std::uintmax_t>(st.st_size),
+                               kMaxConfigurationFileBytes);
 }
 
-std::string ReadConfigurationFileBytes(const std::filesystem::path &file, std::string &bytes) {
-  std::string reason;
-  switch (platform::ReadRegularFileUpTo(file, kMaxConfigurationFileBytes, bytes, reason)) {
-  case platform::TBoundedRead::kRead:
-    return {};
-  case platform::TBoundedRead::kUnreadable:
-    return RefusalText(kUnreadableReason, reason);
-  case platform::TBoundedRead::kNotRegularFile:
-    return RefusalText(kNotRegularFileReason);
-  case platform::TBoundedRead::kTooLarge:
-    return RefusalText(kLargerThanCapReason, CapInKilobytes());
-  case platform::TBoundedRead::kInterrupted:
-    break;
-  }
-  return kReadingInterrupted;
+TReason ReadConfigurationFileBytes(const std::filesystem::path &file, std::string &bytes) {
+  std::string words;
+  const platform::TBoundedRead read =
+      platform::ReadRegularFileUpTo(file, kMaxConfigurationFileBytes, bytes, words);
+  if (read == platform::TBoundedRead::kInterrupted) return TReason(kReadingInterrupted);
+  return platform::BoundedReadRefusal(read, words, kMaxConfigurationFileBytes);
 }
 
-std::string ConfigurationStringRefusal(std::string_view configuration) {
+TReason ConfigurationStringRefusal(std::string_view configuration) {
   // "AGG[LINE[" then "CODE[VALUE[" per pair.
   const std::size_t limit = 2 + 2 * kMaxConfigurationPairs;
   std::size_t separators = 0;
   for (char c : configuration)
     if (c == '[' && ++separators > limit)
-      return RefusalText(kTooManyPairsReason, std::to_string(kMaxConfigurationPairs));
+      return TReason(kTooManyPairsReason, {std::to_string(kMaxConfigurationPairs)});
   // The module check lists, as the reader will split them; before any of them reaches a list
   // on the screen.
   // A value longer than an attribute holds is none the writer made: it would only cost the
@@ -119,16 +106,16 @@ std::string ConfigurationStringRefusal(std::string_view configuration) {
   std::string_view rest = configuration;
   CutField(rest); // the aggregate
   if (tooLong(core::TrimText(CutField(rest))))
-    return RefusalText(kLineValueTooLongReason, std::to_string(kMaxValueChars));
+    return TReason(kLineValueTooLongReason, {std::to_string(kMaxValueChars)});
   while (!rest.empty()) {
     const std::string code = core::TrimText(CutField(rest));
     const std::string value = core::TrimText(CutField(rest));
     if (!IsModuleAttribute(code)) {
       if (tooLong(value))
-        return RefusalText(kValueTooLongReason, platform::Utf8Left(code, 20), std::to_string(kMaxValueChars));
+        return TReason(kValueTooLongReason, {platform::Utf8Left(code, 20), std::to_string(kMaxValueChars)});
       continue;
     }
-    if (std::string why = ModuleValueRefusal(code, value); !why.empty()) return why;
+    if (TReason why = ModuleValueRefusal(code, value); !why.Empty()) return why;
   }
   return {};
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "config/AggregateRecords.h"
+#include "platform/Reason.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -47,15 +48,15 @@ inline bool IsModuleAttribute(std::string_view code) { return code == "MODINI" |
 // Why the file cannot be a configuration file before a byte of it is read (not a regular file,
 // larger than the cap); empty when it may be read. A file that cannot be examined gives
 // empty: reading it then fails as before.
-std::string ConfigurationFileRefusal(const std::filesystem::path &file);
+platform::TReason ConfigurationFileRefusal(const std::filesystem::path &file);
 // Why a reading stopped at an interruption request.
 inline constexpr const char *kReadingInterrupted = "the reading was interrupted";
 
 // Reads the file's bytes as far as the cap allows (a file that grew or was replaced since the
-// check is not read whole): empty when they were read, otherwise why not, in the words of
-// ConfigurationFileRefusal, the system's reason ("it cannot be read (Permission denied)"), or
-// that the reading was interrupted (platform/Interruption.h).
-std::string ReadConfigurationFileBytes(const std::filesystem::path &file, std::string &bytes);
+// check is not read whole): empty when they were read, otherwise why not, as
+// ConfigurationFileRefusal gives it, with the system's words when it cannot be read, or the
+// text kReadingInterrupted when an interruption stopped it (platform/Interruption.h).
+platform::TReason ReadConfigurationFileBytes(const std::filesystem::path &file, std::string &bytes);
 
 // The longest value an attribute holds, in characters: the writer writes none longer.
 inline constexpr std::size_t kMaxValueChars = 255;
@@ -64,7 +65,7 @@ inline constexpr std::size_t kMaxValueChars = 255;
 // (or the line value) longer than an attribute holds, or a module check list (MODINI, MODINT)
 // of more entries than its value has modules; empty when it may be split. One linear pass
 // that stops at the first excess.
-std::string ConfigurationStringRefusal(std::string_view configuration);
+platform::TReason ConfigurationStringRefusal(std::string_view configuration);
 
 // The text of a file's bytes: the byte-order mark decides (UTF-16LE, UTF-16BE, UTF-8);
 // without one, the shared text decoder.

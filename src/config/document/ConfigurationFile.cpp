@@ -464,11 +464,6 @@ std::string EncodeConfigurationFile(const std::string &document) {
   return bytes.toStdString();
 }
 
-bool SaveConfigurationFile(const std::string &fileName, const std::string &document) {
-  std::string reason;
-  return SaveConfigurationFile(fileName, document, reason);
-}
-
 bool SaveConfigurationFile(const std::string &fileName, const std::string &document, std::string &reason) {
   if (fileName.empty()) return false;
   return platform::WriteFileAtomically(fs::path(fileName), EncodeConfigurationFile(document), reason);

@@ -61,7 +61,6 @@ std::vector<std::string> ModuleEntryList(const std::string &value);
 std::string EncodeConfigurationFile(const std::string &document);
 // Writes the file atomically; false (the old file kept) on any failure, and reason then holds
 // the system's words for it ("No space left on device").
-bool SaveConfigurationFile(const std::string &fileName, const std::string &document);
 bool SaveConfigurationFile(const std::string &fileName, const std::string &document, std::string &reason);
 
 } // namespace fendrel::config

@@ -240,18 +240,18 @@ TEST(ConfigurationFileReader, LimitsAreCheckedBeforeReadingOrSplitting) {
   std::string pairs;
   for (std::size_t i = 0; i < config::kMaxConfigurationPairs; ++i)
     pairs += "A" + std::to_string(i) + "[v[";
-  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[" + pairs), "");
-  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[" + pairs + "X["),
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[" + pairs).English(), "");
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[" + pairs + "X[").English(),
             "it holds more than " + std::to_string(config::kMaxConfigurationPairs) + " attribute values");
-  EXPECT_EQ(config::ConfigurationStringRefusal(""), "");
+  EXPECT_EQ(config::ConfigurationStringRefusal("").English(), "");
   // Values as long as an attribute holds, in characters; one beyond is none the writer made.
   const std::string longest(config::kMaxValueChars - 1, 'v');
   const std::string tooLong = longest + "vv";
-  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[COLORE[" + longest + "\xC3\xA8["), "");
-  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[" + longest + "v[COLORE[016["), "");
-  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[COLORE[" + tooLong + "["),
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[COLORE[" + longest + "\xC3\xA8[").English(), "");
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[" + longest + "v[COLORE[016[").English(), "");
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[LINE[COLORE[" + tooLong + "[").English(),
             "its value of COLORE is longer than 255 characters");
-  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[" + tooLong + "[COLORE[016["),
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[" + tooLong + "[COLORE[016[").English(),
             "its line value is longer than 255 characters");
 
   test::TempDir dir;
@@ -269,10 +269,11 @@ TEST(ConfigurationFileReader, LimitsAreCheckedBeforeReadingOrSplitting) {
     const fs::path file = dir / "sized.zvu";
     { std::ofstream(file) << ""; }
     fs::resize_file(file, c.size); // sparse: made in no time, never read by the check
-    EXPECT_EQ(config::ConfigurationFileRefusal(file), c.refusal) << c.what;
+    EXPECT_EQ(config::ConfigurationFileRefusal(file).English(), c.refusal) << c.what;
   }
-  EXPECT_EQ(config::ConfigurationFileRefusal("/dev/zero"), "it is not a regular file");
-  EXPECT_EQ(config::ConfigurationFileRefusal(dir / "missing.zvu"), "") << "reading it fails as before";
+  EXPECT_EQ(config::ConfigurationFileRefusal("/dev/zero").English(), "it is not a regular file");
+  EXPECT_EQ(config::ConfigurationFileRefusal(dir / "missing.zvu").English(), "")
+      << "reading it fails as before";
 }
 
 // A file that passed the check and was replaced by a larger one before the reading is not
@@ -282,17 +283,17 @@ TEST(ConfigurationFileReader, AFileThatGrewAfterItsCheckIsReadOnlyToTheCap) {
   const fs::path file = dir / "grown.zvu";
   const std::string document = "<att_attrib><conf_save>A[L[X[1[</conf_save></att_attrib>";
   std::ofstream(file) << document;
-  ASSERT_EQ(config::ConfigurationFileRefusal(file), "");
+  ASSERT_EQ(config::ConfigurationFileRefusal(file).English(), "");
   std::string bytes;
-  EXPECT_EQ(config::ReadConfigurationFileBytes(file, bytes), "");
+  EXPECT_EQ(config::ReadConfigurationFileBytes(file, bytes).English(), "");
   EXPECT_EQ(bytes, document);
 
   fs::resize_file(file, std::uintmax_t{1} << 40); // sparse: a terabyte made in no time
   bytes = "untouched";
-  EXPECT_EQ(config::ReadConfigurationFileBytes(file, bytes),
+  EXPECT_EQ(config::ReadConfigurationFileBytes(file, bytes).English(),
             "it is larger than " + std::to_string(config::kMaxConfigurationFileBytes / 1024) + " KB");
   EXPECT_EQ(bytes, "untouched");
-  EXPECT_EQ(config::ReadConfigurationFileBytes(dir / "missing.zvu", bytes),
+  EXPECT_EQ(config::ReadConfigurationFileBytes(dir / "missing.zvu", bytes).English(),
             "it cannot be read (No such file or directory)");
 }
 
@@ -316,7 +317,8 @@ TEST(ConfigurationFileReader, AnInterruptionStopsTheReadingAndIsNoFaultOfTheDocu
   EXPECT_EQ(error.message, config::kReadingInterrupted);
   EXPECT_TRUE(confSave.empty());
   std::string bytes;
-  EXPECT_EQ(config::ReadConfigurationFileBytes(dir / "file.zvu", bytes), config::kReadingInterrupted);
+  EXPECT_EQ(config::ReadConfigurationFileBytes(dir / "file.zvu", bytes).English(),
+            config::kReadingInterrupted);
   EXPECT_TRUE(bytes.empty());
 }
 
@@ -341,7 +343,7 @@ TEST(ConfigurationFileReader, AModuleCheckListHoldsAtMostOneEntryPerModuleOfItsV
       {"another attribute", "AGG[L[MODULI[12W-600%12W1-18W1-24W1[", ""},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(config::ConfigurationStringRefusal(c.configuration), c.refusal) << c.what;
+    EXPECT_EQ(config::ConfigurationStringRefusal(c.configuration).English(), c.refusal) << c.what;
 
   // A value of many modules with its whole list, as the writer writes it, is restored.
   std::string value, list;
@@ -349,8 +351,8 @@ TEST(ConfigurationFileReader, AModuleCheckListHoldsAtMostOneEntryPerModuleOfItsV
     value += (i ? " " : "") + std::to_string(i) + "W-" + std::to_string(10 * i);
     list += (i ? "-" : "") + std::to_string(i) + "W" + std::to_string(i % 2);
   }
-  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[L[MODINI[" + value + "%" + list + "["), "");
-  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[L[MODINI[" + value + "%" + list + "-9999W1["),
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[L[MODINI[" + value + "%" + list + "[").English(), "");
+  EXPECT_EQ(config::ConfigurationStringRefusal("AGG[L[MODINI[" + value + "%" + list + "-9999W1[").English(),
             "its MODINI check list holds " + more + "500 modules of its value");
 }
 
@@ -502,19 +504,20 @@ TEST_F(ConfigurationFileOfTheLargestModel, IsSavedWithinTheBoundAndReopensEqual)
   context.when = PinnedTime();
   const std::string document = config::BuildConfigurationDocument(context);
   const fs::path file = dir / "largest.zvu";
-  ASSERT_TRUE(config::SaveConfigurationFile(file.string(), document));
+  std::string reason;
+  ASSERT_TRUE(config::SaveConfigurationFile(file.string(), document, reason)) << reason;
   const std::uintmax_t size = fs::file_size(file);
   EXPECT_GT(size, 16u << 20) << "the model's every value is in the file";
   EXPECT_LE(size, config::kMaxConfigurationFileBytes);
 
   // Opened as the open command opens it: checked, read, decoded, its string checked and
   // restored into a configuration whose every value changed.
-  ASSERT_EQ(config::ConfigurationFileRefusal(file), "");
+  ASSERT_EQ(config::ConfigurationFileRefusal(file).English(), "");
   const std::string text = config::DecodeConfigurationFile(FileBytes(file));
   EXPECT_TRUE(text == document + "\r\n");
   std::string confSave, error;
   ASSERT_TRUE(config::ReadConfSaveText(text, confSave, error)) << error;
-  ASSERT_EQ(config::ConfigurationStringRefusal(confSave), "");
+  ASSERT_EQ(config::ConfigurationStringRefusal(confSave).English(), "");
   const std::vector<std::string> saved = CurrentValues();
   for (int i = 1; i < config::Aggregate().counts.attributeCount; ++i)
     config::Aggregate().Attribute(i).currentValue = "other";
@@ -524,7 +527,8 @@ TEST_F(ConfigurationFileOfTheLargestModel, IsSavedWithinTheBoundAndReopensEqual)
 
   // The same file one byte beyond the bound is refused before it is read.
   fs::resize_file(file, config::kMaxConfigurationFileBytes + 1);
-  EXPECT_EQ(config::ConfigurationFileRefusal(file), LargerThanTheCap(config::kMaxConfigurationFileBytes + 1));
+  EXPECT_EQ(config::ConfigurationFileRefusal(file).English(),
+            LargerThanTheCap(config::kMaxConfigurationFileBytes + 1));
 }
 
 } // namespace

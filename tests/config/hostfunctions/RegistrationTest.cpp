@@ -4,6 +4,7 @@
 #include "HostFixture.h"
 
 #include "lisp/CellPool.h"
+#include "platform/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/TextCodec.h"
 
@@ -118,7 +119,6 @@ TEST_F(DataModuleStartTest, AFailureInsideTheOpeningStepIsLoggedAndAnswered) {
   core::ScopedLogCapture log;
   TDMConf::OpeningFault = [] { throw std::runtime_error("broken"); };
   StartModule();
-  TDMConf::OpeningFault = nullptr;
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0], "Error Dmglobl.O7_SETS do not exist...");
   ASSERT_EQ(prompt.shown.size(), 1u);
@@ -128,6 +128,14 @@ TEST_F(DataModuleStartTest, AFailureInsideTheOpeningStepIsLoggedAndAnswered) {
       "Database not available\n\nThe configurator's tables O7_SETS and O7_GCOD could not be opened: broken");
   EXPECT_EQ(prompt.shown[0].caption, "Database error");
   EXPECT_TRUE(dmConf->O7Sets.Active()) << "start-up goes on with what was opened";
+}
+
+// A fault a test sets for the opening step goes with the program state, as every module's state
+// does: no test leaves it to the next.
+TEST(DMConfState, TheOpeningFaultGoesWithTheProgramState) {
+  TDMConf::OpeningFault = [] {};
+  platform::ResetProgramState();
+  EXPECT_FALSE(TDMConf::OpeningFault);
 }
 
 } // namespace

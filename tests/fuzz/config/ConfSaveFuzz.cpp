@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // The string as the file holds it, and the raw bytes as a string; what the open command
   // refuses is never split.
   for (const std::string &configuration : {confSave, std::string(bytes)}) {
-    if (!config::ConfigurationStringRefusal(configuration).empty()) continue;
+    if (!config::ConfigurationStringRefusal(configuration).Empty()) continue;
     const auto pairs = config::SplitConfigurationString(configuration, lineValue);
     if (pairs.size() > config::kMaxConfigurationPairs + 1) std::abort();
     // The luminaire it names, compared with a loaded one as the open command does.
