@@ -46,7 +46,8 @@ std::string &OwnOdbcIni() {
 // that is gone.
 const platform::TStateReset kOwnOdbcIniReset{platform::TStateLayer::kDb, "db.OwnOdbcIni", [] {
                                                const char *current = std::getenv("ODBCINI");
-                                               if (current && !OwnOdbcIni().empty() && OwnOdbcIni() == current)
+                                               if (current && !OwnOdbcIni().empty() &&
+                                                   OwnOdbcIni() == current)
                                                  ::unsetenv("ODBCINI");
                                                OwnOdbcIni().clear();
                                              }};

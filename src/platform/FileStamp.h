@@ -58,6 +58,7 @@ TFileStamp FileStampOf(const struct stat &status);
 
 // Whether a file time lies less than two seconds before now, or after it: a file written or
 // changed then may change again without its stamp moving.
-bool WithinFileClockGrain(std::chrono::system_clock::time_point time, std::chrono::system_clock::time_point now);
+bool WithinFileClockGrain(std::chrono::system_clock::time_point time,
+                          std::chrono::system_clock::time_point now);
 
 } // namespace fendrel::platform

@@ -156,9 +156,8 @@ void Remember(const std::string &key, TLookedAt lookedAt, bool loaded, const QIm
   // stamp's resolution without its stamp changing: such a reading is not remembered (the copy
   // is the reading's own). A file or folder that is not there has no time to go by: its coming
   // is a change of its stamp.
-  if (std::any_of(lookedAt.begin(), lookedAt.end(), [](const TLooked &looked) {
-        return !looked.copy && looked.stamp.WithinClockGrain();
-      }))
+  if (std::any_of(lookedAt.begin(), lookedAt.end(),
+                  [](const TLooked &looked) { return !looked.copy && looked.stamp.WithinClockGrain(); }))
     return;
   if (remembered.size() >= kMaxRememberedPictures) remembered.clear();
   remembered[key] = {std::move(lookedAt), loaded, image};
