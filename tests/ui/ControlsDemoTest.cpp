@@ -58,6 +58,23 @@ const ui::TAttributeControlRecord *RecordOf(ui::TSchedaCatalogo &w, const std::s
   return nullptr;
 }
 
+// The value an attribute holds now.
+std::string CurrentValue(const char *code) {
+  return config::Aggregate().Attribute(config::FindAttribute(code)).currentValue;
+}
+
+// A choice in the attribute's combo as the user makes it, and the rebuild it asks for.
+void ChooseInCombo(ui::TSchedaCatalogo &window, const char *code, const char *chosen) {
+  QComboBox *combo = RecordOf(window, code)->ValueCombo;
+  ASSERT_TRUE(combo) << code;
+  const int item = combo->findData(QString::fromUtf8(chosen), ui::kValueTextRole);
+  ASSERT_GE(item, 0) << code << " offers no " << chosen;
+  window.AttributeControls()->ValueComboDropDown(combo);
+  combo->setCurrentIndex(item);
+  window.AttributeControls()->ValueComboCloseUp(combo);
+  QApplication::processEvents();
+}
+
 TEST_F(ControlsOnDemo, TheDemoLuminaireShowsEveryControlKindAndAChoiceRegenerates) {
   ui::TSchedaCatalogo window;
   ASSERT_EQ(config::Aggregate().Header().name, "FEN24RB");
@@ -301,20 +318,8 @@ TEST(ControlsOnEachDemoLuminaire, ALampTypeDetourGivesBackTheLedSourceAndItsOrde
       ui::TSchedaCatalogo window;
       ASSERT_EQ(config::Aggregate().Header().name, luminaire.aggregate);
       window.HandleConfiguratorMessage(ui::kCodeRebuild);
-      const auto value = [](const char *code) {
-        return config::Aggregate().Attribute(config::FindAttribute(code)).currentValue;
-      };
-      // A choice in the combo as the user makes it, and the rebuild it asks for.
-      const auto choose = [&](const char *code, const char *chosen) {
-        QComboBox *combo = RecordOf(window, code)->ValueCombo;
-        ASSERT_TRUE(combo) << code;
-        const int item = combo->findData(QString::fromUtf8(chosen), ui::kValueTextRole);
-        ASSERT_GE(item, 0) << code << " offers no " << chosen;
-        window.AttributeControls()->ValueComboDropDown(combo);
-        combo->setCurrentIndex(item);
-        window.AttributeControls()->ValueComboCloseUp(combo);
-        QApplication::processEvents();
-      };
+      const auto value = CurrentValue;
+      const auto choose = [&](const char *code, const char *chosen) { ChooseInCombo(window, code, chosen); };
       // The description's line that holds the text, empty when none does.
       const auto line = [&](const std::string &text) {
         const QList<QListWidgetItem *> found =
@@ -375,19 +380,8 @@ TEST(ControlsOnEachDemoLuminaire, ALineChangeKeepsTheColourTemperatureTheNewLine
     ui::TSchedaCatalogo window;
     ASSERT_EQ(config::Aggregate().Header().name, "FEN24ST");
     window.HandleConfiguratorMessage(ui::kCodeRebuild);
-    const auto value = [](const char *code) {
-      return config::Aggregate().Attribute(config::FindAttribute(code)).currentValue;
-    };
-    const auto choose = [&](const char *code, const char *chosen) {
-      QComboBox *combo = RecordOf(window, code)->ValueCombo;
-      ASSERT_TRUE(combo) << code;
-      const int item = combo->findData(QString::fromUtf8(chosen), ui::kValueTextRole);
-      ASSERT_GE(item, 0) << code << " offers no " << chosen;
-      window.AttributeControls()->ValueComboDropDown(combo);
-      combo->setCurrentIndex(item);
-      window.AttributeControls()->ValueComboCloseUp(combo);
-      QApplication::processEvents();
-    };
+    const auto value = CurrentValue;
+    const auto choose = [&](const char *code, const char *chosen) { ChooseInCombo(window, code, chosen); };
     const auto descriptionLines = [&] {
       std::string lines;
       for (int i = 0; i < window.DescriptionListView()->count(); ++i)
