@@ -400,8 +400,8 @@ TEST_F(MainWindowShown, TheKeyboardOpensTheMenusAndTheStandardKeysRunTheirComman
   Open();
   ui::TSchedaCatalogo window;
   StartShown(window);
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  // Qt's own wait gives up after five seconds, which a loaded machine can take.
+  ASSERT_TRUE(Activate(window));
   QMenuBar *bar = window.menuBar();
   auto *file = window.findChild<QMenu *>("mainFile");
   const auto waitFor = [](const std::function<bool()> &condition) {
