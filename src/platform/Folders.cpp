@@ -16,12 +16,12 @@ namespace fendrel::platform {
 namespace {
 fs::path g_dataHome;
 fs::path g_tempFolder;
-bool g_tempFolderSet = false; // given by SetOwnTempFolder, used as it is
+bool g_tempFolderSet = false;        // given by SetOwnTempFolder, used as it is
 std::vector<fs::path> g_madeFolders; // fresh private folders made by this process (mkdtemp)
 std::vector<fs::path> g_roots;
 
 // Why an existing folder cannot be our private one; empty when it can.
-std::string WhyNotPrivate(const fs::path& folder) {
+std::string WhyNotPrivate(const fs::path &folder) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return std::strerror(errno);
   if (S_ISLNK(st.st_mode)) return "it is a link";
@@ -60,7 +60,7 @@ fs::path ChoosePrivateTempFolder() {
 } // namespace
 
 fs::path SystemTempFolder() {
-  if (const char* t = std::getenv("TMPDIR"); t && *t) return t;
+  if (const char *t = std::getenv("TMPDIR"); t && *t) return t;
   return "/tmp";
 }
 
@@ -78,14 +78,14 @@ std::string ExecutableBaseName() {
   return exe.stem().string();
 }
 
-fs::path DetectDataHome(const std::string& iniName) {
-  if (const char* home = std::getenv("FENDREL_HOME"); home && *home) return fs::path(home);
+fs::path DetectDataHome(const std::string &iniName) {
+  if (const char *home = std::getenv("FENDREL_HOME"); home && *home) return fs::path(home);
   fs::path exeDir = ExecutableFolder();
   if (!iniName.empty() && FindNoCase(exeDir, iniName) && ::access(exeDir.c_str(), W_OK) == 0) return exeDir;
   fs::path base;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+  if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x)
     base = x;
-  else if (const char* h = std::getenv("HOME"); h && *h)
+  else if (const char *h = std::getenv("HOME"); h && *h)
     base = fs::path(h) / ".local" / "share";
   else
     base = "/tmp";
@@ -97,7 +97,7 @@ fs::path DataHome() {
   return g_dataHome;
 }
 
-void SetDataHome(const fs::path& folder) { g_dataHome = folder; }
+void SetDataHome(const fs::path &folder) { g_dataHome = folder; }
 
 fs::path OwnTempFolder() {
   if (g_tempFolderSet) {
@@ -110,15 +110,15 @@ fs::path OwnTempFolder() {
   return g_tempFolder;
 }
 
-void SetOwnTempFolder(const fs::path& folder) {
+void SetOwnTempFolder(const fs::path &folder) {
   g_tempFolder = folder;
   g_tempFolderSet = !folder.empty();
 }
 
-bool IsPrivateFolder(const fs::path& folder) { return WhyNotPrivate(folder).empty(); }
+bool IsPrivateFolder(const fs::path &folder) { return WhyNotPrivate(folder).empty(); }
 
 void RemoveMadeTempFolders() {
-  for (const fs::path& folder : g_madeFolders) {
+  for (const fs::path &folder : g_madeFolders) {
     // A folder replaced behind our back is not ours any more: nothing in it is touched.
     if (!IsPrivateFolder(folder)) {
       Notice("The temporary folder " + folder.string() + " is no longer private; not removed");
@@ -138,10 +138,10 @@ void RemoveMadeTempFolders() {
   if (!g_tempFolderSet) g_tempFolder.clear();
 }
 
-void AddAllowedFileRoot(const fs::path& folder) {
+void AddAllowedFileRoot(const fs::path &folder) {
   if (folder.empty()) return;
   fs::path canon = CanonicalOrSelf(folder);
-  for (const auto& r : g_roots)
+  for (const auto &r : g_roots)
     if (r == canon) return;
   g_roots.push_back(canon);
 }
@@ -164,12 +164,13 @@ std::vector<fs::path> AllowedFileRoots() {
   std::vector<fs::path> roots{CanonicalOrSelf(DataHome())};
   // No temporary folder, no root for it (an empty path would stand for the current folder).
   if (const fs::path temp = OwnTempFolder(); !temp.empty()) roots.push_back(CanonicalOrSelf(temp));
-  for (const auto& r : g_roots) roots.push_back(r);
+  for (const auto &r : g_roots)
+    roots.push_back(r);
   return roots;
 }
 
-bool IsInsideAllowedRoots(const fs::path& path) {
-  for (const auto& root : AllowedFileRoots())
+bool IsInsideAllowedRoots(const fs::path &path) {
+  for (const auto &root : AllowedFileRoots())
     if (IsPathInside(path, root, true)) return true;
   return false;
 }

@@ -22,9 +22,9 @@ std::string ExecutableBaseName();
 
 // Picks the data home by the rule above; iniName is the ini file looked for beside the
 // executable.
-fs::path DetectDataHome(const std::string& iniName);
+fs::path DetectDataHome(const std::string &iniName);
 fs::path DataHome();
-void SetDataHome(const fs::path& folder);
+void SetDataHome(const fs::path &folder);
 
 // The system's temporary folder: $TMPDIR, else /tmp.
 fs::path SystemTempFolder();
@@ -36,17 +36,17 @@ fs::path SystemTempFolder();
 // program's start reports it and stops).
 fs::path OwnTempFolder();
 // Sets the folder as it is (tests); empty: chosen again by the rule above.
-void SetOwnTempFolder(const fs::path& folder);
+void SetOwnTempFolder(const fs::path &folder);
 
 // True when folder is a real folder (not a link) owned by this user with no group or other
 // access.
-bool IsPrivateFolder(const fs::path& folder);
+bool IsPrivateFolder(const fs::path &folder);
 
 // Roots where the rule language may read and write: the data home, our temporary folder
 // and the catalogue folders added at start-up.
-void AddAllowedFileRoot(const fs::path& folder);
+void AddAllowedFileRoot(const fs::path &folder);
 void ClearAllowedFileRoots();
 std::vector<fs::path> AllowedFileRoots();
-bool IsInsideAllowedRoots(const fs::path& path);
+bool IsInsideAllowedRoots(const fs::path &path);
 
 } // namespace fendrel::platform

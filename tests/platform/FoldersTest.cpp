@@ -26,7 +26,7 @@ protected:
   void SetUp() override {
     ::chmod(tmp.Path().c_str(), 01777);
     SetOwnTempFolder({});
-    previousSink = SetNoticeSink([this](const std::string& line) { notices.push_back(line); });
+    previousSink = SetNoticeSink([this](const std::string &line) { notices.push_back(line); });
   }
   void TearDown() override {
     SetNoticeSink(previousSink);
@@ -54,29 +54,29 @@ TEST_F(OwnTempFolderTest, MadePrivateWhenMissingAndKeptWhenPrivate) {
 
 TEST_F(OwnTempFolderTest, UntrustedFolderIsRefusedForAFreshPrivateOne) {
   struct Case {
-    const char* what;
-    std::function<void(const fs::path&)> plant;
+    const char *what;
+    std::function<void(const fs::path &)> plant;
   } cases[] = {
       {"a link to a private folder",
-       [this](const fs::path& p) {
+       [this](const fs::path &p) {
          fs::create_directory(tmp / "elsewhere");
          ::chmod((tmp / "elsewhere").c_str(), 0700);
          fs::create_directory_symlink(tmp / "elsewhere", p);
        }},
       {"group access",
-       [](const fs::path& p) {
+       [](const fs::path &p) {
          fs::create_directory(p);
          ::chmod(p.c_str(), 0770);
        }},
-      {"a plain file", [](const fs::path& p) { std::ofstream(p) << "x"; }},
+      {"a plain file", [](const fs::path &p) { std::ofstream(p) << "x"; }},
       {"another account's folder",
-       [](const fs::path& p) {
+       [](const fs::path &p) {
          fs::create_directory(p);
          ::chmod(p.c_str(), 0777);
          if (::getuid() == 0) ::chown(p.c_str(), 65534, 65534);
        }},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     if (std::string(c.what) == "another account's folder" && ::getuid() != 0) continue; // needs root to plant
     SetOwnTempFolder({});
@@ -113,26 +113,27 @@ TEST_F(OwnTempFolderTest, TheCloseRemovesTheFreshFolderItMadeAndNothingElse) {
   fs::remove_all(Expected());
 
   struct Case {
-    const char* what;
-    std::function<void(const fs::path&)> change; // what the run left in its fresh folder
+    const char *what;
+    std::function<void(const fs::path &)> change; // what the run left in its fresh folder
     bool removed;
-    const char* notice;
+    const char *notice;
   } cases[] = {
-      {"plain work files", [](const fs::path& f) { std::ofstream(f / "SOURCE_1.LDT") << "x"; }, true, nullptr},
+      {"plain work files", [](const fs::path &f) { std::ofstream(f / "SOURCE_1.LDT") << "x"; }, true,
+       nullptr},
       {"a folder inside",
-       [](const fs::path& f) {
+       [](const fs::path &f) {
          fs::create_directory(f / "inside");
          std::ofstream(f / "plain") << "x";
        },
        false, "was not removed"},
       {"opened to others",
-       [](const fs::path& f) {
+       [](const fs::path &f) {
          std::ofstream(f / "plain") << "x";
          ::chmod(f.c_str(), 0777);
        },
        false, "is no longer private"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(Expected());
     fs::create_directory(Expected());
@@ -169,7 +170,7 @@ TEST_F(OwnTempFolderTest, TheCloseRemovesTheFreshFolderItMadeAndNothingElse) {
 
 TEST_F(OwnTempFolderTest, NoPrivateFolderToBeHadGivesNoneRatherThanTheRefusedOne) {
   struct Case {
-    const char* what;
+    const char *what;
     std::function<fs::path()> systemTemp; // plants the case, gives the system temp to use
   } cases[] = {
       {"the system temp is a plain file",
@@ -184,7 +185,8 @@ TEST_F(OwnTempFolderTest, NoPrivateFolderToBeHadGivesNoneRatherThanTheRefusedOne
          const std::string name = "zelvoro-fendrel-" + std::to_string(::getuid());
          fs::path parent = tmp.Path();
          const std::size_t target = PATH_MAX - 4 - name.size() - 1;
-         while (parent.string().size() + 211 < target) parent /= std::string(200, 'd');
+         while (parent.string().size() + 211 < target)
+           parent /= std::string(200, 'd');
          parent /= std::string(target - parent.string().size() - 1, 'e');
          fs::create_directories(parent);
          fs::create_directory(parent / name);
@@ -192,7 +194,7 @@ TEST_F(OwnTempFolderTest, NoPrivateFolderToBeHadGivesNoneRatherThanTheRefusedOne
          return parent;
        }},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     SetOwnTempFolder({});
     notices.clear();
@@ -201,7 +203,8 @@ TEST_F(OwnTempFolderTest, NoPrivateFolderToBeHadGivesNoneRatherThanTheRefusedOne
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("no private folder could be made"), std::string::npos) << notices[0];
     // The rule language gets no root for it either.
-    for (const fs::path& root : AllowedFileRoots()) EXPECT_FALSE(root.empty());
+    for (const fs::path &root : AllowedFileRoots())
+      EXPECT_FALSE(root.empty());
   }
   SetOwnTempFolder({});
 }
@@ -211,7 +214,7 @@ TEST(Notices, WaitForTheSinkThenGoStraightToIt) {
   TNoticeSink previous = SetNoticeSink({});
   Notice("early one");
   Notice("early two");
-  SetNoticeSink([&](const std::string& line) { got.push_back(line); });
+  SetNoticeSink([&](const std::string &line) { got.push_back(line); });
   Notice("late");
   SetNoticeSink(previous);
   EXPECT_EQ(got, (std::vector<std::string>{"early one", "early two", "late"}));
