@@ -24,7 +24,7 @@ THdbc *Cmdb_HdbcByAlias(std::string_view alias) {
 }
 
 bool Cmdb_OpenTable(std::unique_ptr<TK9Table> &table, const std::string &alias, const std::string &tableName,
-                    const std::string &indexFieldNames, bool loadAll) {
+                    const std::string &indexFieldNames, bool loadAll, TTableOpenFailure *failure) {
   try {
     auto t = std::make_unique<TK9Table>();
     t->SetDatabaseName(alias);
@@ -34,13 +34,14 @@ bool Cmdb_OpenTable(std::unique_ptr<TK9Table> &table, const std::string &alias, 
     t->OEData().SetEditable(true);
     t->OEData().SetConnection(Cmdb_HdbcByAlias(alias));
     Cmdb_SetIndex(*t, indexFieldNames);
-    if (!Cmdb_ActivateTable(*t)) {
+    if (!Cmdb_ActivateTable(*t, failure)) {
       table.reset();
       return false;
     }
     table = std::move(t);
   } catch (const std::exception &e) {
     core::LogLine(tableName + ": " + e.what());
+    if (failure) *failure = {e.what(), {}, false};
     table.reset();
     return false;
   }

@@ -22,9 +22,10 @@ THdbc *Cmdb_HdbcByAlias(std::string_view alias);
 
 // Creates a closed table on the alias's connection, named by the text before the first "."
 // of tableName, sets its index (Cmdb_SetIndex) and opens it (Cmdb_ActivateTable); with
-// loadAll, loads all rows. False, with table empty, when the open fails.
+// loadAll, loads all rows. False, with table empty, when the open fails; why it failed goes to
+// failure when the caller asks for it.
 bool Cmdb_OpenTable(std::unique_ptr<TK9Table> &table, const std::string &alias, const std::string &tableName,
-                    const std::string &indexFieldNames, bool loadAll);
+                    const std::string &indexFieldNames, bool loadAll, TTableOpenFailure *failure = nullptr);
 // Closes and frees the table and empties the variable; on an error the variable is kept.
 void Cmdb_CloseTable(std::unique_ptr<TK9Table> &table);
 // A closed query on the alias: DatabaseName set and its inner query on the alias's

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "db/DbConnections.h"
 #include "db/IndexDefinitionText.h"
+#include "db/Odbc.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -17,6 +18,15 @@ std::vector<std::unique_ptr<Cmdb_TableInfo>> &Registry() {
 }
 
 std::string Upper(std::string_view s) { return platform::Utf8Upper(s); }
+
+// The probe says why it refused; a driver error past the probe (reading the rows) is the
+// driver's words.
+TTableOpenFailure TableOpenFailure(const std::exception &e) {
+  if (const auto *refused = dynamic_cast<const ETableNotOpened *>(&e)) return refused->Failure();
+  TTableOpenFailure failure{e.what(), {}, false};
+  if (dynamic_cast<const EOdbcError *>(&e)) failure.driverWords = e.what();
+  return failure;
+}
 
 bool IsDbTables(const TK9Table &table) { return table.BaseTableName() == "DB_TABLES"; }
 
@@ -165,7 +175,7 @@ bool Cmdb_ReadTableSettings(TK9Table &table) {
   }
 }
 
-bool Cmdb_ActivateTable(TK9Table &table) {
+bool Cmdb_ActivateTable(TK9Table &table, TTableOpenFailure *failure) {
   bool wasDisabled = table.ControlsDisabled();
   if (!wasDisabled) table.DisableControls();
   try {
@@ -174,6 +184,7 @@ bool Cmdb_ActivateTable(TK9Table &table) {
     table.Open();
   } catch (const std::exception &e) {
     core::LogLine(e.what());
+    if (failure) *failure = TableOpenFailure(e);
   }
   if (table.Active()) {
     try {

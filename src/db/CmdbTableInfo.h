@@ -8,6 +8,7 @@
 // tables. Emptied on its own it would leave each open table pointing at a record that is gone.
 #pragma once
 
+#include "db/DbError.h"
 #include "db/K9Table.h"
 
 #include <memory>
@@ -62,8 +63,9 @@ void Cmdb_SplitKeyFields(const std::string &text, std::vector<std::string> &list
 // data module's DB_TABLES known as the source of change stamps. True when the row was found.
 bool Cmdb_ReadTableSettings(TK9Table &table);
 // (Re)opens a table, settles its index and table information and goes to its first row;
-// an open error is logged. True when the table is active.
-bool Cmdb_ActivateTable(TK9Table &table);
+// an open error is logged, and given in failure when the caller asks for it. True when the
+// table is active.
+bool Cmdb_ActivateTable(TK9Table &table, TTableOpenFailure *failure = nullptr);
 
 // The index definition text of a table in DB_TABLES.TAB_Indexes: stored when it differs;
 // read back (the fixed text for DB_TABLES itself). False when DB_TABLES is not active, lacks

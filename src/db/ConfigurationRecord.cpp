@@ -153,6 +153,14 @@ bool ReadRecord(TK9Table &table) {
   return true;
 }
 
+// Why the table did not open: what the driver said when it opened or read it, no such table
+// only when the database lists none, and the table layer's own words when the driver said
+// nothing.
+platform::TReason OpenFailureReason(const TTableOpenFailure &opened) {
+  if (opened.tableMissing) return platform::TReason(kNoSuchTableReason);
+  return platform::TReason(opened.driverWords.empty() ? opened.message : opened.driverWords);
+}
+
 } // namespace
 
 TInstallationSettings &InstallationSettings() { return g_installation; }
@@ -174,12 +182,13 @@ bool LocateConfigurationRecord(TK9Table &table) {
 
 bool SyncConfigurationRecord(platform::TReason *reason) {
   std::unique_ptr<TK9Table> table;
-  if (!Cmdb_OpenTable(table, "NELOLOC", "CONFIGUR.DB", "", false)) {
-    // A local database the driver could not read registered no table: what is wrong with its
-    // file says why.
+  TTableOpenFailure opened;
+  if (!Cmdb_OpenTable(table, "NELOLOC", "CONFIGUR.DB", "", false, &opened)) {
+    // What is wrong with the database's file says why first: of such a file the driver says
+    // only that it could not read it.
     const std::string file = DatabaseFilePath(core::ProgramSettings().DirPrivata, kLocalDatabaseFile);
     platform::TReason why = platform::DatabaseFileFault(file);
-    if (why.Empty()) why = platform::TReason(kNoSuchTableReason);
+    if (why.Empty()) why = OpenFailureReason(opened);
     platform::TReason failure(kTableNotOpenedReason,
                               {"CONFIGUR", platform::TReason(kLocalDatabase, {file}), std::move(why)});
     core::LogLine(failure.English());

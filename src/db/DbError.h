@@ -15,6 +15,26 @@ public:
   explicit EDatabaseError(const std::string &message) : std::runtime_error(message) {}
 };
 
+// Why a table could not be opened, beside the message the log keeps: the connection's catalogue
+// lists no such table, or the driver's own words when the driver refused (empty when the refusal
+// was the table layer's own, a connection that is not connected).
+struct TTableOpenFailure {
+  std::string message;
+  std::string driverWords;
+  bool tableMissing = false;
+};
+
+// The open error of a table that carries its failure as data for a caller that says why.
+class ETableNotOpened : public EDatabaseError {
+public:
+  explicit ETableNotOpened(TTableOpenFailure failure)
+      : EDatabaseError(failure.message), failure_(std::move(failure)) {}
+  const TTableOpenFailure &Failure() const { return failure_; }
+
+private:
+  TTableOpenFailure failure_;
+};
+
 class EKorvex9Error : public std::runtime_error {
 public:
   EKorvex9Error(const std::string &message, int errorCode, std::string helper,

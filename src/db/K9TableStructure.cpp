@@ -5,8 +5,10 @@
 #include "core/Log.h"
 #include "db/CmdbTableInfo.h"
 #include "db/DbEnvironment.h"
+#include "db/DbError.h"
 #include "db/IndexDefinitionText.h"
 #include "db/K9Table.h"
+#include "db/Odbc.h"
 #include "db/OdbcCatalog.h"
 #include "platform/TextCodec.h"
 
@@ -51,8 +53,9 @@ bool HasDef(const std::vector<TFieldDef> &defs, std::string_view name) {
 void TK9Table::OpenProbe(std::optional<TTableDescription> &description) {
   // The table's name is checked against the connection's catalogue before it goes into any
   // statement; a table the catalogue does not list counts as a refused try.
-  std::string lastMessage;
+  TTableOpenFailure last;
   for (int attempt = 1; attempt <= kOpenTries; ++attempt) {
+    last = {};
     try {
       THdbc *connection = oeData_.Connection();
       if (!connection) throw EDatabaseError("No connection");
@@ -61,8 +64,10 @@ void TK9Table::OpenProbe(std::optional<TTableDescription> &description) {
       if (!description) {
         description = ReadTableDescription(*connection, SqlTableName());
         if (!description) {
-          std::string reason = CatalogueFailureReason(*connection);
-          if (!reason.empty()) throw EDatabaseError("Table " + SqlTableName() + " cannot be read: " + reason);
+          last.driverWords = CatalogueFailureReason(*connection);
+          if (!last.driverWords.empty())
+            throw EDatabaseError("Table " + SqlTableName() + " cannot be read: " + last.driverWords);
+          last.tableMissing = true;
           throw EDatabaseError("Table " + SqlTableName() + " does not exist");
         }
       }
@@ -71,12 +76,13 @@ void TK9Table::OpenProbe(std::optional<TTableDescription> &description) {
       oeData_.Execute();
       return;
     } catch (const std::exception &e) {
-      lastMessage = e.what();
+      last.message = e.what();
+      if (dynamic_cast<const EOdbcError *>(&e)) last.driverWords = e.what();
       oeData_.Close();
       if (attempt < kOpenTries) DbEnvironment().Clock().Sleep(kOpenRetryPauseMs);
     }
   }
-  throw EDatabaseError(lastMessage);
+  throw ETableNotOpened(std::move(last));
 }
 
 void TK9Table::BuildFieldDefs(const TTableDescription *description) {

@@ -1,11 +1,13 @@
 // The configuration record's synchronisation on a local SQLite database: the folders of the
 // "DEFAULT" row resolved against the data home, a code of its own with and without a main
 // folder, its picture folders when the registry names another data home, a missing code and a
-// missing column.
+// missing column; a table that could not be opened, with the driver's reason.
 #include "StartFixture.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace fendrel::db {
 namespace {
@@ -129,6 +131,48 @@ TEST_F(ConfigurationRecordTest, MissingColumnOrTableFails) {
   Restart();
   ASSERT_TRUE(test::StartsTheDatabases());
   EXPECT_FALSE(SyncConfigurationRecord());
+}
+
+// A damaged local database whose header is intact looks fine as a file: the reason is what the
+// driver said, and "no such table" only for a database that lists none. The frame is in the
+// window's language, the driver's words stay as the driver gave them.
+TEST_F(ConfigurationRecordTest, ATableNotOpenedSaysWhatTheDriverSaid) {
+  std::vector<std::string> texts = test::DemoTextRows(961201, 961299);
+  // The text table's cache, made by the first start, is stale from here.
+  texts.emplace_back("UPDATE DB_TABLES SET TAB_LastModified = NULL WHERE TAB_Tabella = 'O7_TRAD'");
+  test::RunSql(netFile, texts);
+  const auto cut = [](const std::filesystem::path &file) { std::filesystem::resize_file(file, 3000); };
+  const auto dropped = [](const std::filesystem::path &file) { test::RunSql(file, {"DROP TABLE CONFIGUR"}); };
+  const std::string english =
+      "The table CONFIGUR of the local database " + locFile.string() + " could not be opened: ";
+  const std::string german =
+      "Die Tabelle CONFIGUR in der lokalen Datenbank " + locFile.string() + " konnte nicht geöffnet werden: ";
+  const struct {
+    const char *what;
+    std::function<void(const std::filesystem::path &)> damage;
+    int language;
+    std::string frame, why;
+  } cases[] = {
+      {"cut to 3000 bytes", cut, 1, english, "database disk image is malformed"},
+      {"cut to 3000 bytes, German window", cut, 2, german, "database disk image is malformed"},
+      {"without the table", dropped, 1, english, "the database holds no such table"},
+      {"without the table, German window", dropped, 2, german, "die Datenbank enthält diese Tabelle nicht"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    test::CreateSqliteFile(locFile, test::StartLocSchema());
+    c.damage(locFile);
+    ASSERT_TRUE(test::StartsTheDatabases());
+    core::ProgramSettings().Lingua = c.language;
+    log.Clear();
+    platform::TReason reason;
+    EXPECT_FALSE(SyncConfigurationRecord(&reason));
+    const std::string said = core::TradReason(reason);
+    EXPECT_EQ(said.rfind(c.frame, 0), 0u) << said;
+    EXPECT_NE(said.find(c.why, c.frame.size()), std::string::npos) << said;
+    EXPECT_TRUE(log.Contains(reason.English())) << reason;
+  }
 }
 
 TEST_F(ConfigurationRecordTest, MissingLateColumnKeepsTheSettingsReadBeforeIt) {
