@@ -79,11 +79,18 @@ std::string ExecutableBaseName() {
 }
 
 fs::path DetectDataHome(const std::string &iniName) {
-  if (const char *home = std::getenv("FENDREL_HOME"); home && *home) return fs::path(home);
+  // The program later enters its data home: a relative name means the folder it was started
+  // in, so it is taken against that folder now.
+  if (const char *home = std::getenv("FENDREL_HOME"); home && *home) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(home, ec);
+    return ec ? fs::path(home) : absolute;
+  }
   fs::path exeDir = ExecutableFolder();
   if (!iniName.empty() && FindNoCase(exeDir, iniName) && ::access(exeDir.c_str(), W_OK) == 0) return exeDir;
   fs::path base;
-  if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x)
+  // The base-directory rules ask a relative path there to be ignored.
+  if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute())
     base = x;
   else if (const char *h = std::getenv("HOME"); h && *h)
     base = fs::path(h) / ".local" / "share";

@@ -21,7 +21,8 @@ fs::path ExecutableFolder();
 std::string ExecutableBaseName();
 
 // Picks the data home by the rule above; iniName is the ini file looked for beside the
-// executable.
+// executable. A relative $FENDREL_HOME is taken against the current folder; a relative
+// $XDG_DATA_HOME is ignored.
 fs::path DetectDataHome(const std::string &iniName);
 fs::path DataHome();
 void SetDataHome(const fs::path &folder);

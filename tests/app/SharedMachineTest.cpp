@@ -289,7 +289,93 @@ bool WaitForText(const fs::path &file, const std::string &text, QProcess &progra
   return false;
 }
 
+// Waits for any of the texts in the program's log, or for the program to end without them;
+// answers the first text found, empty when none came.
+std::string WaitForAnyText(const fs::path &file, const std::vector<std::string> &texts, QProcess &program,
+                           int milliseconds) {
+  const auto found = [&] {
+    const std::string lines = ReadText(file);
+    for (const std::string &text : texts)
+      if (lines.find(text) != std::string::npos) return text;
+    return std::string();
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < milliseconds) {
+    if (std::string text = found(); !text.empty()) return text;
+    if (program.state() == QProcess::NotRunning) return found();
+    program.waitForFinished(50); // returns at once when the program ends
+  }
+  return {};
+}
+
 } // namespace
+
+// The real program started with its data home named by a relative path, from the folder that
+// holds it: the data home is that folder's, though the program enters it before it reads the
+// ini file. A relative XDG_DATA_HOME is ignored, and the data home is the one under HOME.
+TEST(DataHomeTest, ARelativeDataHomeIsTheOneInTheStartFolder) {
+  const std::string mark = fendrel::test::NewTestProcessMark();
+  {
+    XvfbDisplay xvfb;
+    ASSERT_FALSE(xvfb.Display().isEmpty()) << "Xvfb did not start";
+    TempDir base;
+    const fs::path start = base / "start";
+    fs::create_directories(start / "share");
+    fendrel::test::PrivateSessionBus bus(base.Path(), mark);
+    const struct {
+      const char *what;
+      const char *variable;
+      fs::path data; // where the demo home is
+    } cases[] = {
+        {"FENDREL_HOME=homeA", "FENDREL_HOME", start / "homeA"},
+        {"XDG_DATA_HOME=share", "XDG_DATA_HOME", base / "home" / ".local" / "share" / "zelvoro-fendrel"},
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_TRUE(fendrel::test::BuildDemoHome(c.data));
+      QProcessEnvironment env = AccountOnDisplay(base.Path(), c.data, xvfb.Display());
+      env.remove("FENDREL_HOME");
+      env.insert(c.variable, std::string(c.variable) == "FENDREL_HOME" ? "homeA" : "share");
+      fendrel::test::UsePrivateSessionBus(env, bus, mark, base.Path());
+      const fs::path ini = c.data / "fendrel-configurator.INI";
+      const fs::path log = c.data / "fendrel-configurator.LOG";
+      // A setting the close writes back.
+      std::string text = ReadText(ini);
+      const auto unit = text.find("UnitaMisura=0\n");
+      ASSERT_NE(unit, std::string::npos);
+      text.erase(unit, std::string("UnitaMisura=0\n").size());
+      ASSERT_TRUE(fendrel::platform::WriteFileAtomically(ini, text));
+
+      QProcess program;
+      program.setProcessEnvironment(env);
+      program.setProcessChannelMode(QProcess::MergedChannels);
+      program.setWorkingDirectory(Q(start));
+      program.start(FENDREL_PROGRAM_PATH, QStringList{});
+      ASSERT_TRUE(program.waitForStarted(10000));
+      // The main window's catalogue start ends with the first line; a start without its ini file
+      // stops in a box after the second.
+      const std::string shown =
+          WaitForAnyText(log, {"Init graphic 12!", "Unknown database engine/driver"}, program, 120000);
+      program.terminate(); // SIGTERM
+      if (!program.waitForFinished(120000)) {
+        program.kill();
+        program.waitForFinished(10000);
+      }
+      const std::string lines = ReadText(log);
+      EXPECT_EQ(shown, "Init graphic 12!") << lines << program.readAll().toStdString();
+      EXPECT_EQ(lines.find(" does not exist; data home"), std::string::npos) << lines;
+      EXPECT_NE(lines.find("Configurator closed"), std::string::npos) << lines;
+      EXPECT_NE(ReadText(ini).find("UnitaMisura=0"), std::string::npos)
+          << "the close kept its settings there";
+      // Nothing of the program's own beside the data home that is meant.
+      for (const fs::path &stray : {start / "homeA" / "homeA", start / "share" / "zelvoro-fendrel",
+                                    start / "fendrel-configurator.LOG"})
+        EXPECT_FALSE(fs::exists(stray)) << stray;
+    }
+  }
+  EXPECT_EQ(fendrel::test::ProcessesMarked(mark), std::vector<pid_t>{}) << "processes of the test still run";
+}
 
 // The real program on the demo catalogue, ended by SIGTERM as a log-out or `kill` ends it:
 // once with its main window shown, once while a message box of the window's show waits (a

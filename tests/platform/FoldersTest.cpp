@@ -209,6 +209,38 @@ TEST_F(OwnTempFolderTest, NoPrivateFolderToBeHadGivesNoneRatherThanTheRefusedOne
   SetOwnTempFolder({});
 }
 
+// A data home named by a relative path: $FENDREL_HOME is the folder of that name in the folder
+// the program was started in (the program enters its data home later, where the same name
+// would mean another folder); a relative $XDG_DATA_HOME is ignored, as the base-directory rules
+// ask, and an absolute one used.
+TEST(DataHomeTest, RelativeNamesAreTakenAgainstTheStartFolderOrIgnored) {
+  TempDir start;
+  const fs::path before = fs::current_path();
+  fs::current_path(start.Path());
+  ScopedEnv home{"HOME", (start / "user").string()};
+  const struct {
+    const char *what;
+    std::string fendrelHome, xdgDataHome;
+    fs::path expected;
+  } cases[] = {
+      {"FENDREL_HOME relative", "homeA", "", start / "homeA"},
+      {"FENDREL_HOME relative, two levels", "data/homeA", "", start / "data/homeA"},
+      {"FENDREL_HOME absolute", (start / "homeB").string(), "", start / "homeB"},
+      {"XDG_DATA_HOME relative", "", "share", start / "user/.local/share/zelvoro-fendrel"},
+      {"XDG_DATA_HOME absolute", "", (start / "share").string(), start / "share/zelvoro-fendrel"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv fendrelHome{"FENDREL_HOME", c.fendrelHome};
+    ScopedEnv xdgDataHome{"XDG_DATA_HOME", c.xdgDataHome};
+    SetDataHome({});
+    EXPECT_EQ(DetectDataHome("none-such.INI"), c.expected);
+    EXPECT_EQ(DataHome(), c.expected);
+  }
+  SetDataHome({});
+  fs::current_path(before);
+}
+
 TEST(Notices, WaitForTheSinkThenGoStraightToIt) {
   std::vector<std::string> got;
   TNoticeSink previous = SetNoticeSink({});
