@@ -412,6 +412,47 @@ TEST_F(ConfigurationFileOnDemo, AFailedOrUnsafePictureCopyLeavesOutItsElement) {
   }
 }
 
+// The attachment folders are the program's own: a link there, at the name a picture's copy once
+// used for its temporary or at the picture's own name, is never written through, and the file of
+// the user's it leads to keeps its bytes. The copy is a regular file in the data home, or, with a
+// link at its name, not made.
+TEST_F(ConfigurationFileOnDemo, ThePictureCopyWritesThroughNoLink) {
+  Open();
+  const fs::path images = home / "Listener/Attach/Images";
+  test::TempDir user;
+  const fs::path mine = user / "mine.txt";
+  const struct {
+    const char *what;
+    const char *link;
+    bool attached;
+  } cases[] = {
+      {"a link at FN24.jpg.part", "FN24.jpg.part", true},
+      {"a link at FN24.jpg", "FN24.jpg", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(images);
+    fs::create_directories(images);
+    std::ofstream(mine, std::ios::trunc) << "the user's own";
+    fs::create_symlink(mine, images / c.link);
+
+    const std::string line = Element(Write(), "<val_value name=\"LINEA\" value=\"FN24\"", "val_value");
+    EXPECT_EQ(line.find("<val_image>Attach\\Images\\FN24.jpg</val_image>") != std::string::npos, c.attached)
+        << line;
+    EXPECT_TRUE(test::TConfigurationFileDemo::FileBytes(mine) == "the user's own")
+        << "the user's file written";
+    std::error_code ec;
+    EXPECT_EQ(fs::read_symlink(images / c.link, ec), mine) << "the link is gone";
+    if (c.attached) {
+      EXPECT_FALSE(fs::is_symlink(images / "FN24.jpg"));
+      EXPECT_TRUE(fs::is_regular_file(images / "FN24.jpg"));
+      EXPECT_TRUE(test::TConfigurationFileDemo::FileBytes(images / "FN24.jpg") ==
+                  test::TConfigurationFileDemo::FileBytes(home / "FN24.jpg"))
+          << "the copy holds the picture";
+    }
+  }
+}
+
 // The registry names the working folder of the account's last closed run, which may have been
 // another data home, here or since moved away: the product picture, the copies the save attaches
 // and the ini file's catalogue come from this data home all the same.

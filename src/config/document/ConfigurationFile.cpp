@@ -89,7 +89,8 @@ bool IsBranchAttribute(const std::string &code) {
 
 // Copies the dictionary's picture (folder and file name) from the working folder into the
 // listener's attachment folder, replacing an older copy. The file name must be one plain name
-// and the source must lie inside the working folder; otherwise the copy counts as failed.
+// and the source must lie inside the working folder; otherwise the copy counts as failed. The
+// attachment folders are the program's own: a link at the copy's name is not written through.
 bool CopyPicture(const TConfigurationWriteContext &context, const std::string &folderText,
                  const std::string &fileName, const char *attachFolder) {
   // Without a listener folder there is no place for the copy (an empty setting names no folder).
@@ -106,18 +107,8 @@ bool CopyPicture(const TConfigurationWriteContext &context, const std::string &f
         platform::WithTrailingBackslash(context.listenerConfigFolder) + attachFolder);
     const auto target = platform::SafeJoin(targetFolder, fileName);
     if (!target || !fs::is_directory(targetFolder, ec)) return false;
-    // The copy is made beside the target and renamed over it, so no half picture stays.
-    const fs::path partial = target->string() + ".part";
-    if (!fs::copy_file(*source, partial, fs::copy_options::overwrite_existing, ec) || ec) {
-      fs::remove(partial, ec);
-      return false;
-    }
-    fs::rename(partial, *target, ec);
-    if (ec) {
-      fs::remove(partial, ec);
-      return false;
-    }
-    return true;
+    std::string bytes;
+    return platform::ReadWholeFile(*source, bytes) && platform::WriteOwnFileAtomically(*target, bytes);
   } catch (const std::exception &) {
     return false;
   }
