@@ -60,10 +60,11 @@ constexpr int kNotSavedText = 9425; // the configuration file could not be saved
 constexpr platform::TReasonKind kSettingsStoreNotReadReason{
     961151, "The settings file %1 was not read: %2. It is left as it is, and the settings of this session "
             "are not saved in it."};
-// A settings file that a write would have taken past its bound: %1 the file, %2 the reason
-// (%1 the bound in KB, %2 the size the write would have given it).
-constexpr int kSettingsFileNotWrittenText = 961160;
-constexpr int kWouldBeLargerText = 961161;
+// A settings file a write of which was not made: %1 the file, %2 the reason (past the bound, or
+// the system's refusal: platform/IniFile.h), %3 the settings it did not keep.
+constexpr platform::TReasonKind kSettingsFileNotWrittenReason{
+    961160, "The settings file %1 was not written: %2. It is left as it is, and these settings are not "
+            "kept in it: %3."};
 
 // The configuration dialogs' filter and default extension. A name without extension gets
 // .zvu, so both dialogs list .zvu beside the older .zvl: the open dialog shows what the save
@@ -332,13 +333,23 @@ void TSchedaCatalogo::WatchUnwrittenSettingsFiles() {
   platform::SetUnwrittenSettingsSink([window = QPointer<TSchedaCatalogo>(this)] {
     if (window)
       QMetaObject::invokeMethod(
-          window.data(), [window] { if (window) window->SayUnwrittenSettingsFiles(); }, Qt::QueuedConnection);
+          window.data(),
+          [window] {
+            if (window) window->SayUnwrittenSettingsFiles();
+          },
+          Qt::QueuedConnection);
   });
   // Those of the start, before the window showed.
   SayUnwrittenSettingsFiles();
 }
 
 void TSchedaCatalogo::SayUnwrittenSettingsFiles() {
+  // A close that a termination signal asked for has nobody to answer a box; the log has named
+  // each file.
+  if (platform::InterruptionRequested()) {
+    platform::TakeUnsaidUnwrittenSettingsFiles();
+    return;
+  }
   // Not inside another box or dialog, whose question it would stand in front of: once the
   // window takes commands again.
   if (QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1) {
@@ -346,18 +357,13 @@ void TSchedaCatalogo::SayUnwrittenSettingsFiles() {
     return;
   }
   const int language = LanguageNumberCache();
-  for (const platform::TUnwrittenSettingsFile &unwritten : platform::TakeUnsaidUnwrittenSettingsFiles()) {
-    const std::string why =
-        FilledText(WindowTextOr(kWouldBeLargerText, "it would be larger than %1 KB (%2 bytes)", language),
-                   std::to_string(platform::kMaxSettingsFileBytes / 1024), std::to_string(unwritten.size));
+  for (const platform::TUnwrittenSettingsFile &unwritten : platform::TakeUnsaidUnwrittenSettingsFiles())
     platform::Prompt().MessageBox(
-        FilledText(WindowTextOr(kSettingsFileNotWrittenText,
-                                "The settings file %1 was not written: %2. It is left as it is, and the "
-                                "settings changed now are not saved in it.",
-                                language),
-                   unwritten.file.string(), why),
+        WindowReason(
+            platform::TReason(kSettingsFileNotWrittenReason, {unwritten.file.string(), unwritten.why,
+                                                              platform::SettingNames(unwritten.settings)}),
+            language),
         "", platform::PromptButtons::Ok, platform::PromptIcon::Warning);
-  }
 }
 
 void TSchedaCatalogo::OpenNamedConfigurationFile(const std::string &fileName) {
