@@ -351,6 +351,10 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (520808, 'File dimostrativo presente', 'Demo file present', 'Demodatei vorhanden', 'Fichier de démonstration présent', 'Archivo de demostración presente', ''),
   (520809, 'Errore di configurazione', 'Configuration error', 'Konfigurationsfehler', 'Erreur de configuration', 'Error de configuración', '');
 
+-- A report saved as PDF that no program opened, said in the status bar (%1 the file)
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (961170, 'Nessun programma ha potuto aprire %1', 'No program could open %1', 'Kein Programm konnte %1 öffnen', 'Aucun programme n''a pu ouvrir %1', 'Ningún programa pudo abrir %1', '');
+
 -- The code list for the Sorbe tool
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (961200, 'Il listino codici è vuoto: nessun file è stato scritto.', 'The code list is empty: no file was written.', 'Die Codeliste ist leer: Es wurde keine Datei geschrieben.', 'La liste des codes est vide : aucun fichier n''a été écrit.', 'La lista de códigos está vacía: no se ha escrito ningún archivo.', ''),
