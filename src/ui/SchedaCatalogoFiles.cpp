@@ -76,8 +76,9 @@ constexpr const char *kCodeListFilter = "Zelvoro code list for Sorbe(*.csv)|*.cs
 constexpr const char *kCodeListExtension = ".csv";
 // "The code list is empty: no file was written."
 constexpr int kEmptyCodeListText = 961200;
-// "The code list was not saved.", above the file and the system's reason.
+// Above the file and the system's reason; a catalogue without the row says it in English.
 constexpr int kCodeListNotSavedText = 961180;
+constexpr const char *kCodeListNotSavedWords = "The code list was not saved.";
 // The words "line" and "column" of the reason a configuration file could not be read.
 constexpr int kLineWordText = 961050;
 constexpr int kColumnWordText = 961051;
@@ -418,11 +419,14 @@ void TSchedaCatalogo::ExportCodeListCommand() {
   try {
     config::ExportCodeList(*partList_, std::filesystem::path(*name));
   } catch (const std::filesystem::filesystem_error &e) {
-    // The file and the system's words, which the user needs to mend it (a full disk).
-    const std::string reason = e.path1().string() + ": " + e.code().message();
+    // The file (and a link's target, where the write failed) and the system's words, which the
+    // user needs to mend it (a full disk).
+    std::string reason = e.path1().string() + ": ";
+    if (!e.path2().empty()) reason += e.path2().string() + ": ";
+    reason += e.code().message();
     core::LogLine("ExportCodeList: " + reason);
     platform::Prompt().MessageBox(
-        WindowText(kCodeListNotSavedText, TMissingText::IdMarker, LanguageNumberCache()) + "\n\n" + reason,
+        WindowTextOr(kCodeListNotSavedText, kCodeListNotSavedWords, LanguageNumberCache()) + "\n\n" + reason,
         "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
     return;
   }
