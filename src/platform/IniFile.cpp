@@ -250,7 +250,8 @@ void ForgetUnwritten(const std::filesystem::path &file) {
 
 } // namespace
 
-std::string SettingNames(const std::vector<TSettingName> &settings) {
+std::string SettingNames(const std::vector<TSettingName> &settings,
+                         const std::function<std::string(const TReason &)> &words) {
   std::vector<std::pair<std::string, std::vector<std::string>>> sections;
   for (const TSettingName &setting : settings) {
     auto at = std::find_if(sections.begin(), sections.end(),
@@ -262,6 +263,13 @@ std::string SettingNames(const std::vector<TSettingName> &settings) {
   for (const auto &[section, keys] : sections) {
     if (!names.empty()) names += "; ";
     names += "[" + section + "]";
+    // The box has room for a few lines: the many values of the window's layout would hide
+    // the settings after them.
+    if (keys.size() > kSettingsListedPerSection) {
+      const TReason count(kSettingsCountReason, {std::to_string(keys.size())});
+      names += " " + (words ? words(count) : count.English());
+      continue;
+    }
     for (std::size_t k = 0; k < keys.size(); ++k)
       names += (k == 0 ? " " : ", ") + keys[k];
   }

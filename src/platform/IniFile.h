@@ -101,8 +101,13 @@ struct TUnwrittenSettingsFile {
   TReason why;                        // the first failed write's
   std::vector<TSettingName> settings; // each once, in the order first not kept
 };
-// The settings by section, as a box lists them: "[Eseguibili] Lingua, UnitaMisura; [User]".
-std::string SettingNames(const std::vector<TSettingName> &settings);
+// A section of more settings than a box lists one by one (the window's layout): %1 their number.
+inline constexpr TReasonKind kSettingsCountReason{961163, "%1 values"};
+inline constexpr std::size_t kSettingsListedPerSection = 4;
+// The settings by section, as a box lists them: "[Eseguibili] Lingua, UnitaMisura; [User] 29
+// values", the count worded by words (empty: in English).
+std::string SettingNames(const std::vector<TSettingName> &settings,
+                         const std::function<std::string(const TReason &)> &words = {});
 // The writes above that the window has not said yet, in their order; taking them empties the
 // list.
 std::vector<TUnwrittenSettingsFile> TakeUnsaidUnwrittenSettingsFiles();

@@ -358,13 +358,14 @@ void TSchedaCatalogo::SayUnwrittenSettingsFiles() {
     return;
   }
   const int language = LanguageNumberCache();
-  for (const platform::TUnwrittenSettingsFile &unwritten : platform::TakeUnsaidUnwrittenSettingsFiles())
+  const auto worded = [language](const platform::TReason &reason) { return WindowReason(reason, language); };
+  for (const platform::TUnwrittenSettingsFile &unwritten : platform::TakeUnsaidUnwrittenSettingsFiles()) {
+    const std::string settings = platform::SettingNames(unwritten.settings, worded);
     platform::Prompt().MessageBox(
-        WindowReason(
-            platform::TReason(kSettingsFileNotWrittenReason, {unwritten.file.string(), unwritten.why,
-                                                              platform::SettingNames(unwritten.settings)}),
-            language),
+        worded(platform::TReason(kSettingsFileNotWrittenReason,
+                                 {unwritten.file.string(), unwritten.why, settings})),
         "", platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+  }
 }
 
 void TSchedaCatalogo::OpenNamedConfigurationFile(const std::string &fileName) {

@@ -378,7 +378,8 @@ TEST(IniFile, AWriteTheSystemRefusesIsNamedOnceWithEverySettingNotKept) {
 
     fendrel::test::FailWritesOf(path, ENOSPC);
     EXPECT_FALSE(ini.WriteIntegers("Eseguibili", {{"Lingua", 2}, {"UnitaMisura", 1}}));
-    EXPECT_FALSE(ini.WriteString("User", "Form_W", "640"));
+    EXPECT_FALSE(ini.WriteIntegers("User", {{"Form_W", 640}, {"Form_H", 480}, {"Form_T", 0}, {"Form_L", 0}}));
+    EXPECT_FALSE(ini.WriteInteger("User", "Form_S", 1));
     EXPECT_FALSE(ini.EraseSection("Old"));
     EXPECT_FALSE(ini.WriteInteger("eseguibili", "LINGUA", 2));
     FileWriteCall() = nullptr;
@@ -405,9 +406,19 @@ TEST(IniFile, AWriteTheSystemRefusesIsNamedOnceWithEverySettingNotKept) {
     EXPECT_EQ(unsaid[0].settings, (std::vector<TSettingName>{{"Eseguibili", "Lingua"},
                                                              {"Eseguibili", "UnitaMisura"},
                                                              {"User", "Form_W"},
+                                                             {"User", "Form_H"},
+                                                             {"User", "Form_T"},
+                                                             {"User", "Form_L"},
+                                                             {"User", "Form_S"},
                                                              {"Old", ""},
                                                              {"Old", "X"}}));
-    EXPECT_EQ(SettingNames(unsaid[0].settings), "[Eseguibili] Lingua, UnitaMisura; [User] Form_W; [Old] X");
+    // The many values of one section by their number, worded as the caller words it.
+    EXPECT_EQ(SettingNames(unsaid[0].settings), "[Eseguibili] Lingua, UnitaMisura; [User] 5 values; [Old] X");
+    EXPECT_EQ(
+        SettingNames(unsaid[0].settings, [](const TReason &count) { return "<" + count.English() + ">"; }),
+        "[Eseguibili] Lingua, UnitaMisura; [User] <5 values>; [Old] X");
+    EXPECT_EQ(SettingNames({{"User", "A"}, {"User", "B"}, {"User", "C"}, {"User", "D"}}),
+              "[User] A, B, C, D");
 
     // Said; a failure before any write is made is not named again, one after it is.
     EXPECT_FALSE(ini.WriteString("User", "Form_H", "480"));

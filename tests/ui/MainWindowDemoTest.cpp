@@ -45,6 +45,7 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -532,18 +533,14 @@ void TurnUntilBoxes(const platform::ScriptedPrompt &prompt, std::size_t count) {
     QCoreApplication::processEvents();
 }
 
-// Every value the close writes to the settings store, by key, as the box lists them.
-const char *const kStoreValues =
-    "[Software\\Marvikon\\CatalogoZelvoro] Working, Version; "
-    "[Software\\Marvikon\\CatalogoZelvoro\\Database] DirDati, DirNetFile, DirPrivata, ConfCode, "
-    "NetDatabaseDriverName, SqlServerName, SqlDatabaseName, SqlOdbcDsn, SqlUserName, SqlSchemaCacheDir, "
-    "SqlOtherParams, SqlPrompt; "
-    "[Software\\Marvikon\\CatalogoZelvoro\\Directory] Lds, PrintDir, TempDir, Symbols, Drawings, Furnitures, "
-    "Textures, PhotoImages, LayoutImages, DrawImages; "
-    "[Software\\Marvikon\\CatalogoZelvoro\\Eseguibili] BrivaneListenerConfigDir, BrivaneSitoWeb, "
-    "DefaultCapitolati, DefaultTransfer, DefaultDirSecondaria, DefaultDirPrincipale, DefaultStazione, "
-    "DefaultUtilizzatore, Lingua; "
-    "[Software\\Marvikon\\CatalogoZelvoro\\OpenGL] LuceDiffusa, Luce1, Luce2, CoeffLuminanza, BackRGB";
+// The values the close writes to the settings store, by key, as the box lists them: the many
+// of a key by their number, and values the word for them.
+std::string StoreValues(const std::string &values) {
+  const std::string base = "[Software\\Marvikon\\CatalogoZelvoro";
+  return base + "] Working, Version; " + base + "\\Database] 12 " + values + "; " + base +
+         "\\Directory] 10 " + values + "; " + base + "\\Eseguibili] 9 " + values + "; " + base +
+         "\\OpenGL] 5 " + values;
+}
 
 } // namespace
 
@@ -561,15 +558,15 @@ TEST_F(MainWindowOnDemo, AFullDiskAtTheCloseIsLoggedAndSaidOncePerFile) {
     const char *what;
     int lingua;
     bool signal;
-    std::string frame, why, kept;
+    std::string frame, why, kept, values;
   } cases[] = {
       {"English, File > Exit", 1, false, "The settings file %1 was not written: %2.",
        "the system refused the write (No space left on device)",
-       " It is left as it is, and these settings are not kept in it: "},
+       " It is left as it is, and these settings are not kept in it: ", "values"},
       {"German, File > Exit", 2, false, "Die Einstellungsdatei %1 wurde nicht geschrieben: %2.",
        "das System hat das Schreiben abgelehnt (No space left on device)",
-       " Sie bleibt, wie sie ist, und diese Einstellungen werden nicht darin gespeichert: "},
-      {"German, a termination signal", 2, true, "", "", ""},
+       " Sie bleibt, wie sie ist, und diese Einstellungen werden nicht darin gespeichert: ", "Werte"},
+      {"German, a termination signal", 2, true, "", "", "", ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -609,12 +606,15 @@ TEST_F(MainWindowOnDemo, AFullDiskAtTheCloseIsLoggedAndSaidOncePerFile) {
       continue;
     }
     ASSERT_EQ(boxes.size(), 2u);
+    // The window's layout by the number of its values, then the language and the unit.
     const std::string iniFrame = ui::FilledText(c.frame, ini.string(), c.why) + c.kept + "[User] ";
     EXPECT_EQ(boxes[0].substr(0, iniFrame.size()), iniFrame) << boxes[0];
-    const std::string iniEnd = "; [Eseguibili] Lingua, UnitaMisura.";
-    ASSERT_GT(boxes[0].size(), iniEnd.size());
-    EXPECT_EQ(boxes[0].substr(boxes[0].size() - iniEnd.size()), iniEnd) << boxes[0];
-    EXPECT_EQ(boxes[1], ui::FilledText(c.frame, store.string(), c.why) + c.kept + kStoreValues + ".");
+    EXPECT_TRUE(
+        std::regex_match(boxes[0].substr(std::min(boxes[0].size(), iniFrame.size())),
+                         std::regex("[1-9][0-9]* " + c.values + "; \\[Eseguibili\\] Lingua, UnitaMisura\\.")))
+        << boxes[0];
+    EXPECT_EQ(boxes[1],
+              ui::FilledText(c.frame, store.string(), c.why) + c.kept + StoreValues(c.values) + ".");
   }
 }
 
