@@ -138,9 +138,15 @@ void ExportCodeList(const TPartList &list, const std::filesystem::path &fileName
     if (code.empty()) continue;
     text += "\"" + code + "\";;" + core::FormatFloat("0", item->quantity) + "\r\n";
   }
-  if (!platform::WriteFileAtomically(fileName, platform::Utf8ToCp1252(text)))
-    throw std::filesystem::filesystem_error("code list cannot be written", fileName,
-                                            std::error_code(errno, std::generic_category()));
+  if (!platform::WriteFileAtomically(fileName, platform::Utf8ToCp1252(text))) {
+    const std::error_code error(errno, std::generic_category());
+    // A name the user made a link is written where the link leads: the failure is there.
+    std::string unread;
+    const std::filesystem::path target = platform::WrittenFileOf(fileName, unread);
+    if (target.empty() || target == fileName)
+      throw std::filesystem::filesystem_error("code list cannot be written", fileName, error);
+    throw std::filesystem::filesystem_error("code list cannot be written", fileName, target, error);
+  }
 }
 
 bool CodeListHasLines(const TPartList &list) {

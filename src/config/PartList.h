@@ -44,7 +44,8 @@ void FreePartList(std::unique_ptr<TPartList> &list, bool freeList);
 // quantity rounded to an integer; Windows-1252, CR LF. The file is replaced only when the
 // whole list is written; otherwise the old file stays and std::filesystem::filesystem_error
 // is raised, for a file that cannot be written with the system's error (a full disk: "No space
-// left on device").
+// left on device"), and as its second path the file a link at the name leads to, where the
+// write failed.
 void ExportCodeList(const TPartList &list, const std::filesystem::path &fileName);
 
 // Whether ExportCodeList would write at least one line: an item with a product or a lamp code.

@@ -35,9 +35,11 @@ std::filesystem::path g_folderBeforeProgramFolder;
 bool g_otherWorkingFolderLogged = false;
 
 // A real number read without the process locale; the whole text must convert.
-bool ParseDoubleWhole(std::string_view text, double& value) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+bool ParseDoubleWhole(std::string_view text, double &value) {
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   double v = 0;
@@ -61,7 +63,7 @@ double BackRGBWord(std::string_view word) {
 }
 
 // Reads a 0..255 setting; out of range keeps the default with one log line.
-int ReadByteSetting(platform::TIniFile& ini, const char* key, int def) {
+int ReadByteSetting(platform::TIniFile &ini, const char *key, int def) {
   int v = ini.ReadInteger("Interfaccia", key, def);
   if (v < 0 || v > 255) {
     LogLine(fmt::format("[Interfaccia] {}={} is out of range 0..255; keeping {}", key, v, def));
@@ -71,7 +73,7 @@ int ReadByteSetting(platform::TIniFile& ini, const char* key, int def) {
 }
 
 // [Database], every key in the order of its table; both readings of the ini file use it.
-void ReadDatabaseSection(platform::TIniFile& ini, TProgramSettings& s) {
+void ReadDatabaseSection(platform::TIniFile &ini, TProgramSettings &s) {
   s.DirDati = WithTrailingSeparator(ini.ReadString("Database", "DirDati", "Error"));
   s.DirNetFile = WithTrailingSeparator(ini.ReadString("Database", "DirNetFile", "Error"));
   s.DirPrivata = WithTrailingSeparator(ini.ReadString("Database", "DirPrivata", "Error"));
@@ -84,19 +86,19 @@ void ReadDatabaseSection(platform::TIniFile& ini, TProgramSettings& s) {
   s.SqlOtherParams = ini.ReadString("Database", "SqlOtherParams", "");
   s.SqlPrompt = ini.ReadInteger("Database", "SqlPrompt", 0);
   s.SqlDontCreate = ini.ReadString("Database", "SqlDontCreate", "");
-  s.SqlPassword = ReadStoredDbPassword(ini, "Database", "SqlPassword", ini.ReadString("Database", "SqlPassword", ""),
-                                       "BrivaneSqlDenoted");
+  s.SqlPassword = ReadStoredDbPassword(ini, "Database", "SqlPassword",
+                                       ini.ReadString("Database", "SqlPassword", ""), "BrivaneSqlDenoted");
   s.SqlConnectionType = ini.ReadString("Database", "SqlConnectionType", "");
   s.SqlSchemaCacheDir = ini.ReadString("Database", "SqlSchemaCacheDir", "");
 }
 
 } // namespace
 
-TProgramSettings& ProgramSettings() { return g_settings; }
+TProgramSettings &ProgramSettings() { return g_settings; }
 
 void ResetProgramSettings() { g_settings = TProgramSettings{}; }
 
-std::string& ProgramFolder() { return g_programFolder; }
+std::string &ProgramFolder() { return g_programFolder; }
 
 namespace {
 // Restores the state above for the next test (platform/ProgramState.h).
@@ -117,19 +119,19 @@ const platform::TStateReset kProgramSettingsReset{platform::TStateLayer::kCore, 
                                                   }};
 } // namespace
 
-std::string& ProgramName() { return g_programName; }
-std::string& IniFileName() { return g_iniFileName; }
+std::string &ProgramName() { return g_programName; }
+std::string &IniFileName() { return g_iniFileName; }
 
-TReadStoredDbPassword ReadStoredDbPassword = [](platform::TIniFile&, const std::string&, const std::string&,
-                                                const std::string& iniValue,
-                                                const std::string&) { return iniValue; };
+TReadStoredDbPassword ReadStoredDbPassword = [](platform::TIniFile &, const std::string &,
+                                                const std::string &, const std::string &iniValue,
+                                                const std::string &) { return iniValue; };
 
-std::string WithTrailingSeparator(const std::string& folder) {
+std::string WithTrailingSeparator(const std::string &folder) {
   if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder;
   return folder + "\\";
 }
 
-std::string CapitolatiAsMdb(const std::string& name) {
+std::string CapitolatiAsMdb(const std::string &name) {
   auto sep = name.find_last_of("\\/");
   std::string folder = sep == std::string::npos ? "" : name.substr(0, sep + 1);
   std::string file = sep == std::string::npos ? name : name.substr(sep + 1);
@@ -138,20 +140,22 @@ std::string CapitolatiAsMdb(const std::string& name) {
   return folder + file + ".mdb";
 }
 
-void ParseBackRGB(const std::string& text, double& r, double& g, double& b, int& color) {
+void ParseBackRGB(const std::string &text, double &r, double &g, double &b, int &color) {
   std::string t = text;
-  for (char& c : t)
+  for (char &c : t)
     if (c == ',') c = ' ';
   std::istringstream in(t);
   std::vector<std::string> words;
   std::string w;
-  while (words.size() < 3 && in >> w) words.push_back(w);
+  while (words.size() < 3 && in >> w)
+    words.push_back(w);
   words.resize(3);
   r = BackRGBWord(words[0]);
   g = BackRGBWord(words[1]);
   b = BackRGBWord(words[2]);
   double value = std::trunc(r * 255) + std::trunc(g * 255) * 256 + std::trunc(b * 255) * 65536;
-  if (!std::isfinite(value) || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+  if (!std::isfinite(value) || value > std::numeric_limits<int>::max() ||
+      value < std::numeric_limits<int>::min())
     color = 0;
   else
     color = static_cast<int>(value);
@@ -170,7 +174,7 @@ void EnterProgramFolder(const std::filesystem::path &folder) {
 
 void InitIniPath() {
   g_iniFileName = g_programFolder + g_programName + ".INI";
-  auto& s = g_settings;
+  auto &s = g_settings;
   s.CompoSpeciale = 0;
   std::string text;
   if (ReadRegistryString(kRegistryOx7Key, "CompoSpeciale", text) && !text.empty()) {
@@ -183,7 +187,7 @@ void InitIniPath() {
 
 void ReadDatabaseIni() {
   platform::TIniFile ini(g_iniFileName);
-  auto& s = g_settings;
+  auto &s = g_settings;
   s.Login = ini.ReadString("Brivane", "Login", s.Login);
   s.Password = ini.ReadString("Brivane", "Password", s.Password);
   s.CheckGraficaAutoCad = ini.ReadInteger("Brivane", "CheckGraficaAutoCad", 0);
@@ -217,7 +221,7 @@ bool ReadProgramIni() {
   bool ok = true;
   try {
     platform::TIniFile ini(g_iniFileName);
-    auto& s = g_settings;
+    auto &s = g_settings;
     s.VersioneBrivane = ini.ReadString("Brivane", "VersioneBrivane", s.VersioneBrivane);
     ReadDatabaseSection(ini, s);
 
@@ -244,7 +248,7 @@ bool ReadProgramIni() {
     double coeff = 0;
     if (ParseDoubleWhole(ini.ReadString("OpenGL", "CoeffLuminanza", "1"), coeff)) s.CoeffLuminanza = coeff;
     ParseBackRGB(ini.ReadString("OpenGL", "BackRGB", "0,0,0"), s.BackR, s.BackG, s.BackB, s.BackColor);
-  } catch (const std::exception& e) {
+  } catch (const std::exception &e) {
     LogLine(std::string("ReadProgramIni: ") + e.what());
     ok = false;
   }
@@ -253,7 +257,7 @@ bool ReadProgramIni() {
 }
 
 std::string SetDefaultInterfaceSettings() {
-  auto& s = g_settings;
+  auto &s = g_settings;
   s.GraphicCardType = "HIRES";
   s.TextHeightGlb = 13;
   s.TextWidthGlb = 11;
@@ -272,7 +276,7 @@ std::string SetDefaultInterfaceSettings() {
 void ReadInterfaceIni() {
   SetDefaultInterfaceSettings();
   platform::TIniFile ini(g_iniFileName);
-  auto& s = g_settings;
+  auto &s = g_settings;
   s.GraphicCardType = platform::Utf8Left(ini.ReadString("Interfaccia", "GraphicCardType", "HIRES"), 30);
   if (s.GraphicCardType.empty()) s.GraphicCardType = "HIRES";
   s.TextHeightGlb = ini.ReadInteger("Interfaccia", "TextHeightGlb", 13);
@@ -298,7 +302,7 @@ std::string ThisDataHome() {
 }
 
 // Whether a folder setting names the folder given, whatever the links and separators on the way.
-bool IsSameFolder(const std::string& setting, const std::string& folder) {
+bool IsSameFolder(const std::string &setting, const std::string &folder) {
   const std::filesystem::path a = ResolveSettingPath(setting);
   const std::filesystem::path b = ResolveSettingPath(folder);
   return platform::IsPathInside(a, b, true) && platform::IsPathInside(b, a, true);
@@ -341,11 +345,13 @@ void ApplyWorkingFolder() {
   ini.WriteString("Eseguibili", "DefaultCapitolati", name);
 }
 
-void SaveConfigurationToRegistry() {
-  const auto& s = g_settings;
+bool SaveConfigurationToRegistry() {
+  const auto &s = g_settings;
   const std::string base = kRegistryBaseKey;
-  auto w = [](const std::string& key, const char* name, const std::string& value) {
-    WriteRegistryString(key, name, value);
+  // A value not written leaves the others to be tried; the store's own notice says which.
+  bool allWritten = true;
+  auto w = [&allWritten](const std::string &key, const char *name, const std::string &value) {
+    allWritten = WriteRegistryString(key, name, value) && allWritten;
   };
   w(base, "Working", WithTrailingSeparator(g_programFolder));
   w(base, "Version", s.VersioneBrivane);
@@ -393,12 +399,13 @@ void SaveConfigurationToRegistry() {
   w(gl, "Luce2", std::to_string(s.Luce2));
   w(gl, "CoeffLuminanza", FormatFixed2(s.CoeffLuminanza));
   w(gl, "BackRGB", FormatFixed2(s.BackR) + "," + FormatFixed2(s.BackG) + "," + FormatFixed2(s.BackB));
+  return allWritten;
 }
 
-void SaveLanguageAndUnit() {
+bool SaveLanguageAndUnit() {
   platform::TIniFile ini(g_iniFileName);
-  ini.WriteInteger("Eseguibili", "Lingua", g_settings.Lingua);
-  ini.WriteInteger("Eseguibili", "UnitaMisura", g_settings.UnitaMisura);
+  return ini.WriteIntegers("Eseguibili",
+                           {{"Lingua", g_settings.Lingua}, {"UnitaMisura", g_settings.UnitaMisura}});
 }
 
 } // namespace fendrel::core

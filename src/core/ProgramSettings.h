@@ -149,11 +149,13 @@ void ReadInterfaceIni();
 std::string ReadWorkingFolder();
 void ApplyWorkingFolder();
 
-// Copies the settings into the registry under HKEY_CURRENT_USER (never the password).
-void SaveConfigurationToRegistry();
+// Copies the settings into the registry under HKEY_CURRENT_USER (never the password); false
+// when a value was not written (the store's file named it and why: platform/IniFile.h).
+bool SaveConfigurationToRegistry();
 
-// Writes [Eseguibili] Lingua and UnitaMisura, as the main window does when it closes.
-void SaveLanguageAndUnit();
+// Writes [Eseguibili] Lingua and UnitaMisura, as the main window does when it closes; false
+// when they were not written (named as above).
+bool SaveLanguageAndUnit();
 
 // Helpers shared by the readings.
 std::string WithTrailingSeparator(const std::string &folder);

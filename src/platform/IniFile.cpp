@@ -7,7 +7,9 @@
 #include "platform/TextCodec.h"
 #include "platform/TextTrim.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -187,9 +189,9 @@ TReason TIniFile::Refusal() const {
 
 namespace {
 
-// The files whose write was not made because it would have taken them past the bound: named
-// once each, until a write of the file is made again; those the window has not said yet, and
-// what wakes it.
+// The files a write of which was not made: named once each in a notice, until a write of the
+// file is made again after the window said it; those the window has not said yet, and what
+// wakes it.
 struct TUnwrittenFiles {
   std::set<std::filesystem::path> named;
   std::vector<TUnwrittenSettingsFile> unsaid;
@@ -204,27 +206,75 @@ const TStateReset kUnwrittenSettingsReset{TStateLayer::kPlatform, "platform.IniF
                                             g_unwritten = TUnwrittenFiles{};
                                           }};
 
-void NoteUnwritten(const std::filesystem::path &file, std::uintmax_t size) {
+void NoteUnwritten(const std::filesystem::path &file, const TReason &why, std::string_view section,
+                   const std::vector<std::string> &keys) {
+  std::vector<TSettingName> settings;
+  if (keys.empty()) settings.push_back({std::string(section), {}});
+  for (const std::string &key : keys)
+    settings.push_back({std::string(section), key});
   std::function<void()> sink;
+  bool name = false;
   {
     const std::lock_guard<std::mutex> hold(g_unwrittenLock);
-    if (!g_unwritten.named.insert(file).second) return;
-    g_unwritten.unsaid.push_back({file, size});
-    sink = g_unwritten.sink;
+    name = g_unwritten.named.insert(file).second;
+    auto entry = std::find_if(g_unwritten.unsaid.begin(), g_unwritten.unsaid.end(),
+                              [&file](const TUnwrittenSettingsFile &u) { return u.file == file; });
+    if (entry == g_unwritten.unsaid.end()) {
+      g_unwritten.unsaid.push_back({file, why, {}});
+      entry = std::prev(g_unwritten.unsaid.end());
+      sink = g_unwritten.sink;
+    }
+    for (TSettingName &setting : settings) {
+      const bool known =
+          std::any_of(entry->settings.begin(), entry->settings.end(), [&](const TSettingName &s) {
+            return EqualsNoCase(s.section, setting.section) && EqualsNoCase(s.key, setting.key);
+          });
+      if (!known) entry->settings.push_back(std::move(setting));
+    }
   }
   // Outside the lock: the notice's sink may read settings of its own.
-  Notice("The settings file " + file.string() + " was not written: it would be larger than " +
-         std::to_string(kMaxSettingsFileBytes / 1024) + " KB (" + std::to_string(size) +
-         " bytes); it is left as it is");
+  if (name)
+    Notice("The settings file " + file.string() + " was not written: " + why.English() +
+           "; it is left as it is");
   if (sink) sink();
 }
 
+// A write made: the next one not made is named again, once the window has said those before
+// it (the writes of one close are named once, whatever fits between them).
 void ForgetUnwritten(const std::filesystem::path &file) {
   const std::lock_guard<std::mutex> hold(g_unwrittenLock);
-  g_unwritten.named.erase(file);
+  const bool unsaid = std::any_of(g_unwritten.unsaid.begin(), g_unwritten.unsaid.end(),
+                                  [&file](const TUnwrittenSettingsFile &u) { return u.file == file; });
+  if (!unsaid) g_unwritten.named.erase(file);
 }
 
 } // namespace
+
+std::string SettingNames(const std::vector<TSettingName> &settings,
+                         const std::function<std::string(const TReason &)> &words) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+  for (const TSettingName &setting : settings) {
+    auto at = std::find_if(sections.begin(), sections.end(),
+                           [&setting](const auto &s) { return EqualsNoCase(s.first, setting.section); });
+    if (at == sections.end()) at = sections.insert(sections.end(), {setting.section, {}});
+    if (!setting.key.empty()) at->second.push_back(setting.key);
+  }
+  std::string names;
+  for (const auto &[section, keys] : sections) {
+    if (!names.empty()) names += "; ";
+    names += "[" + section + "]";
+    // The box has room for a few lines: the many values of the window's layout would hide
+    // the settings after them.
+    if (keys.size() > kSettingsListedPerSection) {
+      const TReason count(kSettingsCountReason, {std::to_string(keys.size())});
+      names += " " + (words ? words(count) : count.English());
+      continue;
+    }
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      names += (k == 0 ? " " : ", ") + keys[k];
+  }
+  return names;
+}
 
 std::vector<TUnwrittenSettingsFile> TakeUnsaidUnwrittenSettingsFiles() {
   const std::lock_guard<std::mutex> hold(g_unwrittenLock);
@@ -236,7 +286,8 @@ void SetUnwrittenSettingsSink(std::function<void()> sink) {
   g_unwritten.sink = std::move(sink);
 }
 
-bool TIniFile::Save(const std::vector<std::string> &lines) const {
+bool TIniFile::Save(const std::vector<std::string> &lines, std::string_view section,
+                    const std::vector<std::string> &keys) const {
   std::string text;
   for (const auto &line : lines) {
     text += line;
@@ -245,20 +296,28 @@ bool TIniFile::Save(const std::vector<std::string> &lines) const {
   // Every later read would refuse a file past the bound, and with it every setting in it: the
   // file keeps what it holds.
   if (text.size() > kMaxSettingsFileBytes) {
-    NoteUnwritten(fileName_, text.size());
+    NoteUnwritten(fileName_,
+                  TReason(kWouldBeLargerReason,
+                          {std::to_string(kMaxSettingsFileBytes / 1024), std::to_string(text.size())}),
+                  section, keys);
     return false;
   }
   bool written = false;
   bool widerBefore = false;
+  std::string reason;
   if (!HoldsPassword(lines))
-    written = WriteFileAtomically(fileName_, text, 0600);
+    written = WriteFileAtomically(fileName_, text, reason, 0600);
   else
-    written = WritePrivateFileAtomically(fileName_, text, widerBefore);
-  if (written && widerBefore)
+    written = WritePrivateFileAtomically(fileName_, text, widerBefore, reason);
+  if (!written) {
+    NoteUnwritten(fileName_, TReason(kWriteRefusedReason, {reason}), section, keys);
+    return false;
+  }
+  if (widerBefore)
     Notice("The settings file " + fileName_.string() +
            " holds a password and was readable by other accounts; it is now private (0600)");
-  if (written) ForgetUnwritten(fileName_);
-  return written;
+  ForgetUnwritten(fileName_);
+  return true;
 }
 
 std::optional<std::string> TIniFile::ReadValue(std::string_view section, std::string_view key) const {
@@ -331,16 +390,19 @@ bool TIniFile::WriteString(std::string_view section, std::string_view key, std::
   auto lines = LoadForWrite();
   if (!lines) return false;
   SetEntry(*lines, section, key, value);
-  return Save(*lines);
+  return Save(*lines, section, {std::string(key)});
 }
 
 bool TIniFile::WriteStrings(std::string_view section,
                             const std::vector<std::pair<std::string, std::string>> &values) {
   auto lines = LoadForWrite();
   if (!lines) return false;
-  for (const auto &[key, value] : values)
+  std::vector<std::string> keys;
+  for (const auto &[key, value] : values) {
     SetEntry(*lines, section, key, value);
-  return Save(*lines);
+    keys.push_back(key);
+  }
+  return Save(*lines, section, keys);
 }
 
 bool TIniFile::WriteIntegers(std::string_view section,
@@ -397,7 +459,7 @@ bool TIniFile::DeleteKey(std::string_view section, std::string_view key) {
     auto kv = KeyOf(lines[i]);
     if (kv && EqualsNoCase(kv->first, key)) {
       lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-      return Save(lines);
+      return Save(lines, section, {std::string(key)});
     }
   }
   return true;
@@ -411,7 +473,7 @@ bool TIniFile::EraseSection(std::string_view section) {
   if (first == std::string::npos) return true;
   lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first - 1),
               lines.begin() + static_cast<std::ptrdiff_t>(last));
-  return Save(lines);
+  return Save(lines, section, {});
 }
 
 } // namespace fendrel::platform

@@ -8,7 +8,9 @@
 //
 // A file that cannot be one of them (larger than kMaxSettingsFileBytes, no regular file, not
 // readable) is refused: it reads as empty, every write of it answers false and leaves it as it
-// is, and one notice line (platform/Notices.h) names it and says why.
+// is, and one notice line (platform/Notices.h) names it and says why. A write that cannot be
+// made (past that bound, or refused by the system: a full disk) answers false and leaves the
+// file as it is, and is noted for the log and the window (TUnwrittenSettingsFile below).
 #pragma once
 
 #include "platform/Reason.h"
@@ -67,23 +69,50 @@ private:
   std::vector<std::string> Load() const;
   // The lines to change and write back; none when the file is refused.
   std::optional<std::vector<std::string>> LoadForWrite() const;
-  bool Save(const std::vector<std::string> &lines) const;
+  // Writes the lines that set these keys of the section (none: the whole section); a write
+  // not made is noted below with why.
+  bool Save(const std::vector<std::string> &lines, std::string_view section,
+            const std::vector<std::string> &keys) const;
 
   std::filesystem::path fileName_;
 };
 
-// A write not made because it would have taken a settings file past kMaxSettingsFileBytes,
-// where every later read would refuse it: the file keeps its bytes, one notice line names it
-// (again only after a write of it has been made since), and the window says so once.
+// Why a settings write was not made (platform/Reason.h). %1 the bound in KB, %2 the size the
+// write would have given the file: every later read would refuse a file past the bound.
+inline constexpr TReasonKind kWouldBeLargerReason{961161, "it would be larger than %1 KB (%2 bytes)"};
+// %1 the system's words (a full disk), after the link's target when the write went through a
+// link.
+inline constexpr TReasonKind kWriteRefusedReason{961162, "the system refused the write (%1)"};
+
+// A setting a write did not keep: its section and key (no key: the whole section).
+struct TSettingName {
+  std::string section;
+  std::string key;
+  bool operator==(const TSettingName &) const = default;
+};
+
+// A settings file a write of which was not made: past the bound, or refused by the system. The
+// file keeps its bytes; one notice line names it and why (again only once the window has said
+// it and a write of it has been made since), and the window says which settings it did not keep. The failed
+// writes of a file join one entry until the window takes the list, so that the writes of one close give one
+// box per file, and a write made meanwhile does not take back what an earlier one did not keep.
 struct TUnwrittenSettingsFile {
   std::filesystem::path file;
-  std::uintmax_t size = 0; // the size the write would have given it
+  TReason why;                        // the first failed write's
+  std::vector<TSettingName> settings; // each once, in the order first not kept
 };
+// A section of more settings than a box lists one by one (the window's layout): %1 their number.
+inline constexpr TReasonKind kSettingsCountReason{961163, "%1 values"};
+inline constexpr std::size_t kSettingsListedPerSection = 4;
+// The settings by section, as a box lists them: "[Eseguibili] Lingua, UnitaMisura; [User] 29
+// values", the count worded by words (empty: in English).
+std::string SettingNames(const std::vector<TSettingName> &settings,
+                         const std::function<std::string(const TReason &)> &words = {});
 // The writes above that the window has not said yet, in their order; taking them empties the
 // list.
 std::vector<TUnwrittenSettingsFile> TakeUnsaidUnwrittenSettingsFiles();
-// Called, on the writing thread, each time such a write joins that list: the window's call to
-// take it. Empty: none.
+// Called, on the writing thread, each time a file joins that list: the window's call to take
+// it. Empty: none.
 void SetUnwrittenSettingsSink(std::function<void()> sink);
 
 // Parses a whole decimal integer (optional sign, surrounding blanks allowed).

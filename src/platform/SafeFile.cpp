@@ -241,11 +241,20 @@ bool WriteOwnFileAtomically(const std::filesystem::path &path, std::string_view 
 bool WritePrivateFileAtomically(const std::filesystem::path &path, std::string_view bytes,
                                 bool &widerBefore) {
   std::string reason;
+  return WritePrivateFileAtomically(path, bytes, widerBefore, reason);
+}
+
+bool WritePrivateFileAtomically(const std::filesystem::path &path, std::string_view bytes, bool &widerBefore,
+                                std::string &reason) {
   const std::filesystem::path target = WrittenFileOf(path, reason);
   if (target.empty()) return false;
   struct stat st {};
   widerBefore = ::stat(target.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
-  return WriteWithMode(target, bytes, S_IRUSR | S_IWUSR, true, reason);
+  if (WriteWithMode(target, bytes, S_IRUSR | S_IWUSR, true, reason)) return true;
+  const int error = errno;
+  reason = AtTarget(path, target, reason);
+  errno = error;
+  return false;
 }
 
 bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes) {

@@ -16,7 +16,7 @@ namespace fendrel::platform {
 // leaves the old file) on any failure. When path is a symbolic link, the file it leads to is
 // written (its temporary beside it) and the link stays: for the files the user names and the
 // user's settings files.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes,
                          mode_t newFileMode = 0666);
 // The same, and why not when it fails: the system's words ("No space left on device"), after
 // the name of the link's target when the write went through a link. After a failure of either
@@ -44,10 +44,13 @@ TFileWriteCall &FileWriteCall();
 // Writes bytes atomically into a file only its owner can read and write (0600), whatever mode
 // an existing file had: for files that hold a password. widerBefore tells whether the old
 // file gave the group or others any access. A link is written through as above.
-bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_view bytes, bool& widerBefore);
+bool WritePrivateFileAtomically(const std::filesystem::path &path, std::string_view bytes, bool &widerBefore);
+// The same, and why not when it fails, worded as WriteFileAtomically words it.
+bool WritePrivateFileAtomically(const std::filesystem::path &path, std::string_view bytes, bool &widerBefore,
+                                std::string &reason);
 
 // Reads a whole file; false when it cannot be read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes);
 // The same, and why not when it cannot be read (the system's words: "Permission denied").
 bool ReadWholeFile(const std::filesystem::path &path, std::string &bytes, std::string &reason);
 

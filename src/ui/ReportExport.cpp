@@ -11,6 +11,7 @@
 #include "platform/ShellOpen.h"
 #include "ui/OverwriteQuestion.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/WindowText.h"
 #include "ui/report/Report.h"
 
 #include <QBuffer>
@@ -46,6 +47,9 @@ QByteArray PdfTextString(const QString &text) {
   }
   return "<" + bytes.toHex().toUpper() + ">";
 }
+
+// The status bar's note for a written PDF that no program opened: %1 the file.
+constexpr platform::TReasonKind kNoViewerNote{961170, "No program could open %1"};
 
 // A PDF file that could not be written, with the system's words for why.
 class EPdfWriteError : public std::runtime_error {
@@ -187,10 +191,11 @@ bool ExportReport(TSchedaCatalogo *window, std::uint16_t flags, const std::strin
   // gone.
   const auto noViewer = [fileName, shown = QPointer<TSchedaCatalogo>(window)] {
     try {
-      const std::string note = "No program could open " + fileName;
-      core::LogLine("Report export: " + note + "; the file is saved");
+      const platform::TReason note(kNoViewerNote, {fileName});
+      core::LogLine("Report export: " + note.English() + "; the file is saved");
       if (TSchedaCatalogo *w = shown.data())
-        graphics::ShowTimedStatusMessage(w, note, [w](QTimer *timer) { w->StatusTimerElapsed(timer); });
+        graphics::ShowTimedStatusMessage(w, WindowReason(note, w->LanguageNumberCache()),
+                                         [w](QTimer *timer) { w->StatusTimerElapsed(timer); });
     } catch (const std::exception &) {
     }
   };

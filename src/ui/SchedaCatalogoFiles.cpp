@@ -60,10 +60,11 @@ constexpr int kNotSavedText = 9425; // the configuration file could not be saved
 constexpr platform::TReasonKind kSettingsStoreNotReadReason{
     961151, "The settings file %1 was not read: %2. It is left as it is, and the settings of this session "
             "are not saved in it."};
-// A settings file that a write would have taken past its bound: %1 the file, %2 the reason
-// (%1 the bound in KB, %2 the size the write would have given it).
-constexpr int kSettingsFileNotWrittenText = 961160;
-constexpr int kWouldBeLargerText = 961161;
+// A settings file a write of which was not made: %1 the file, %2 the reason (past the bound, or
+// the system's refusal: platform/IniFile.h), %3 the settings it did not keep.
+constexpr platform::TReasonKind kSettingsFileNotWrittenReason{
+    961160, "The settings file %1 was not written: %2. It is left as it is, and these settings are not "
+            "kept in it: %3."};
 
 // The configuration dialogs' filter and default extension. A name without extension gets
 // .zvu, so both dialogs list .zvu beside the older .zvl: the open dialog shows what the save
@@ -75,8 +76,9 @@ constexpr const char *kCodeListFilter = "Zelvoro code list for Sorbe(*.csv)|*.cs
 constexpr const char *kCodeListExtension = ".csv";
 // "The code list is empty: no file was written."
 constexpr int kEmptyCodeListText = 961200;
-// "The code list was not saved.", above the file and the system's reason.
+// Above the file and the system's reason; a catalogue without the row says it in English.
 constexpr int kCodeListNotSavedText = 961180;
+constexpr const char *kCodeListNotSavedWords = "The code list was not saved.";
 // The words "line" and "column" of the reason a configuration file could not be read.
 constexpr int kLineWordText = 961050;
 constexpr int kColumnWordText = 961051;
@@ -332,13 +334,23 @@ void TSchedaCatalogo::WatchUnwrittenSettingsFiles() {
   platform::SetUnwrittenSettingsSink([window = QPointer<TSchedaCatalogo>(this)] {
     if (window)
       QMetaObject::invokeMethod(
-          window.data(), [window] { if (window) window->SayUnwrittenSettingsFiles(); }, Qt::QueuedConnection);
+          window.data(),
+          [window] {
+            if (window) window->SayUnwrittenSettingsFiles();
+          },
+          Qt::QueuedConnection);
   });
   // Those of the start, before the window showed.
   SayUnwrittenSettingsFiles();
 }
 
 void TSchedaCatalogo::SayUnwrittenSettingsFiles() {
+  // A close that a termination signal asked for has nobody to answer a box; the log has named
+  // each file.
+  if (platform::InterruptionRequested()) {
+    platform::TakeUnsaidUnwrittenSettingsFiles();
+    return;
+  }
   // Not inside another box or dialog, whose question it would stand in front of: once the
   // window takes commands again.
   if (QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1) {
@@ -346,16 +358,12 @@ void TSchedaCatalogo::SayUnwrittenSettingsFiles() {
     return;
   }
   const int language = LanguageNumberCache();
+  const auto worded = [language](const platform::TReason &reason) { return WindowReason(reason, language); };
   for (const platform::TUnwrittenSettingsFile &unwritten : platform::TakeUnsaidUnwrittenSettingsFiles()) {
-    const std::string why =
-        FilledText(WindowTextOr(kWouldBeLargerText, "it would be larger than %1 KB (%2 bytes)", language),
-                   std::to_string(platform::kMaxSettingsFileBytes / 1024), std::to_string(unwritten.size));
+    const std::string settings = platform::SettingNames(unwritten.settings, worded);
     platform::Prompt().MessageBox(
-        FilledText(WindowTextOr(kSettingsFileNotWrittenText,
-                                "The settings file %1 was not written: %2. It is left as it is, and the "
-                                "settings changed now are not saved in it.",
-                                language),
-                   unwritten.file.string(), why),
+        worded(platform::TReason(kSettingsFileNotWrittenReason,
+                                 {unwritten.file.string(), unwritten.why, settings})),
         "", platform::PromptButtons::Ok, platform::PromptIcon::Warning);
   }
 }
@@ -412,11 +420,14 @@ void TSchedaCatalogo::ExportCodeListCommand() {
   try {
     config::ExportCodeList(*partList_, std::filesystem::path(*name));
   } catch (const std::filesystem::filesystem_error &e) {
-    // The file and the system's words, which the user needs to mend it (a full disk).
-    const std::string reason = e.path1().string() + ": " + e.code().message();
+    // The file (and a link's target, where the write failed) and the system's words, which the
+    // user needs to mend it (a full disk).
+    std::string reason = e.path1().string() + ": ";
+    if (!e.path2().empty()) reason += e.path2().string() + ": ";
+    reason += e.code().message();
     core::LogLine("ExportCodeList: " + reason);
     platform::Prompt().MessageBox(
-        WindowText(kCodeListNotSavedText, TMissingText::IdMarker, LanguageNumberCache()) + "\n\n" + reason,
+        WindowTextOr(kCodeListNotSavedText, kCodeListNotSavedWords, LanguageNumberCache()) + "\n\n" + reason,
         "", platform::PromptButtons::Ok, platform::PromptIcon::Error);
     return;
   }

@@ -5,10 +5,12 @@
 #include "platform/ProgramState.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
+#include "support/FailingWrites.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <vector>
@@ -34,7 +36,7 @@ protected:
     ProgramName() = "Conf";
     InitIniPath();
   }
-  void WriteIni(const std::string& text) { ASSERT_TRUE(WriteFileAtomically(IniFileName(), text)); }
+  void WriteIni(const std::string &text) { ASSERT_TRUE(WriteFileAtomically(IniFileName(), text)); }
 };
 
 } // namespace
@@ -43,7 +45,7 @@ TEST_F(SettingsTest, MissingIniGivesDefaults) {
   EXPECT_EQ(IniFileName(), dir.Path().string() + "/Conf.INI");
   EXPECT_TRUE(ReadProgramIni());
   ReadDatabaseIni();
-  const auto& s = ProgramSettings();
+  const auto &s = ProgramSettings();
   EXPECT_EQ(s.DirDati, "Error\\");
   EXPECT_EQ(s.NetDatabaseDriverName, "STANDARD");
   EXPECT_EQ(s.DefaultComposizioni, ".\\Lds\\");
@@ -87,11 +89,11 @@ TEST_F(SettingsTest, WebServicesSectionGivesTheConfiguratorServiceAndDocumentSer
 
 TEST_F(SettingsTest, BackRGBForms) {
   struct Case {
-    const char* text;
+    const char *text;
     int color;
   } cases[] = {{"1,0.5,0", 255 + 127 * 256}, {"1,0.5", 255 + 127 * 256}, {"0,0,1", 255 * 65536},
-               {"a,1,0", 255 * 256},          {"0.5x,0,0", 127},          {"", 0}};
-  for (const auto& c : cases) {
+               {"a,1,0", 255 * 256},         {"0.5x,0,0", 127},          {"", 0}};
+  for (const auto &c : cases) {
     double r, g, b;
     int color = -1;
     ParseBackRGB(c.text, r, g, b, color);
@@ -204,7 +206,7 @@ TEST_F(SettingsTest, InterfaceSettingsGuardTheirRanges) {
   WriteIni("[Interfaccia]\nTextHeightGlb=0\nTextWidthGlb=-3\nGR_GLCOLORBITS=300\nGraphicCardType=\n");
   ScopedLogCapture log;
   ReadInterfaceIni();
-  const auto& s = ProgramSettings();
+  const auto &s = ProgramSettings();
   EXPECT_EQ(s.TextHeightGlb, 13);
   EXPECT_EQ(s.TextWidthGlb, 11);
   EXPECT_EQ(s.GR_GLCOLORBITS, 24);
@@ -273,6 +275,35 @@ TEST_F(SettingsTest, TheCloseLeavesAnOversizedRegistryStoreAsItIs) {
   EXPECT_EQ(bytes, text);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find(store.string()), std::string::npos) << notices[0];
+}
+
+// On a full disk the close's settings are not kept, and neither the ini file nor the store is
+// touched: each save answers false, and each file is named once with the system's words,
+// however many of its values were not written.
+TEST_F(SettingsTest, TheClosesSettingsOnAFullDiskLeaveBothFilesAndNameEachOnce) {
+  WriteIni("[Eseguibili]\nLingua=0\nUnitaMisura=0\n");
+  const auto store = dir / "reg-user.ini";
+  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, kRegistryBaseKey, "Working", "/old/"));
+  std::string iniBefore, storeBefore;
+  ASSERT_TRUE(fendrel::platform::ReadWholeFile(IniFileName(), iniBefore));
+  ASSERT_TRUE(fendrel::platform::ReadWholeFile(store, storeBefore));
+  std::vector<std::string> notices;
+  fendrel::platform::SetNoticeSink([&](const std::string &line) { notices.push_back(line); });
+  fendrel::test::FailWritesOf({IniFileName(), store}, ENOSPC);
+  ProgramSettings().UnitaMisura = 1;
+  EXPECT_FALSE(SaveLanguageAndUnit());
+  EXPECT_FALSE(SaveConfigurationToRegistry());
+  fendrel::platform::FileWriteCall() = nullptr;
+  std::string iniAfter, storeAfter;
+  ASSERT_TRUE(fendrel::platform::ReadWholeFile(IniFileName(), iniAfter));
+  ASSERT_TRUE(fendrel::platform::ReadWholeFile(store, storeAfter));
+  EXPECT_EQ(iniAfter, iniBefore);
+  EXPECT_EQ(storeAfter, storeBefore);
+  const std::string why = " was not written: the system refused the write (No space left on device); it is "
+                          "left as it is";
+  EXPECT_EQ(notices, (std::vector<std::string>{"The settings file " + IniFileName() + why,
+                                               "The settings file " + store.string() + why}));
+  fendrel::platform::SetNoticeSink(nullptr);
 }
 
 TEST_F(SettingsTest, LanguageAndUnitWrittenAsSingleKeys) {

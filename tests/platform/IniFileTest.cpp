@@ -4,10 +4,12 @@
 #include "platform/ProgramState.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
+#include "support/FailingWrites.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -341,7 +343,9 @@ TEST(Registry, AWriteThatWouldPassTheBoundIsNotMadeAndTheNextStartStillReadsTheS
   const std::vector<TUnwrittenSettingsFile> unsaid = TakeUnsaidUnwrittenSettingsFiles();
   ASSERT_EQ(unsaid.size(), 1u);
   EXPECT_EQ(unsaid[0].file, store);
-  EXPECT_EQ(unsaid[0].size, kMaxSettingsFileBytes + 1);
+  EXPECT_EQ(unsaid[0].why,
+            TReason(kWouldBeLargerReason, {std::to_string(kMaxSettingsFileBytes / 1024), size}));
+  EXPECT_EQ(unsaid[0].settings, (std::vector<TSettingName>{{key, "Value"}}));
   EXPECT_TRUE(TakeUnsaidUnwrittenSettingsFiles().empty());
 
   ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, key, "Value", "12345678"));
@@ -351,6 +355,85 @@ TEST(Registry, AWriteThatWouldPassTheBoundIsNotMadeAndTheNextStartStillReadsTheS
   EXPECT_EQ(TIniFile(store).Refusal(), "");
   EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, key, "Value"), "12345678");
   EXPECT_EQ(RegistryRead(RegistryRoot::CurrentUser, key, "Working"), "/x/");
+}
+
+// A write the system refuses (a full disk) leaves the file as it is, whichever way it is written
+// (a file with a password is written private): one notice names the file and the system's words
+// however many writes fail, and the window's list holds the file once with every setting not
+// kept, also when a write made between them fits. Once the window took the list and a write was
+// made, the next failure is named again.
+TEST(IniFile, AWriteTheSystemRefusesIsNamedOnceWithEverySettingNotKept) {
+  for (const std::string password : {"", "[Brivane]\nPassword=secret\n"}) {
+    SCOPED_TRACE(password);
+    ResetProgramState();
+    TempDir dir;
+    const auto path = dir / "Conf.INI";
+    const std::string before = "; kept\n[Eseguibili]\nLingua=1\n[Old]\nX=1\n" + password;
+    ASSERT_TRUE(WriteFileAtomically(path, before, 0600));
+    std::vector<std::string> notices;
+    SetNoticeSink([&](const std::string &line) { notices.push_back(line); });
+    int wakes = 0;
+    SetUnwrittenSettingsSink([&] { ++wakes; });
+    TIniFile ini(path);
+
+    fendrel::test::FailWritesOf(path, ENOSPC);
+    EXPECT_FALSE(ini.WriteIntegers("Eseguibili", {{"Lingua", 2}, {"UnitaMisura", 1}}));
+    EXPECT_FALSE(ini.WriteIntegers("User", {{"Form_W", 640}, {"Form_H", 480}, {"Form_T", 0}, {"Form_L", 0}}));
+    EXPECT_FALSE(ini.WriteInteger("User", "Form_S", 1));
+    EXPECT_FALSE(ini.EraseSection("Old"));
+    EXPECT_FALSE(ini.WriteInteger("eseguibili", "LINGUA", 2));
+    FileWriteCall() = nullptr;
+    EXPECT_TRUE(ini.WriteString("Database", "ConfCode", "DEFAULT"));
+    const std::string written =
+        "; kept\n[Eseguibili]\nLingua=1\n[Old]\nX=1\n" + password + "\n[Database]\nConfCode=DEFAULT\n";
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, written);
+    fendrel::test::FailWritesOf(path, ENOSPC);
+    EXPECT_FALSE(ini.DeleteKey("Old", "X"));
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, written);
+
+    const std::string notice = "The settings file " + path.string() +
+                               " was not written: the system refused the write (No space left on "
+                               "device); it is left as it is";
+    EXPECT_EQ(notices, std::vector<std::string>{notice});
+    EXPECT_EQ(wakes, 1);
+    const std::vector<TUnwrittenSettingsFile> unsaid = TakeUnsaidUnwrittenSettingsFiles();
+    ASSERT_EQ(unsaid.size(), 1u);
+    EXPECT_EQ(unsaid[0].file, path);
+    EXPECT_EQ(unsaid[0].why, TReason(kWriteRefusedReason, {"No space left on device"}));
+    EXPECT_EQ(unsaid[0].settings, (std::vector<TSettingName>{{"Eseguibili", "Lingua"},
+                                                             {"Eseguibili", "UnitaMisura"},
+                                                             {"User", "Form_W"},
+                                                             {"User", "Form_H"},
+                                                             {"User", "Form_T"},
+                                                             {"User", "Form_L"},
+                                                             {"User", "Form_S"},
+                                                             {"Old", ""},
+                                                             {"Old", "X"}}));
+    // The many values of one section by their number, worded as the caller words it.
+    EXPECT_EQ(SettingNames(unsaid[0].settings), "[Eseguibili] Lingua, UnitaMisura; [User] 5 values; [Old] X");
+    EXPECT_EQ(
+        SettingNames(unsaid[0].settings, [](const TReason &count) { return "<" + count.English() + ">"; }),
+        "[Eseguibili] Lingua, UnitaMisura; [User] <5 values>; [Old] X");
+    EXPECT_EQ(SettingNames({{"User", "A"}, {"User", "B"}, {"User", "C"}, {"User", "D"}}),
+              "[User] A, B, C, D");
+
+    // Said; a failure before any write is made is not named again, one after it is.
+    EXPECT_FALSE(ini.WriteString("User", "Form_H", "480"));
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(wakes, 2);
+    ASSERT_EQ(TakeUnsaidUnwrittenSettingsFiles().size(), 1u);
+    FileWriteCall() = nullptr;
+    EXPECT_TRUE(ini.WriteString("User", "Form_H", "480"));
+    fendrel::test::FailWritesOf(path, ENOSPC);
+    EXPECT_FALSE(ini.WriteString("User", "Form_H", "481"));
+    EXPECT_EQ(notices, (std::vector<std::string>{notice, notice}));
+    EXPECT_EQ(wakes, 3);
+    FileWriteCall() = nullptr;
+    SetNoticeSink(nullptr);
+  }
 }
 
 // The settings files written through a link: the file it leads to takes the write, the link
@@ -363,7 +446,8 @@ TEST(Registry, AStoreKeptThroughALinkIsWrittenWhereTheLinkLeads) {
   ASSERT_TRUE(WriteFileAtomically(target, "[Software\\Marvikon\\CatalogoZelvoro]\nWorking=/x/\n"));
   std::filesystem::create_symlink("../real/store.ini", link);
   fendrel::test::ScopedEnv u("FENDREL_REGISTRY_USER", link.string());
-  ASSERT_TRUE(RegistryWrite(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro", "Working", "/y/"));
+  ASSERT_TRUE(
+      RegistryWrite(RegistryRoot::CurrentUser, "Software\\Marvikon\\CatalogoZelvoro", "Working", "/y/"));
   TIniFile ini(dir / "config" / "settings.ini");
   std::filesystem::create_symlink("../real/settings.ini", dir / "config" / "settings.ini");
   ASSERT_TRUE(ini.WriteStrings("Database", {{"Password", "secret"}}));

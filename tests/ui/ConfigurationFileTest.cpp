@@ -1082,7 +1082,8 @@ TEST_F(ConfigurationFileOnDemo, FileSaveOntoALinkWritesWhereTheLinkLeadsAndKeeps
   Window().Action("muSave")->trigger();
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
   EXPECT_EQ(fs::read_symlink(link), fs::path("../real/a.zvu"));
-  const std::string document = config::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(target));
+  const std::string document =
+      config::DecodeConfigurationFile(test::TConfigurationFileDemo::FileBytes(target));
   EXPECT_NE(document.find("<conf_save>"), std::string::npos) << document;
   for (const fs::path &folder : {home / "save", home / "real"})
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder;
@@ -1111,17 +1112,19 @@ TEST_F(ConfigurationFileOnDemo, TheGermanWindowSaysOnceThatASettingsStoreWasNotW
   EXPECT_TRUE(demo.ShownOf("messagebox").empty()) << "the box waits for the window's turn";
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
-  const std::string size = std::to_string(text.size() + std::string("\n[Software\\Marvikon\\Dialogs]\n").size() +
-                                          std::string("Folder=/home/user/Projects/\n").size());
+  const std::string size =
+      std::to_string(text.size() + std::string("\n[Software\\Marvikon\\Dialogs]\n").size() +
+                     std::string("Folder=/home/user/Projects/\n").size());
   const std::string bound = std::to_string(platform::kMaxSettingsFileBytes / 1024);
   const auto boxes = demo.ShownOf("messagebox");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Die Einstellungsdatei " + store.string() +
                                " wurde nicht geschrieben: sie wäre größer als " + bound + " KB (" + size +
-                               " Byte). Sie bleibt, wie sie ist, und die jetzt geänderten Einstellungen "
-                               "werden nicht darin gespeichert.");
-  const std::string logged = "The settings file " + store.string() + " was not written: it would be larger than " +
-                             bound + " KB (" + size + " bytes); it is left as it is";
+                               " Byte). Sie bleibt, wie sie ist, und diese Einstellungen werden nicht darin "
+                               "gespeichert: [Software\\Marvikon\\Dialogs] Folder.");
+  const std::string logged = "The settings file " + store.string() +
+                             " was not written: it would be larger than " + bound + " KB (" + size +
+                             " bytes); it is left as it is";
   EXPECT_TRUE(log.Contains(logged));
   EXPECT_EQ(test::TConfigurationFileDemo::FileBytes(store), text);
 }

@@ -173,6 +173,53 @@ TEST_F(FileCommandsOnDemo, AFileErrorShowsTheFileAndTheSystemsReasonAndKeepsTheO
   EXPECT_EQ(names(), before); // no temporary left
 }
 
+// A code list the user saves onto a link is written where the link leads; when that write fails,
+// the box and the log name the link and its target, where the failure is, and both stay.
+TEST_F(FileCommandsOnDemo, AFailedWriteThroughALinkNamesItsTarget) {
+  fs::create_directories(home / "real");
+  const fs::path target = fs::canonical(home / "real") / "list.csv", link = home / "list.csv";
+  ASSERT_TRUE(platform::WriteFileAtomically(target, "\"OLD\";;1\r\n"));
+  fs::create_symlink("real/list.csv", link);
+  Window().TestHooks().LanguageNumberCache() = 3;
+  demo.prompt.shown.clear();
+  demo.prompt.paths = {link.string()};
+  demo.prompt.answers = {platform::PromptResult::Yes}; // replace the old file
+  test::FailWritesOf(link, ENOSPC);
+  core::ScopedLogCapture log;
+  Window().btExportSorbeCSVClick();
+  platform::FileWriteCall() = nullptr;
+  const std::string reason =
+      link.string() + ": " + target.string() + ": " + std::generic_category().message(ENOSPC);
+  ASSERT_FALSE(demo.prompt.shown.empty());
+  EXPECT_EQ(demo.prompt.shown.back().text, "Die Codeliste wurde nicht gespeichert.\n\n" + reason);
+  EXPECT_TRUE(log.Contains("ExportCodeList: " + reason));
+  EXPECT_EQ(test::LinesNaming(log.Lines(), target.string()), 1);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(test::TConfigurationFileDemo::FileBytes(target), "\"OLD\";;1\r\n");
+}
+
+// The same window on a catalogue without the row of the code list's failure.
+class FileCommandsWithoutTheirTexts : public FileCommandsOnDemo {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(demo.Open(home.Path(), error, {"DELETE FROM O7_TRAD WHERE Id = 961180"})) << error;
+  }
+};
+
+// Without its text row the code list's failure is said in its English words, as the question
+// and the refusals of the configuration file are, in the German window too: no text number.
+TEST_F(FileCommandsWithoutTheirTexts, TheCodeListsFailureIsEnglish) {
+  Window().TestHooks().LanguageNumberCache() = 3;
+  const fs::path file = home / "missing/list.csv";
+  demo.prompt.shown.clear();
+  demo.prompt.paths = {file.string()};
+  Window().btExportSorbeCSVClick();
+  ASSERT_FALSE(demo.prompt.shown.empty());
+  EXPECT_EQ(demo.prompt.shown.back().text, "The code list was not saved.\n\n" + file.string() + ": " +
+                                               std::generic_category().message(ENOENT));
+}
+
 TEST_F(FileCommandsOnDemo, TheWebLinksOpenTheMakersPagesInTheWindowsLanguage) {
   platform::ScopedShellOpenRecorder shell;
   core::ProgramSettings().MakerSiteUrl = "https://www.zelvoro.example/";

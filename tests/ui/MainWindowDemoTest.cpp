@@ -12,6 +12,8 @@
 #include "db/DatabaseStart.h"
 #include "db/TextTables.h"
 #include "platform/IniFile.h"
+#include "platform/Interruption.h"
+#include "platform/Notices.h"
 #include "platform/Prompt.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
@@ -22,9 +24,12 @@
 #include "ui/widgets/MaskEditIR.h"
 #include "ui/widgets/MenuMnemonics.h"
 
+#include "support/FailingWrites.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,8 +42,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -501,6 +508,155 @@ TEST_F(MainWindowOnDemo, ASettingsStoreTheStartDidNotReadIsSaidAtTheFirstShow) {
   std::ostringstream after;
   after << std::ifstream(store, std::ios::binary).rdbuf();
   EXPECT_TRUE(after.str() == bytes.str()) << "the store was rewritten";
+}
+
+namespace {
+
+// The file's bytes as they lie on disk.
+std::string Bytes(const fs::path &file) {
+  std::string bytes;
+  platform::ReadWholeFile(file, bytes);
+  return bytes;
+}
+
+// The message boxes the prompt showed.
+std::vector<std::string> Boxes(const platform::ScriptedPrompt &prompt) {
+  std::vector<std::string> texts;
+  for (const auto &shown : prompt.shown)
+    if (shown.kind == "messagebox") texts.push_back(shown.text);
+  return texts;
+}
+
+// Turns the window's loop until count boxes are shown, or for a generous number of turns.
+void TurnUntilBoxes(const platform::ScriptedPrompt &prompt, std::size_t count) {
+  for (int turn = 0; turn < 1000 && Boxes(prompt).size() < count; ++turn)
+    QCoreApplication::processEvents();
+}
+
+// The values the close writes to the settings store, by key, as the box lists them: the many
+// of a key by their number, and values the word for them.
+std::string StoreValues(const std::string &values) {
+  const std::string base = "[Software\\Marvikon\\CatalogoZelvoro";
+  return base + "] Working, Version; " + base + "\\Database] 12 " + values + "; " + base +
+         "\\Directory] 10 " + values + "; " + base + "\\Eseguibili] 9 " + values + "; " + base +
+         "\\OpenGL] 5 " + values;
+}
+
+} // namespace
+
+// The unit chosen, then File > Exit on a full disk: the ini file and the settings store keep
+// their bytes, the log names each once in English with the system's words, and one box per
+// file says, in the window's language, why and which settings were not kept (the unit among
+// them). A close that a termination signal asked for logs the same and shows no box.
+TEST_F(MainWindowOnDemo, AFullDiskAtTheCloseIsLoggedAndSaidOncePerFile) {
+  Open();
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  const fs::path ini = core::IniFileName();
+  const fs::path store = platform::RegistryFile(platform::RegistryRoot::CurrentUser);
+  const struct {
+    const char *what;
+    int lingua;
+    bool signal;
+    std::string frame, why, kept, values;
+  } cases[] = {
+      {"English, File > Exit", 1, false, "The settings file %1 was not written: %2.",
+       "the system refused the write (No space left on device)",
+       " It is left as it is, and these settings are not kept in it: ", "values"},
+      {"German, File > Exit", 2, false, "Die Einstellungsdatei %1 wurde nicht geschrieben: %2.",
+       "das System hat das Schreiben abgelehnt (No space left on device)",
+       " Sie bleibt, wie sie ist, und diese Einstellungen werden nicht darin gespeichert: ", "Werte"},
+      {"German, a termination signal", 2, true, "", "", "", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    core::ProgramSettings().Lingua = c.lingua;
+    core::ProgramSettings().UnitaMisura = 0;
+    core::ScopedLogCapture log;
+    platform::SetNoticeSink([](const std::string &line) { core::LogLine(line); });
+    std::string iniBefore, storeBefore;
+    {
+      ui::TSchedaCatalogo window;
+      window.show();
+      window.Action("muImperiale")->trigger();
+      // Both files as a close that kept its settings leaves them.
+      ASSERT_TRUE(core::SaveConfigurationToRegistry());
+      iniBefore = Bytes(ini);
+      storeBefore = Bytes(store);
+      prompt.shown.clear();
+      log.Clear();
+      test::FailWritesOf({ini, store}, ENOSPC);
+      if (c.signal) platform::RequestInterruption();
+      window.Action("muExit")->trigger();
+      TurnUntilBoxes(prompt, c.signal ? 1 : 2);
+      platform::FileWriteCall() = nullptr;
+    }
+    EXPECT_EQ(Bytes(ini), iniBefore);
+    EXPECT_EQ(Bytes(store), storeBefore);
+    const std::string logged =
+        " was not written: the system refused the write (No space left on device); it is "
+        "left as it is";
+    EXPECT_TRUE(log.Contains("The settings file " + ini.string() + logged));
+    EXPECT_TRUE(log.Contains("The settings file " + store.string() + logged));
+    EXPECT_EQ(test::LinesNaming(log.Lines(), ini.string()), 1);
+    EXPECT_EQ(test::LinesNaming(log.Lines(), store.string()), 1);
+    const std::vector<std::string> boxes = Boxes(prompt);
+    if (c.signal) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    // The window's layout by the number of its values, then the language and the unit.
+    const std::string iniFrame = ui::FilledText(c.frame, ini.string(), c.why) + c.kept + "[User] ";
+    EXPECT_EQ(boxes[0].substr(0, iniFrame.size()), iniFrame) << boxes[0];
+    EXPECT_TRUE(
+        std::regex_match(boxes[0].substr(std::min(boxes[0].size(), iniFrame.size())),
+                         std::regex("[1-9][0-9]* " + c.values + "; \\[Eseguibili\\] Lingua, UnitaMisura\\.")))
+        << boxes[0];
+    EXPECT_EQ(boxes[1],
+              ui::FilledText(c.frame, store.string(), c.why) + c.kept + StoreValues(c.values) + ".");
+  }
+}
+
+// A store at its bound at the close: the values that grow are not written, those that keep
+// their length are. One log line and one box name the store and every value not kept, not
+// only those after the last value written.
+TEST_F(MainWindowOnDemo, AStoreAtItsBoundIsSaidOnceAtTheCloseWithEveryValueNotKept) {
+  Open();
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  core::ProgramSettings().Lingua = 1;
+  const fs::path store = platform::RegistryFile(platform::RegistryRoot::CurrentUser);
+  core::ScopedLogCapture log;
+  platform::SetNoticeSink([](const std::string &line) { core::LogLine(line); });
+  ui::TSchedaCatalogo window;
+  window.show();
+  // The values as the close writes them, with a comment in front that leaves 4 bytes to the
+  // bound.
+  ASSERT_TRUE(core::SaveConfigurationToRegistry());
+  const std::string values = Bytes(store);
+  const std::string text =
+      std::string(platform::kMaxSettingsFileBytes - values.size() - 5, ';') + "\n" + values;
+  ASSERT_EQ(text.size(), platform::kMaxSettingsFileBytes - 4);
+  ASSERT_TRUE(platform::WriteFileAtomically(store, text));
+  core::ProgramSettings().DirDati += "Longer";
+  core::ProgramSettings().SqlServerName += "server";
+  prompt.shown.clear();
+  log.Clear();
+  window.Action("muExit")->trigger();
+  TurnUntilBoxes(prompt, 1);
+  EXPECT_EQ(Bytes(store), text);
+  EXPECT_EQ(test::LinesNaming(log.Lines(), store.string()), 1);
+  const std::vector<std::string> boxes = Boxes(prompt);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(
+      boxes[0].find("The settings file " + store.string() + " was not written: it would be larger than "),
+      std::string::npos)
+      << boxes[0];
+  const std::string kept =
+      "these settings are not kept in it: [Software\\Marvikon\\CatalogoZelvoro\\Database] "
+      "DirDati, SqlServerName.";
+  EXPECT_EQ(boxes[0].substr(boxes[0].size() - std::min(boxes[0].size(), kept.size())), kept) << boxes[0];
 }
 
 TEST_F(MainWindowOnDemo, TheInformationDialogShowsTheDemoPictureOrItsOwn) {

@@ -15,6 +15,7 @@
 #include "platform/ShellOpen.h"
 #include "ui/ReportExport.h"
 #include "ui/SchedaCatalogo.h"
+#include "ui/WindowText.h"
 #include "ui/report/Report.h"
 #include "ui/report/ReportPreview.h"
 #include "ui/widgets/StatusBar.h"
@@ -396,12 +397,47 @@ TEST_F(ReportExportOnDemo, AWrittenPdfIsAlwaysAnnouncedAndAViewerThatDidNotStart
     ASSERT_EQ(prompt.shown.size(), 2u);
     EXPECT_EQ(prompt.shown[1].kind, "message");
     EXPECT_EQ(prompt.shown[1].text, "File salvato nella cartella \"" + file.string() + "\".");
-    const std::string note = "No program could open " + file.string();
+    const std::string note = "Nessun programma ha potuto aprire " + file.string();
     EXPECT_EQ(bar->PanelText(3), viewer == Viewer::Refused ? note : "");
     platform::ShellOpenEnded(file.string(), viewer == Viewer::Starts);
     EXPECT_EQ(bar->PanelText(3), viewer == Viewer::Starts ? "" : note);
     platform::SetShellOpenHandler(nullptr);
   }
+}
+
+// The note of a written PDF that no program opened speaks the window's language, in each of the
+// five; the log keeps its English line, and the announcement its words.
+TEST_F(ReportExportOnDemo, TheNoteOfAPdfNoProgramOpenedIsInTheWindowsLanguage) {
+  const struct {
+    int language; // index
+    const char *note;
+  } cases[] = {{0, "Nessun programma ha potuto aprire %1"},
+               {1, "No program could open %1"},
+               {2, "Kein Programm konnte %1 öffnen"},
+               {3, "Aucun programme n'a pu ouvrir %1"},
+               {4, "Ningún programa pudo abrir %1"}};
+  platform::SetShellOpenHandler([](const std::string &) { return false; });
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.note);
+    window.reset();
+    core::ProgramSettings().Lingua = c.language;
+    window = std::make_unique<ui::TSchedaCatalogo>();
+    pages = window->findChild<QTabWidget *>("pc_zV_Conf");
+    ShowPage("cfReport");
+    auto *bar = window->findChild<ui::TStatusBar *>("StatusBar");
+    ASSERT_NE(bar, nullptr);
+    const fs::path file = home.Path() / ("note" + std::to_string(c.language) + ".pdf");
+    prompt.shown.clear();
+    prompt.paths.push_back(file.string());
+    core::ScopedLogCapture log;
+    window->btPrintPDFClick();
+    EXPECT_EQ(bar->PanelText(3), ui::FilledText(c.note, file.string()));
+    EXPECT_TRUE(
+        log.Contains("Report export: No program could open " + file.string() + "; the file is saved"));
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_EQ(prompt.shown[1].text, "File salvato nella cartella \"" + file.string() + "\".");
+  }
+  platform::SetShellOpenHandler(nullptr);
 }
 
 // Without a printer the print names the printer and the reason and offers the print dialog;

@@ -112,9 +112,8 @@ void SaveControlLayout(const std::string &iniFileName, QWidget *form,
       keys.emplace_back(key + "_L", control->x());
     }
   }
-  platform::TIniFile ini(iniFileName);
-  if (!ini.WriteIntegers(kSection, keys))
-    core::LogLine("Layout: the window layout could not be written to " + iniFileName);
+  // A write not made is named, with why, by the ini file itself (platform/IniFile.h).
+  platform::TIniFile(iniFileName).WriteIntegers(kSection, keys);
 }
 
 void LoadControlLayout(const std::string &iniFileName, QWidget *form,

@@ -282,11 +282,15 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (961151, 'Il file delle impostazioni %1 non è stato letto: %2. Resta com''è, e le impostazioni di questa sessione non vi vengono salvate.', 'The settings file %1 was not read: %2. It is left as it is, and the settings of this session are not saved in it.', 'Die Einstellungsdatei %1 wurde nicht gelesen: %2. Sie bleibt, wie sie ist, und die Einstellungen dieser Sitzung werden nicht darin gespeichert.', 'Le fichier de paramètres %1 n''a pas été lu : %2. Il reste tel quel, et les paramètres de cette session n''y sont pas enregistrés.', 'El archivo de configuración %1 no se ha leído: %2. Se deja como está, y los ajustes de esta sesión no se guardan en él.', '');
 
--- A settings file that a write would have taken past its bound, said in the window (%1 the
--- file, %2 the reason: 961161 with %1 the bound in KB and %2 the size the write would have given it)
+-- A settings file a write of which was not made, said in the window (%1 the file, %2 the
+-- reason: 961161 with %1 the bound in KB and %2 the size the write would have given it, or
+-- 961162 with %1 the system's words; %3 the settings not kept, as "[section] key, key", or a
+-- section of many as "[section] 961163", %1 their number)
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
-  (961160, 'Il file delle impostazioni %1 non è stato scritto: %2. Resta com''è, e le impostazioni cambiate ora non vi vengono salvate.', 'The settings file %1 was not written: %2. It is left as it is, and the settings changed now are not saved in it.', 'Die Einstellungsdatei %1 wurde nicht geschrieben: %2. Sie bleibt, wie sie ist, und die jetzt geänderten Einstellungen werden nicht darin gespeichert.', 'Le fichier de paramètres %1 n''a pas été écrit : %2. Il reste tel quel, et les paramètres modifiés maintenant n''y sont pas enregistrés.', 'El archivo de configuración %1 no se ha escrito: %2. Se deja como está, y los ajustes cambiados ahora no se guardan en él.', ''),
-  (961161, 'sarebbe più grande di %1 KB (%2 byte)', 'it would be larger than %1 KB (%2 bytes)', 'sie wäre größer als %1 KB (%2 Byte)', 'il dépasserait %1 Ko (%2 octets)', 'sería mayor de %1 KB (%2 bytes)', '');
+  (961160, 'Il file delle impostazioni %1 non è stato scritto: %2. Resta com''è, e queste impostazioni non vi vengono salvate: %3.', 'The settings file %1 was not written: %2. It is left as it is, and these settings are not kept in it: %3.', 'Die Einstellungsdatei %1 wurde nicht geschrieben: %2. Sie bleibt, wie sie ist, und diese Einstellungen werden nicht darin gespeichert: %3.', 'Le fichier de paramètres %1 n''a pas été écrit : %2. Il reste tel quel, et ces paramètres n''y sont pas enregistrés : %3.', 'El archivo de configuración %1 no se ha escrito: %2. Se deja como está, y estos ajustes no se guardan en él: %3.', ''),
+  (961161, 'sarebbe più grande di %1 KB (%2 byte)', 'it would be larger than %1 KB (%2 bytes)', 'sie wäre größer als %1 KB (%2 Byte)', 'il dépasserait %1 Ko (%2 octets)', 'sería mayor de %1 KB (%2 bytes)', ''),
+  (961162, 'il sistema ha rifiutato la scrittura (%1)', 'the system refused the write (%1)', 'das System hat das Schreiben abgelehnt (%1)', 'le système a refusé l''écriture (%1)', 'el sistema ha rechazado la escritura (%1)', ''),
+  (961163, '%1 valori', '%1 values', '%1 Werte', '%1 valeurs', '%1 valores', '');
 
 -- Photometry and luminaire instances
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
@@ -348,6 +352,10 @@ INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
   (520807, 'Numero di moduli', 'Number of modules', 'Anzahl der Module', 'Nombre de modules', 'Número de módulos', ''),
   (520808, 'File dimostrativo presente', 'Demo file present', 'Demodatei vorhanden', 'Fichier de démonstration présent', 'Archivo de demostración presente', ''),
   (520809, 'Errore di configurazione', 'Configuration error', 'Konfigurationsfehler', 'Erreur de configuration', 'Error de configuración', '');
+
+-- A report saved as PDF that no program opened, said in the status bar (%1 the file)
+INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
+  (961170, 'Nessun programma ha potuto aprire %1', 'No program could open %1', 'Kein Programm konnte %1 öffnen', 'Aucun programme n''a pu ouvrir %1', 'Ningún programa pudo abrir %1', '');
 
 -- The code list for the Sorbe tool
 INSERT INTO O7_TRAD (Id, Testi0, Testi1, Testi2, Testi3, Testi4, Testi5) VALUES
