@@ -520,7 +520,7 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
       }
       const std::string sideArticle = ElementArticle(parts, side.element);
       const TLooseSide looseSide{luminaire, standsFor.shown, sideArticle.empty() ? productCode : sideArticle,
-                                 ElementDrawnLength(side.element)};
+                                 ElementDrawnLength(side.element), ldtName};
       std::string ldt, reason, note;
       TEulumdatData joined;
       if (!JoinSideLdtFiles(sourceFiles, looseSide, ldt, reason, note) ||
