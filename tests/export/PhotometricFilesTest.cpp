@@ -558,6 +558,80 @@ TEST_F(PhotometricFilesTest, EachLooseFileNamesItselfAndTheLuminaireFilesKeepThe
   }
 }
 
+// A link the user put at a name of the set stays and the file it leads to gets the new bytes,
+// whether that file lies in the folder or out of it, as with every save the user names; where
+// that file cannot be written, the failure names it with the system's reason and the folder
+// keeps what it held.
+TEST_F(PhotometricFilesTest, ALinkAtANameIsWrittenThroughAndStays) {
+  ASSERT_TRUE(Prepare("FEN24ST", "FN24"));
+  const TPhotometricFilesResult names = Save(out);
+  ASSERT_EQ(names.status, TPhotometricFilesStatus::Saved) << names.reason;
+  ASSERT_EQ(names.files.size(), 2u);
+  const std::map<std::string, std::string> fresh = FolderFiles(out);
+  const std::string ldt = names.files[0];
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+
+  const struct {
+    const char *what;
+    fs::path link;   // what the link at the name says
+    fs::path target; // the file it leads to, relative to the test's folder
+  } written[] = {
+      {"inside the folder", "mine.ldt", "inside/mine.ldt"},
+      {"leading out of it", elsewhere / "mine.ldt", "elsewhere/mine.ldt"},
+  };
+  for (const auto &c : written) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir / "inside", target = dir / c.target;
+    fs::create_directories(folder);
+    // The user's earlier file: an EULUMDAT file of another maker.
+    std::string earlier = fresh.at(ldt);
+    earlier.replace(0, earlier.find("\r\n"), "Another maker");
+    ASSERT_TRUE(platform::WriteFileAtomically(target, earlier));
+    fs::create_symlink(c.link, folder / ldt);
+    asked.clear();
+    const TPhotometricFilesResult result = Save(folder);
+    ASSERT_EQ(result.status, TPhotometricFilesStatus::Saved) << result.fileName << ": " << result.reason;
+    EXPECT_EQ(asked, std::vector<std::vector<std::string>>{{ldt}});
+    ASSERT_TRUE(fs::is_symlink(folder / ldt));
+    EXPECT_EQ(fs::read_symlink(folder / ldt), c.link);
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(target, bytes));
+    EXPECT_TRUE(bytes == fresh.at(ldt)) << "the linked file keeps other bytes";
+    // Nothing of the save is left beside the file it wrote.
+    for (const auto &entry : fs::directory_iterator(target.parent_path()))
+      EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    fs::remove_all(folder);
+    fs::remove(target);
+  }
+
+  fs::create_directories(dir / "a-folder");
+  const struct {
+    const char *what;
+    fs::path link;
+    int error;
+  } refused[] = {
+      {"into a folder that is not there", dir / "no-such-folder" / "mine.ldt", ENOENT},
+      {"to a folder", dir / "a-folder", EISDIR},
+  };
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir / "refused";
+    fs::create_directories(folder);
+    fs::create_symlink(c.link, folder / ldt);
+    const TPhotometricFilesResult result = Save(folder);
+    EXPECT_EQ(result.status, TPhotometricFilesStatus::WriteFailed);
+    EXPECT_EQ(result.fileName, c.link.string());
+    EXPECT_EQ(result.reason, std::generic_category().message(c.error));
+    EXPECT_TRUE(fs::is_symlink(folder / ldt));
+    EXPECT_EQ(fs::read_symlink(folder / ldt), c.link);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+    EXPECT_TRUE(fs::is_empty(dir / "a-folder"));
+    fs::remove_all(folder);
+  }
+}
+
 // A save takes along the hidden names a killed save of the same files left, each with a log
 // line naming it; hidden files of the same shape beside any other name may be the user's and
 // stay as they are, with no line.
