@@ -136,10 +136,10 @@ T', 'The mounting of group 1, described by the name of its picture'),
   ('*', 'BV_FORMULA', 'F_SRC', '', '', '(FEN_MODULE_SOURCE "BODY" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_MAIN" -30 -1)', 'Module k of side 1 at its place along the body (source 1, then sources 3 to 17); off without a lamp'),
   ('*', 'BV_FORMULA', 'F_SRC2', '', '', '(FEN_MODULE_SOURCE "SIDE2" LUNGH2 (- SOURCEN$ 17) "PH_MAIN" -30 -1)', 'Module k of side 2 (sources 18 to 33); off without a lamp'),
   ('*', 'BV_FORMULA', 'F_ST_LUNGHF', '', '', '(setq DEFAULT$
-  (strcat "K" (FEN_PAD (* 50 (fix (+ (/ (max 600 (min 4800 (FEN_MM (if (equal ATTRIB$ "LUNGHF") LUNGH1 LUNGH2))))
-                                     50.0) 0.5))))))
+  (strcat "K" (FEN_PAD (* 50 (fix (/ (max 600 (min 4800 (FEN_MM (if (equal ATTRIB$ "LUNGHF") LUNGH1 LUNGH2))))
+                                     50.0))))))
 (setq ON$ (list DEFAULT$))
-T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
+T', 'The largest 50 mm step not above the side''s length, the key of its length factor: the light it scales to never outgrows the body (8 ft, 2438 mm, gives K2400)'),
   ('*', 'BV_FORMULA', 'F_ST_LUNGH', '', '', '(if (FEN_IS SORG "T528")
   (progn
     (setq MIN$ 1200 MAX$ 1200)
