@@ -12,6 +12,7 @@
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
 #include "config/PartList.h"
+#include "core/MessageTextHook.h"
 #include "core/UnitConversions.h"
 #include "export/ExportContext.h"
 #include "export/ExportDriver.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <regex>
 #include <set>
@@ -695,6 +697,80 @@ TEST_F(UldVariantsTest, ASidesLightNeverOutgrowsItsBody) {
       EXPECT_NEAR(std::stod(l[31]), want.watts, 0.011);
       EXPECT_NEAR(perElement[lit[k]].first, std::stod(l[28]), 0.011) << "the .uld's lumens";
       EXPECT_NEAR(perElement[lit[k]].second, std::stod(l[31]), 0.011) << "the .uld's watts";
+    }
+  }
+}
+
+// FEN24RB's arm has its photometry computed with every light source: after the window's rebuild
+// and an export, the arm's entry in the working instance carries its light source's curve, never
+// the code of a calculation that found no curve, and no calculation failed on the way.
+TEST_F(DemoVariantsTest, TheArmsPhotometryIsComputedWithEveryLightSource) {
+  const struct {
+    const char *what;
+    std::vector<std::pair<const char *, const char *>> values;
+    const char *curve;
+  } cases[] = {
+      {"LED 4000 K", {}, "FN24O840"},
+      {"LED 3000 K", {{"SORG", "L830"}}, "FN24O830"},
+      {"LED 4000 K CRI 90", {{"SORG", "L940"}}, "FN24O840"},
+      {"T5", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, "FN24IR840"},
+  };
+  // The working instances and the luminaire type the session and the window's export give them,
+  // and the folder the calculation writes its curve files into, as the data home has it.
+  core::ProgramSettings().TempDir = (dir / "Temp").string();
+  fs::create_directories(dir / "Temp");
+  ASSERT_TRUE(photometry::InstAllocInstance(photometry::kWorkingInstance));
+  ASSERT_TRUE(photometry::InstAllocInstance(photometry::kWorkingInstance2));
+  int type = -1;
+  ASSERT_TRUE(photometry::InstNewLuminaireType(type));
+  photometry::InstanceStore().currentLuminaireType = type;
+  // What the calculations report to the window ("The photometric calculation failed."); the hook
+  // goes before what it fills.
+  std::vector<std::string> shown;
+  core::MessageTextHook = [&shown](const std::string &text) { shown.push_back(text); };
+  const std::unique_ptr<void, void (*)(void *)> unhook(&shown,
+                                                       [](void *) { core::MessageTextHook = nullptr; });
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    Configure({c.what, "FEN24RB", c.values, {}, {}, 0, 0, 0});
+    if (HasFatalFailure()) break;
+    // The window's rebuild computes the working instances again, the export follows.
+    std::vector<std::string> log;
+    {
+      core::ScopedLogCapture capture;
+      PrepareAsTheWindowDoes();
+      log = capture.Lines();
+    }
+    const bool exported = !SendToProject().empty();
+    log.insert(log.end(), exportLog.begin(), exportLog.end());
+    EXPECT_TRUE(exported);
+
+    const int arm = T().FindElementIndexed("ARM");
+    ASSERT_GE(arm, 1);
+    photometry::TLuminaireInstance *instance = nullptr;
+    ASSERT_TRUE(photometry::InstGetInstance(photometry::kWorkingInstance, instance) && instance);
+    int armEntries = 0;
+    for (int k = 0; k < instance->sourceCount; ++k) {
+      const photometry::InstanceSourceEntry &entry = instance->sources[static_cast<std::size_t>(k)];
+      if (T().Source(entry.sourceNumber).element != arm) continue;
+      ++armEntries;
+      photometry::PhotometryEntryRecord *photometry = nullptr;
+      ASSERT_TRUE(photometry::InstGetPhotometryEntry(entry.photometryEntry, photometry));
+      EXPECT_EQ(photometry->curveCode, c.curve);
+      // The light of the arm's own lamp (one 300 mm board or T5 tube), not the body's, within the
+      // product's photometric coefficient (0.98 for CRI 90).
+      const int slot = ExportContext().SourceSlots[static_cast<std::size_t>(entry.sourceNumber)];
+      ASSERT_GE(slot, 1);
+      const double flux = ExportContext().SourceExports[static_cast<std::size_t>(slot)].totalFlux;
+      EXPECT_NEAR(photometry->fluxCoefficient * 1000, flux, 0.03 * flux);
+    }
+    EXPECT_EQ(armEntries, 1);
+    EXPECT_TRUE(shown.empty()) << shown.size() << " calculations failed";
+    EXPECT_FALSE(log.empty());
+    for (const std::string &line : log) {
+      EXPECT_EQ(line.find("XXXXXXXXX"), std::string::npos) << line;
+      EXPECT_EQ(line.find("nuova non corretta"), std::string::npos) << line;
     }
   }
 }

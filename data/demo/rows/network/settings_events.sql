@@ -196,9 +196,10 @@ T', 'The source constraints of FEN24ST.lds (L940 only on FN24, T528 only with FL
       (list "COLOR" COLORE)
       (list "QTY" 1)
       (list "HOLDER2" 1))', 'The arm carries one 300 mm board (or T5 tube) of the body''s light source'),
-  ('*', 'BV_FORMULA', 'F_ARM_TUPLE', '', '', '(cond ((FEN_IS SORG "T528") (list 1 "FN24IR840" 1.0 0.0 0.0))
-      ((FEN_IS SORG "L830") (list 1 "FN24O830" 1.0 0.0 0.0))
-      (T (list 1 "FN24O840" 1.0 0.0 0.0)))', 'The arm''s curve: its light source''s (the arm''s photometries have no rows, so their default curve, which the source formula chose, stands)'),
+  ('*', 'BV_FORMULA', 'F_ARM_TUPLE', '', '', '(if (equal SOURCE$ "ARM")
+  (cond ((FEN_IS SORG "T528") (list 1 "FN24IR840" 1.0 0.0 0.0))
+        ((FEN_IS SORG "L830") (list 1 "FN24O830" 1.0 0.0 0.0))
+        (T (list 1 "FN24O840" 1.0 0.0 0.0))))', 'The arm''s curve: its light source''s, on the arm''s own source only (the others keep their own photometry''s row); the formula runs because each arm photometry has one row of any line with that curve'),
   ('*', 'BV_FORMULA', 'F_SRC_ARM', '', '', '(list "ARM" 40 0 -25 0 0 -1
       (cond ((FEN_IS SORG "T528") "PH_ARMT5") ((FEN_IS SORG "L830") "PH_ARM830") (T "PH_ARM")))', 'Arm source moved; its photometry is its light source''s: PH_ARMT5 with the T5 tube, PH_ARM830 with 3000 K, PH_ARM otherwise'),
   ('*', 'BV_FORMULA', 'F_TUPLE', '', '', '(cond ((FEN_IS SORG "T528") (list 5 "FN24IR840" 1.0 0.0 0.0))
