@@ -38,6 +38,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -134,10 +135,13 @@ private:
 
 // One file of the set on its way into the folder. The old file, when there is one, stays
 // reachable through a second name (backup, a hard link) until the set is in place, so that a
-// failure can put it back; the target name itself always holds the old or the new file.
+// failure can put it back; the target name itself always holds the old or the new file. A
+// link the user put at a name of the set stays: the file it leads to is the target, with its
+// temporary and second name beside it, and a failure names that file.
 struct TPendingFile {
   std::string name, bytes;
   fs::path target, temp, backup;
+  std::string shown; // what a failure names: the name, or the file a link at it leads to
   bool written = false, backedUp = false, placed = false;
 };
 
@@ -148,18 +152,16 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// The writing process of a hidden leftover of one of the set's names (".<name>.part-<pid>-<n>"
-// or ".<name>.old-<pid>-<n>"), 0 for any other name: a file of that shape beside names this
-// save does not write may be the user's own.
-pid_t WriterOfLeftover(std::string_view entry, const std::vector<TPendingFile> &files) {
+// The writing process of a hidden leftover of one of the names written in a folder
+// (".<name>.part-<pid>-<n>" or ".<name>.old-<pid>-<n>"), 0 for any other name: a file of that
+// shape beside names this save does not write may be the user's own.
+pid_t WriterOfLeftover(std::string_view entry, const std::vector<std::string> &names) {
   if (entry.size() < 2 || entry[0] != '.') return 0;
   for (const std::string_view kind : {std::string_view(".part-"), std::string_view(".old-")}) {
     const std::size_t at = entry.rfind(kind);
     if (at == std::string_view::npos || at < 2) continue;
     const std::string_view target = entry.substr(1, at - 1);
-    if (std::none_of(files.begin(), files.end(),
-                     [target](const TPendingFile &f) { return f.name == target; }))
-      continue;
+    if (std::find(names.begin(), names.end(), target) == names.end()) continue;
     const std::string_view rest = entry.substr(at + kind.size());
     const std::size_t dash = rest.find('-');
     if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) ||
@@ -170,14 +172,43 @@ pid_t WriterOfLeftover(std::string_view entry, const std::vector<TPendingFile> &
   return 0;
 }
 
-// Removes what a killed save of the same names left in that folder: its hidden temporaries and
-// the links that kept the old files, regular files of this account whose process is gone. The
-// visible names already hold an old or a new file each.
-void RemoveLeftoversOfKilledSaves(const fs::path &folder, const std::vector<TPendingFile> &files) {
-  const auto writerOf = [&files](std::string_view entry) { return WriterOfLeftover(entry, files); };
-  for (const std::string &name : platform::RemoveFilesOfEndedWriters(folder, writerOf))
-    core::LogLine("Removed " + (folder / name).string() +
-                  ", left by an interrupted save of photometric files");
+// Removes what a killed save of the same files left beside them (in the folder, and beside the
+// files links at the set's names lead to): its hidden temporaries and the links that kept the
+// old files, regular files of this account whose process is gone. The visible names already
+// hold an old or a new file each.
+void RemoveLeftoversOfKilledSaves(const std::vector<TPendingFile> &files) {
+  std::map<fs::path, std::vector<std::string>> namesByFolder;
+  for (const TPendingFile &file : files)
+    namesByFolder[file.target.parent_path()].push_back(file.target.filename().string());
+  for (const auto &[folder, names] : namesByFolder) {
+    const auto writerOf = [&names](std::string_view entry) { return WriterOfLeftover(entry, names); };
+    for (const std::string &name : platform::RemoveFilesOfEndedWriters(folder, writerOf))
+      core::LogLine("Removed " + (folder / name).string() +
+                    ", left by an interrupted save of photometric files");
+  }
+}
+
+// Where each file of the set is written: its name in the folder, or the file a link there
+// leads to, inside the folder or out of it, as every save the user names writes through a
+// link; the temporary and second names lie beside that file, so that each rename stays within
+// one folder. False, with the name and the system's reason, when a chain of links does not end.
+bool PlaceFileSet(std::vector<TPendingFile> &files, TPhotometricFilesResult &result) {
+  for (TPendingFile &file : files) {
+    std::string reason;
+    const fs::path written = platform::WrittenFileOf(file.target, reason);
+    if (written.empty()) {
+      result.status = TPhotometricFilesStatus::WriteFailed;
+      result.fileName = file.name;
+      result.reason = SystemMessage(errno);
+      return false;
+    }
+    file.shown = written == file.target ? file.name : written.string();
+    file.target = written;
+    const std::string hidden = "." + written.filename().string(), serial = Serial();
+    file.temp = written.parent_path() / (hidden + ".part-" + serial);
+    file.backup = written.parent_path() / (hidden + ".old-" + serial);
+  }
+  return true;
 }
 
 // A second name for the old file: a hard link, or a copy where the folder's file system has
@@ -205,7 +236,7 @@ bool WriteFileSet(std::vector<TPendingFile> &files, const TPhotometricFilesReque
       request.rename ? request.rename : [](const char *from, const char *to) { return ::rename(from, to); };
   const auto fail = [&](const TPendingFile &file, int error) {
     result.status = TPhotometricFilesStatus::WriteFailed;
-    result.fileName = file.name;
+    result.fileName = file.shown;
     result.reason = SystemMessage(error);
     for (TPendingFile &f : files) {
       std::error_code ec;
@@ -491,9 +522,7 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
       std::string base = setName + "_" + std::to_string(g + 1);
       SanitizeLdtFileName(base);
       const std::string ldtName = base + ".ldt", iesName = base + ".ies";
-      const std::optional<fs::path> ldtTarget = platform::SafeJoin(folder, ldtName);
-      const std::optional<fs::path> iesTarget = platform::SafeJoin(folder, iesName);
-      if (!ldtTarget || !iesTarget) {
+      if (!platform::IsPlainFileName(ldtName) || !platform::IsPlainFileName(iesName)) {
         result.status = TPhotometricFilesStatus::WriteFailed;
         result.fileName = ldtName;
         result.reason = SystemMessage(EINVAL);
@@ -520,7 +549,7 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
       }
       const std::string sideArticle = ElementArticle(parts, side.element);
       const TLooseSide looseSide{luminaire, standsFor.shown, sideArticle.empty() ? productCode : sideArticle,
-                                 ElementDrawnLength(side.element)};
+                                 ElementDrawnLength(side.element), ldtName};
       std::string ldt, reason, note;
       TEulumdatData joined;
       if (!JoinSideLdtFiles(sourceFiles, looseSide, ldt, reason, note) ||
@@ -572,25 +601,29 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
         return result;
       }
 
-      const std::string serial = Serial();
-      files.push_back({ldtName, std::move(ldt), *ldtTarget, folder / ("." + ldtName + ".part-" + serial),
-                       folder / ("." + ldtName + ".old-" + serial)});
+      files.push_back(
+          {ldtName, std::move(ldt), platform::FindNoCase(folder, ldtName).value_or(folder / ldtName)});
       if (built == iesBuilt)
-        files.push_back({iesName, std::move(ies), *iesTarget, folder / ("." + iesName + ".part-" + serial),
-                         folder / ("." + iesName + ".old-" + serial)});
+        files.push_back(
+            {iesName, std::move(ies), platform::FindNoCase(folder, iesName).value_or(folder / iesName)});
       else
         result.skipped.push_back({iesName, built, reason});
     }
   }
 
+  if (!PlaceFileSet(files, result)) {
+    result.skipped.clear();
+    return result;
+  }
   std::vector<std::string> existing;
   for (const TPendingFile &file : files) {
     struct stat st {};
     if (::lstat(file.target.c_str(), &st) != 0) continue;
-    // A folder at a name of the set is the user's: it is never moved aside or replaced.
+    // A folder at a name of the set, or where a link there leads, is the user's: it is never
+    // moved aside or replaced.
     if (S_ISDIR(st.st_mode)) {
       result.status = TPhotometricFilesStatus::WriteFailed;
-      result.fileName = file.name;
+      result.fileName = file.shown;
       result.reason = SystemMessage(EISDIR);
       result.skipped.clear();
       return result;
@@ -602,7 +635,7 @@ TPhotometricFilesResult SavePhotometricFiles(const TPhotometricFilesRequest &req
     result.skipped.clear();
     return result;
   }
-  RemoveLeftoversOfKilledSaves(folder, files);
+  RemoveLeftoversOfKilledSaves(files);
   if (!WriteFileSet(files, request, result)) {
     result.skipped.clear();
     return result;

@@ -13,8 +13,10 @@
 // earlier files as they were. Each name always holds its old or its new file, even when the
 // process is killed midway; the hidden names such a kill leaves are removed, each with a log
 // line, by the next save of the same names into the folder (hidden files of that shape beside
-// other names are left alone: they may be the user's). A folder at a name of the set is
-// refused, never moved.
+// other names are left alone: they may be the user's). A link at a name of the set stays and
+// the file it leads to is written, inside the folder or out of it, as every save the user
+// names writes through a link; a failure there names that file. A folder at a name of the set
+// (or where a link there leads) is refused, never moved.
 #pragma once
 
 #include <cstddef>

@@ -17,10 +17,10 @@ namespace fendrel::dlx {
 namespace {
 
 // Lines of the layout with one lamp set (0-based).
-constexpr std::size_t kMc = 3, kNg = 5, kName = 8, kNumber = 9, kLength = 12, kWidth = 13, kHeight = 14,
-                      kLuminousLength = 15, kLuminousWidth = 16, kFirstAreaHeight = 17, kDff = 21, kLorl = 22,
-                      kLampSets = 25, kLamps = 26, kLampType = 27, kFlux = 28, kWatts = 31, kFirstDr = 32,
-                      kDrCount = 10, kFirstAngle = 42;
+constexpr std::size_t kMc = 3, kNg = 5, kName = 8, kNumber = 9, kFileName = 10, kLength = 12, kWidth = 13,
+                      kHeight = 14, kLuminousLength = 15, kLuminousWidth = 16, kFirstAreaHeight = 17,
+                      kDff = 21, kLorl = 22, kLampSets = 25, kLamps = 26, kLampType = 27, kFlux = 28,
+                      kWatts = 31, kFirstDr = 32, kDrCount = 10, kFirstAngle = 42;
 constexpr std::size_t kNameLimit = 78;
 
 std::vector<std::string> SplitLines(const std::string &bytes) {
@@ -149,6 +149,8 @@ bool JoinSideLdtFiles(const std::vector<std::string> &files, const TLooseSide &s
                                      kNameLimit > tail.size() ? kNameLimit - tail.size() : 0);
   out[kName] = (name + tail).substr(0, kNameLimit);
   if (!side.article.empty()) out[kNumber] = platform::Utf8ToCp1252(side.article).substr(0, kNameLimit);
+  // The first source's line names that source's file, which is not in the set the user gets.
+  if (std::string own = side.fileName; SanitizeLdtFileName(own)) out[kFileName] = own;
   // A body shorter than its light (an arm's post under its board) does not bound it.
   out[kLength] = Rounded(std::max(side.bodyLength, sum(kLength)));
   out[kLuminousLength] = Rounded(sum(kLuminousLength));

@@ -10,8 +10,8 @@
 // lumens and watts the sums, and the intensities per 1000 lm, the downward flux fraction, the
 // light output ratio and the utilisation factors the sources' own weighted by their lumens,
 // which is the relative curve of their light together. Line 9 names the luminaire and what
-// the file stands for ("<luminaire> - side 1"), line 10 the side's article: the IES file built
-// from it says the same.
+// the file stands for ("<luminaire> - side 1"), line 10 the side's article, line 11 the joined
+// file's own name (not its first source's): the IES file built from it says the same.
 #pragma once
 
 #include <string>
@@ -25,6 +25,7 @@ struct TLooseSide {
   std::string standsFor; // "side 1", "pole", "Seite 1", "Mast": in the window's language
   std::string article;   // the side's part-list code; empty: the first file's number stands
   double bodyLength = 0; // mm, 0 when not known
+  std::string fileName;  // the joined file's own name; empty: the first file's name stands
 };
 
 // The files are the writer's bytes (Windows-1252, CR LF lines), one lamp set each. Line 9 keeps

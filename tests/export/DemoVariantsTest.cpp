@@ -12,6 +12,8 @@
 #include "config/GenerationLoop.h"
 #include "config/ModelOperations.h"
 #include "config/PartList.h"
+#include "core/MessageTextHook.h"
+#include "core/UnitConversions.h"
 #include "export/ExportContext.h"
 #include "export/ExportDriver.h"
 #include "export/PhotometricFiles.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <regex>
 #include <set>
@@ -150,15 +153,19 @@ TModules ModulesFitting(double L, bool t5) {
   return best;
 }
 
+// The length FEN24ST's length factor stretches its 1200 mm product to in a side of L mm: the
+// largest step of 50 mm within the side, so that its light never outgrows the body.
+double LengthFactorStep(double L) { return std::floor(L / 50) * 50; }
+
 // What a side of L mm lights: FEN24ST's files stretch its 1200 mm product over the side through
 // its length factor; the others' modules light what they cover.
 double LitLength(const std::string &aggregate, double L, bool t5) {
-  return aggregate == "FEN24ST" ? L : ModulesFitting(L, t5).Lit();
+  return aggregate == "FEN24ST" ? LengthFactorStep(L) : ModulesFitting(L, t5).Lit();
 }
 
 // The share of the 1200 mm module's flux and watts a side of L mm gives.
 double ModuleShare(const std::string &aggregate, double L, bool t5) {
-  return (aggregate == "FEN24ST" ? L : ModulesFitting(L, t5).Covered()) / 1200;
+  return (aggregate == "FEN24ST" ? LengthFactorStep(L) : ModulesFitting(L, t5).Covered()) / 1200;
 }
 
 class DemoVariantsTest : public ProductExportFixture {
@@ -575,6 +582,199 @@ TEST_F(UldVariantsTest, TheLuminaireFileSaysWhatItsPhotometricFilesSay) {
   }
 }
 
+// A side's light never outgrows its body, in millimetres and in feet: each side's loose file is
+// as long as the side's body (line 13), its light (line 16) is at most that long and has the
+// lumens and watts of that light. FEN24ST scales its 1200 mm product by the length factor of
+// the largest 50 mm step within the side (8 ft, 2438 mm, is lit as 2400 mm, never as 2450);
+// FEN24RB and FEN24EX light their sides with the modules that fit, as before. The arm keeps its
+// own rule: its board is longer than its post. Each file names its side's article (line 10) and
+// itself (line 11), every file passes the strict readers, and the luminaire file's objects of
+// each side add up to its loose file.
+TEST_F(UldVariantsTest, ASidesLightNeverOutgrowsItsBody) {
+  // The drawings, as the data home holds them, so that the bodies' lengths are known.
+  for (const auto &entry : fs::directory_iterator(fs::path(FENDREL_SOURCE_DIR) / "data/demo/symbols"))
+    if (entry.path().extension() == ".DXF") fs::copy_file(entry.path(), symbols / entry.path().filename());
+  struct TFile {
+    const char *article;
+    int length, luminousLength; // lines 13 and 16
+    double lumens, watts;       // lines 29 and 32
+  };
+  const auto feet = [](double ft) { return std::to_string(core::FeetToMm(ft)); };
+  // One row per entry of one to three lines, kept so for reading.
+  // clang-format off
+  const struct {
+    const char *what, *aggregate;
+    std::vector<std::pair<std::string, std::string>> values; // as stored: millimetres
+    bool feet;
+    std::vector<TFile> files; // in the order of the sides' first light sources
+  } rows[] = {
+      {"FEN24ST 600 mm", "FEN24ST", {{"LUNGH1", "600"}}, false,
+       {{"FN24.0600.840.015", 600, 590, 1600, 14.5}}},
+      {"FEN24ST 914 mm", "FEN24ST", {{"LUNGH1", "914"}}, false,
+       {{"FN24.0914.840.015", 914, 885, 2400, 20.5}}},
+      {"FEN24ST 2438 mm", "FEN24ST", {{"LUNGH1", "2438"}}, false,
+       {{"FN24.2438.840.015", 2438, 2360, 6400, 50.5}}},
+      {"FEN24ST 2450 mm", "FEN24ST", {{"LUNGH1", "2450"}}, false,
+       {{"FN24.2450.840.015", 2450, 2409, 6533.33, 51.5}}},
+      {"FEN24ST 4800 mm", "FEN24ST", {{"LUNGH1", "4800"}}, false,
+       {{"FN24.4800.840.015", 4800, 4720, 12800, 98.5}}},
+      {"FEN24ST L 2438 + 914 mm", "FEN24ST",
+       {{"TOPOLOGIA", "L"}, {"LUNGH1", "2438"}, {"LUNGH2", "914"}}, false,
+       {{"FN24.2438.840.015", 2438, 2360, 6400, 50.5}, {"FN24.0914.840.015", 914, 885, 2400, 20.5}}},
+      {"FEN24ST 2 ft", "FEN24ST", {{"LUNGH1", feet(2)}}, true, {{"FN24.0610.840.015", 610, 590, 1600, 14.5}}},
+      {"FEN24ST 3 ft", "FEN24ST", {{"LUNGH1", feet(3)}}, true, {{"FN24.0914.840.015", 914, 885, 2400, 20.5}}},
+      {"FEN24ST 8 ft", "FEN24ST", {{"LUNGH1", feet(8)}}, true,
+       {{"FN24.2438.840.015", 2438, 2360, 6400, 50.5}}},
+      {"FEN24ST L 8 + 3 ft", "FEN24ST", {{"TOPOLOGIA", "L"}, {"LUNGH1", feet(8)}, {"LUNGH2", feet(3)}}, true,
+       {{"FN24.2438.840.015", 2438, 2360, 6400, 50.5}, {"FN24.0914.840.015", 914, 885, 2400, 20.5}}},
+      // As before: the modules that fit, and the arm's board longer than its post.
+      {"FEN24RB 2438 mm", "FEN24RB", {{"LUNGH1", "2438"}}, false,
+       {{"FN24.2438.840.015", 2438, 2360, 6400, 53}, {"FN24.ARM.840.015", 300, 290, 800, 7}}},
+      {"FEN24RB L 8 + 3 ft", "FEN24RB", {{"TOPOLOGIA", "L"}, {"LUNGH1", feet(8)}, {"LUNGH2", feet(3)}}, true,
+       {{"FN24.2438.840.015", 2438, 2360, 6400, 53}, {"FN24.ARM.840.015", 300, 290, 800, 7},
+        {"FN24.0914.840.015", 914, 880, 2400, 20}}},
+      {"FEN24EX 2000 mm", "FEN24EX", {{"LUNGH1", "2000"}}, false,
+       {{"FN24X.2000.840.003", 2000, 1760, 4800, 40}}},
+      {"FEN24EX 7 ft", "FEN24EX", {{"LUNGH1", feet(7)}}, true,
+       {{"FN24X.2134.840.003", 2134, 2030, 5600, 49}}},
+      {"FEN24EX 3 ft", "FEN24EX", {{"LUNGH1", feet(3)}}, true, {{"FN24X.0914.840.003", 914, 880, 2400, 20}}},
+  };
+  // clang-format on
+  int index = 0;
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    core::ProgramSettings().UnitaMisura = row.feet ? 1 : 0;
+    TVariant v{row.what, row.aggregate, {}, {}, {}, 0, 0, 0};
+    for (const auto &[code, value] : row.values)
+      v.values.emplace_back(code.c_str(), value.c_str());
+    Configure(v);
+    if (HasFatalFailure()) return;
+    SendToProject(); // the first export after loading brings the attribute values up to date
+    const fs::path uld = SendToProject();
+    ASSERT_FALSE(uld.empty());
+    const std::vector<std::string> uldCheck = fendrel::test::CheckUldFile(uld.string());
+    ASSERT_FALSE(uldCheck.empty());
+    EXPECT_EQ(uldCheck.back(), "ok") << ::testing::PrintToString(uldCheck);
+    std::map<int, std::pair<double, double>> perElement; // the .uld's lumens and watts
+    for (const auto &o : ReadUld(uld).objects) {
+      perElement[ElementOfFile(o.file)].first += std::stod(o.flux);
+      perElement[ElementOfFile(o.file)].second += std::stod(o.systemPower);
+    }
+    const std::vector<int> lit = LitElements();
+
+    const fs::path out = dir / fmt::format("sides-{}", ++index);
+    fs::create_directories(out);
+    TPhotometricFilesRequest request;
+    request.folder = out.string();
+    request.issueDate = "2026-12-16";
+    request.feet = row.feet;
+    TPhotometricFilesResult result;
+    {
+      core::ScopedLogCapture quiet;
+      result = SavePhotometricFiles(request);
+    }
+    ASSERT_EQ(result.status, TPhotometricFilesStatus::Saved) << result.fileName << ": " << result.reason;
+    ASSERT_EQ(result.files.size(), 2 * row.files.size()) << ::testing::PrintToString(result.files);
+    ASSERT_EQ(lit.size(), row.files.size());
+    for (std::size_t k = 0; k < row.files.size(); ++k) {
+      const TFile &want = row.files[k];
+      const std::string name = result.files[2 * k];
+      SCOPED_TRACE(name);
+      ASSERT_EQ(Check((out / name).string()).front(), "ok");
+      ASSERT_EQ(Check((out / result.files[2 * k + 1]).string()).front(), "ok");
+      const std::vector<std::string> l = Lines((out / name).string());
+      ASSERT_GT(l.size(), 32u);
+      std::string own = name;
+      SanitizeLdtFileName(own);
+      EXPECT_EQ(l[9], want.article);
+      EXPECT_EQ(l[10], own);
+      EXPECT_EQ(std::stoi(l[12]), want.length);
+      EXPECT_EQ(std::stoi(l[15]), want.luminousLength);
+      if (std::string(want.article).find(".ARM.") == std::string::npos) {
+        EXPECT_LE(std::stoi(l[15]), std::stoi(l[12]));
+      }
+      EXPECT_NEAR(std::stod(l[28]), want.lumens, 0.011);
+      EXPECT_NEAR(std::stod(l[31]), want.watts, 0.011);
+      EXPECT_NEAR(perElement[lit[k]].first, std::stod(l[28]), 0.011) << "the .uld's lumens";
+      EXPECT_NEAR(perElement[lit[k]].second, std::stod(l[31]), 0.011) << "the .uld's watts";
+    }
+  }
+}
+
+// FEN24RB's arm has its photometry computed with every light source: after the window's rebuild
+// and an export, the arm's entry in the working instance carries its light source's curve, never
+// the code of a calculation that found no curve, and no calculation failed on the way.
+TEST_F(DemoVariantsTest, TheArmsPhotometryIsComputedWithEveryLightSource) {
+  const struct {
+    const char *what;
+    std::vector<std::pair<const char *, const char *>> values;
+    const char *curve;
+  } cases[] = {
+      {"LED 4000 K", {}, "FN24O840"},
+      {"LED 3000 K", {{"SORG", "L830"}}, "FN24O830"},
+      {"LED 4000 K CRI 90", {{"SORG", "L940"}}, "FN24O840"},
+      {"T5", {{"TIPOLAMP", "FL"}, {"SORG", "T528"}}, "FN24IR840"},
+  };
+  // The working instances and the luminaire type the session and the window's export give them,
+  // and the folder the calculation writes its curve files into, as the data home has it.
+  core::ProgramSettings().TempDir = (dir / "Temp").string();
+  fs::create_directories(dir / "Temp");
+  ASSERT_TRUE(photometry::InstAllocInstance(photometry::kWorkingInstance));
+  ASSERT_TRUE(photometry::InstAllocInstance(photometry::kWorkingInstance2));
+  int type = -1;
+  ASSERT_TRUE(photometry::InstNewLuminaireType(type));
+  photometry::InstanceStore().currentLuminaireType = type;
+  // What the calculations report to the window ("The photometric calculation failed."); the hook
+  // goes before what it fills.
+  std::vector<std::string> shown;
+  core::MessageTextHook = [&shown](const std::string &text) { shown.push_back(text); };
+  const std::unique_ptr<void, void (*)(void *)> unhook(&shown,
+                                                       [](void *) { core::MessageTextHook = nullptr; });
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    Configure({c.what, "FEN24RB", c.values, {}, {}, 0, 0, 0});
+    if (HasFatalFailure()) break;
+    // The window's rebuild computes the working instances again, the export follows.
+    std::vector<std::string> log;
+    {
+      core::ScopedLogCapture capture;
+      PrepareAsTheWindowDoes();
+      log = capture.Lines();
+    }
+    const bool exported = !SendToProject().empty();
+    log.insert(log.end(), exportLog.begin(), exportLog.end());
+    EXPECT_TRUE(exported);
+
+    const int arm = T().FindElementIndexed("ARM");
+    ASSERT_GE(arm, 1);
+    photometry::TLuminaireInstance *instance = nullptr;
+    ASSERT_TRUE(photometry::InstGetInstance(photometry::kWorkingInstance, instance) && instance);
+    int armEntries = 0;
+    for (int k = 0; k < instance->sourceCount; ++k) {
+      const photometry::InstanceSourceEntry &entry = instance->sources[static_cast<std::size_t>(k)];
+      if (T().Source(entry.sourceNumber).element != arm) continue;
+      ++armEntries;
+      photometry::PhotometryEntryRecord *photometry = nullptr;
+      ASSERT_TRUE(photometry::InstGetPhotometryEntry(entry.photometryEntry, photometry));
+      EXPECT_EQ(photometry->curveCode, c.curve);
+      // The light of the arm's own lamp (one 300 mm board or T5 tube), not the body's, within the
+      // product's photometric coefficient (0.98 for CRI 90).
+      const int slot = ExportContext().SourceSlots[static_cast<std::size_t>(entry.sourceNumber)];
+      ASSERT_GE(slot, 1);
+      const double flux = ExportContext().SourceExports[static_cast<std::size_t>(slot)].totalFlux;
+      EXPECT_NEAR(photometry->fluxCoefficient * 1000, flux, 0.03 * flux);
+    }
+    EXPECT_EQ(armEntries, 1);
+    EXPECT_TRUE(shown.empty()) << shown.size() << " calculations failed";
+    EXPECT_FALSE(log.empty());
+    for (const std::string &line : log) {
+      EXPECT_EQ(line.find("XXXXXXXXX"), std::string::npos) << line;
+      EXPECT_EQ(line.find("nuova non corretta"), std::string::npos) << line;
+    }
+  }
+}
+
 // The outdoor lines are lit for emergency only, in every luminaire that offers one: FE24 in
 // FEN24RB and FEN24ST, FEN24EX's in-ground FY24. The indoor lines keep their normal light.
 TEST_F(DemoVariantsTest, TheOutdoorLinesAreLitForEmergencyOnly) {
@@ -618,10 +818,10 @@ TEST_F(DemoVariantsTest, EveryLineHasItsPhotoAndItsDrawing) {
 
 // Every length a side accepts, in steps of 150 mm and at a few odd values, stays as set: its
 // code carries it, and its files' luminous lengths add up to what the modules that fit in it
-// light (FEN24ST: to the side, through its length factor), their flux and watts to the modules'
-// share of the 1200 mm module's within 10 % (the modules differ a little in efficacy; the 8 W
-// tubes of the 300 mm T5 module and their ballast draw a quarter more per metre than the 28 W
-// ones).
+// light (FEN24ST: to the largest 50 mm step within the side, through its length factor), their
+// flux and watts to the modules' share of the 1200 mm module's within 10 % (the modules differ a
+// little in efficacy; the 8 W tubes of the 300 mm T5 module and their ballast draw a quarter
+// more per metre than the 28 W ones).
 TEST_F(DemoVariantsTest, EveryAllowedLengthIsKeptAndLitByTheModulesThatFit) {
   const struct {
     const char *what, *aggregate;

@@ -7,6 +7,8 @@
 #include "IesAgreement.h"
 #include "ProductExportFixture.h"
 
+#include "config/GenerationLoop.h"
+#include "config/ModelOperations.h"
 #include "export/ExportContext.h"
 #include "export/ExportDriver.h"
 #include "export/IesWriter.h"
@@ -487,6 +489,147 @@ TEST_F(PhotometricFilesTest, EveryNameHoldsItsOldOrNewFileWhateverInterruptsTheS
   EXPECT_TRUE(SameFiles(FolderFiles(taken), before));
   EXPECT_TRUE(fs::is_directory(taken / names.files.back() / "inside"));
   fs::remove_all(taken);
+}
+
+// Each loose file names itself on line 11, also where the first source of its side is not the
+// file's number: FEN24RB in an L of 2400 + 900 mm lights side 1 with the export's slots 1 and
+// 3, its arm with slot 2 and side 2 with slot 4, in the files _1, _2 and _3. The luminaire
+// file's own SOURCE_n.LDT keep their names.
+TEST_F(PhotometricFilesTest, EachLooseFileNamesItselfAndTheLuminaireFilesKeepTheirNames) {
+  ASSERT_TRUE(Load("FEN24RB"));
+  {
+    core::ScopedLogCapture quiet;
+    config::RunGenerationLoop();
+    for (const auto &[code, value] : {std::pair{"TOPOLOGIA", "L"}, {"LUNGH1", "2400"}, {"LUNGH2", "900"}}) {
+      const int a = config::FindAttribute(code);
+      ASSERT_GE(a, 1) << code;
+      config::SetAttributeValue(a, value);
+      config::RunGenerationLoop();
+    }
+  }
+  PrepareAsTheWindowDoes();
+  window.body = window.line = "FN24";
+  window.box = {-600, -40, -30, 600, 40, 0};
+  const auto lines = [](const std::string &bytes) {
+    std::vector<std::string> split;
+    for (std::size_t pos = 0, end; pos < bytes.size(); pos = end + 2) {
+      end = bytes.find("\r\n", pos);
+      if (end == std::string::npos) end = bytes.size();
+      split.push_back(bytes.substr(pos, end - pos));
+    }
+    return split;
+  };
+
+  SendToProject(); // the first export after loading brings the attribute values up to date
+  const fs::path uld = SendToProject();
+  ASSERT_FALSE(uld.empty());
+  const std::map<std::string, std::string> embedded = EmbeddedFiles(uld);
+  // Side 1's two modules are the export's slots 1 and 3.
+  config::TAggregateTables &t = config::Aggregate();
+  const std::vector<int> &slotOf = ExportContext().SourceSlots;
+  ASSERT_EQ(ExportContext().SourceCount, 4);
+  std::map<int, int> elementOfSlot;
+  for (std::size_t s = 1; s < slotOf.size(); ++s)
+    if (slotOf[s] >= 1) elementOfSlot[slotOf[s]] = t.Source(static_cast<int>(s)).element;
+  ASSERT_EQ(elementOfSlot.size(), 4u);
+  EXPECT_EQ(elementOfSlot[1], elementOfSlot[3]);
+  EXPECT_NE(elementOfSlot[4], elementOfSlot[1]);
+  EXPECT_NE(elementOfSlot[4], elementOfSlot[2]);
+  for (int n = 1; n <= 4; ++n) {
+    const std::string name = "SOURCE_" + std::to_string(n) + ".LDT";
+    ASSERT_EQ(embedded.count(name), 1u) << name;
+    const std::vector<std::string> l = lines(embedded.at(name));
+    ASSERT_GT(l.size(), 10u) << name;
+    EXPECT_EQ(l[10], name);
+  }
+
+  const TPhotometricFilesResult result = Save(out);
+  ASSERT_EQ(result.status, TPhotometricFilesStatus::Saved) << result.fileName << ": " << result.reason;
+  ASSERT_EQ(result.files.size(), 6u);
+  for (std::size_t k = 1; k <= 3; ++k) {
+    const std::string ldt = result.files[2 * (k - 1)];
+    SCOPED_TRACE(ldt);
+    EXPECT_EQ(ldt.substr(ldt.size() - 6), "_" + std::to_string(k) + ".ldt");
+    std::string own = ldt;
+    ASSERT_TRUE(SanitizeLdtFileName(own));
+    const std::vector<std::string> l = Lines((out / ldt).string());
+    ASSERT_GT(l.size(), 10u);
+    EXPECT_EQ(l[10], own);
+  }
+}
+
+// A link the user put at a name of the set stays and the file it leads to gets the new bytes,
+// whether that file lies in the folder or out of it, as with every save the user names; where
+// that file cannot be written, the failure names it with the system's reason and the folder
+// keeps what it held.
+TEST_F(PhotometricFilesTest, ALinkAtANameIsWrittenThroughAndStays) {
+  ASSERT_TRUE(Prepare("FEN24ST", "FN24"));
+  const TPhotometricFilesResult names = Save(out);
+  ASSERT_EQ(names.status, TPhotometricFilesStatus::Saved) << names.reason;
+  ASSERT_EQ(names.files.size(), 2u);
+  const std::map<std::string, std::string> fresh = FolderFiles(out);
+  const std::string ldt = names.files[0];
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+
+  const struct {
+    const char *what;
+    fs::path link;   // what the link at the name says
+    fs::path target; // the file it leads to, relative to the test's folder
+  } written[] = {
+      {"inside the folder", "mine.ldt", "inside/mine.ldt"},
+      {"leading out of it", elsewhere / "mine.ldt", "elsewhere/mine.ldt"},
+  };
+  for (const auto &c : written) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir / "inside", target = dir / c.target;
+    fs::create_directories(folder);
+    // The user's earlier file: an EULUMDAT file of another maker.
+    std::string earlier = fresh.at(ldt);
+    earlier.replace(0, earlier.find("\r\n"), "Another maker");
+    ASSERT_TRUE(platform::WriteFileAtomically(target, earlier));
+    fs::create_symlink(c.link, folder / ldt);
+    asked.clear();
+    const TPhotometricFilesResult result = Save(folder);
+    ASSERT_EQ(result.status, TPhotometricFilesStatus::Saved) << result.fileName << ": " << result.reason;
+    EXPECT_EQ(asked, std::vector<std::vector<std::string>>{{ldt}});
+    ASSERT_TRUE(fs::is_symlink(folder / ldt));
+    EXPECT_EQ(fs::read_symlink(folder / ldt), c.link);
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(target, bytes));
+    EXPECT_TRUE(bytes == fresh.at(ldt)) << "the linked file keeps other bytes";
+    // Nothing of the save is left beside the file it wrote.
+    for (const auto &entry : fs::directory_iterator(target.parent_path()))
+      EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    fs::remove_all(folder);
+    fs::remove(target);
+  }
+
+  fs::create_directories(dir / "a-folder");
+  const struct {
+    const char *what;
+    fs::path link;
+    int error;
+  } refused[] = {
+      {"into a folder that is not there", dir / "no-such-folder" / "mine.ldt", ENOENT},
+      {"to a folder", dir / "a-folder", EISDIR},
+  };
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir / "refused";
+    fs::create_directories(folder);
+    fs::create_symlink(c.link, folder / ldt);
+    const TPhotometricFilesResult result = Save(folder);
+    EXPECT_EQ(result.status, TPhotometricFilesStatus::WriteFailed);
+    EXPECT_EQ(result.fileName, c.link.string());
+    EXPECT_EQ(result.reason, std::generic_category().message(c.error));
+    EXPECT_TRUE(fs::is_symlink(folder / ldt));
+    EXPECT_EQ(fs::read_symlink(folder / ldt), c.link);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+    EXPECT_TRUE(fs::is_empty(dir / "a-folder"));
+    fs::remove_all(folder);
+  }
 }
 
 // A save takes along the hidden names a killed save of the same files left, each with a log

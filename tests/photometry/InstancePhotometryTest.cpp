@@ -99,8 +99,10 @@ TEST_F(InstancePhotometryTest, DescriptorWithoutEnabledSourceOrTuples) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(entries[0].tuple, -1);
   EXPECT_EQ(config::Aggregate().Photometry(up).currentCode, "FN24UD840");
-  // PH_ARM has a source on ARM and no tuples: its default code, tuple 0.
+  // PH_ARM, taken without its one row, has a source on ARM and no tuples: its default code,
+  // tuple 0.
   const int arm = Photometry("PH_ARM");
+  config::Aggregate().Photometry(arm).tupleCount = 0;
   bool armEnabled = false;
   for (int s = 1; s < config::Aggregate().counts.sourceCount; ++s)
     if (config::Aggregate().Source(s).photometry == arm)

@@ -71,6 +71,12 @@ protected:
     EXPECT_EQ(window->Action("muSalvafileDIALux")->isEnabled(), button);
     return button;
   }
+  // The arm's photometry by its default file alone: without the one row its tuple formula
+  // needs, the formula does not run and the default stands.
+  void ArmCurve(const char *file) {
+    T().Photometry(arm).tupleCount = 0;
+    T().Photometry(arm).defaultFile = file;
+  }
   // The main photometry with one tuple naming the curve file, chosen without a formula.
   config::PhotometricTupleRecord &MainWithOneTuple(const char *file) {
     config::PhotometricTupleRecord &p = T().Photometry(main);
@@ -215,14 +221,14 @@ TEST_F(PhotometryPageOnDemo, TheCheckFindsACurveUnderEitherSuffix) {
 
 TEST_F(PhotometryPageOnDemo, AnUnreadablePhotometrySetsTheErrorShows3821AndDisablesTheExports) {
   // A curve found only with "_E" on an interior aggregate: listed, readable, drawn.
-  T().Photometry(arm).defaultFile = "FN24E840";
+  ArmCurve("FN24E840");
   window->RefreshAnglesAndPhotometries();
   EXPECT_FALSE(config::GenerationError);
   EXPECT_EQ(window->Composition().CurrentPhotometryCode, "FN24E840");
   EXPECT_EQ(window->Composition().PhotometryShown, 1);
   EXPECT_TRUE(ExportsEnabled());
 
-  T().Photometry(arm).defaultFile = "NOPE";
+  ArmCurve("NOPE");
   window->RefreshAnglesAndPhotometries();
   EXPECT_TRUE(config::GenerationError);
   EXPECT_EQ(config::GenerationMessage, core::TradText(3821));
@@ -251,7 +257,7 @@ TEST_F(PhotometryPageOnDemo, TheExportButtonSaysWhereItSendsAndWhyItIsOff) {
   ASSERT_TRUE(ExportsEnabled());
   EXPECT_EQ(hint(), core::TradText(204032));
 
-  T().Photometry(arm).defaultFile = "NOPE";
+  ArmCurve("NOPE");
   window->RefreshAnglesAndPhotometries();
   ASSERT_FALSE(ExportsEnabled());
   EXPECT_EQ(hint(), core::TradText(204032) + "\n" + core::TradText(3821));

@@ -287,9 +287,10 @@ CONSTRAINTS 2
  VITI LUNGH1 1200..4800 \OR\ 600
 END
 
-/ The length factors of the photometric files: each side's length in steps of 50 mm, which a
-/ formula keeps in step with LUNGH1 and LUNGH2; the list coefficient of the value scales the
-/ 1200 mm product's lengths, flux and watts to the side's (PH_MAIN on side 1, PH_SIDE2 on 2).
+/ The length factors of the photometric files: the largest step of 50 mm within each side's
+/ length, which a formula keeps in step with LUNGH1 and LUNGH2; the list coefficient of the
+/ value scales the 1200 mm product's lengths, flux and watts to that step's, a light never
+/ longer than its body (PH_MAIN on side 1, PH_SIDE2 on 2).
 / Helpers, not choices: hidden in the window (flag 4) and left out of the technical
 / description (flag 2).
 ATTRIB

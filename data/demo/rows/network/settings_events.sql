@@ -136,10 +136,10 @@ T', 'The mounting of group 1, described by the name of its picture'),
   ('*', 'BV_FORMULA', 'F_SRC', '', '', '(FEN_MODULE_SOURCE "BODY" LUNGH1 (if (= SOURCEN$ 1) 1 (- SOURCEN$ 1)) "PH_MAIN" -30 -1)', 'Module k of side 1 at its place along the body (source 1, then sources 3 to 17); off without a lamp'),
   ('*', 'BV_FORMULA', 'F_SRC2', '', '', '(FEN_MODULE_SOURCE "SIDE2" LUNGH2 (- SOURCEN$ 17) "PH_MAIN" -30 -1)', 'Module k of side 2 (sources 18 to 33); off without a lamp'),
   ('*', 'BV_FORMULA', 'F_ST_LUNGHF', '', '', '(setq DEFAULT$
-  (strcat "K" (FEN_PAD (* 50 (fix (+ (/ (max 600 (min 4800 (FEN_MM (if (equal ATTRIB$ "LUNGHF") LUNGH1 LUNGH2))))
-                                     50.0) 0.5))))))
+  (strcat "K" (FEN_PAD (* 50 (fix (/ (max 600 (min 4800 (FEN_MM (if (equal ATTRIB$ "LUNGHF") LUNGH1 LUNGH2))))
+                                     50.0))))))
 (setq ON$ (list DEFAULT$))
-T', 'The side''s length to the nearest 50 mm, the key of its length factor'),
+T', 'The largest 50 mm step not above the side''s length, the key of its length factor: the light it scales to never outgrows the body (8 ft, 2438 mm, gives K2400)'),
   ('*', 'BV_FORMULA', 'F_ST_LUNGH', '', '', '(if (FEN_IS SORG "T528")
   (progn
     (setq MIN$ 1200 MAX$ 1200)
@@ -196,9 +196,10 @@ T', 'The source constraints of FEN24ST.lds (L940 only on FN24, T528 only with FL
       (list "COLOR" COLORE)
       (list "QTY" 1)
       (list "HOLDER2" 1))', 'The arm carries one 300 mm board (or T5 tube) of the body''s light source'),
-  ('*', 'BV_FORMULA', 'F_ARM_TUPLE', '', '', '(cond ((FEN_IS SORG "T528") (list 1 "FN24IR840" 1.0 0.0 0.0))
-      ((FEN_IS SORG "L830") (list 1 "FN24O830" 1.0 0.0 0.0))
-      (T (list 1 "FN24O840" 1.0 0.0 0.0)))', 'The arm''s curve: its light source''s (the arm''s photometries have no rows, so their default curve, which the source formula chose, stands)'),
+  ('*', 'BV_FORMULA', 'F_ARM_TUPLE', '', '', '(if (equal SOURCE$ "ARM")
+  (cond ((FEN_IS SORG "T528") (list 1 "FN24IR840" 1.0 0.0 0.0))
+        ((FEN_IS SORG "L830") (list 1 "FN24O830" 1.0 0.0 0.0))
+        (T (list 1 "FN24O840" 1.0 0.0 0.0))))', 'The arm''s curve: its light source''s, on the arm''s own source only (the others keep their own photometry''s row); the formula runs because each arm photometry has one row of any line with that curve'),
   ('*', 'BV_FORMULA', 'F_SRC_ARM', '', '', '(list "ARM" 40 0 -25 0 0 -1
       (cond ((FEN_IS SORG "T528") "PH_ARMT5") ((FEN_IS SORG "L830") "PH_ARM830") (T "PH_ARM")))', 'Arm source moved; its photometry is its light source''s: PH_ARMT5 with the T5 tube, PH_ARM830 with 3000 K, PH_ARM otherwise'),
   ('*', 'BV_FORMULA', 'F_TUPLE', '', '', '(cond ((FEN_IS SORG "T528") (list 5 "FN24IR840" 1.0 0.0 0.0))

@@ -487,21 +487,29 @@ VALUES 6
  NESSUNA N_A FN24UD840
 END
 
+/ The arm's curve follows its light source: its source formula names PH_ARM830 with the
+/ 3000 K boards and PH_ARMT5 with the T5 tube. Each has one row of any line with its default
+/ curve: the tuple formula that gives the arm its product from its own code and lamp
+/ (F_ARM_TUPLE) runs only for a photometry with rows, and without a row the arm's photometry
+/ would never be computed.
 FOTOM
 NAME PH_ARM
 TDESCRIPTION 520302
 DESCRIPTION Fotometria del braccio
 DEFAULT FN24O840
  ATTRIB LINEA
+VALUES 1
+ * FN24O840
 END
 
-/ The arm's curve follows its light source: its source formula names PH_ARM830 with the
-/ 3000 K boards and PH_ARMT5 with the T5 tube.
 FOTOM
 NAME PH_ARM830
 TDESCRIPTION 520307
 DESCRIPTION Fotometria del braccio 3000 K
 DEFAULT FN24O830
+ ATTRIB LINEA
+VALUES 1
+ * FN24O830
 END
 
 FOTOM
@@ -509,6 +517,9 @@ NAME PH_ARMT5
 TDESCRIPTION 520306
 DESCRIPTION Fotometria del braccio T5
 DEFAULT FN24IR840
+ ATTRIB LINEA
+VALUES 1
+ * FN24IR840
 END
 
 FOTOM
