@@ -4,14 +4,16 @@
 #include "core/ProgramFrame.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
+#include "support/EventWait.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -27,24 +29,24 @@ using fendrel::test::TempDir;
 
 namespace {
 
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+QString Q(const fs::path &p) { return QString::fromStdString(p.string()); }
 
-std::string ReadText(const fs::path& file) {
+std::string ReadText(const fs::path &file) {
   std::string text;
   fendrel::platform::ReadWholeFile(file, text);
   return text;
 }
 
 // The lines of every log file of a folder.
-std::string LogsOf(const fs::path& folder) {
+std::string LogsOf(const fs::path &folder) {
   std::string all;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
+  for (const auto &entry : fs::directory_iterator(folder, ec))
     if (entry.path().extension() == ".LOG") all += ReadText(entry.path());
   return all;
 }
 
-QString FindTool(const QString& name) {
+QString FindTool(const QString &name) {
   QString found = QStandardPaths::findExecutable(name);
   if (found.isEmpty())
     found = QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
@@ -62,7 +64,7 @@ public:
     if (QProcess::execute(useradd, {"--system", "--user-group", "--no-create-home", "--shell",
                                     "/usr/sbin/nologin", QString::fromStdString(name_)}) != 0)
       return;
-    if (const passwd* pw = ::getpwnam(name_.c_str())) {
+    if (const passwd *pw = ::getpwnam(name_.c_str())) {
       uid_ = pw->pw_uid;
       gid_ = pw->pw_gid;
       created_ = true;
@@ -71,11 +73,11 @@ public:
   ~ThrowAwayAccount() {
     if (created_) QProcess::execute(FindTool("userdel"), {QString::fromStdString(name_)});
   }
-  ThrowAwayAccount(const ThrowAwayAccount&) = delete;
-  ThrowAwayAccount& operator=(const ThrowAwayAccount&) = delete;
+  ThrowAwayAccount(const ThrowAwayAccount &) = delete;
+  ThrowAwayAccount &operator=(const ThrowAwayAccount &) = delete;
 
   bool Created() const { return created_; }
-  const std::string& Name() const { return name_; }
+  const std::string &Name() const { return name_; }
   uid_t Uid() const { return uid_; }
   gid_t Gid() const { return gid_; }
 
@@ -89,20 +91,20 @@ private:
 // A listening socket another account leaves at a path, open for anyone to connect to.
 class PlantedListener {
 public:
-  explicit PlantedListener(const fs::path& path) : path_(path) {
+  explicit PlantedListener(const fs::path &path) : path_(path) {
     fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
-    ok_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+    ok_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0 &&
           ::listen(fd_, 8) == 0 && ::chmod(path.c_str(), 0777) == 0;
   }
   ~PlantedListener() {
     if (fd_ >= 0) ::close(fd_);
     ::unlink(path_.c_str());
   }
-  PlantedListener(const PlantedListener&) = delete;
-  PlantedListener& operator=(const PlantedListener&) = delete;
+  PlantedListener(const PlantedListener &) = delete;
+  PlantedListener &operator=(const PlantedListener &) = delete;
   bool Ok() const { return ok_; }
 
 private:
@@ -112,12 +114,12 @@ private:
 };
 
 // The single-instance socket's file name for a title, as the program names it.
-std::string SocketFileName(const QString& title) {
+std::string SocketFileName(const QString &title) {
   QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
   return "zelvoro-fendrel-" + hash.toStdString() + ".sock";
 }
 
-std::string ValueAfter(const std::string& output, const std::string& label) {
+std::string ValueAfter(const std::string &output, const std::string &label) {
   auto at = output.find(label + " ");
   if (at == std::string::npos) return {};
   auto end = output.find('\n', at);
@@ -165,7 +167,7 @@ TEST(SecondAccountTest, TemporaryFolderTakenFirstByOthersIsRefusedAndTheProgramS
   std::unique_ptr<PlantedListener> listener;
 
   struct Case {
-    const char* what;
+    const char *what;
     std::function<void()> plant;
   } cases[] = {
       {"a folder of another account with a listening socket in it",
@@ -190,11 +192,11 @@ TEST(SecondAccountTest, TemporaryFolderTakenFirstByOthersIsRefusedAndTheProgramS
        }},
   };
 
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     listener.reset();
     fs::remove_all(planted);
-    for (const auto& entry : fs::directory_iterator(home))
+    for (const auto &entry : fs::directory_iterator(home))
       fs::remove_all(entry.path());
     c.plant();
 
@@ -237,8 +239,10 @@ class XvfbDisplay {
 public:
   XvfbDisplay() {
     server_.start(FindTool("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    if (!server_.waitForStarted(10000)) return;
-    for (int i = 0; i < 100 && !server_.canReadLine(); ++i)
+    if (!server_.waitForStarted(fendrel::test::kEventWaitLimitMs)) return;
+    // The server writes its display number once it takes connections.
+    QDeadlineTimer deadline(fendrel::test::kEventWaitLimitMs);
+    while (!server_.canReadLine() && !deadline.hasExpired())
       server_.waitForReadyRead(100);
     QByteArray number = server_.readLine().trimmed();
     if (!number.isEmpty()) display_ = ":" + QString::fromLatin1(number);
@@ -248,9 +252,9 @@ public:
     if (!server_.waitForFinished(5000)) server_.kill();
     server_.waitForFinished(5000);
   }
-  XvfbDisplay(const XvfbDisplay&) = delete;
-  XvfbDisplay& operator=(const XvfbDisplay&) = delete;
-  const QString& Display() const { return display_; }
+  XvfbDisplay(const XvfbDisplay &) = delete;
+  XvfbDisplay &operator=(const XvfbDisplay &) = delete;
+  const QString &Display() const { return display_; }
 
 private:
   QProcess server_;
@@ -260,12 +264,12 @@ private:
 // The account a real program on a display runs in: its folders under base (the runtime folder
 // private to it) and an environment that names them, the data home and the display, with none
 // of the caller's data sources, registry stores or Qt platform.
-QProcessEnvironment AccountOnDisplay(const fs::path& base, const fs::path& data, const QString& display) {
-  for (const char* folder : {"run", "config", "home", "tmp"})
+QProcessEnvironment AccountOnDisplay(const fs::path &base, const fs::path &data, const QString &display) {
+  for (const char *folder : {"run", "config", "home", "tmp"})
     fs::create_directory(base / folder);
   ::chmod((base / "run").c_str(), 0700);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"ODBCINI", "FENDREL_REGISTRY_USER", "FENDREL_REGISTRY_MACHINE", "QT_QPA_PLATFORM"})
+  for (const char *name : {"ODBCINI", "FENDREL_REGISTRY_USER", "FENDREL_REGISTRY_MACHINE", "QT_QPA_PLATFORM"})
     env.remove(name);
   env.insert("DISPLAY", display);
   env.insert("FENDREL_HOME", Q(data));
@@ -278,7 +282,7 @@ QProcessEnvironment AccountOnDisplay(const fs::path& base, const fs::path& data,
 }
 
 // Waits for a line in the program's log (the event), or for the program to end without it.
-bool WaitForText(const fs::path& file, const std::string& text, QProcess& program, int milliseconds) {
+bool WaitForText(const fs::path &file, const std::string &text, QProcess &program, int milliseconds) {
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() < milliseconds) {
@@ -314,14 +318,16 @@ TEST(TerminationTest, SigtermClosesTheProgramAsFileExitDoes) {
     const fs::path log = data / "fendrel-configurator.LOG";
 
     struct Case {
-      const char* what;
+      const char *what;
       QStringList arguments;
-      const char* waitFor; // the log line after which the signal comes
+      const char *waitFor; // the log line after which the signal comes
     } cases[] = {
         {"the main window shown", {}, "Init graphic 12!"}, // the last line of its catalogue start
-        {"a message box of the window's show open", {Q(huge)}, "OpenConfigurationFile: The configuration file"},
+        {"a message box of the window's show open",
+         {Q(huge)},
+         "OpenConfigurationFile: The configuration file"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
       SCOPED_TRACE(c.what);
       // Settings the close writes back, a password file left readable by others, work files.
       std::string text = ReadText(ini);
@@ -448,7 +454,7 @@ TEST(TerminationTest, AnOversizedRegistryStoreIsLeftAsItIs) {
 TEST(TerminationTest, SigtermEndsAStartThatWaitsInAMessageBox) {
   const std::string mark = fendrel::test::NewTestProcessMark();
   TempDir base;
-  for (const char* folder : {"run", "config", "home", "tmp", "data"})
+  for (const char *folder : {"run", "config", "home", "tmp", "data"})
     fs::create_directory(base / folder);
   ::chmod((base / "run").c_str(), 0700);
   auto bus = std::make_unique<fendrel::test::PrivateSessionBus>(base.Path(), mark);
@@ -458,25 +464,27 @@ TEST(TerminationTest, SigtermEndsAStartThatWaitsInAMessageBox) {
 
   std::string random(4096, '\0');
   std::mt19937 bytes(7);
-  for (char& c : random) c = static_cast<char>(bytes());
+  for (char &c : random)
+    c = static_cast<char>(bytes());
   struct Case {
-    const char* what;
+    const char *what;
     std::string text;
     std::string named; // the log's line about the ini
   } cases[] = {
       {"empty", "", "The ini file " + ini.string() + " is empty"},
       {"random bytes", random, "The ini file " + ini.string() + " holds no section (it is not an ini file)"},
-      {"no [Database] section", "[Brivane]\nLogin=Brivane\n", "The ini file " + ini.string() + " has no [Database] section"},
+      {"no [Database] section", "[Brivane]\nLogin=Brivane\n",
+       "The ini file " + ini.string() + " has no [Database] section"},
       {"an unknown engine", "[Database]\nNetDatabaseDriverName=ORACLE\n",
        "Unknown database engine/driver: NetDatabaseDriverName=ORACLE in [Database] of " + ini.string()},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(log);
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << c.text;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"ODBCINI", "FENDREL_REGISTRY_MACHINE", "DISPLAY"})
+    for (const char *name : {"ODBCINI", "FENDREL_REGISTRY_MACHINE", "DISPLAY"})
       env.remove(name);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("FENDREL_HOME", Q(data));
@@ -506,7 +514,8 @@ TEST(TerminationTest, SigtermEndsAStartThatWaitsInAMessageBox) {
     ASSERT_TRUE(ended) << "SIGTERM did not end the start";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 2) << program.readAll().toStdString();
-    EXPECT_NE(ReadText(log).find("Termination signal 15 received during the start; ending"), std::string::npos)
+    EXPECT_NE(ReadText(log).find("Termination signal 15 received during the start; ending"),
+              std::string::npos)
         << ReadText(log);
     EXPECT_FALSE(fs::exists(base / "run" / SocketFileName(fendrel::core::kProductTitle))) << "socket removed";
   }
