@@ -36,7 +36,7 @@ endfunction()
 #   PROPERTIES ...    more test properties, as name value pairs
 #   ONE_TEST test     one CTest test named test runs the whole executable (its cases follow
 #                     each other) in place of one CTest test per GoogleTest case
-#   TIMEOUT seconds   with ONE_TEST: that test's time limit
+#   TIMEOUT seconds   the time limit of the one test (ONE_TEST) or of each discovered test
 #   NO_STATE_GUARD    no reset between tests: they run one after the other inside the running
 #                     program, whose state they share
 function(fendrel_test)
@@ -103,6 +103,14 @@ function(fendrel_test)
       list(APPEND properties ENVIRONMENT "${env}")
     endif()
     gtest_discover_tests(${FT_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    # gtest_discover_tests would take TIMEOUT among the properties for its own discovery limit:
+    # the limit is set on the discovered tests by a file CTest reads after the discovered list.
+    if(FT_TIMEOUT)
+      set(limit_file ${CMAKE_CURRENT_BINARY_DIR}/${FT_NAME}_timeout.cmake)
+      file(WRITE ${limit_file} "if(${FT_NAME}_TESTS)\n"
+        "  set_tests_properties(\${${FT_NAME}_TESTS} PROPERTIES TIMEOUT ${FT_TIMEOUT})\nendif()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${limit_file})
+    endif()
   endif()
 endfunction()
 

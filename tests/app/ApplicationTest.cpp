@@ -10,17 +10,19 @@
 #include "platform/RegionalSettings.h"
 #include "platform/SafeFile.h"
 #include "platform/qt/SingleInstance.h"
+#include "support/EventWait.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fendrel;
@@ -56,7 +58,7 @@ QString ProbePath() { return QString::fromStdString(std::string(FENDREL_PROBE_PA
 
 TEST_F(ApplicationTest, InitApplicationFillsStateAndOpensTheLogNamedAfterTheProgram) {
   ASSERT_TRUE(app::InitApplication("Title", false, true));
-  auto* state = graphics::GrCurrentState();
+  auto *state = graphics::GrCurrentState();
   ASSERT_NE(state, nullptr);
   std::string name = platform::ExecutableBaseName().substr(0, 20);
   EXPECT_EQ(state->applicationName, name);
@@ -76,7 +78,8 @@ TEST_F(ApplicationTest, LogFallsBackOnceToAShortNameWithFourDigits) {
   std::string file = fs::path(tried).filename().string();
   ASSERT_EQ(file.size(), std::string("ConRW0000.LOG").size()) << file;
   EXPECT_EQ(file.substr(0, 5), "ConRW");
-  for (int i = 5; i < 9; ++i) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(file[i]))) << file;
+  for (int i = 5; i < 9; ++i)
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(file[i]))) << file;
   EXPECT_EQ(file[5], '0'); // below 1000: the four-digit group starts with 0
 }
 
@@ -85,7 +88,7 @@ TEST_F(ApplicationTest, UnwritableProgramFolderShowsOneMessageAndHalts) {
   try {
     app::InitApplication("Title", false, true);
     FAIL() << "expected a halt";
-  } catch (const HaltCalled&) {
+  } catch (const HaltCalled &) {
   }
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_EQ(prompt.shown[0].text.rfind("Unable to write ", 0), 0u);
@@ -100,7 +103,7 @@ TEST_F(ApplicationTest, NoPrivateTemporaryFolderShowsOneMessageAndHalts) {
   try {
     app::InitApplication("Title", false, true);
     FAIL() << "expected a halt";
-  } catch (const HaltCalled& halt) {
+  } catch (const HaltCalled &halt) {
     EXPECT_EQ(halt.code, 1);
   }
   ASSERT_EQ(prompt.shown.size(), 1u);
@@ -158,18 +161,23 @@ TEST_F(ApplicationTest, TheStartRemovesTemporariesOfInterruptedWritesAndNothingE
                            home / "plan.tmp12_",      home / ("a.tmpx" + std::to_string(gone) + "_1"),
                            home / ("minutes" + dead), home / ("plan.txt" + dead),
                            config / ("notes" + dead)};
-  for (const auto& file : stale) std::ofstream(file) << "half";
-  for (const auto& file : kept) std::ofstream(file) << "x";
+  for (const auto &file : stale)
+    std::ofstream(file) << "half";
+  for (const auto &file : kept)
+    std::ofstream(file) << "x";
   fs::create_directory(home / ("Cache" + dead)); // not a file
 
   ASSERT_TRUE(app::InitApplication("Title", false, true));
-  for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
-  for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+  for (const auto &file : stale)
+    EXPECT_FALSE(fs::exists(file)) << file;
+  for (const auto &file : kept)
+    EXPECT_TRUE(fs::exists(file)) << file;
   EXPECT_TRUE(fs::is_directory(home / ("Cache" + dead)));
   std::string log;
   platform::ReadWholeFile(graphics::GrCurrentState()->logFileName, log);
-  for (const auto& file : stale)
-    EXPECT_NE(log.find("Removed " + file.string() + ", left by an interrupted write"), std::string::npos) << log;
+  for (const auto &file : stale)
+    EXPECT_NE(log.find("Removed " + file.string() + ", left by an interrupted write"), std::string::npos)
+        << log;
 }
 
 // The ini file and the registry store kept through links are written beside the files the
@@ -187,17 +195,23 @@ TEST_F(ApplicationTest, TheStartRemovesTheTemporariesBesideTheFilesTheSettingsLi
   fs::create_symlink(real / "settings.ini", home / ini);
   const std::string dead = ".tmp" + std::to_string(gone) + "_4711";
   const fs::path stale[] = {real / ("store.ini" + dead), real / ("settings.ini" + dead)};
-  const fs::path kept[] = {real / ("notes.ini" + dead), real / ("registry-user.ini" + dead), real / (ini + dead)};
-  for (const auto& file : stale) std::ofstream(file) << "half";
-  for (const auto& file : kept) std::ofstream(file) << "x";
+  const fs::path kept[] = {real / ("notes.ini" + dead), real / ("registry-user.ini" + dead),
+                           real / (ini + dead)};
+  for (const auto &file : stale)
+    std::ofstream(file) << "half";
+  for (const auto &file : kept)
+    std::ofstream(file) << "x";
 
   ASSERT_TRUE(app::InitApplication("Title", false, true));
-  for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
-  for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+  for (const auto &file : stale)
+    EXPECT_FALSE(fs::exists(file)) << file;
+  for (const auto &file : kept)
+    EXPECT_TRUE(fs::exists(file)) << file;
   std::string log;
   platform::ReadWholeFile(graphics::GrCurrentState()->logFileName, log);
-  for (const auto& file : stale)
-    EXPECT_NE(log.find("Removed " + file.string() + ", left by an interrupted write"), std::string::npos) << log;
+  for (const auto &file : stale)
+    EXPECT_NE(log.find("Removed " + file.string() + ", left by an interrupted write"), std::string::npos)
+        << log;
 }
 
 // A run killed during an export leaves its work folder; the next start removes it with its
@@ -213,20 +227,20 @@ TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTe
   const fs::path killed[] = {temp / ("export-" + std::to_string(gone)),
                              temp / ("photometric-" + std::to_string(gone) + "-2")};
   const fs::path running = temp / ("export-" + std::to_string(::getppid()));
-  for (const fs::path& folder : {killed[0], killed[1], running}) {
+  for (const fs::path &folder : {killed[0], killed[1], running}) {
     fs::create_directories(folder);
     std::ofstream(folder / "SOURCE_1.LDT") << "work";
   }
   test::TempDir config;
   test::ScopedEnv registry{"FENDREL_REGISTRY_USER", (config / "registry-user.ini").string()};
   ASSERT_TRUE(app::InitApplication("Title", false, true));
-  for (const fs::path& folder : killed)
+  for (const fs::path &folder : killed)
     EXPECT_FALSE(fs::exists(folder)) << folder;
   EXPECT_TRUE(fs::exists(running / "SOURCE_1.LDT"));
   fs::remove_all(running);
   std::string log;
   platform::ReadWholeFile(graphics::GrCurrentState()->logFileName, log);
-  for (const fs::path& folder : killed)
+  for (const fs::path &folder : killed)
     EXPECT_NE(log.find("Removed " + folder.string() + ", the work folder of an interrupted run"),
               std::string::npos)
         << log;
@@ -236,7 +250,7 @@ TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTe
   const std::string dead = ".tmp" + std::to_string(gone) + "_9";
   const fs::path stale[] = {home / "Catalogue" / "Lds" / ("FEN24RB.cd" + dead),
                             home / "Work" / "Lds" / ("FEN24RB.cd" + dead)};
-  for (const fs::path& file : stale) {
+  for (const fs::path &file : stale) {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "half";
   }
@@ -250,7 +264,7 @@ TEST_F(ApplicationTest, TheStartRemovesWorkFoldersOfKilledRunsAndTheCataloguesTe
   {
     core::ScopedLogCapture lines;
     app::RemoveStaleCatalogueWriteTemporaries();
-    for (const fs::path& file : stale) {
+    for (const fs::path &file : stale) {
       EXPECT_FALSE(fs::exists(file)) << file;
       EXPECT_TRUE(lines.Contains("Removed " + file.string() + ", left by an interrupted write")) << file;
     }
@@ -270,12 +284,12 @@ TEST(SingleInstanceSocket, TheRuntimeFolderCountsOnlyWhenPrivate) {
   fs::create_directory(runtime / "shared");
   fs::create_directory_symlink(runtime / "private", runtime / "link");
   const struct {
-    const char* folder;
+    const char *folder;
     unsigned mode;
     bool used;
   } cases[] = {{"private", 0700, true},  {"private", 0750, false}, {"private", 0707, false},
                {"shared", 01777, false}, {"link", 0, false},       {"missing", 0, false}};
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.mode));
     const fs::path folder = runtime / c.folder;
     if (c.mode != 0) {
@@ -341,8 +355,9 @@ protected:
     p->start(ProbePath(), QStringList{t} + extra);
     return p;
   }
-  static bool WaitForLine(QProcess& p, const QByteArray& line) {
-    for (int i = 0; i < 100; ++i) {
+  static bool WaitForLine(QProcess &p, const QByteArray &line) {
+    QDeadlineTimer deadline(test::kEventWaitLimitMs);
+    while (!deadline.hasExpired()) {
       if (p.canReadLine() || p.waitForReadyRead(100)) {
         while (p.canReadLine())
           if (p.readLine().trimmed() == line) return true;
@@ -361,7 +376,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverItsArgumentAndTheFirstComesForwar
   fs::path handOver = homeB / "ProjectToLoad";
   platform::WriteFileAtomically(handOver, "old\nlines\n");
   auto second = Start(homeB, title, {"/x/Lamp.zvu"});
-  ASSERT_TRUE(second->waitForFinished(10000));
+  ASSERT_TRUE(second->waitForFinished(test::kEventWaitLimitMs));
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_TRUE(second->readAllStandardOutput().contains("halted 0"));
   std::string text;
@@ -375,7 +390,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverItsArgumentAndTheFirstComesForwar
   auto again = Start(homeA, title);
   ASSERT_TRUE(WaitForLine(*again, "first"));
   auto third = Start(homeB, title);
-  ASSERT_TRUE(third->waitForFinished(10000));
+  ASSERT_TRUE(third->waitForFinished(test::kEventWaitLimitMs));
   EXPECT_FALSE(fs::exists(handOver));
   again->waitForFinished(5000);
 }
@@ -404,9 +419,9 @@ TEST_F(SingleInstanceTest, SecondStartHandsTheCommandLineFileOverAsAnAbsolutePat
     auto first = Start(homeA, title);
     ASSERT_TRUE(WaitForLine(*first, "first"));
     auto second = Start(homeB, title, c.arguments, homeB.Path());
-    ASSERT_TRUE(second->waitForFinished(10000));
+    ASSERT_TRUE(second->waitForFinished(test::kEventWaitLimitMs));
     EXPECT_EQ(second->exitCode(), 0);
-    ASSERT_TRUE(first->waitForFinished(10000));
+    ASSERT_TRUE(first->waitForFinished(test::kEventWaitLimitMs));
     const QByteArray said = first->readAllStandardOutput();
     EXPECT_TRUE(said.startsWith("activated\n")) << said.toStdString();
     EXPECT_EQ(said.contains("open "), !c.opened.empty()) << said.toStdString();
@@ -423,7 +438,7 @@ TEST_F(SingleInstanceTest, ABusyInstanceFindsTheHandedOverFileWhenItsLoopTurns) 
   auto first = Start(homeA, title, {}, {}, true);
   ASSERT_TRUE(WaitForLine(*first, "first"));
   auto second = Start(homeB, title, {"/x/Busy.zvu"});
-  ASSERT_TRUE(second->waitForFinished(10000));
+  ASSERT_TRUE(second->waitForFinished(test::kEventWaitLimitMs));
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_TRUE(WaitForLine(*first, "activated"));
   EXPECT_TRUE(WaitForLine(*first, "open /x/Busy.zvu"));
@@ -448,7 +463,7 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedInstanceIsReplaced) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
   ::close(fd); // the file stays, nobody listens
   ASSERT_TRUE(fs::exists(path));
   auto first = Start(homeA, title, {"x.zvu"});
@@ -457,7 +472,7 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedInstanceIsReplaced) {
 
   // The replacement socket listens: a later start finds the new instance and hands over.
   auto second = Start(homeB, title, {"y.zvu"});
-  ASSERT_TRUE(second->waitForFinished(10000));
+  ASSERT_TRUE(second->waitForFinished(test::kEventWaitLimitMs));
   EXPECT_TRUE(second->readAllStandardOutput().contains("halted 0"));
   std::string text;
   EXPECT_TRUE(platform::ReadWholeFile(homeB / "ProjectToLoad", text));

@@ -19,6 +19,7 @@
 #include "platform/ShellOpen.h"
 #include "scene3d/DrivePanel.h"
 #include "scene3d/model/OJO.h"
+#include "support/EventWait.h"
 #include "support/ExportFileCheck.h"
 #include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogo.h"
@@ -28,7 +29,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,18 +69,12 @@ struct TSession {
 TSession *g_session = nullptr;
 
 // Waits as a user waits: the program's loop and timers run meanwhile.
-bool WaitFor(const std::function<bool()> &done, int milliseconds = 20000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > milliseconds) return false;
-    QTest::qWait(20);
-  }
-  return true;
+bool WaitFor(const std::function<bool()> &done, int milliseconds = fendrel::test::kEventWaitLimitMs) {
+  return fendrel::test::WaitUntil(done, milliseconds);
 }
 
-// A pause long enough for the posted follow-up messages of a rebuild to run.
-void Settle() { QTest::qWait(150); }
+// Lets the posted follow-up messages of a rebuild run, and those they post.
+void Settle() { ASSERT_TRUE(fendrel::test::ServePostedEvents()); }
 
 // The program's main window, among its top-level widgets.
 ui::TSchedaCatalogo *MainWindow() {
@@ -167,7 +161,7 @@ protected:
   static void Pick(QComboBox *combo, int index) {
     QTest::mouseClick(combo, Qt::LeftButton);
     QAbstractItemView *view = combo->view();
-    ASSERT_TRUE(WaitFor([view] { return view->isVisible(); }, 5000));
+    ASSERT_TRUE(WaitFor([view] { return view->isVisible(); }));
     view->setCurrentIndex(view->model()->index(index, combo->modelColumn()));
     QTest::keyClick(view, Qt::Key_Return);
   }

@@ -10,10 +10,12 @@
 #include "app/RunConfigurator.h"
 #include "core/ProgramFrame.h"
 #include "core/ProgramSettings.h"
+#include "support/EventWait.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -38,8 +40,10 @@ public:
   TXvfb() {
     server_.start(QStandardPaths::findExecutable("Xvfb"),
                   {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    if (!server_.waitForStarted(10000)) return;
-    for (int i = 0; i < 100 && !server_.canReadLine(); ++i)
+    if (!server_.waitForStarted(fendrel::test::kEventWaitLimitMs)) return;
+    // The server writes its display number once it takes connections.
+    QDeadlineTimer deadline(fendrel::test::kEventWaitLimitMs);
+    while (!server_.canReadLine() && !deadline.hasExpired())
       server_.waitForReadyRead(100);
     const QByteArray number = server_.readLine().trimmed();
     if (!number.isEmpty()) display_ = ":" + QString::fromLatin1(number);
@@ -297,7 +301,8 @@ TEST_F(EndToEnd, TheRealExecutableStartsHandsOverASecondStartAndClosesOnSigterm)
   // The main window, found by its title on the X server.
   bool listed = false;
   std::string tree;
-  for (int i = 0; i < 300 && !listed; ++i) {
+  const QDeadlineTimer listing(fendrel::test::kEventWaitLimitMs);
+  while (!listed && !listing.hasExpired()) {
     QProcess xwininfo;
     xwininfo.setProcessEnvironment(env);
     xwininfo.start("xwininfo", {"-root", "-tree"});

@@ -10,12 +10,13 @@
 #include <QTimer>
 #include <cstdio>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char *argv[]) {
   if (argc < 2) return 2;
-  const char* title = argv[1];
+  const char *title = argv[1];
   // The probe's own arguments after the title are what the program would receive.
-  std::vector<char*> args{argv[0]};
-  for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
+  std::vector<char *> args{argv[0]};
+  for (int i = 2; i < argc; ++i)
+    args.push_back(argv[i]);
   int qargc = static_cast<int>(args.size());
   QApplication application(qargc, args.data());
   fendrel::core::HaltProcess = [](int code) {
@@ -37,6 +38,8 @@ int main(int argc, char* argv[]) {
   });
   // A running instance busy for longer than a second start waits for its answer.
   if (qEnvironmentVariableIsSet("FENDREL_PROBE_BUSY")) QTimer::singleShot(0, [] { QThread::sleep(2); });
-  QTimer::singleShot(15000, [] { QCoreApplication::exit(3); });
+  // A probe nobody activates ends by itself, after the tests' own waits for it (a minute) have
+  // given up.
+  QTimer::singleShot(120000, [] { QCoreApplication::exit(3); });
   return application.exec();
 }

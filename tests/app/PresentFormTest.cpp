@@ -2,11 +2,12 @@
 // accepted and refused log-ins, the version label and picture, the setup offer and the
 // terminate request; and once the real program refusing a log-in on a built data home.
 #include "app/PresentForm.h"
-#include "core/ProgramFrame.h"
 #include "app/ApplicationTerminate.h"
+#include "core/ProgramFrame.h"
 #include "db/StartFixture.h"
 #include "platform/ShellOpen.h"
 #include "platform/net/SoapClient.h"
+#include "support/EventWait.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramProcess.h"
 
@@ -171,7 +172,8 @@ TEST_F(PresentFormTest, VersionLabelAndTheCataloguesPicture) {
 
 TEST_F(PresentFormTest, TheTimerLogsInOnceAfterTheSplashIsShown) {
   app::TPresentForm form(nullptr, &client);
-  QTimer::singleShot(5000, &form, [&form] { form.done(QDialog::Rejected); });
+  // Only a splash that never logs in meets the safety net.
+  QTimer::singleShot(test::kEventWaitLimitMs, &form, [&form] { form.done(QDialog::Rejected); });
   EXPECT_EQ(form.exec(), QDialog::Accepted);
   EXPECT_EQ(db::CurrentUser().userName, "Brivane");
 }
@@ -179,8 +181,8 @@ TEST_F(PresentFormTest, TheTimerLogsInOnceAfterTheSplashIsShown) {
 TEST_F(PresentFormTest, TheFirstFrameLogsInOnceWithoutWaitingForTheTimer) {
   app::TPresentForm form(nullptr, &client);
   // A timer that cannot run before the safety net: only the splash's frame can log in.
-  form.TimerPasswd->start(60000);
-  QTimer::singleShot(5000, &form, [&form] { form.done(QDialog::Rejected); });
+  form.TimerPasswd->start(2 * test::kEventWaitLimitMs);
+  QTimer::singleShot(test::kEventWaitLimitMs, &form, [&form] { form.done(QDialog::Rejected); });
   EXPECT_EQ(form.exec(), QDialog::Accepted);
   EXPECT_FALSE(form.TimerPasswd->isActive());
   // Shown again after the modal loop, as the data module does: no second log-in.
@@ -308,7 +310,8 @@ TEST(PresentFormProgram, TheRealProgramEndsOnARefusedLogIn) {
   EXPECT_NE(logText.find("IngressoSistema: .\\ bloccato 0"), std::string::npos) << logText;
   std::vector<std::string> left;
   for (const auto &entry : fs::directory_iterator(runtime.Path()))
-    if (entry.path().extension() == ".sock" && entry.path().filename().string().rfind("zelvoro-fendrel-", 0) == 0)
+    if (entry.path().extension() == ".sock" &&
+        entry.path().filename().string().rfind("zelvoro-fendrel-", 0) == 0)
       left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{}) << "the halt removes the single-instance socket";
 }

@@ -4,10 +4,12 @@
 #include "core/ProgramFrame.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
+#include "support/EventWait.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -237,8 +239,10 @@ class XvfbDisplay {
 public:
   XvfbDisplay() {
     server_.start(FindTool("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    if (!server_.waitForStarted(10000)) return;
-    for (int i = 0; i < 100 && !server_.canReadLine(); ++i)
+    if (!server_.waitForStarted(fendrel::test::kEventWaitLimitMs)) return;
+    // The server writes its display number once it takes connections.
+    QDeadlineTimer deadline(fendrel::test::kEventWaitLimitMs);
+    while (!server_.canReadLine() && !deadline.hasExpired())
       server_.waitForReadyRead(100);
     QByteArray number = server_.readLine().trimmed();
     if (!number.isEmpty()) display_ = ":" + QString::fromLatin1(number);

@@ -8,9 +8,9 @@
 #include "graphics/panels/OglPanel.h"
 #include "scene3d/DrawCommandMode.h"
 #include "scene3d/model/OJO.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -298,10 +298,8 @@ TEST_F(DrivePanelTest, AHeldRepeatingButtonRunsItsActionOnce) {
   Press(TViewBtn::dzmt);
   ASSERT_NE(zmt->RepeatTimer(), nullptr);
   EXPECT_EQ(zmt->RepeatTimer()->interval(), 400);
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 700)
-    QTest::qWait(20);
+  // The first repeat, then one at the shorter interval.
+  EXPECT_TRUE(test::WaitUntil([&] { return clicks >= 2; }));
   EXPECT_EQ(zmt->RepeatTimer()->interval(), 100);
   EXPECT_GE(clicks, 2);
   Release(TViewBtn::dzmt);
@@ -409,7 +407,7 @@ TEST_F(DrivePanelTest, AnyMouseButtonRunsTheActionAndOnlyTheLeftOneRepeats) {
 TEST_F(DrivePanelTest, TheFocusedButtonDrawsItsFocusRectangleWhileThePanelHasTheFocus) {
   drive->show();
   drive->activateWindow();
-  if (!QTest::qWaitForWindowActive(drive.get())) GTEST_SKIP() << "no active window on this platform";
+  ASSERT_TRUE(QTest::qWaitForWindowActive(drive.get(), test::kEventWaitLimitMs));
   drive->SetFocusedButton(static_cast<int>(TViewBtn::d090));
   drive->clearFocus();
   QApplication::processEvents();

@@ -7,9 +7,9 @@
 #include "graphics/panels/PanelEvents.h"
 #include "scene3d/OglScenePanel.h"
 #include "scene3d/model/SceneFixture.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -143,10 +143,7 @@ TEST_F(SceneGLTest, TheSpinTimerRepaintsTheBoundPanel) {
   scene->ArcballDown(1, 100, 100);
   scene->ArcballMove(120, 100);
   scene->ArcballUp(1, 130, 100); // released away: it spins
-  QElapsedTimer clock;
-  clock.start();
-  while (draws < before + 2 && clock.elapsed() < 5000)
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_TRUE(fendrel::test::WaitUntil([&] { return draws >= before + 2; }));
   EXPECT_GE(draws, before + 2);
   scene->ResetArcball();
 }

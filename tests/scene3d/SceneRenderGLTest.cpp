@@ -10,6 +10,7 @@
 #include "scene3d/OglScenePanel.h"
 #include "scene3d/SceneRenderer.h"
 #include "scene3d/model/SceneFixture.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QImage>
@@ -291,14 +292,13 @@ TEST_F(SceneRenderGLTest, APaintThatServedARefinementAsksForTheNextOne) {
     ++paints;
     paint(sender);
   };
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&gl));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&gl, fendrel::test::kEventWaitLimitMs));
   QApplication::processEvents();
   paints = 0;
   scene->FitView();
   gl.grabFramebuffer();
   ASSERT_EQ(paints, 1);
-  for (int i = 0; i < 200 && paints < 2; ++i)
-    QApplication::processEvents();
+  EXPECT_TRUE(fendrel::test::WaitUntil([&] { return paints >= 2; }));
   EXPECT_EQ(paints, 2);
   EXPECT_TRUE(Drawn(Shown(), {0.01, 0.01, 0}));
 }
@@ -343,9 +343,7 @@ TEST_F(SceneRenderGLTest, ARepaintOfAnUnchangedSceneKeepsItsImageAndTheOverlayDo
   });
   gl.activateWindow();
   QApplication::setActiveWindow(&gl);
-  for (int i = 0; i < 50 && !gl.isActiveWindow(); ++i)
-    QApplication::processEvents();
-  if (!gl.isActiveWindow()) GTEST_SKIP() << "the display gives no window focus";
+  ASSERT_TRUE(fendrel::test::WaitUntil([&] { return gl.isActiveWindow(); }));
   Grab();
   ASSERT_TRUE(renderer->HasKeptImage());
   scene->SetRubberBand(true, 20, 20, 60, 60);

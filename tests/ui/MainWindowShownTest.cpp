@@ -12,6 +12,7 @@
 #include "platform/ShellOpen.h"
 #include "platform/qt/QtPrompt.h"
 #include "scene3d/DrivePanel.h"
+#include "support/EventWait.h"
 #include "ui/AttributeControls.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/MakerWebLinks.h"
@@ -109,10 +110,8 @@ void StartShown(ui::TSchedaCatalogo &window, QSize size = {1018, 647}) {
   window.resize(size);
   window.show();
   auto *redraw = window.findChild<QTimer *>("tmDisegna");
-  // Waits for the timer's event, not for a time; the deadline only guards a timer that never fires.
-  QDeadlineTimer guard(60000);
-  while (redraw->isActive() && !guard.hasExpired())
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  // Waits for the timer's event, not for a time.
+  test::WaitUntil([&] { return !redraw->isActive(); });
   QApplication::processEvents();
 }
 
@@ -138,10 +137,7 @@ void Click(QWidget *widget) {
 // window manager runs on the test display to do it after a box closes).
 bool Activate(QWidget &window) {
   window.activateWindow();
-  QDeadlineTimer guard(60000);
-  while (QApplication::activeWindow() != &window && !guard.hasExpired())
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  return QApplication::activeWindow() == &window;
+  return test::WaitUntil([&] { return QApplication::activeWindow() == &window; });
 }
 
 // The user before each message box of the real prompt: once the box shows, it gets the
@@ -404,12 +400,6 @@ TEST_F(MainWindowShown, TheKeyboardOpensTheMenusAndTheStandardKeysRunTheirComman
   ASSERT_TRUE(Activate(window));
   QMenuBar *bar = window.menuBar();
   auto *file = window.findChild<QMenu *>("mainFile");
-  const auto waitFor = [](const std::function<bool()> &condition) {
-    QDeadlineTimer guard(10000);
-    while (!condition() && !guard.hasExpired())
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return condition();
-  };
   const auto closeMenus = [&] {
     for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->activeAction()); ++i) {
       QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar;
@@ -422,23 +412,23 @@ TEST_F(MainWindowShown, TheKeyboardOpensTheMenusAndTheStandardKeysRunTheirComman
   const QChar fileKey = ui::CaptionMnemonic(file->title());
   ASSERT_FALSE(fileKey.isNull());
   QTest::keyClick(&window, static_cast<Qt::Key>(fileKey.toUpper().unicode()), Qt::AltModifier);
-  EXPECT_TRUE(waitFor([&] { return file->isVisible(); }));
+  EXPECT_TRUE(test::WaitUntil([&] { return file->isVisible(); }));
   closeMenus();
-  ASSERT_TRUE(waitFor([&] { return !file->isVisible(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !file->isVisible(); }));
   QTest::keyClick(&window, Qt::Key_F10);
-  EXPECT_TRUE(waitFor([&] { return file->isVisible(); }));
+  EXPECT_TRUE(test::WaitUntil([&] { return file->isVisible(); }));
   EXPECT_EQ(bar->activeAction(), file->menuAction());
   closeMenus();
-  ASSERT_TRUE(waitFor([&] { return !file->isVisible() && !bar->activeAction(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !file->isVisible() && !bar->activeAction(); }));
   // Alt alone, its press with the Alt modifier (as X11 gives it, when Qt's own navigation
   // selects the first title without showing it) and without.
   for (const Qt::KeyboardModifier pressed : {Qt::AltModifier, Qt::NoModifier}) {
     QTest::keyPress(&window, Qt::Key_Alt, pressed);
     QTest::keyRelease(&window, Qt::Key_Alt, Qt::NoModifier);
-    EXPECT_TRUE(waitFor([&] { return file->isVisible(); })) << pressed;
+    EXPECT_TRUE(test::WaitUntil([&] { return file->isVisible(); })) << pressed;
     EXPECT_EQ(bar->activeAction(), file->menuAction());
     closeMenus();
-    ASSERT_TRUE(waitFor([&] { return !file->isVisible() && !bar->activeAction(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return !file->isVisible() && !bar->activeAction(); }));
   }
   // Alt that took part in a combination opens nothing.
   QTest::keyPress(&window, Qt::Key_Alt, Qt::NoModifier);
@@ -482,9 +472,9 @@ TEST_F(MainWindowShown, TheKeyboardOpensTheMenusAndTheStandardKeysRunTheirComman
   QTest::keySequence(&window, QKeySequence(QKeySequence::Print));
   auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
   pages->setCurrentWidget(window.findChild<QWidget *>("cfReport"));
-  ASSERT_TRUE(waitFor([&] { return print->isVisible(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return print->isVisible(); }));
   QTest::keySequence(&window, QKeySequence(QKeySequence::Print));
-  EXPECT_TRUE(waitFor([&] { return *printed > 0; }));
+  EXPECT_TRUE(test::WaitUntil([&] { return *printed > 0; }));
   EXPECT_EQ(*printed, 1);
 }
 
@@ -506,9 +496,7 @@ TEST_F(MainWindowShown, TheWindowShowsOnlyOnceItHasPainted) {
   ui::ShowOncePainted(&window, 600000);
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.windowOpacity(), 0.0);
-  QDeadlineTimer guard(60000);
-  while (window.windowOpacity() < 1.0 && !guard.hasExpired())
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  test::WaitUntil([&] { return window.windowOpacity() >= 1.0; });
   EXPECT_EQ(window.windowOpacity(), 1.0);
   ASSERT_FALSE(watch.opacities.empty());
   EXPECT_EQ(watch.opacities.front(), 0.0);
@@ -516,8 +504,7 @@ TEST_F(MainWindowShown, TheWindowShowsOnlyOnceItHasPainted) {
   QWidget never;
   never.setAttribute(Qt::WA_DontShowOnScreen);
   ui::ShowOncePainted(&never, 10);
-  while (never.windowOpacity() < 1.0 && !guard.hasExpired())
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  test::WaitUntil([&] { return never.windowOpacity() >= 1.0; });
   EXPECT_EQ(never.windowOpacity(), 1.0);
 }
 
@@ -538,7 +525,7 @@ TEST_F(MainWindowShown, TheWindowSystemFillsTheWindowBeforeItsFirstFrame) {
   xcb_flush(connection);
   // The server answers in order: once it says the window is viewable, the map, and the
   // background it painted with it, are done.
-  QDeadlineTimer guard(60000);
+  QDeadlineTimer guard(test::kEventWaitLimitMs);
   std::uint8_t mapState = XCB_MAP_STATE_UNMAPPED;
   while (mapState != XCB_MAP_STATE_VIEWABLE && !guard.hasExpired()) {
     xcb_get_window_attributes_reply_t *attributes =
@@ -575,8 +562,7 @@ TEST_F(MainWindowShown, TheWindowSystemFillsTheWindowBeforeItsFirstFrame) {
   EXPECT_EQ(coloured, pixels);
   EXPECT_EQ(black, 0);
 
-  while (window.windowOpacity() < 1.0 && !guard.hasExpired())
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  test::WaitUntil([&] { return window.windowOpacity() >= 1.0; });
   EXPECT_EQ(window.windowOpacity(), 1.0);
 }
 
@@ -705,7 +691,7 @@ TEST_F(MainWindowShown, TabFromThePagesWalksTheControlsWhereTheyShow) {
   Open();
   ui::TSchedaCatalogo window;
   StartShown(window);
-  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(Activate(window));
   auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
   QTabBar *tabs = pages->tabBar();
   tabs->setFocus(Qt::TabFocusReason);
@@ -759,7 +745,7 @@ TEST_F(MainWindowShown, EnterInALengthKeepsTheFocusInItForTheNextLength) {
   Open();
   ui::TSchedaCatalogo window;
   StartShown(window);
-  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(Activate(window));
   const int attribute = config::FindAttribute("LUNGH1");
   QLineEdit *edit = RecordOf(window, "LUNGH1")->ValueEdit;
   ASSERT_TRUE(edit);
@@ -806,12 +792,6 @@ TEST_F(MainWindowShown, ALengthTypedRightAfterAUnitSwitchReplacesTheLengthShown)
   ASSERT_NE(units, nullptr);
   const QChar unitsKey = ui::CaptionMnemonic(units->title());
   ASSERT_FALSE(unitsKey.isNull());
-  const auto waitFor = [](const std::function<bool()> &condition) {
-    QDeadlineTimer guard(60000);
-    while (!condition() && !guard.hasExpired())
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return condition();
-  };
   TEnterOnEveryBox user(window);
   const struct {
     const char *item, *shown, *typed, *stored, *shownAfter;
@@ -827,7 +807,7 @@ TEST_F(MainWindowShown, ALengthTypedRightAfterAUnitSwitchReplacesTheLengthShown)
     ASSERT_FALSE(edit->hasSelectedText());
 
     QTest::keyClick(edit, static_cast<Qt::Key>(unitsKey.toUpper().unicode()), Qt::AltModifier);
-    ASSERT_TRUE(waitFor([&] { return units->isVisible(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return units->isVisible(); }));
     const QChar itemKey = ui::CaptionMnemonic(window.Action(step.item)->text());
     ASSERT_FALSE(itemKey.isNull());
     QTest::keyClick(QApplication::activePopupWidget(), static_cast<Qt::Key>(itemKey.toUpper().unicode()));
@@ -860,7 +840,7 @@ TEST_F(MainWindowShown, TheKeysThatStepThePageTabsPassOverTheHiddenPage) {
   Open();
   ui::TSchedaCatalogo window;
   StartShown(window);
-  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(Activate(window));
   auto *pages = window.findChild<QTabWidget *>("pc_zV_Conf");
   QWidget *configurator = window.findChild<QWidget *>("pgMainConf");
   QWidget *hidden = window.findChild<QWidget *>("pgOld");

@@ -13,6 +13,7 @@
 #include "scene3d/DrivePanel.h"
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
+#include "support/EventWait.h"
 #include "support/TempDir.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/report/Report.h"
@@ -457,10 +458,7 @@ TEST(MainWindow, AHandedOverFileOpensAsFileOpenDoesOnceTheWindowTakesCommands) {
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(timer->isActive());
 
-  const auto waitForTheTimer = [&] {
-    for (int i = 0; i < 600 && timer->isActive(); ++i)
-      TurnLoop(50);
-  };
+  const auto waitForTheTimer = [&] { test::WaitUntil([&] { return !timer->isActive(); }); };
   // Shown without painting: the offscreen platform has no GL for the 3-D panels.
   window.setAttribute(Qt::WA_DontShowOnScreen);
   window.show();

@@ -20,11 +20,11 @@
 #include "scene3d/ReportPicture.h"
 #include "scene3d/model/OJO.h"
 #include "scene3d/model/SideLabelPlacement.h"
+#include "support/EventWait.h"
 #include "ui/MainWindowDemo.h"
 #include "ui/SchedaCatalogo.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -67,13 +67,6 @@ protected:
     demo.Close();
   }
 
-  static void Pump(int ms, const std::function<bool()> &done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms && !(done && done()))
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-
   // The window as the program starts it, with the demo ini's symbol folder, view background and
   // lights, shown; returns after the redraw timer's rebuild and a paint of the view.
   void StartAndWaitForTheTimedRebuild() {
@@ -95,14 +88,15 @@ protected:
     int rebuilds = 0;
     window->TestHooks().rebuildComposition = [&] { ++rebuilds; };
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), test::kEventWaitLimitMs));
     // The redraw timer's rebuild clears AggregateChanged.
-    Pump(5000, [&] { return rebuilds > 0 && window->Composition().AggregateChanged == 0; });
+    ASSERT_TRUE(test::WaitUntil([&] { return rebuilds > 0 && window->Composition().AggregateChanged == 0; }));
     ASSERT_GE(rebuilds, 1);
     ASSERT_EQ(window->Composition().AggregateChanged, 0);
     ASSERT_FALSE(window->findChild<QTimer *>("tmDisegna")->isActive());
     ASSERT_GT(scene->GetSymbolCount(), 0);
-    Pump(300, nullptr);
+    // What the rebuild posted: the view's repaint among it.
+    ASSERT_TRUE(test::ServePostedEvents());
   }
 
   // The part of the view's rectangle that its ancestors leave showing, in its own coordinates.
@@ -175,7 +169,7 @@ TEST_F(MainWindowViewGLTest, TheLuminaireShowsInTheViewAfterTheTimedRebuildAndAf
                  {scene3d::TViewBtn::d090, "after a view preset"}};
   for (const auto &press : presses) {
     QTest::mouseClick(nav->Button(press.button), Qt::LeftButton);
-    Pump(300, nullptr);
+    ASSERT_TRUE(test::ServePostedEvents());
     ExpectTheLuminaireShows(press.when);
   }
 }
@@ -220,13 +214,13 @@ TEST_F(MainWindowViewGLTest, AWheelZoomSurvivesTheFirstStatusText) {
   QWheelEvent wheel(QPointF(centre), gl->mapToGlobal(QPointF(centre)), QPoint(), QPoint(0, 120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(gl, &wheel);
-  Pump(200, nullptr);
+  ASSERT_TRUE(test::ServePostedEvents());
   const double zoomed = scene->UnitsPerPixel();
   QTest::mouseMove(gl, QPoint(7, 7));
   QMouseEvent move(QEvent::MouseMove, QPointF(7, 7), gl->mapToGlobal(QPointF(7, 7)), Qt::NoButton,
                    Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(gl, &move);
-  Pump(300, nullptr);
+  ASSERT_TRUE(test::ServePostedEvents());
   EXPECT_EQ(gl->size(), size);
   EXPECT_EQ(scene->UnitsPerPixel(), zoomed);
 }
@@ -242,7 +236,7 @@ TEST_F(MainWindowViewGLTest, ZoomAllOnTheLAt45DegreesFitsWithWholeLabels) {
   scene3d::TBvDrivePanel *nav = window->SymbolDrivePanel();
   for (const auto button : {scene3d::TViewBtn::d045, scene3d::TViewBtn::dzmt}) {
     QTest::mouseClick(nav->Button(button), Qt::LeftButton);
-    Pump(300, nullptr);
+    ASSERT_TRUE(test::ServePostedEvents());
   }
   const QImage frame = gl->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(frame.size(), gl->size());

@@ -19,6 +19,7 @@
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/OJO.h"
 #include "scene3d/model/SideLabelPlacement.h"
+#include "support/EventWait.h"
 #include "ui/AttributeControls.h"
 #include "ui/AttributeTree.h"
 #include "ui/CompositionRebuild.h"
@@ -30,7 +31,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -587,24 +587,23 @@ TEST_F(RebuildOnDemo, FiveRestartsOfTheRedrawTimerGiveOneRebuildThatLoadsThePict
   Create();
   int rebuilds = 0;
   window->TestHooks().rebuildComposition = [&] { ++rebuilds; };
-  const auto pump = [](int ms, const std::function<bool()> &done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms && !(done && done()))
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  };
+  auto *redraw = window->findChild<QTimer *>("tmDisegna");
   ASSERT_EQ(window->Composition().AggregateChanged, 1);
+  // Between the restarts the loop serves what they post, but no timer: the restarts follow each
+  // other before the timer's time however slow the machine, as a user's clicks do on any.
   for (int i = 0; i < 5; ++i) {
     window->RestartRedrawTimer();
-    pump(150, nullptr);
+    EXPECT_TRUE(redraw->isActive());
+    QCoreApplication::sendPostedEvents();
   }
   EXPECT_EQ(rebuilds, 0);
   EXPECT_EQ(window->Composition().AggregateChanged, 1);
-  pump(4000, [&] { return rebuilds > 0; });
-  pump(300, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return rebuilds > 0; }));
+  // A stopped timer brings no second rebuild.
+  ASSERT_TRUE(test::ServePostedEvents());
   EXPECT_EQ(rebuilds, 1);
   EXPECT_EQ(window->Composition().AggregateChanged, 0);
-  EXPECT_FALSE(window->findChild<QTimer *>("tmDisegna")->isActive());
+  EXPECT_FALSE(redraw->isActive());
   EXPECT_EQ(window->Composition().BodyCode, "FN24");
   EXPECT_FALSE(window->findChild<QLabel *>("Fotografia")->pixmap().isNull());
   EXPECT_FALSE(window->findChild<QLabel *>("Immagine")->pixmap().isNull());

@@ -15,6 +15,7 @@
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/CompiledDrawingCache.h"
 #include "scene3d/model/OJO.h"
+#include "support/EventWait.h"
 #include "support/TempDir.h"
 #include "ui/SymbolSelection.h"
 
@@ -121,9 +122,8 @@ struct SymbolSelectionGLTest : ::testing::Test {
                 i);
     }
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (int i = 0; i < 100 && draws == 0; ++i)
-      QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, fendrel::test::kEventWaitLimitMs));
+    ASSERT_TRUE(fendrel::test::WaitUntil([&] { return draws > 0; }));
     ASSERT_GT(draws, 0);
     scene->FitView();
     const int painted = draws;

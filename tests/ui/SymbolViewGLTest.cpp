@@ -17,6 +17,7 @@
 #include "scene3d/SymbolView.h"
 #include "scene3d/model/CompiledDrawingCache.h"
 #include "scene3d/model/OJO.h"
+#include "support/EventWait.h"
 #include "support/TempDir.h"
 #include "ui/widgets/StatusBar.h"
 
@@ -110,9 +111,8 @@ struct SymbolViewGLTest : ::testing::Test {
                                255, geometry::IdentityMatrix4, nullptr, true),
               0);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (int i = 0; i < 100 && draws == 0; ++i)
-      QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, fendrel::test::kEventWaitLimitMs));
+    ASSERT_TRUE(fendrel::test::WaitUntil([&] { return draws > 0; }));
     ASSERT_GT(draws, 0);
     scene->FitView();
     // The fitted view painted: the conversions below read its matrices.

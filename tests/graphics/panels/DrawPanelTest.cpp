@@ -7,15 +7,16 @@
 #include "graphics/painter/GraphicEnvironment.h"
 #include "graphics/panels/DriveLink.h"
 #include "graphics/panels/PanelEvents.h"
+#include "graphics/panels/RulerScale.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 using namespace fendrel::graphics;
+namespace test = fendrel::test;
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(DrawPanelFixture, RulerMarksFollowTheMouse) {
   panel.ApplyDesignDefaults();
   panel.resize(300, 200);
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::kEventWaitLimitMs));
   for (int i = 0; i < 10; ++i)
     QCoreApplication::processEvents(); // the first paints
   QCoreApplication::postEvent(&panel, new TBvPanelEvent(kBvEventMouseTrack, 40 * 65536 + 70));
@@ -132,20 +133,44 @@ TEST_F(DrawPanelFixture, RulerMarksFollowTheMouse) {
   EXPECT_EQ(panel.MarkY(), 40);
 }
 
+// At any zoom each ruler's step gives a count of steps a paint can draw, and the ruler paints
+// after its update (a ruler that never finished its paint would be ended by the time limit).
 TEST_F(DrawPanelFixture, RulersPaintAtAnyZoom) {
   TBvDrawPanel panel;
   panel.ApplyDesignDefaults();
   panel.resize(400, 300);
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::kEventWaitLimitMs));
+  struct TRuler {
+    TBvCustPanel *panel;
+    bool horizontal;
+    int paints = 0;
+  };
+  TRuler rulers[] = {{panel.HorizontalRuler(), true}, {panel.VerticalRuler(), false}};
+  for (TRuler &r : rulers) {
+    // Counted once the panel's own paint of the ruler has returned.
+    r.panel->OnPaint = [&r, paint = r.panel->OnPaint](QWidget *sender) {
+      paint(sender);
+      ++r.paints;
+    };
+  }
   for (double extent : {100.0, 0.00002, 1e-9, 5e6}) {
     panel.SetWorld(0, 0, extent, extent);
-    const auto start = std::chrono::steady_clock::now();
-    panel.HorizontalRuler()->update();
-    panel.VerticalRuler()->update();
-    for (int i = 0; i < 5; ++i)
-      QCoreApplication::processEvents();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << extent;
+    for (TRuler &r : rulers) {
+      // The ruler spans the GL panel's length on the screen.
+      const QWidget *gl = panel.GLPanel();
+      const double pixels = r.horizontal ? gl->width() : gl->height();
+      const double centimetres =
+          pixels * 2.54 / (r.horizontal ? r.panel->physicalDpiX() : r.panel->physicalDpiY());
+      const double steps = extent / RulerStep(extent, RulerWantedCount(pixels, centimetres));
+      EXPECT_GE(steps, 1) << extent << (r.horizontal ? " across" : " down");
+      EXPECT_LT(steps, 32500) << extent << (r.horizontal ? " across" : " down");
+    }
+    const int before[] = {rulers[0].paints, rulers[1].paints};
+    for (TRuler &r : rulers)
+      r.panel->update();
+    EXPECT_TRUE(test::WaitUntil([&] { return rulers[0].paints > before[0] && rulers[1].paints > before[1]; }))
+        << extent;
   }
 }
 
@@ -158,7 +183,7 @@ TEST_F(DrawPanelFixture, LabelledRulersWriteTheWorldsDimensions) {
   panel.SetWorld(0, 0, 2, 1);
   panel.resize(300, 200);
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::kEventWaitLimitMs));
   for (int i = 0; i < 5; ++i)
     QCoreApplication::processEvents();
   const QRect gl = panel.GLPanel()->geometry();

@@ -2,10 +2,10 @@
 // answers it reads and refuses (Faults, HTTP errors, malformed XML, DTDs), redirects, time
 // limits and TLS verification.
 #include "platform/net/SoapClient.h"
+#include "support/EventWait.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QXmlStreamReader>
 #include <fstream>
@@ -15,9 +15,9 @@
 using namespace fendrel;
 using platform::TSoapClient;
 using platform::TSoapElement;
+using test::Answer;
 using test::LocalHttpServer;
 using test::ReadFixture;
-using test::Answer;
 using test::TCannedAnswer;
 
 namespace {
@@ -259,28 +259,29 @@ TEST_F(SoapClientTest, ARedirectIsNotFollowed) {
 }
 
 TEST_F(SoapClientTest, ASlowServerIsCutAtTheLimits) {
-  // An answer later than the overall limit.
+  // An answer later than the overall limit, yet within the inactivity limit: had the overall
+  // limit not cut the call, the answer would have been read. The limit's timer, started before
+  // the request, fires before the answer's however slow the machine.
   client.SetTimeouts(5000, 400);
   TCannedAnswer late = Answer(Fixture("current.xml"));
   late.delayMs = 3000;
   server.answers = {late};
-  QElapsedTimer clock;
-  clock.start();
   platform::TSoapResult r = client.Call(kNs, "Op", {});
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("no answer within 400 ms"), std::string::npos) << r.error;
-  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_TRUE(r.response.name.empty()) << "the late answer was read";
+  EXPECT_EQ(server.requests.size(), 1u);
 
-  // No data at all: the inactivity limit.
-  client.SetTimeouts(300, 5000);
+  // No data at all: the inactivity limit, restarted as the request is written, long before the
+  // overall one.
+  client.SetTimeouts(300, test::kEventWaitLimitMs);
   TCannedAnswer silent;
   silent.never = true;
   server.answers = {silent};
-  clock.restart();
   r = client.Call(kNs, "Op", {});
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("no data within 300 ms"), std::string::npos) << r.error;
-  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_TRUE(r.response.name.empty());
 }
 
 TEST_F(SoapClientTest, AClosedPortOrABadAddressIsAnError) {

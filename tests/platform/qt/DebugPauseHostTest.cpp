@@ -1,7 +1,7 @@
 #include "platform/qt/DebugPauseHost.h"
+#include "support/EventWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <chrono>
 #include <condition_variable>
@@ -24,13 +24,15 @@ TEST(DebugPauseHost, WaitServesEventsUntilResumed) {
 
 TEST(DebugPauseHost, QuittingTheApplicationEndsTheWait) {
   // A wait that ignores the quit would hang until the test runner's time-out; the watchdog
-  // ends the process at once instead.
+  // ends the process instead. It waits long enough for any machine, as the test asserts what
+  // ended the wait, not how soon.
   std::mutex mutex;
   std::condition_variable returned;
   bool done = false;
   std::thread watchdog([&] {
     std::unique_lock lock(mutex);
-    if (!returned.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) {
+    if (!returned.wait_for(lock, std::chrono::milliseconds(2 * fendrel::test::kEventWaitLimitMs),
+                           [&] { return done; })) {
       std::fputs("QuittingTheApplicationEndsTheWait: the wait did not return after the quit\n", stderr);
       std::_Exit(EXIT_FAILURE);
     }
@@ -42,10 +44,17 @@ TEST(DebugPauseHost, QuittingTheApplicationEndsTheWait) {
     quitSent = true;
     QCoreApplication::exit(0);
   });
-  QElapsedTimer clock;
-  clock.start();
+  // A wait that went on serving the loop after the quit would end by this resume instead.
+  bool resumedLater = false;
+  QTimer later;
+  later.setSingleShot(true);
+  QObject::connect(&later, &QTimer::timeout, [&] {
+    resumedLater = true;
+    host.Resume();
+  });
+  later.start(fendrel::test::kEventWaitLimitMs);
   host.Wait();
-  const qint64 waited = clock.elapsed();
+  later.stop();
   {
     std::lock_guard lock(mutex);
     done = true;
@@ -54,7 +63,7 @@ TEST(DebugPauseHost, QuittingTheApplicationEndsTheWait) {
   watchdog.join();
 
   EXPECT_TRUE(quitSent); // it waited for the quit, and returned because of it
-  EXPECT_LT(waited, 2000);
+  EXPECT_FALSE(resumedLater) << "the wait went on after the quit";
   // Let later tests run event loops again: the application's own loop clears the quit state.
   QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();

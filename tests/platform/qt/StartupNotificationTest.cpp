@@ -4,10 +4,10 @@
 // window, where a desktop's launch feedback listens.
 #include "platform/qt/StartupNotification.h"
 #include "platform/qt/SingleInstance.h"
+#include "support/EventWait.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -125,15 +125,12 @@ TEST(StartupNotification, ARunningInstanceEndsTheNoticeOfTheSecondStartItTakesOv
   ASSERT_TRUE(second.AnotherInstanceRuns(QStringLiteral("/x/Lamp.zvu")));
 
   const std::string wanted = "remove: ID=\"" + id + "\"";
-  QDeadlineTimer guard(10000);
   const auto ended = [&] {
     for (const std::string &message : watcher.Messages())
       if (message == wanted) return true;
     return false;
   };
-  while (!ended() && !guard.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_TRUE(ended()) << "no " << wanted;
+  EXPECT_TRUE(test::WaitUntil(ended)) << "no " << wanted;
   EXPECT_EQ(steps, (std::vector<std::string>{"activated", "open /x/Lamp.zvu"}));
   qunsetenv("XDG_RUNTIME_DIR");
 }

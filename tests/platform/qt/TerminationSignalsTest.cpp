@@ -1,23 +1,33 @@
 // Termination signals reach the Qt loop as one call, whatever arrives before the call is set.
 #include "platform/qt/TerminationSignals.h"
 #include "platform/Interruption.h"
+#include "support/EventWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 using fendrel::platform::TerminationSignals;
+namespace test = fendrel::test;
 
 namespace {
 
-void ProcessEventsFor(int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+// Counts the loop's turns to a readable pipe: once the count moves on, the loop has read what a
+// signal wrote into it.
+class TPipeReads : public QObject {
+public:
+  TPipeReads() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TPipeReads() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int count = 0;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::SockAct) ++count;
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 } // namespace
 
@@ -30,10 +40,11 @@ TEST(TerminationSignals, EachSignalBecomesOneCallOnTheLoop) {
     handlers.SetOnTerminate([&](int s) { calls.push_back(s); });
     ASSERT_EQ(::raise(sig), 0); // the process lives on
     EXPECT_TRUE(calls.empty()) << "nothing runs inside the handler";
-    ProcessEventsFor(200);
+    ASSERT_TRUE(test::WaitUntil([&] { return !calls.empty(); }));
     EXPECT_EQ(calls, std::vector<int>{sig});
+    TPipeReads reads;
     ::raise(SIGTERM); // a second signal while closing changes nothing
-    ProcessEventsFor(100);
+    ASSERT_TRUE(test::WaitUntil([&] { return reads.count > 0; }));
     EXPECT_EQ(calls.size(), 1u);
   }
 }
@@ -42,12 +53,12 @@ TEST(TerminationSignals, SignalBeforeTheCallIsHandedOverWhenItIsSet) {
   TerminationSignals handlers;
   ASSERT_TRUE(handlers.Installed());
   ::raise(SIGHUP);
-  ProcessEventsFor(100);
+  EXPECT_TRUE(test::WaitUntil([&] { return handlers.Received() != 0; }));
   EXPECT_EQ(handlers.Received(), SIGHUP);
   int got = 0;
   handlers.SetOnTerminate([&](int s) { got = s; });
   EXPECT_EQ(got, 0);
-  ProcessEventsFor(100);
+  EXPECT_TRUE(test::WaitUntil([&] { return got != 0; }));
   EXPECT_EQ(got, SIGHUP);
 }
 

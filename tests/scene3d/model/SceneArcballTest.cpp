@@ -2,9 +2,9 @@
 #include "graphics/geometry/Matrices.h"
 #include "graphics/geometry/Trackball.h"
 #include "scene3d/model/SceneFixture.h"
+#include "support/EventWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <cmath>
 
@@ -75,10 +75,7 @@ TEST_F(ArcballTest, AReleasedDragKeepsSpinningOnTheTimer) {
   scene->ArcballUp(1, 110, 50);
   EXPECT_TRUE(scene->IsRotating()); // spinning, not held
   EXPECT_GT(scene->SpinAngle(), 0);
-  QElapsedTimer clock;
-  clock.start();
-  while (panel.repaints < 2 && clock.elapsed() < 5000)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_TRUE(fendrel::test::WaitUntil([&] { return panel.repaints >= 2; }));
   EXPECT_GE(panel.repaints, 2);
   EXPECT_TRUE(scene->IsSpinTimerActive());
   // A click in place stops it.

@@ -3,6 +3,7 @@
 #include "core/TextLookup.h"
 #include "platform/Prompt.h"
 #include "platform/RegionalSettings.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -79,7 +80,7 @@ TEST_F(MaskEditTest, LeavingIsRefusedAndFocusStays) {
   edit->MinI = 1;
   edit->MaxI = 10;
   form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form, test::kEventWaitLimitMs));
   edit->setFocus();
   QApplication::processEvents();
   QSignalSpy finished(edit, &QLineEdit::editingFinished);

@@ -4,12 +4,12 @@
 #include "graphics/kernel/GrState.h"
 #include "graphics/painter/GraphicEnvironment.h"
 #include "platform/Prompt.h"
+#include "support/EventWait.h"
 #include "ui/widgets/GrWidgetControl.h"
 #include "ui/widgets/WindowHooks.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
@@ -97,13 +97,8 @@ TEST(StatusMessages, TimedMessageClearsItselfAndFreesItsTimer) {
   EXPECT_TRUE(timers[0]->isActive());
   // The test does not wait five seconds: the same timer fires sooner.
   timers[0]->setInterval(5);
-  QElapsedTimer clock;
-  clock.start();
-  while (!form.widget.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).isEmpty() &&
-         clock.elapsed() < 3000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return form.widget.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).isEmpty(); }));
   EXPECT_EQ(form.statusBar->PanelText(3), "");
   EXPECT_TRUE(form.widget.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
 
