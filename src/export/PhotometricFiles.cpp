@@ -180,7 +180,9 @@ void RemoveLeftoversOfKilledSaves(const std::vector<TPendingFile> &files) {
   std::map<fs::path, std::vector<std::string>> namesByFolder;
   for (const TPendingFile &file : files)
     namesByFolder[file.target.parent_path()].push_back(file.target.filename().string());
-  for (const auto &[folder, names] : namesByFolder) {
+  for (const auto &[folder, folderNames] : namesByFolder) {
+    // clang 14, which builds the sanitizer tests, cannot capture a structured binding.
+    const std::vector<std::string> &names = folderNames;
     const auto writerOf = [&names](std::string_view entry) { return WriterOfLeftover(entry, names); };
     for (const std::string &name : platform::RemoveFilesOfEndedWriters(folder, writerOf))
       core::LogLine("Removed " + (folder / name).string() +
