@@ -52,6 +52,17 @@ std::map<std::string, std::string> EmbeddedFiles(const fs::path &uld) {
   return files;
 }
 
+// The lines of an EULUMDAT file's bytes without their CR LF; a last line without one counts.
+std::vector<std::string> CrLfLines(const std::string &bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t pos = 0, end; pos < bytes.size(); pos = end + 2) {
+    end = bytes.find("\r\n", pos);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(bytes.substr(pos, end - pos));
+  }
+  return lines;
+}
+
 // Every regular file of a folder (hidden ones too) with its bytes.
 std::map<std::string, std::string> FolderFiles(const fs::path &folder) {
   std::map<std::string, std::string> files;
@@ -156,16 +167,7 @@ protected:
   // and so is the rest of a source that is not turned over.
   static void ExpectLooseFileOf(const std::string &loose, const std::string &uld, const std::string &name,
                                 bool upward) {
-    const auto split = [](const std::string &bytes) {
-      std::vector<std::string> lines;
-      for (std::size_t pos = 0, end; pos < bytes.size(); pos = end + 2) {
-        end = bytes.find("\r\n", pos);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(pos, end - pos));
-      }
-      return lines;
-    };
-    const std::vector<std::string> a = split(loose), b = split(uld);
+    const std::vector<std::string> a = CrLfLines(loose), b = CrLfLines(uld);
     ASSERT_EQ(a.size(), b.size()) << name;
     ASSERT_GT(a.size(), 42u) << name;
     std::string own = name;
@@ -510,15 +512,6 @@ TEST_F(PhotometricFilesTest, EachLooseFileNamesItselfAndTheLuminaireFilesKeepThe
   PrepareAsTheWindowDoes();
   window.body = window.line = "FN24";
   window.box = {-600, -40, -30, 600, 40, 0};
-  const auto lines = [](const std::string &bytes) {
-    std::vector<std::string> split;
-    for (std::size_t pos = 0, end; pos < bytes.size(); pos = end + 2) {
-      end = bytes.find("\r\n", pos);
-      if (end == std::string::npos) end = bytes.size();
-      split.push_back(bytes.substr(pos, end - pos));
-    }
-    return split;
-  };
 
   SendToProject(); // the first export after loading brings the attribute values up to date
   const fs::path uld = SendToProject();
@@ -538,7 +531,7 @@ TEST_F(PhotometricFilesTest, EachLooseFileNamesItselfAndTheLuminaireFilesKeepThe
   for (int n = 1; n <= 4; ++n) {
     const std::string name = "SOURCE_" + std::to_string(n) + ".LDT";
     ASSERT_EQ(embedded.count(name), 1u) << name;
-    const std::vector<std::string> l = lines(embedded.at(name));
+    const std::vector<std::string> l = CrLfLines(embedded.at(name));
     ASSERT_GT(l.size(), 10u) << name;
     EXPECT_EQ(l[10], name);
   }

@@ -122,6 +122,14 @@ protected:
     window->HandleConfiguratorMessage(std::string(name) == "cfReport" ? ui::kCodeReport1
                                                                       : ui::kCodeDrawingReport);
   }
+  // A new window in this language (an index), on its report page, as the next start opens it.
+  void ReopenOnTheReportIn(int language) {
+    window.reset();
+    core::ProgramSettings().Lingua = language;
+    window = std::make_unique<ui::TSchedaCatalogo>();
+    pages = window->findChild<QTabWidget *>("pc_zV_Conf");
+    ShowPage("cfReport");
+  }
   std::string Author(const std::string &second) {
     std::string stamp, computer, user;
     graphics::GetUserStamp(stamp, computer, user);
@@ -419,11 +427,7 @@ TEST_F(ReportExportOnDemo, TheNoteOfAPdfNoProgramOpenedIsInTheWindowsLanguage) {
   platform::SetShellOpenHandler([](const std::string &) { return false; });
   for (const auto &c : cases) {
     SCOPED_TRACE(c.note);
-    window.reset();
-    core::ProgramSettings().Lingua = c.language;
-    window = std::make_unique<ui::TSchedaCatalogo>();
-    pages = window->findChild<QTabWidget *>("pc_zV_Conf");
-    ShowPage("cfReport");
+    ReopenOnTheReportIn(c.language);
     auto *bar = window->findChild<ui::TStatusBar *>("StatusBar");
     ASSERT_NE(bar, nullptr);
     const fs::path file = home.Path() / ("note" + std::to_string(c.language) + ".pdf");
@@ -515,11 +519,7 @@ TEST_F(ReportExportOnDemo, AFailedPrintIsToldInTheWindowsLanguage) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
-    window.reset();
-    core::ProgramSettings().Lingua = c.language;
-    window = std::make_unique<ui::TSchedaCatalogo>();
-    pages = window->findChild<QTabWidget *>("pc_zV_Conf");
-    ShowPage("cfReport");
+    ReopenOnTheReportIn(c.language);
     QPrinter &printer = window->ReportPreview()->Printer();
     if (c.toFile)
       printer.setOutputFileName(QString::fromStdString(unwritable.string()));
