@@ -21,6 +21,7 @@
 #include "scene3d/model/OJO.h"
 #include "support/EventWait.h"
 #include "support/ExportFileCheck.h"
+#include "support/WordSearch.h"
 #include "ui/AttributeControls.h"
 #include "ui/SchedaCatalogo.h"
 #include "ui/ValueEntry.h"
@@ -215,7 +216,8 @@ TEST_F(InTheProgram, StartLogsInByItselfAndShowsTheDemoLuminaire) {
   const std::string log = ReadText(fs::path(core::ProgramFolder()) / "fendrel-configurator.LOG");
   EXPECT_NE(log.find("IngressoSistema: "), std::string::npos) << log;
   EXPECT_NE(log.find(" Brivane "), std::string::npos) << "the demo user's log-in";
-  EXPECT_EQ(log.find("8417"), std::string::npos) << "no password in the log";
+  // Standing alone: the log's first lines name the test's folders, whose names hold random digits.
+  EXPECT_FALSE(test::HasWord(log, "8417")) << "no password in the log:\n" << log;
 
   EXPECT_EQ(config::Aggregate().Header().name, "FEN24RB");
   EXPECT_EQ(config::Aggregate().Header().ruleBased, 1);

@@ -16,11 +16,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -33,34 +30,6 @@ namespace fendrel::test::e2e {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A private X server on a free display number, stopped at the end.
-class TXvfb {
-public:
-  TXvfb() {
-    server_.start(QStandardPaths::findExecutable("Xvfb"),
-                  {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    if (!server_.waitForStarted(fendrel::test::kEventWaitLimitMs)) return;
-    // The server writes its display number once it takes connections.
-    QDeadlineTimer deadline(fendrel::test::kEventWaitLimitMs);
-    while (!server_.canReadLine() && !deadline.hasExpired())
-      server_.waitForReadyRead(100);
-    const QByteArray number = server_.readLine().trimmed();
-    if (!number.isEmpty()) display_ = ":" + QString::fromLatin1(number);
-  }
-  ~TXvfb() {
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) server_.kill();
-    server_.waitForFinished(5000);
-  }
-  TXvfb(const TXvfb &) = delete;
-  TXvfb &operator=(const TXvfb &) = delete;
-  const QString &Display() const { return display_; }
-
-private:
-  QProcess server_;
-  QString display_;
-};
 
 // What one run of a child left: its exit, its output and the lines it printed.
 struct TChildRun {
@@ -85,23 +54,22 @@ void RemoveCloseKeys(const fs::path &ini) {
   std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
 }
 
-// Waits for a line in the program's log (the event), or for the program to end without it.
-bool WaitForText(const fs::path &file, const std::string &text, QProcess &program, int milliseconds) {
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < milliseconds) {
-    if (ReadText(file).find(text) != std::string::npos) return true;
-    if (program.state() == QProcess::NotRunning) return ReadText(file).find(text) != std::string::npos;
-    program.waitForFinished(50); // returns at once when the program ends
+// Ends a program the test started, whatever way the test ends.
+struct TKillAtEnd {
+  QProcess &p;
+  ~TKillAtEnd() {
+    if (p.state() != QProcess::NotRunning) {
+      p.kill();
+      p.waitForFinished(5000);
+    }
   }
-  return false;
-}
+};
 
 class EndToEnd : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     base_ = std::make_unique<TempDir>();
-    xvfb_ = std::make_unique<TXvfb>();
+    xvfb_ = std::make_unique<PrivateXServer>();
     const fs::path &b = base_->Path();
     data_ = b / "data";
     work_ = b / "work";
@@ -196,7 +164,7 @@ protected:
   static fs::path Log() { return data_ / "fendrel-configurator.LOG"; }
 
   static std::unique_ptr<TempDir> base_;
-  static std::unique_ptr<TXvfb> xvfb_;
+  static std::unique_ptr<PrivateXServer> xvfb_;
   static std::unique_ptr<PrivateSessionBus> bus_;
   static std::string mark_;
   static fs::path data_, work_, program_;
@@ -207,7 +175,7 @@ protected:
 };
 
 std::unique_ptr<TempDir> EndToEnd::base_;
-std::unique_ptr<TXvfb> EndToEnd::xvfb_;
+std::unique_ptr<PrivateXServer> EndToEnd::xvfb_;
 std::unique_ptr<PrivateSessionBus> EndToEnd::bus_;
 std::string EndToEnd::mark_;
 fs::path EndToEnd::data_, EndToEnd::work_, EndToEnd::program_;
@@ -279,6 +247,10 @@ TEST_F(EndToEnd, TheRealExecutableStartsHandsOverASecondStartAndClosesOnSigterm)
   ASSERT_TRUE(fs::is_regular_file(saved));
   RemoveCloseKeys(Ini());
   fs::remove(data_ / "ProjectToLoad");
+  // The earlier runs' log aside: the start's wait reads only what this run writes.
+  std::error_code ec;
+  fs::rename(Log(), data_ / "fendrel-configurator.LOG.before", ec);
+  ASSERT_FALSE(fs::exists(Log())) << ec.message();
   QProcessEnvironment env = env_;
   env.remove(kWorkVariable);
   QProcess program;
@@ -286,32 +258,29 @@ TEST_F(EndToEnd, TheRealExecutableStartsHandsOverASecondStartAndClosesOnSigterm)
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(FENDREL_PROGRAM_PATH, {Q(saved)});
   ASSERT_TRUE(program.waitForStarted(10000));
-  struct TKillAtEnd {
-    QProcess &p;
-    ~TKillAtEnd() {
-      if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished(5000);
-      }
-    }
-  } killAtEnd{program};
+  TKillAtEnd killAtEnd{program};
 
-  const bool started = WaitForText(Log(), "Init graphic 51!", program, 120000);
-  ASSERT_TRUE(started) << ReadText(Log()) << program.readAll().toStdString();
+  const std::string started = WaitForLogText(Log(), {"Init graphic 51!"}, program, 120000);
+  ASSERT_TRUE(!started.empty() && program.state() == QProcess::Running)
+      << (started.empty() ? "no start in the log; " : "") << ProgramEnding(program) << "\nits log:\n"
+      << ReadText(Log());
   // The main window, found by its title on the X server.
   bool listed = false;
   std::string tree;
   const QDeadlineTimer listing(fendrel::test::kEventWaitLimitMs);
-  while (!listed && !listing.hasExpired()) {
+  while (!listed && !listing.hasExpired() && program.state() == QProcess::Running) {
     QProcess xwininfo;
     xwininfo.setProcessEnvironment(env);
     xwininfo.start("xwininfo", {"-root", "-tree"});
     xwininfo.waitForFinished(10000);
     tree = xwininfo.readAllStandardOutput().toStdString();
     listed = tree.find(std::string("\"") + core::kProductTitle) != std::string::npos;
-    if (!listed) QThread::msleep(100);
+    if (!listed) program.waitForFinished(100);
   }
-  EXPECT_TRUE(listed) << tree;
+  ASSERT_TRUE(listed) << "no main window; the X server's windows:\n"
+                      << tree << "\n"
+                      << ProgramEnding(program) << "\nits log:\n"
+                      << ReadText(Log());
   const std::string log = ReadText(Log());
   EXPECT_NE(log.find("IngressoSistema: "), std::string::npos) << log;
 
@@ -320,20 +289,24 @@ TEST_F(EndToEnd, TheRealExecutableStartsHandsOverASecondStartAndClosesOnSigterm)
   second.setProcessEnvironment(env);
   second.setProcessChannelMode(QProcess::MergedChannels);
   second.start(FENDREL_PROGRAM_PATH, {"handed-over.zvu"});
-  ASSERT_TRUE(second.waitForFinished(30000));
-  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+  TKillAtEnd killSecondAtEnd{second};
+  ASSERT_TRUE(second.waitForFinished(fendrel::test::kEventWaitLimitMs))
+      << "the second start did not end; its output:\n"
+      << second.readAll().toStdString() << "\nProjectToLoad: " << ReadText(data_ / "ProjectToLoad")
+      << "\nthe first: " << ProgramEnding(program);
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << ProgramEnding(second);
+  EXPECT_EQ(second.exitCode(), 0) << ProgramEnding(second);
   EXPECT_EQ(ReadText(data_ / "ProjectToLoad"), "handed-over.zvu\n");
-  QThread::msleep(300);
-  EXPECT_EQ(program.state(), QProcess::Running);
+  // The first must not end on the hand-over: a short wait for its end must run out.
+  EXPECT_FALSE(program.waitForFinished(300)) << ProgramEnding(program);
 
   // SIGTERM closes it as File > Exit does.
   const fs::path temp = session_.After(kTempFolderLine);
   if (!temp.empty()) std::ofstream(temp / "e2e-work.tmp") << "work";
   program.terminate();
-  ASSERT_TRUE(program.waitForFinished(60000));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+  ASSERT_TRUE(program.waitForFinished(fendrel::test::kEventWaitLimitMs)) << "SIGTERM did not end the program";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << ProgramEnding(program);
+  EXPECT_EQ(program.exitCode(), 0) << ProgramEnding(program);
   EXPECT_NE(ReadText(Ini()).find("UnitaMisura=0"), std::string::npos) << "settings written";
   if (!temp.empty()) {
     EXPECT_FALSE(fs::exists(temp / "e2e-work.tmp")) << "temporary folder emptied";

@@ -10,6 +10,7 @@
 #include "support/EventWait.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramProcess.h"
+#include "support/WordSearch.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -76,6 +77,13 @@ protected:
       if (line.find(text) != std::string::npos) return true;
     return false;
   }
+  // A password standing alone in a line: a line may also name the test's folders, whose names
+  // hold random digits.
+  bool LogHasWord(const std::string &word) const {
+    for (const std::string &line : log.Lines())
+      if (test::HasWord(line, word)) return true;
+    return false;
+  }
   void ServeOutdated(const std::string &setupLink) {
     core::ProgramSettings().CheckVersionUrl = server.Url();
     test::TCannedAnswer a;
@@ -95,7 +103,7 @@ TEST_F(PresentFormTest, TheDemoUserIsLoggedInAndThePasswordStaysOutOfTheLog) {
   EXPECT_EQ(db::CurrentUser().rights, 10);
   EXPECT_TRUE(log.Contains("IngressoSistema: .\\ Brivane 10"));
   EXPECT_TRUE(log.Contains("Error CheckVersionApplication: no service address"));
-  EXPECT_FALSE(LogHas("8417"));
+  EXPECT_FALSE(LogHasWord("8417"));
   EXPECT_TRUE(prompt.shown.empty());
 }
 
@@ -125,7 +133,7 @@ TEST_F(PresentFormTest, ARefusedLogInShowsWhyAndEndsTheStart) {
     EXPECT_EQ(db::CurrentUser().rights, db::kRightsRefused);
     EXPECT_TRUE(log.Contains("IngressoSistema: .\\ " + c.login + " 0"));
     if (!c.password.empty() && c.password != c.login) {
-      EXPECT_FALSE(LogHas(c.password));
+      EXPECT_FALSE(LogHasWord(c.password));
     }
     EXPECT_TRUE(server.requests.empty()); // no version check for a refused user
   }

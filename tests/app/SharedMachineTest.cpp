@@ -234,33 +234,6 @@ TEST(SecondAccountTest, TemporaryFolderTakenFirstByOthersIsRefusedAndTheProgramS
 
 namespace {
 
-// A private X server on a free display number, stopped at the end.
-class XvfbDisplay {
-public:
-  XvfbDisplay() {
-    server_.start(FindTool("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    if (!server_.waitForStarted(fendrel::test::kEventWaitLimitMs)) return;
-    // The server writes its display number once it takes connections.
-    QDeadlineTimer deadline(fendrel::test::kEventWaitLimitMs);
-    while (!server_.canReadLine() && !deadline.hasExpired())
-      server_.waitForReadyRead(100);
-    QByteArray number = server_.readLine().trimmed();
-    if (!number.isEmpty()) display_ = ":" + QString::fromLatin1(number);
-  }
-  ~XvfbDisplay() {
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) server_.kill();
-    server_.waitForFinished(5000);
-  }
-  XvfbDisplay(const XvfbDisplay &) = delete;
-  XvfbDisplay &operator=(const XvfbDisplay &) = delete;
-  const QString &Display() const { return display_; }
-
-private:
-  QProcess server_;
-  QString display_;
-};
-
 // The account a real program on a display runs in: its folders under base (the runtime folder
 // private to it) and an environment that names them, the data home and the display, with none
 // of the caller's data sources, registry stores or Qt platform.
@@ -281,38 +254,6 @@ QProcessEnvironment AccountOnDisplay(const fs::path &base, const fs::path &data,
   return env;
 }
 
-// Waits for a line in the program's log (the event), or for the program to end without it.
-bool WaitForText(const fs::path &file, const std::string &text, QProcess &program, int milliseconds) {
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < milliseconds) {
-    if (ReadText(file).find(text) != std::string::npos) return true;
-    if (program.state() == QProcess::NotRunning) return ReadText(file).find(text) != std::string::npos;
-    program.waitForFinished(50); // returns at once when the program ends
-  }
-  return false;
-}
-
-// Waits for any of the texts in the program's log, or for the program to end without them;
-// answers the first text found, empty when none came.
-std::string WaitForAnyText(const fs::path &file, const std::vector<std::string> &texts, QProcess &program,
-                           int milliseconds) {
-  const auto found = [&] {
-    const std::string lines = ReadText(file);
-    for (const std::string &text : texts)
-      if (lines.find(text) != std::string::npos) return text;
-    return std::string();
-  };
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < milliseconds) {
-    if (std::string text = found(); !text.empty()) return text;
-    if (program.state() == QProcess::NotRunning) return found();
-    program.waitForFinished(50); // returns at once when the program ends
-  }
-  return {};
-}
-
 } // namespace
 
 // The real program started with its data home named by a relative path, from the folder that
@@ -321,7 +262,7 @@ std::string WaitForAnyText(const fs::path &file, const std::vector<std::string> 
 TEST(DataHomeTest, ARelativeDataHomeIsTheOneInTheStartFolder) {
   const std::string mark = fendrel::test::NewTestProcessMark();
   {
-    XvfbDisplay xvfb;
+    fendrel::test::PrivateXServer xvfb;
     ASSERT_FALSE(xvfb.Display().isEmpty()) << "Xvfb did not start";
     TempDir base;
     const fs::path start = base / "start";
@@ -359,8 +300,8 @@ TEST(DataHomeTest, ARelativeDataHomeIsTheOneInTheStartFolder) {
       ASSERT_TRUE(program.waitForStarted(10000));
       // The main window's catalogue start ends with the first line; a start without its ini file
       // stops in a box after the second.
-      const std::string shown =
-          WaitForAnyText(log, {"Init graphic 12!", "Unknown database engine/driver"}, program, 120000);
+      const std::string shown = fendrel::test::WaitForLogText(
+          log, {"Init graphic 12!", "Unknown database engine/driver"}, program, 120000);
       program.terminate(); // SIGTERM
       if (!program.waitForFinished(120000)) {
         program.kill();
@@ -387,7 +328,7 @@ TEST(DataHomeTest, ARelativeDataHomeIsTheOneInTheStartFolder) {
 TEST(TerminationTest, SigtermClosesTheProgramAsFileExitDoes) {
   const std::string mark = fendrel::test::NewTestProcessMark();
   {
-    XvfbDisplay xvfb;
+    fendrel::test::PrivateXServer xvfb;
     ASSERT_FALSE(xvfb.Display().isEmpty()) << "Xvfb did not start";
     TempDir base;
     const fs::path data = base / "data";
@@ -435,9 +376,12 @@ TEST(TerminationTest, SigtermClosesTheProgramAsFileExitDoes) {
       program.start(FENDREL_PROGRAM_PATH, c.arguments);
       ASSERT_TRUE(program.waitForStarted(10000));
 
-      const bool started = WaitForText(log, c.waitFor, program, 120000);
-      if (!started) program.kill();
-      ASSERT_TRUE(started) << ReadText(log) << program.readAll().toStdString();
+      if (fendrel::test::WaitForLogText(log, {c.waitFor}, program, 120000).empty()) {
+        const std::string seen = ReadText(log) + fendrel::test::ProgramEnding(program);
+        program.kill();
+        program.waitForFinished(10000);
+        FAIL() << seen;
+      }
       const qint64 startMs = clock.restart();
       ASSERT_TRUE(fs::exists(socket)) << "the single-instance socket";
 
@@ -478,7 +422,7 @@ TEST(TerminationTest, SigtermClosesTheProgramAsFileExitDoes) {
 TEST(TerminationTest, AnOversizedRegistryStoreIsLeftAsItIs) {
   const std::string mark = fendrel::test::NewTestProcessMark();
   {
-    XvfbDisplay xvfb;
+    fendrel::test::PrivateXServer xvfb;
     ASSERT_FALSE(xvfb.Display().isEmpty()) << "Xvfb did not start";
     TempDir base;
     const fs::path data = base / "data";
@@ -503,9 +447,12 @@ TEST(TerminationTest, AnOversizedRegistryStoreIsLeftAsItIs) {
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(FENDREL_PROGRAM_PATH, QStringList{});
     ASSERT_TRUE(program.waitForStarted(10000));
-    const bool started = WaitForText(log, "Init graphic 12!", program, 120000);
-    if (!started) program.kill();
-    ASSERT_TRUE(started) << ReadText(log) << program.readAll().toStdString();
+    if (fendrel::test::WaitForLogText(log, {"Init graphic 12!"}, program, 120000).empty()) {
+      const std::string seen = ReadText(log) + fendrel::test::ProgramEnding(program);
+      program.kill();
+      program.waitForFinished(10000);
+      FAIL() << seen;
+    }
     program.terminate(); // SIGTERM
     const bool ended = program.waitForFinished(120000);
     if (!ended) {
@@ -587,8 +534,9 @@ TEST(TerminationTest, SigtermEndsAStartThatWaitsInAMessageBox) {
     ASSERT_TRUE(program.waitForStarted(10000));
 
     // The unknown engine's line comes last, just before the box.
-    const bool waiting = WaitForText(log, "Unknown database engine/driver: ", program, 120000);
-    EXPECT_TRUE(waiting) << ReadText(log) << program.readAll().toStdString();
+    const bool waiting =
+        !fendrel::test::WaitForLogText(log, {"Unknown database engine/driver: "}, program, 120000).empty();
+    EXPECT_TRUE(waiting) << ReadText(log) << fendrel::test::ProgramEnding(program);
     EXPECT_NE(ReadText(log).find(c.named), std::string::npos) << ReadText(log);
     EXPECT_EQ(program.state(), QProcess::Running) << "the box waits for the user";
     program.terminate(); // SIGTERM

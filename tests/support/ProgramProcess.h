@@ -1,5 +1,5 @@
-// For the tests that start the real program as a process: a private session bus for it, and
-// the check that no process of the test outlives it.
+// For the tests that start the real program as a process: a private X server and session bus
+// for it, and the check that no process of the test outlives it.
 //
 // Without a session bus, Qt's start connects to one anyway: libdbus autolaunches a bus
 // daemon (dbus-x11's dbus-launch) that writes into $XDG_RUNTIME_DIR and outlives the program.
@@ -8,6 +8,9 @@
 // can look for survivors by that marker, whatever they were started by.
 #pragma once
 
+#include "support/EventWait.h"
+
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -17,6 +20,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <sys/types.h>
@@ -91,6 +95,70 @@ private:
   QProcess daemon_;
   QString address_;
 };
+
+// A private X server on a free display number, stopped at the end. It keeps running when its
+// last client leaves (-noreset): a server that resets then refuses the clients that connect
+// meanwhile, and a program whose connection is refused aborts at its start.
+class PrivateXServer {
+public:
+  PrivateXServer() {
+    QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) xvfb = QStandardPaths::findExecutable("Xvfb", {"/usr/bin", "/usr/sbin"});
+    if (xvfb.isEmpty()) return;
+    server_.start(xvfb, {"-displayfd", "1", "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    if (!server_.waitForStarted(kEventWaitLimitMs)) return;
+    // The server writes its display number once it takes connections.
+    QDeadlineTimer deadline(kEventWaitLimitMs);
+    while (!server_.canReadLine() && !deadline.hasExpired())
+      server_.waitForReadyRead(100);
+    const QByteArray number = server_.readLine().trimmed();
+    if (!number.isEmpty()) display_ = ":" + QString::fromLatin1(number);
+  }
+  ~PrivateXServer() {
+    if (server_.state() == QProcess::NotRunning) return;
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) server_.kill();
+    server_.waitForFinished(5000);
+  }
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+  // Empty when no server could be started.
+  const QString& Display() const { return display_; }
+
+private:
+  QProcess server_;
+  QString display_;
+};
+
+// How a program ended, and everything it printed on the channels the test reads: what QProcess
+// read while the test waited for it (a wait that sees the end reads the rest), left in place
+// for the next message.
+inline std::string ProgramEnding(QProcess& program) {
+  if (program.state() != QProcess::NotRunning) return "the program runs";
+  const std::string how = program.exitStatus() == QProcess::CrashExit
+                              ? "crashed (signal " + std::to_string(program.exitCode()) + ")"
+                              : "exited with code " + std::to_string(program.exitCode());
+  return "the program " + how + "; its output:\n" + program.peek(program.bytesAvailable()).toStdString();
+}
+
+// Waits for any of the texts in a program's log file (the event it writes): answers the first
+// text found; empty, at once, when the program ends without it (ProgramEnding() then says how),
+// or when the limit passes.
+inline std::string WaitForLogText(const std::filesystem::path& file, const std::vector<std::string>& texts,
+                                  QProcess& program, int limitMs) {
+  const QDeadlineTimer deadline(limitMs);
+  for (;;) {
+    // Asked before the file is read: a program that had ended had written all it would.
+    const bool ended = program.state() == QProcess::NotRunning;
+    std::ifstream in(file, std::ios::binary);
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& text : texts)
+      if (lines.find(text) != std::string::npos) return text;
+    if (ended || deadline.hasExpired()) return {};
+    program.waitForFinished(50); // returns at once when the program ends, its output read
+  }
+}
 
 #if defined(FENDREL_TEST_CACHE_DIR) && defined(FENDREL_SOURCE_DIR)
 // The demo data home of scripts/build-demo in target. Building it took most of such a test's
