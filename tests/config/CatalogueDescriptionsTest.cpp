@@ -28,6 +28,37 @@ TEST_F(CatalogueDescriptionsTest, BodyDescriptionsInFeetModeReadTheAmericanColum
   EXPECT_EQ(BodyDescriptionWithData("FN24", 3), "Fendrel Orlan 24 linear aluminum housing, Class II - IP40");
 }
 
+// In feet no row of the catalogue turns an Italian, German, French or Spanish window English: a
+// row shows its American words or, without them, the window's own.
+TEST_F(CatalogueDescriptionsTest, InFeetNoBodyRowTurnsAnotherWindowEnglish) {
+  const struct {
+    int language;
+    const char *column;
+  } windows[] = {{1, "Descrizione italiano"},
+                 {3, "Descrizione tedesco"},
+                 {4, "Descrizione francese"},
+                 {5, "Descrizione spagnolo"}};
+  struct TRow {
+    std::string code, english;
+    std::array<std::string, 4> own;
+  };
+  std::vector<TRow> rows;
+  for (corp.First(); !corp.Eof(); corp.Next()) {
+    TRow row{corp.FindField("Corpo").AsString(), corp.FindField("Descrizione inglese").AsString(), {}};
+    for (std::size_t w = 0; w < 4; ++w)
+      row.own[w] = corp.FindField(windows[w].column).AsString();
+    rows.push_back(std::move(row));
+  }
+  ASSERT_FALSE(rows.empty());
+  core::ProgramSettings().UnitaMisura = 1;
+  for (const TRow &row : rows)
+    for (std::size_t w = 0; w < 4; ++w)
+      if (!row.own[w].empty() && row.own[w] != row.english) {
+        EXPECT_NE(BodyDescription(row.code, windows[w].language), row.english)
+            << row.code << " in window " << windows[w].language;
+      }
+}
+
 // A body code of any length is described, in every language, by its line's row for every
 // length with the code's length in it and the protection class in that language's word; in feet mode the
 // American text names it in feet. A row of the code's own comes first, and a code whose middle part is no

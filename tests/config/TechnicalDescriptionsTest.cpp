@@ -144,22 +144,12 @@ TEST_F(TechnicalDescriptionsTest, DemoLongDescriptionInMillimetresAndFeet) {
   EXPECT_EQ(DescriptionList(), kDemoLong);
   core::ProgramSettings().UnitaMisura = 1;
   BuildTechnicalDescription(indexes, q);
+  // Only the bodies with American words and the length change; every other value keeps the
+  // window's Italian.
   std::vector<std::string> feet = kDemoLong;
   feet[3] = "FN24.15 - Fendrel Orlan 24 linear aluminum housing, Class II - IP40 - Grigio alluminio";
-  feet[7] = "Ottica: Opal diffuser";
-  feet[11] = "Schermo: Opal diffuser";
-  feet[8] = "Montaggio: Recessed mounting";
-  feet[9] = "Alimentazione: On/off driver";
-  feet[10] = "Profilo: Standard profile";
-  feet[12] = "Disposizione: Left";
-  feet[19] = "Testata lato 1: Closed end with cap";
-  feet[23] = "Controllo gruppo 1: Yes";
-  feet[17] = "Topologia: Linear layout";
   feet[20] = "Lunghezza lato 1 (ft): 3.94";
-  feet[25] = "Montaggio: Recessed mounting";
   feet[28] = "FN24.1200.840.015 - Fendrel Orlan 24 housing, 3.94 ft, LED 4000 K, Class II - IP40 (n° 1)  - "
-             "Grigio alluminio";
-  feet[29] = "FN24.ARM.840.015 - Fendrel Orlan 24 adjustable arm, LED 4000 K, Class II - IP40 (n° 1)  - "
              "Grigio alluminio";
   EXPECT_EQ(DescriptionList(), feet);
 }
@@ -388,6 +378,48 @@ TEST_F(TechnicalDescriptionsTest, ValueDescriptionsByKind) {
   EXPECT_EQ(AttributeValueDescription(note, "free"), "free");
   EXPECT_EQ(AttributeValueDescription(group, "X"), "");
   EXPECT_EQ(AttributeValueDescription(body, "NONE"), "");
+}
+
+// In feet a value keeps the window's words on the Configurator page unless the catalogue gives
+// it American ones: the line FN24 then reads "aluminum housing" in every window.
+TEST_F(TechnicalDescriptionsTest, InFeetValuesKeepTheWindowsLanguageUnlessTheyHaveAmericanWords) {
+  DemoAtDefaults({}, "FEN24ST");
+  core::ProgramSettings().UnitaMisura = 1;
+  const char *const kAmerican = "Fendrel Orlan 24 linear aluminum housing, Class II - IP40";
+  const struct {
+    int lingua;
+    const char *attribute, *value, *text;
+  } cases[] = {
+      {0, "OTTICA", "OPAL", "Diffusore opale"},
+      {0, "MONTAGGIO", "INC", "Montaggio a incasso"},
+      {0, "SCHERMO", "PRISMA", "Schermo prismatico"},
+      {0, "TOPOLOGIA", "LIN", "Composizione lineare"},
+      {0, "TESTA1", "TAPPO", "Testata chiusa con tappo"},
+      {0, "KITSOSP", "KS24", "Kit di sospensione"},
+      {2, "OTTICA", "OPAL", "Opale Abdeckung"},
+      {2, "OTTICA", "DARK", "Darklight-Optik"},
+      {2, "MONTAGGIO", "SOSP", "Pendelmontage"},
+      {2, "SCHERMO", "PRISMA", "Prismatische Abdeckung"},
+      {2, "TOPOLOGIA", "L", "L-förmige Anordnung"},
+      {2, "TESTA1", "APERTA", "Offenes Ende"},
+      {2, "DIFFUS", "STD", "Standardprofil"},
+      {2, "KITSOSP", "KS24", "Pendelset"},
+      {1, "OTTICA", "OPAL", "Opal diffuser"},
+      {1, "MONTAGGIO", "INC", "Recessed mounting"},
+      {1, "TOPOLOGIA", "LIN", "Linear layout"},
+      {1, "KITSOSP", "KS24", "Suspension kit"},
+      {0, "LINEA", "FN24", kAmerican},
+      {1, "LINEA", "FN24", kAmerican},
+      {2, "LINEA", "FN24", kAmerican},
+      {3, "LINEA", "FN24", kAmerican},
+      {4, "LINEA", "FN24", kAmerican},
+  };
+  for (const auto &c : cases) {
+    core::ProgramSettings().Lingua = c.lingua;
+    const int a = FindAttribute(c.attribute);
+    ASSERT_GT(a, 0) << c.attribute;
+    EXPECT_EQ(AttributeValueDescription(a, c.value), c.text) << c.lingua << " " << c.attribute;
+  }
 }
 
 TEST_F(TechnicalDescriptionsTest, ShowingInALanguageLeavesTheLanguageSet) {

@@ -117,7 +117,9 @@ INSERT INTO LAMPADE (Id, Lampada, Potenza, Flusso, Efficienza, "Temperatura colo
 -- for every language, so they hold the degree of protection alone; each description names the
 -- protection class in its own language. FN24's technical data are appended to its
 -- description; FE24's description already names the flux ("lm "), so they are not; KS24 has
--- none.
+-- none. In feet the American text is read before the window's language, so a row has one only
+-- where American words differ from the English ones (housing, aluminum, catalog, feet); an
+-- empty one lets a German or Italian window keep its own words in feet.
 INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco",
   "Descrizione francese", "Descrizione spagnolo", "Descrizione americano", "Descrizione russo",
   DatiTecnici) VALUES
@@ -158,21 +160,21 @@ INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descri
    'Cuerpo Fendrel Orlan 24 fuera de catálogo a medida, Clase II', 'Fendrel Orlan 24 housing out of catalog, custom length, Class II',
    'Корпус Fendrel Orlan 24 вне каталога по размеру, Класс II', 'IP40'),
   ('KS24', 'Kit di sospensione', 'Suspension kit', 'Pendelset', 'Kit de suspension',
-   'Kit de suspensión', 'Suspension kit', 'Комплект подвеса', ''),
+   'Kit de suspensión', '', 'Комплект подвеса', ''),
   ('PL35', 'Palo in acciaio 3,5 m', 'Steel pole 3.5 m', 'Stahlmast 3,5 m', 'Mât en acier 3,5 m',
    'Poste de acero 3,5 m', 'Steel pole 11.5 ft', 'Стальная опора 3,5 м', ''),
   ('OPAL', 'Diffusore opale', 'Opal diffuser', 'Opale Abdeckung', 'Diffuseur opale',
-   'Difusor opal', 'Opal diffuser', 'Опаловый рассеиватель', ''),
+   'Difusor opal', '', 'Опаловый рассеиватель', ''),
   ('DARK', 'Ottica dark light', 'Dark light optic', 'Darklight-Optik', 'Optique dark light',
-   'Óptica dark light', 'Dark light optic', 'Оптика dark light', ''),
+   'Óptica dark light', '', 'Оптика dark light', ''),
   ('INC', 'Montaggio a incasso', 'Recessed mounting', 'Einbaumontage', 'Montage encastré',
-   'Montaje empotrado', 'Recessed mounting', 'Встраиваемый монтаж', ''),
+   'Montaje empotrado', '', 'Встраиваемый монтаж', ''),
   ('SOSP', 'Montaggio a sospensione', 'Suspended mounting', 'Pendelmontage', 'Montage suspendu',
-   'Montaje suspendido', 'Suspended mounting', 'Подвесной монтаж', ''),
+   'Montaje suspendido', '', 'Подвесной монтаж', ''),
   ('LIN', 'Composizione lineare', 'Linear layout', 'Lineare Anordnung', 'Composition linéaire',
-   'Composición lineal', 'Linear layout', 'Линейная компоновка', ''),
+   'Composición lineal', '', 'Линейная компоновка', ''),
   ('L', 'Composizione a L', 'L-shaped layout', 'L-förmige Anordnung', 'Composition en L',
-   'Composición en L', 'L-shaped layout', 'Г-образная компоновка', '');
+   'Composición en L', '', 'Г-образная компоновка', '');
 
 INSERT INTO COLORI (Colore, "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco",
   "Descrizione francese", "Descrizione spagnolo", "Descrizione russo") VALUES
@@ -357,7 +359,8 @@ INSERT INTO LED_ANAG (Tipo, Valore, Descrizione) VALUES
 
 -- Words for the structure and price-list values of FEN24RB that would otherwise show as
 -- codes in the attribute combos: line, mounting, screen, driver, profile, layout side, head,
--- corner cover and lamp type. No technical data: they are not products.
+-- corner cover and lamp type. No technical data: they are not products. No American text
+-- where it would repeat the English one (see the bodies above).
 INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco",
   "Descrizione francese", "Descrizione spagnolo", "Descrizione americano", "Descrizione russo",
   DatiTecnici) VALUES
@@ -366,33 +369,33 @@ INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descri
    'Cuerpo Fendrel Orlan 24, descatalogado', 'Fendrel Orlan 24 housing, discontinued',
    'Корпус Fendrel Orlan 24, снят с производства', ''),
   ('PLAF', 'Montaggio a plafone', 'Ceiling mounting', 'Deckenmontage', 'Montage en plafond',
-   'Montaje en techo', 'Ceiling mounting', 'Потолочный монтаж', ''),
+   'Montaje en techo', '', 'Потолочный монтаж', ''),
   ('APPL', 'Montaggio a parete', 'Wall mounting', 'Wandmontage', 'Montage mural',
-   'Montaje en pared', 'Wall mounting', 'Настенный монтаж', ''),
+   'Montaje en pared', '', 'Настенный монтаж', ''),
   ('INPV', 'Incasso a parete', 'Wall recessed', 'Wandeinbau', 'Encastré au mur',
-   'Empotrado en pared', 'Wall recessed', 'Встраиваемый в стену', ''),
+   'Empotrado en pared', '', 'Встраиваемый в стену', ''),
   ('PRISMA', 'Schermo prismatico', 'Prismatic screen', 'Prismatische Abdeckung', 'Écran prismatique',
-   'Pantalla prismática', 'Prismatic screen', 'Призматический экран', ''),
+   'Pantalla prismática', '', 'Призматический экран', ''),
   ('ON', 'Alimentatore on/off', 'On/off driver', 'Ein/Aus-Betriebsgerät', 'Alimentation on/off',
-   'Driver on/off', 'On/off driver', 'Драйвер вкл/выкл', ''),
+   'Driver on/off', '', 'Драйвер вкл/выкл', ''),
   ('DALI', 'Alimentatore dimmerabile DALI', 'DALI dimmable driver', 'Dimmbares DALI-Betriebsgerät',
-   'Alimentation gradable DALI', 'Driver regulable DALI', 'DALI dimmable driver',
+   'Alimentation gradable DALI', 'Driver regulable DALI', '',
    'Диммируемый драйвер DALI', ''),
   ('STD', 'Profilo standard', 'Standard profile', 'Standardprofil', 'Profilé standard',
-   'Perfil estándar', 'Standard profile', 'Стандартный профиль', ''),
+   'Perfil estándar', '', 'Стандартный профиль', ''),
   ('SLIM', 'Profilo sottile', 'Slim profile', 'Schmales Profil', 'Profilé mince',
-   'Perfil delgado', 'Slim profile', 'Тонкий профиль', ''),
-  ('SX', 'Sinistra', 'Left', 'Links', 'Gauche', 'Izquierda', 'Left', 'Слева', ''),
-  ('DX', 'Destra', 'Right', 'Rechts', 'Droite', 'Derecha', 'Right', 'Справа', ''),
+   'Perfil delgado', '', 'Тонкий профиль', ''),
+  ('SX', 'Sinistra', 'Left', 'Links', 'Gauche', 'Izquierda', '', 'Слева', ''),
+  ('DX', 'Destra', 'Right', 'Rechts', 'Droite', 'Derecha', '', 'Справа', ''),
   ('TAPPO', 'Testata chiusa con tappo', 'Closed end with cap', 'Geschlossenes Ende mit Kappe',
-   'Extrémité fermée par un embout', 'Extremo cerrado con tapa', 'Closed end with cap',
+   'Extrémité fermée par un embout', 'Extremo cerrado con tapa', '',
    'Закрытый торец с заглушкой', ''),
   ('APERTA', 'Testata aperta', 'Open end', 'Offenes Ende', 'Extrémité ouverte', 'Extremo abierto',
-   'Open end', 'Открытый торец', ''),
-  ('SI', 'Sì', 'Yes', 'Ja', 'Oui', 'Sí', 'Yes', 'Да', ''),
-  ('NO', 'No', 'No', 'Nein', 'Non', 'No', 'No', 'Нет', ''),
+   '', 'Открытый торец', ''),
+  ('SI', 'Sì', 'Yes', 'Ja', 'Oui', 'Sí', '', 'Да', ''),
+  ('NO', 'No', 'No', 'Nein', 'Non', 'No', '', 'Нет', ''),
   ('FL', 'Fluorescente', 'Fluorescent', 'Leuchtstofflampe', 'Fluorescent', 'Fluorescente',
-   'Fluorescent', 'Люминесцентная', '');
+   '', 'Люминесцентная', '');
 
 -- Light modules of standard lengths. A body of any length is lit by equal modules of 300, 600,
 -- 900 or 1200 mm, each its own light source; the rules give the body the module's lamp (a
@@ -647,18 +650,19 @@ INSERT INTO O7_GCOD (Tiporecord, progressivo, F1, F2, F3, F4, F5, F6, F7, F8, F9
   ('SUFFISSO', 3, 'L940', '', '', '', '', '', '', '', '', '', '', '', '.940', '', ''),
   ('SUFFISSO', 4, 'T528', '', '', '', '', '', '', '', '', '', '', '', '.T5', '', '');
 
--- The adjustable arm's codes, by line and light source.
+-- The adjustable arm's codes, by line and light source; an American text only where its words
+-- are American (color).
 INSERT INTO CORPI (Corpo, "Descrizione italiano", "Descrizione inglese", "Descrizione tedesco",
   "Descrizione francese", "Descrizione spagnolo", "Descrizione americano", "Descrizione russo",
   DatiTecnici) VALUES
-  ('FN24.ARM.830', 'Braccio orientabile Fendrel Orlan 24, LED 3000 K, Classe II', 'Fendrel Orlan 24 adjustable arm, LED 3000 K, Class II', 'Schwenkarm Fendrel Orlan 24, LED 3000 K, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, LED 3000 K, Classe II', 'Brazo orientable Fendrel Orlan 24, LED 3000 K, Clase II', 'Fendrel Orlan 24 adjustable arm, LED 3000 K, Class II', 'Поворотный кронштейн Fendrel Orlan 24, LED 3000 K, Класс II', 'IP40'),
-  ('FN24.ARM.840', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K, Classe II', 'Fendrel Orlan 24 adjustable arm, LED 4000 K, Class II', 'Schwenkarm Fendrel Orlan 24, LED 4000 K, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, LED 4000 K, Classe II', 'Brazo orientable Fendrel Orlan 24, LED 4000 K, Clase II', 'Fendrel Orlan 24 adjustable arm, LED 4000 K, Class II', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K, Класс II', 'IP40'),
+  ('FN24.ARM.830', 'Braccio orientabile Fendrel Orlan 24, LED 3000 K, Classe II', 'Fendrel Orlan 24 adjustable arm, LED 3000 K, Class II', 'Schwenkarm Fendrel Orlan 24, LED 3000 K, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, LED 3000 K, Classe II', 'Brazo orientable Fendrel Orlan 24, LED 3000 K, Clase II', '', 'Поворотный кронштейн Fendrel Orlan 24, LED 3000 K, Класс II', 'IP40'),
+  ('FN24.ARM.840', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K, Classe II', 'Fendrel Orlan 24 adjustable arm, LED 4000 K, Class II', 'Schwenkarm Fendrel Orlan 24, LED 4000 K, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, LED 4000 K, Classe II', 'Brazo orientable Fendrel Orlan 24, LED 4000 K, Clase II', '', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K, Класс II', 'IP40'),
   ('FN24.ARM.940', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K alta resa cromatica, Classe II', 'Fendrel Orlan 24 adjustable arm, LED 4000 K high colour rendering, Class II', 'Schwenkarm Fendrel Orlan 24, LED 4000 K hohe Farbwiedergabe, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, LED 4000 K haut rendu des couleurs, Classe II', 'Brazo orientable Fendrel Orlan 24, LED 4000 K alta reproducción cromática, Clase II', 'Fendrel Orlan 24 adjustable arm, LED 4000 K high color rendering, Class II', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K высокая цветопередача, Класс II', 'IP40'),
-  ('FN24.ARM.T5', 'Braccio orientabile Fendrel Orlan 24, fluorescente T5, Classe II', 'Fendrel Orlan 24 adjustable arm, fluorescent T5, Class II', 'Schwenkarm Fendrel Orlan 24, Leuchtstofflampe T5, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, fluorescente T5, Classe II', 'Brazo orientable Fendrel Orlan 24, fluorescente T5, Clase II', 'Fendrel Orlan 24 adjustable arm, fluorescent T5, Class II', 'Поворотный кронштейн Fendrel Orlan 24, люминесцентная T5, Класс II', 'IP40'),
-  ('FE24.ARM.830', 'Braccio orientabile Fendrel Orlan 24 esterno, LED 3000 K, Classe II', 'Fendrel Orlan 24 outdoor adjustable arm, LED 3000 K, Class II', 'Schwenkarm Fendrel Orlan 24 Außen, LED 3000 K, Schutzklasse II', 'Bras orientable Fendrel Orlan 24 extérieur, LED 3000 K, Classe II', 'Brazo orientable Fendrel Orlan 24 exterior, LED 3000 K, Clase II', 'Fendrel Orlan 24 outdoor adjustable arm, LED 3000 K, Class II', 'Поворотный кронштейн Fendrel Orlan 24 наружный, LED 3000 K, Класс II', 'IP40'),
-  ('FE24.ARM.840', 'Braccio orientabile Fendrel Orlan 24 esterno, LED 4000 K, Classe II', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K, Class II', 'Schwenkarm Fendrel Orlan 24 Außen, LED 4000 K, Schutzklasse II', 'Bras orientable Fendrel Orlan 24 extérieur, LED 4000 K, Classe II', 'Brazo orientable Fendrel Orlan 24 exterior, LED 4000 K, Clase II', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K, Class II', 'Поворотный кронштейн Fendrel Orlan 24 наружный, LED 4000 K, Класс II', 'IP40'),
+  ('FN24.ARM.T5', 'Braccio orientabile Fendrel Orlan 24, fluorescente T5, Classe II', 'Fendrel Orlan 24 adjustable arm, fluorescent T5, Class II', 'Schwenkarm Fendrel Orlan 24, Leuchtstofflampe T5, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, fluorescente T5, Classe II', 'Brazo orientable Fendrel Orlan 24, fluorescente T5, Clase II', '', 'Поворотный кронштейн Fendrel Orlan 24, люминесцентная T5, Класс II', 'IP40'),
+  ('FE24.ARM.830', 'Braccio orientabile Fendrel Orlan 24 esterno, LED 3000 K, Classe II', 'Fendrel Orlan 24 outdoor adjustable arm, LED 3000 K, Class II', 'Schwenkarm Fendrel Orlan 24 Außen, LED 3000 K, Schutzklasse II', 'Bras orientable Fendrel Orlan 24 extérieur, LED 3000 K, Classe II', 'Brazo orientable Fendrel Orlan 24 exterior, LED 3000 K, Clase II', '', 'Поворотный кронштейн Fendrel Orlan 24 наружный, LED 3000 K, Класс II', 'IP40'),
+  ('FE24.ARM.840', 'Braccio orientabile Fendrel Orlan 24 esterno, LED 4000 K, Classe II', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K, Class II', 'Schwenkarm Fendrel Orlan 24 Außen, LED 4000 K, Schutzklasse II', 'Bras orientable Fendrel Orlan 24 extérieur, LED 4000 K, Classe II', 'Brazo orientable Fendrel Orlan 24 exterior, LED 4000 K, Clase II', '', 'Поворотный кронштейн Fendrel Orlan 24 наружный, LED 4000 K, Класс II', 'IP40'),
   ('FE24.ARM.940', 'Braccio orientabile Fendrel Orlan 24 esterno, LED 4000 K alta resa cromatica, Classe II', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K high colour rendering, Class II', 'Schwenkarm Fendrel Orlan 24 Außen, LED 4000 K hohe Farbwiedergabe, Schutzklasse II', 'Bras orientable Fendrel Orlan 24 extérieur, LED 4000 K haut rendu des couleurs, Classe II', 'Brazo orientable Fendrel Orlan 24 exterior, LED 4000 K alta reproducción cromática, Clase II', 'Fendrel Orlan 24 outdoor adjustable arm, LED 4000 K high color rendering, Class II', 'Поворотный кронштейн Fendrel Orlan 24 наружный, LED 4000 K высокая цветопередача, Класс II', 'IP40'),
-  ('FO24.ARM.830', 'Braccio orientabile Fendrel Orlan 24, LED 3000 K, Classe II', 'Fendrel Orlan 24 adjustable arm, LED 3000 K, Class II', 'Schwenkarm Fendrel Orlan 24, LED 3000 K, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, LED 3000 K, Classe II', 'Brazo orientable Fendrel Orlan 24, LED 3000 K, Clase II', 'Fendrel Orlan 24 adjustable arm, LED 3000 K, Class II', 'Поворотный кронштейн Fendrel Orlan 24, LED 3000 K, Класс II', 'IP40'),
-  ('FO24.ARM.840', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K, Classe II', 'Fendrel Orlan 24 adjustable arm, LED 4000 K, Class II', 'Schwenkarm Fendrel Orlan 24, LED 4000 K, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, LED 4000 K, Classe II', 'Brazo orientable Fendrel Orlan 24, LED 4000 K, Clase II', 'Fendrel Orlan 24 adjustable arm, LED 4000 K, Class II', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K, Класс II', 'IP40'),
+  ('FO24.ARM.830', 'Braccio orientabile Fendrel Orlan 24, LED 3000 K, Classe II', 'Fendrel Orlan 24 adjustable arm, LED 3000 K, Class II', 'Schwenkarm Fendrel Orlan 24, LED 3000 K, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, LED 3000 K, Classe II', 'Brazo orientable Fendrel Orlan 24, LED 3000 K, Clase II', '', 'Поворотный кронштейн Fendrel Orlan 24, LED 3000 K, Класс II', 'IP40'),
+  ('FO24.ARM.840', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K, Classe II', 'Fendrel Orlan 24 adjustable arm, LED 4000 K, Class II', 'Schwenkarm Fendrel Orlan 24, LED 4000 K, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, LED 4000 K, Classe II', 'Brazo orientable Fendrel Orlan 24, LED 4000 K, Clase II', '', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K, Класс II', 'IP40'),
   ('FO24.ARM.940', 'Braccio orientabile Fendrel Orlan 24, LED 4000 K alta resa cromatica, Classe II', 'Fendrel Orlan 24 adjustable arm, LED 4000 K high colour rendering, Class II', 'Schwenkarm Fendrel Orlan 24, LED 4000 K hohe Farbwiedergabe, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, LED 4000 K haut rendu des couleurs, Classe II', 'Brazo orientable Fendrel Orlan 24, LED 4000 K alta reproducción cromática, Clase II', 'Fendrel Orlan 24 adjustable arm, LED 4000 K high color rendering, Class II', 'Поворотный кронштейн Fendrel Orlan 24, LED 4000 K высокая цветопередача, Класс II', 'IP40'),
-  ('FO24.ARM.T5', 'Braccio orientabile Fendrel Orlan 24, fluorescente T5, Classe II', 'Fendrel Orlan 24 adjustable arm, fluorescent T5, Class II', 'Schwenkarm Fendrel Orlan 24, Leuchtstofflampe T5, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, fluorescente T5, Classe II', 'Brazo orientable Fendrel Orlan 24, fluorescente T5, Clase II', 'Fendrel Orlan 24 adjustable arm, fluorescent T5, Class II', 'Поворотный кронштейн Fendrel Orlan 24, люминесцентная T5, Класс II', 'IP40');
+  ('FO24.ARM.T5', 'Braccio orientabile Fendrel Orlan 24, fluorescente T5, Classe II', 'Fendrel Orlan 24 adjustable arm, fluorescent T5, Class II', 'Schwenkarm Fendrel Orlan 24, Leuchtstofflampe T5, Schutzklasse II', 'Bras orientable Fendrel Orlan 24, fluorescente T5, Classe II', 'Brazo orientable Fendrel Orlan 24, fluorescente T5, Clase II', '', 'Поворотный кронштейн Fendrel Orlan 24, люминесцентная T5, Класс II', 'IP40');
