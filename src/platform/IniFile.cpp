@@ -12,7 +12,6 @@
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <set>
 
 namespace fendrel::platform {
 
@@ -189,12 +188,22 @@ TReason TIniFile::Refusal() const {
 
 namespace {
 
-// The files a write of which was not made: named once each in a notice, until a write of the
-// file is made again after the window said it; those the window has not said yet, and what
-// wakes it.
+// A settings file a write of which was not made, as the log and the boxes know it: since a
+// write of it was last made after a box named it.
+struct TNamedFile {
+  bool logged = false;            // a notice named it
+  std::vector<TSettingName> said; // the settings a box named; none: no box named the file
+};
+// Settings not kept that no box has named yet. Due: the file's first refusal, which the window
+// says at its next turn; the others wait for the window to ask for them (its close), so that a
+// file is named in one box however many later writes of it fail.
+struct TUnsaidFile {
+  TUnwrittenSettingsFile unwritten;
+  bool due = false;
+};
 struct TUnwrittenFiles {
-  std::set<std::filesystem::path> named;
-  std::vector<TUnwrittenSettingsFile> unsaid;
+  std::map<std::filesystem::path, TNamedFile> named;
+  std::vector<TUnsaidFile> unsaid;
   std::function<void()> sink;
 };
 std::mutex g_unwrittenLock;
@@ -206,6 +215,17 @@ const TStateReset kUnwrittenSettingsReset{TStateLayer::kPlatform, "platform.IniF
                                             g_unwritten = TUnwrittenFiles{};
                                           }};
 
+bool NamesSetting(const std::vector<TSettingName> &settings, const TSettingName &setting) {
+  return std::any_of(settings.begin(), settings.end(), [&](const TSettingName &s) {
+    return EqualsNoCase(s.section, setting.section) && EqualsNoCase(s.key, setting.key);
+  });
+}
+
+std::vector<TUnsaidFile>::iterator UnsaidEntry(const std::filesystem::path &file) {
+  return std::find_if(g_unwritten.unsaid.begin(), g_unwritten.unsaid.end(),
+                      [&file](const TUnsaidFile &u) { return u.unwritten.file == file; });
+}
+
 void NoteUnwritten(const std::filesystem::path &file, const TReason &why, std::string_view section,
                    const std::vector<std::string> &keys) {
   std::vector<TSettingName> settings;
@@ -216,20 +236,22 @@ void NoteUnwritten(const std::filesystem::path &file, const TReason &why, std::s
   bool name = false;
   {
     const std::lock_guard<std::mutex> hold(g_unwrittenLock);
-    name = g_unwritten.named.insert(file).second;
-    auto entry = std::find_if(g_unwritten.unsaid.begin(), g_unwritten.unsaid.end(),
-                              [&file](const TUnwrittenSettingsFile &u) { return u.file == file; });
-    if (entry == g_unwritten.unsaid.end()) {
-      g_unwritten.unsaid.push_back({file, why, {}});
-      entry = std::prev(g_unwritten.unsaid.end());
-      sink = g_unwritten.sink;
-    }
+    TNamedFile &named = g_unwritten.named[file];
+    name = !std::exchange(named.logged, true);
+    auto entry = UnsaidEntry(file);
     for (TSettingName &setting : settings) {
-      const bool known =
-          std::any_of(entry->settings.begin(), entry->settings.end(), [&](const TSettingName &s) {
-            return EqualsNoCase(s.section, setting.section) && EqualsNoCase(s.key, setting.key);
-          });
-      if (!known) entry->settings.push_back(std::move(setting));
+      if (NamesSetting(named.said, setting)) continue;
+      if (entry == g_unwritten.unsaid.end()) {
+        g_unwritten.unsaid.push_back({{file, why, {}}});
+        entry = std::prev(g_unwritten.unsaid.end());
+      }
+      if (!NamesSetting(entry->unwritten.settings, setting))
+        entry->unwritten.settings.push_back(std::move(setting));
+    }
+    // The window is woken once for a file no box has named.
+    if (entry != g_unwritten.unsaid.end() && !entry->due && named.said.empty()) {
+      entry->due = true;
+      sink = g_unwritten.sink;
     }
   }
   // Outside the lock: the notice's sink may read settings of its own.
@@ -240,12 +262,30 @@ void NoteUnwritten(const std::filesystem::path &file, const TReason &why, std::s
 }
 
 // A write made: the next one not made is named again, once the window has said those before
-// it (the writes of one close are named once, whatever fits between them).
+// it (the writes of one close are named once, whatever fits between them). Settings an earlier
+// write did not keep stay unsaid: this write did not keep them either.
 void ForgetUnwritten(const std::filesystem::path &file) {
   const std::lock_guard<std::mutex> hold(g_unwrittenLock);
-  const bool unsaid = std::any_of(g_unwritten.unsaid.begin(), g_unwritten.unsaid.end(),
-                                  [&file](const TUnwrittenSettingsFile &u) { return u.file == file; });
-  if (!unsaid) g_unwritten.named.erase(file);
+  const auto entry = UnsaidEntry(file);
+  if (entry == g_unwritten.unsaid.end() || !entry->due) g_unwritten.named.erase(file);
+}
+
+// Takes the unsaid entries (only those due, or all), and keeps their settings as said.
+std::vector<TUnwrittenSettingsFile> TakeUnsaid(bool dueOnly) {
+  const std::lock_guard<std::mutex> hold(g_unwrittenLock);
+  std::vector<TUnwrittenSettingsFile> taken;
+  std::vector<TUnsaidFile> left;
+  for (TUnsaidFile &entry : g_unwritten.unsaid) {
+    if (dueOnly && !entry.due) {
+      left.push_back(std::move(entry));
+      continue;
+    }
+    std::vector<TSettingName> &said = g_unwritten.named[entry.unwritten.file].said;
+    said.insert(said.end(), entry.unwritten.settings.begin(), entry.unwritten.settings.end());
+    taken.push_back(std::move(entry.unwritten));
+  }
+  g_unwritten.unsaid = std::move(left);
+  return taken;
 }
 
 } // namespace
@@ -276,10 +316,9 @@ std::string SettingNames(const std::vector<TSettingName> &settings,
   return names;
 }
 
-std::vector<TUnwrittenSettingsFile> TakeUnsaidUnwrittenSettingsFiles() {
-  const std::lock_guard<std::mutex> hold(g_unwrittenLock);
-  return std::exchange(g_unwritten.unsaid, {});
-}
+std::vector<TUnwrittenSettingsFile> TakeNewlyUnwrittenSettingsFiles() { return TakeUnsaid(true); }
+
+std::vector<TUnwrittenSettingsFile> TakeUnsaidUnwrittenSettingsFiles() { return TakeUnsaid(false); }
 
 void SetUnwrittenSettingsSink(std::function<void()> sink) {
   const std::lock_guard<std::mutex> hold(g_unwrittenLock);

@@ -92,10 +92,13 @@ struct TSettingName {
 };
 
 // A settings file a write of which was not made: past the bound, or refused by the system. The
-// file keeps its bytes; one notice line names it and why (again only once the window has said
-// it and a write of it has been made since), and the window says which settings it did not keep. The failed
-// writes of a file join one entry until the window takes the list, so that the writes of one close give one
-// box per file, and a write made meanwhile does not take back what an earlier one did not keep.
+// file keeps its bytes; one notice line names it and why, and the window says which settings it
+// did not keep, each in one box: the file at its first refusal, with those of every failed write
+// until the window takes them (the writes of one close give one box per file, and a write made
+// meanwhile does not take back what an earlier one did not keep). Later refusals of a file a box
+// named join the settings no box has named yet, which the window asks for at its close. Once a
+// write of the file is made after a box named it, the next refusal is named again, in the log
+// and in a box.
 struct TUnwrittenSettingsFile {
   std::filesystem::path file;
   TReason why;                        // the first failed write's
@@ -108,11 +111,15 @@ inline constexpr std::size_t kSettingsListedPerSection = 4;
 // values", the count worded by words (empty: in English).
 std::string SettingNames(const std::vector<TSettingName> &settings,
                          const std::function<std::string(const TReason &)> &words = {});
-// The writes above that the window has not said yet, in their order; taking them empties the
-// list.
+// The files at their first refusal that the window has not said yet, each with the settings no
+// box has named, in their order; taking them counts those settings as named.
+std::vector<TUnwrittenSettingsFile> TakeNewlyUnwrittenSettingsFiles();
+// Every setting not kept that no box has named yet, by file, in their order (those above among
+// them): what the close says, so that no setting not kept goes unnamed. Taking them counts them
+// as named.
 std::vector<TUnwrittenSettingsFile> TakeUnsaidUnwrittenSettingsFiles();
-// Called, on the writing thread, each time a file joins that list: the window's call to take
-// it. Empty: none.
+// Called, on the writing thread, when a write of a file no box has named is refused: the
+// window's call to take the files newly unwritten. Empty: none.
 void SetUnwrittenSettingsSink(std::function<void()> sink);
 
 // Parses a whole decimal integer (optional sign, surrounding blanks allowed).

@@ -398,6 +398,10 @@ void TSchedaCatalogo::FormClose() {
   dlx::DeleteExportWorkFiles();
   config::CloseSession(false);
   core::LogLine("Configurator closed");
+  // A settings file a box named earlier wakes no box when a write of it fails again: what the
+  // close and those later writes did not keep is said at the window's next turn.
+  if (watchingUnwrittenSettings_)
+    QMetaObject::invokeMethod(this, &TSchedaCatalogo::SayUnwrittenSettingsFiles, Qt::QueuedConnection);
 }
 
 } // namespace fendrel::ui

@@ -409,10 +409,12 @@ private:
   // regular file): it is left as it is, and this session's settings are not saved in it.
   void SayUnreadSettingsStore();
   // The box for each settings file a write of this session did not touch because it would have
-  // grown past its bound: those before the first show at that show, each later one at the
-  // window's turn after its write.
+  // grown past its bound or the system refused it: those before the first show at that show,
+  // each later one at the window's turn after its first refused write; at the close, one more
+  // per file for the settings no box has named yet.
   void WatchUnwrittenSettingsFiles();
   void SayUnwrittenSettingsFiles();
+  bool watchingUnwrittenSettings_ = false;
   // The menu's export actions, found by name at their first use.
   std::array<QPointer<QAction>, 3> exportActions_;
   // The form's captions of a control (the labels with a buddy), found when the form is built.

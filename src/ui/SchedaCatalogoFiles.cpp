@@ -329,6 +329,7 @@ void TSchedaCatalogo::SayUnreadSettingsStore() {
 }
 
 void TSchedaCatalogo::WatchUnwrittenSettingsFiles() {
+  watchingUnwrittenSettings_ = true;
   // A write may come inside any command, on any thread: the box waits for the window's next
   // turn.
   platform::SetUnwrittenSettingsSink([window = QPointer<TSchedaCatalogo>(this)] {
@@ -359,7 +360,11 @@ void TSchedaCatalogo::SayUnwrittenSettingsFiles() {
   }
   const int language = LanguageNumberCache();
   const auto worded = [language](const platform::TReason &reason) { return WindowReason(reason, language); };
-  for (const platform::TUnwrittenSettingsFile &unwritten : platform::TakeUnsaidUnwrittenSettingsFiles()) {
+  // A file is named once in the session, at its first refusal; the close names what no box
+  // has named yet, its own settings and those of later refusals in the session.
+  const std::vector<platform::TUnwrittenSettingsFile> unsaid =
+      closed_ ? platform::TakeUnsaidUnwrittenSettingsFiles() : platform::TakeNewlyUnwrittenSettingsFiles();
+  for (const platform::TUnwrittenSettingsFile &unwritten : unsaid) {
     const std::string settings = platform::SettingNames(unwritten.settings, worded);
     platform::Prompt().MessageBox(
         worded(platform::TReason(kSettingsFileNotWrittenReason,

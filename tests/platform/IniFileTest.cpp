@@ -360,8 +360,9 @@ TEST(Registry, AWriteThatWouldPassTheBoundIsNotMadeAndTheNextStartStillReadsTheS
 // A write the system refuses (a full disk) leaves the file as it is, whichever way it is written
 // (a file with a password is written private): one notice names the file and the system's words
 // however many writes fail, and the window's list holds the file once with every setting not
-// kept, also when a write made between them fits. Once the window took the list and a write was
-// made, the next failure is named again.
+// kept, also when a write made between them fits. Once the window took the list, later failures
+// wake no box and keep only the settings no box named, for the close; once a write was made
+// after it, the next failure is named again.
 TEST(IniFile, AWriteTheSystemRefusesIsNamedOnceWithEverySettingNotKept) {
   for (const std::string password : {"", "[Brivane]\nPassword=secret\n"}) {
     SCOPED_TRACE(password);
@@ -420,17 +421,39 @@ TEST(IniFile, AWriteTheSystemRefusesIsNamedOnceWithEverySettingNotKept) {
     EXPECT_EQ(SettingNames({{"User", "A"}, {"User", "B"}, {"User", "C"}, {"User", "D"}}),
               "[User] A, B, C, D");
 
-    // Said; a failure before any write is made is not named again, one after it is.
-    EXPECT_FALSE(ini.WriteString("User", "Form_H", "480"));
+    // Said; a failure before any write is made is not named again: it wakes no box, and of its
+    // settings only those no box named wait for the close. One after a write is made is named
+    // again.
+    EXPECT_FALSE(ini.WriteIntegers("User", {{"Form_H", 480}, {"Form_Z", 1}}));
     EXPECT_EQ(notices.size(), 1u);
-    EXPECT_EQ(wakes, 2);
-    ASSERT_EQ(TakeUnsaidUnwrittenSettingsFiles().size(), 1u);
+    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(TakeNewlyUnwrittenSettingsFiles().empty());
+    const std::vector<TUnwrittenSettingsFile> atTheClose = TakeUnsaidUnwrittenSettingsFiles();
+    ASSERT_EQ(atTheClose.size(), 1u);
+    EXPECT_EQ(atTheClose[0].settings, (std::vector<TSettingName>{{"User", "Form_Z"}}));
     FileWriteCall() = nullptr;
     EXPECT_TRUE(ini.WriteString("User", "Form_H", "480"));
     fendrel::test::FailWritesOf(path, ENOSPC);
     EXPECT_FALSE(ini.WriteString("User", "Form_H", "481"));
     EXPECT_EQ(notices, (std::vector<std::string>{notice, notice}));
+    EXPECT_EQ(wakes, 2);
+    const std::vector<TUnwrittenSettingsFile> again = TakeNewlyUnwrittenSettingsFiles();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].settings, (std::vector<TSettingName>{{"User", "Form_H"}}));
+
+    // What a later failure did not keep and no box named yet is not lost to a write made before
+    // the close: the next failure names the file again with it.
+    EXPECT_FALSE(ini.WriteString("User", "Form_Y", "1"));
+    FileWriteCall() = nullptr;
+    EXPECT_TRUE(ini.WriteString("Database", "ConfCode", "DEFAULT"));
+    fendrel::test::FailWritesOf(path, ENOSPC);
+    EXPECT_FALSE(ini.WriteString("User", "Form_X", "1"));
+    EXPECT_EQ(notices, (std::vector<std::string>{notice, notice, notice}));
     EXPECT_EQ(wakes, 3);
+    const std::vector<TUnwrittenSettingsFile> withTheLater = TakeNewlyUnwrittenSettingsFiles();
+    ASSERT_EQ(withTheLater.size(), 1u);
+    EXPECT_EQ(withTheLater[0].settings, (std::vector<TSettingName>{{"User", "Form_Y"}, {"User", "Form_X"}}));
+    EXPECT_TRUE(TakeUnsaidUnwrittenSettingsFiles().empty());
     FileWriteCall() = nullptr;
     SetNoticeSink(nullptr);
   }

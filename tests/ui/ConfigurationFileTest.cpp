@@ -21,15 +21,21 @@
 #include "platform/Interruption.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
+#include "platform/qt/QtPrompt.h"
+#include "support/EventWait.h"
+#include "support/FailingWrites.h"
 #include "support/WithoutReadOverride.h"
 #include "ui/AttributeControls.h"
 #include "ui/DemoCatalogue.h"
 #include "ui/WindowText.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -1128,5 +1135,109 @@ TEST_F(ConfigurationFileOnDemo, TheGermanWindowSaysOnceThatASettingsStoreWasNotW
   EXPECT_TRUE(log.Contains(logged));
   EXPECT_EQ(test::TConfigurationFileDemo::FileBytes(store), text);
 }
+
+// The user with the program's own save dialogs, which keep each kind's folder in the settings
+// store as the program has them do; each dialog takes the next path given (none: cancelled
+// unseen), and the boxes are answered as scripted.
+class TOwnSaveDialogs : public platform::ScriptedPrompt {
+public:
+  TOwnSaveDialogs() { dialogs_.SetDialogFolderKey(std::string(core::kRegistryBaseKey) + "\\FileDialogs"); }
+
+  std::optional<std::string> SaveFileName(const std::string &filter, const std::string &defaultExt,
+                                          const std::string &proposedName) override {
+    shown.push_back({"save", filter, defaultExt});
+    const std::optional<std::string> path = paths.empty() ? std::nullopt : paths.front();
+    if (!paths.empty()) paths.pop_front();
+    if (!path) return std::nullopt;
+    // The dialog takes the path once it is shown: the timer looks at every turn of its loop.
+    auto *poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      poll->stop();
+      poll->deleteLater();
+      dialog->selectFile(QString::fromStdString(*path));
+      static_cast<QDialog *>(dialog)->accept();
+    });
+    poll->start(0);
+    return dialogs_.SaveFileName(filter, defaultExt, proposedName);
+  }
+
+private:
+  platform::QtPrompt dialogs_;
+};
+
+// Three saves through the dialogs, then File > Exit, with the settings store on a full disk, and
+// the data home with the ini file on it or not: the store is named in one box after the first
+// dialog, and in one more at the close, which lists only what no box named (the other dialog's
+// folder and the close's own values), also when no other file wakes the window at the close;
+// every setting not kept is named in one of them, and the log names the store once.
+class SettingsStoreOnAFullDisk : public ConfigurationFileOnDemo,
+                                 public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SettingsStoreOnAFullDisk, IsNamedOnceInTheSessionAndOnceAtTheClose) {
+  const bool iniFull = GetParam();
+  Open();
+  TOwnSaveDialogs user;
+  platform::ScopedPrompt scoped(user);
+  core::ProgramSettings().Lingua = 1; // English
+  const fs::path ini = core::IniFileName();
+  const fs::path store = platform::RegistryFile(platform::RegistryRoot::CurrentUser);
+  core::ScopedLogCapture log;
+  platform::SetNoticeSink([](const std::string &line) { core::LogLine(line); });
+  Window().SetCommandLineParameters({});
+  Window().FormShow();
+  const auto boxesNaming = [&user](const fs::path &file) {
+    std::vector<std::string> texts;
+    for (const auto &shown : user.shown)
+      if (shown.kind == "messagebox" && shown.text.find(file.string()) != std::string::npos)
+        texts.push_back(shown.text);
+    return texts;
+  };
+  fs::create_directories(home / "other");
+  test::FailWritesOf(iniFull ? std::vector<fs::path>{ini, store} : std::vector<fs::path>{store}, ENOSPC);
+  const struct {
+    const char *command;
+    fs::path file;
+  } saves[] = {{"muSave", home / "a.zvu"},
+               {"muExportlistcodesforSorbecsv", home / "list.csv"},
+               {"muSave", home / "other" / "b.zvu"}};
+  for (const auto &save : saves) {
+    SCOPED_TRACE(save.file.string());
+    user.paths.push_back(save.file.string());
+    Window().Action(save.command)->trigger();
+    EXPECT_TRUE(fs::exists(save.file));
+    if (&save == &saves[0]) {
+      ASSERT_TRUE(test::WaitUntil([&] { return !boxesNaming(store).empty(); }));
+    }
+    ASSERT_TRUE(test::ServePostedEvents());
+    EXPECT_EQ(boxesNaming(store).size(), 1u);
+  }
+  Window().Action("muExit")->trigger();
+  ASSERT_TRUE(test::WaitUntil([&] { return boxesNaming(store).size() >= 2; }));
+  ASSERT_TRUE(test::ServePostedEvents());
+  platform::FileWriteCall() = nullptr;
+
+  EXPECT_EQ(
+      std::count_if(user.shown.begin(), user.shown.end(), [](const auto &s) { return s.kind == "save"; }), 3);
+  const std::string frame = "The settings file " + store.string() +
+                            " was not written: the system refused the write (No space left on device). It is "
+                            "left as it is, and these settings are not kept in it: ";
+  const std::string base = "[Software\\Marvikon\\CatalogoZelvoro";
+  EXPECT_EQ(
+      boxesNaming(store),
+      (std::vector<std::string>{frame + base + "\\FileDialogs] File.zvu.",
+                                frame + base + "\\FileDialogs] File.csv; " + base + "] Working, Version; " +
+                                    base + "\\Database] 12 values; " + base + "\\Directory] 10 values; " +
+                                    base + "\\Eseguibili] 9 values; " + base + "\\OpenGL] 5 values."}));
+  EXPECT_EQ(test::LinesNaming(log.Lines(), store.string()), 1);
+  EXPECT_EQ(boxesNaming(ini).size(), iniFull ? 1u : 0u);
+  EXPECT_EQ(test::LinesNaming(log.Lines(), ini.string()), iniFull ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataHome, SettingsStoreOnAFullDisk, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return info.param ? "OnTheSameFullDisk" : "Elsewhere";
+                         });
 
 } // namespace
