@@ -368,13 +368,19 @@ bool CreateLocalAccessDsn(TOEAdministrator &admin, THdbc &connection, const std:
                                "Errore nella creazione DSN Local MsAccess");
   DbConnections().DefaultLocConnection = &connection;
   if (!created) return false;
-  // Tables on the local database need the connection and its table list.
+  // Tables on the local database need the connection and its table list. Without it the
+  // main window opens no catalogue and blames the catalogue tree: a file the program cannot
+  // open or read ends the start here, named with what is wrong with it.
   try {
     connection.Connect();
-    RegisterConnectionTables(connection, kCatalogLocal);
   } catch (const std::exception &e) {
     core::LogLine(std::string("Error connecting HdbcLoc: ") + e.what());
+    const std::string file = DatabaseFilePath(folder, fileName);
+    admin.LastError = platform::TReason(kConnectionFailedReason, {platform::TReason(kLocalDatabase, {file}),
+                                                                  ConnectionFailure(file, e.what())});
+    return false;
   }
+  RegisterConnectionTables(connection, kCatalogLocal);
   return true;
 }
 

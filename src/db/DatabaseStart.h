@@ -68,8 +68,8 @@ inline constexpr platform::TReasonKind kNoEngineReason{
 // %1 the database file, %2 why.
 inline constexpr platform::TReasonKind kUserDatabaseNotConnectedReason{
     961212, "The user database %1 could not be connected: %2"};
-// %1 the network catalogue (one of the three below), %2 why (the database file's reason, or the
-// driver's words).
+// %1 the network catalogue (one of the three below) or the local database, %2 why (the
+// database file's reason, or the driver's words).
 inline constexpr platform::TReasonKind kConnectionFailedReason{961213, "The connection to %1 failed: %2"};
 inline constexpr platform::TReasonKind kNetCatalogueOnServer{961214,
                                                              "the network catalogue %1 on the server %2"};
@@ -90,7 +90,7 @@ struct TOEAdministrator {
   std::string Driver;
   std::vector<std::string> Attributes; // "KEY=value", the description among them
   // Why the last data source could not be created (the file, the server or the setting, and
-  // the reason), or the user database's connected; empty after one that was. An engine the
+  // the reason), or the local or user database's connected; empty after one that was. An engine the
   // program does not know leaves Driver empty.
   platform::TReason LastError;
 
@@ -138,7 +138,7 @@ bool ConnectDatabases(platform::TReason &reason);
 bool CreateNetDsn(TOEAdministrator &admin, THdbc &connection, const std::string &dataFolder,
                   core::TProgramSettings &settings);
 // The local database's data source; the connection becomes the default local connection and
-// is connected to register its tables (a connection failure is logged).
+// is connected to register its tables. True only when the connection connects.
 bool CreateLocalAccessDsn(TOEAdministrator &admin, THdbc &connection, const std::string &folder,
                           const std::string &dsnName, const std::string &fileName);
 // The user database's data source; true only when the connection connects.

@@ -4,6 +4,7 @@
 #include "core/ProgramFrame.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
+#include "support/AccessibleWindows.h"
 #include "support/EventWait.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
@@ -16,6 +17,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <pwd.h>
 #include <random>
@@ -555,4 +558,155 @@ TEST(TerminationTest, SigtermEndsAStartThatWaitsInAMessageBox) {
   }
   bus.reset();
   EXPECT_EQ(fendrel::test::ProcessesMarked(mark), std::vector<pid_t>{}) << "processes of the test still run";
+}
+
+namespace {
+
+// Gives a folder and everything in it to an account.
+bool GiveToAccount(const fs::path &folder, uid_t uid, gid_t gid) {
+  if (::lchown(folder.c_str(), uid, gid) != 0) return false;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (::lchown(it->path().c_str(), uid, gid) != 0) return false;
+  return !ec;
+}
+
+// The windows as a failure shows them: each title, then its texts.
+std::string Described(const std::vector<fendrel::test::TShownWindow> &windows) {
+  std::string out = windows.empty() ? "no window shown" : "";
+  for (const auto &window : windows) {
+    out += "[" + window.title + "]";
+    for (const std::string &text : window.texts)
+      out += " \"" + text + "\"";
+    out += "\n";
+  }
+  return out;
+}
+
+} // namespace
+
+// The real program started by an account that cannot read its local database (BvLoc.sqlite of
+// mode 000, the rest of the data home its own): the start ends in one box that names the file
+// and the system's reason, and the log says it too, in an English and a German window alike
+// (the start ends before the text table is read, so the reason keeps its English words). The
+// box's text is read from the real window as a screen reader reads it. Root reads any file: as
+// root, the program runs as a throw-away second account.
+TEST(SecondAccountTest, ALocalDatabaseTheAccountCannotReadEndsTheStartNamingItsFileAndWhy) {
+  const bool asRoot = ::getuid() == 0;
+  if (asRoot && FindTool("useradd").isEmpty())
+    GTEST_SKIP() << "useradd is missing: there is no second account to run the program as";
+  ASSERT_TRUE(fs::exists(fendrel::test::kAtSpiBusLauncher))
+      << "at-spi2-core is missing (scripts/setup installs it): the box's text cannot be read";
+  std::unique_ptr<ThrowAwayAccount> user;
+  QStringList asAccount;
+  uid_t uid = ::getuid();
+  gid_t gid = ::getgid();
+  if (asRoot) {
+    user = std::make_unique<ThrowAwayAccount>();
+    ASSERT_TRUE(user->Created()) << "useradd could not create " << user->Name();
+    const QString runuser = FindTool("runuser");
+    ASSERT_FALSE(runuser.isEmpty()) << "runuser (util-linux) is missing";
+    asAccount = {runuser, "-u", QString::fromStdString(user->Name()), "--"};
+    uid = user->Uid();
+    gid = user->Gid();
+  }
+
+  const std::string mark = fendrel::test::NewTestProcessMark();
+  {
+    XvfbDisplay xvfb;
+    ASSERT_FALSE(xvfb.Display().isEmpty()) << "Xvfb did not start";
+    TempDir base;
+    ::chmod(base.Path().c_str(), 0755);
+    // The build folder may lie where the account cannot reach it.
+    const fs::path program = base / "bin" / fs::path(FENDREL_PROGRAM_PATH).filename();
+    fs::create_directory(base / "bin");
+    fs::copy_file(FENDREL_PROGRAM_PATH, program);
+    ::chmod((base / "bin").c_str(), 0755);
+    ::chmod(program.c_str(), 0755);
+
+    const struct {
+      const char *what;
+      int language;
+    } cases[] = {{"English window", 1}, {"German window", 2}};
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.what);
+      const fs::path account = base / ("language-" + std::to_string(c.language));
+      const fs::path data = account / "data";
+      ASSERT_TRUE(fendrel::test::BuildDemoHome(data));
+      ASSERT_TRUE(fendrel::platform::TIniFile(data / "fendrel-configurator.INI")
+                      .WriteString("Eseguibili", "Lingua", std::to_string(c.language)));
+      for (const char *folder : {"run", "config", "home", "tmp"})
+        fs::create_directory(account / folder);
+      ::chmod((account / "run").c_str(), 0700);
+      ASSERT_TRUE(GiveToAccount(account, uid, gid));
+      const fs::path local = data / "BvLoc.sqlite";
+      ASSERT_EQ(::chmod(local.c_str(), 0), 0);
+      const fs::path log = data / "fendrel-configurator.LOG";
+      const fs::path pidFile = account / "tmp" / "program.pid";
+
+      // The program in a session bus of its own, beside the launcher of the accessibility bus;
+      // its process id in pidFile, for the signal that ends it.
+      QStringList command = asAccount;
+      command << "/usr/bin/env"
+              << "-i"
+              << "PATH=/usr/bin:/bin"
+              << "HOME=" + Q(account / "home") << "XDG_RUNTIME_DIR=" + Q(account / "run")
+              << "XDG_CONFIG_HOME=" + Q(account / "config") << "TMPDIR=" + Q(account / "tmp")
+              << "FENDREL_HOME=" + Q(data)
+              << "FENDREL_REGISTRY_MACHINE=" + Q(account / "registry-machine.ini")
+              << "DISPLAY=" + xvfb.Display() << "QT_QPA_PLATFORM=xcb"
+              << "LIBGL_ALWAYS_SOFTWARE=1"
+              << "LANG=C.UTF-8"
+              << "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"
+              << QString(fendrel::test::kTestProcessMarker) + "=" + QString::fromStdString(mark)
+              << "dbus-run-session"
+              << "--"
+              << "/bin/sh"
+              << "-c"
+              << "launcher=\"$1\" pidfile=\"$2\"; shift 2; \"$launcher\" & echo $$ >\"$pidfile\"; exec \"$@\""
+              << "sh" << fendrel::test::kAtSpiBusLauncher << Q(pidFile) << Q(program);
+      QProcess session;
+      session.setProcessChannelMode(QProcess::MergedChannels);
+      session.start(command.first(), command.mid(1));
+      ASSERT_TRUE(session.waitForStarted(10000));
+
+      fendrel::test::TAccessibilityBus accessibility(account / "run");
+      std::vector<fendrel::test::TShownWindow> windows;
+      const auto boxes = [&windows] {
+        std::vector<fendrel::test::TShownWindow> found;
+        std::copy_if(windows.begin(), windows.end(), std::back_inserter(found),
+                     [](const auto &w) { return w.title == "Database error"; });
+        return found;
+      };
+      fendrel::test::WaitUntil([&] {
+        windows = accessibility.Windows();
+        return !boxes().empty() || session.state() == QProcess::NotRunning;
+      });
+
+      // SIGTERM ends the start as a failed start ends.
+      pid_t pid = 0;
+      std::ifstream(pidFile) >> pid;
+      if (pid > 0) ::kill(pid, SIGTERM);
+      if (!session.waitForFinished(120000)) {
+        session.kill();
+        session.waitForFinished(10000);
+      }
+      const std::string lines = ReadText(log);
+      const std::string reason = "The connection to the local database " + local.string() +
+                                 " failed: it cannot be read (Permission denied)";
+      const std::vector<fendrel::test::TShownWindow> shown = boxes();
+      ASSERT_EQ(shown.size(), 1u) << Described(windows) << lines << session.readAll().toStdString();
+      ASSERT_FALSE(shown[0].texts.empty()) << Described(windows);
+      EXPECT_EQ(shown[0].texts[0], "Database not available\n\n" + reason) << Described(windows);
+      std::printf("%s: the box [%s] says \"%s\"\n", c.what, shown[0].title.c_str(),
+                  shown[0].texts[0].c_str());
+      EXPECT_NE(lines.find(reason), std::string::npos) << lines;
+    }
+  }
+  // The session's bus, the launcher and the accessibility bus end once the program has ended.
+  EXPECT_TRUE(fendrel::test::WaitUntil([&mark] { return fendrel::test::ProcessesMarked(mark).empty(); }))
+      << "processes of the test still run";
+  for (const pid_t pid : fendrel::test::ProcessesMarked(mark))
+    ::kill(pid, SIGKILL);
 }

@@ -198,7 +198,8 @@ TEST_F(DatabaseStartTest, MissingTextTableFailsAndDisconnects) {
 // Why the start could not use a database file names the file and what is wrong with it (not
 // a regular file, not readable, not a database), not the driver's "connect failed"; once the
 // text table is read, the program's language words it (German here), and before that its
-// English words stand. The log keeps the English words.
+// English words stand. The log keeps the English words. A local database that connects but
+// holds no tables lets the start go on.
 TEST_F(DatabaseStartTest, TheStartsReasonsNameTheFileAndItsTrueCauseInTheProgramsLanguage) {
   test::RunSql(netFile, test::DemoTextRows(961201, 961299));
   SetIni("Eseguibili", "Lingua", "2");
@@ -220,6 +221,15 @@ TEST_F(DatabaseStartTest, TheStartsReasonsNameTheFileAndItsTrueCauseInTheProgram
       {"the catalogue without read permission", [&] { fs::permissions(netFile, fs::perms::none); }, false,
        "The connection to the network catalogue " + net + " failed: it cannot be read (Permission denied)",
        ""},
+      {"the local database without read permission", [&] { fs::permissions(locFile, fs::perms::none); },
+       false,
+       "The connection to the local database " + local + " failed: it cannot be read (Permission denied)",
+       ""},
+      {"an empty local database", [&] { ASSERT_TRUE(platform::WriteFileAtomically(locFile, "")); }, true,
+       "The table CONFIGUR of the local database " + local +
+           " could not be opened: the database holds no such table",
+       "Die Tabelle CONFIGUR in der lokalen Datenbank " + local +
+           " konnte nicht geöffnet werden: die Datenbank enthält diese Tabelle nicht"},
       {"a garbled local database",
        [&] { ASSERT_TRUE(platform::WriteFileAtomically(locFile, std::string(4096, 'Z'))); }, true,
        "The table CONFIGUR of the local database " + local + " could not be opened: it is not a database",
@@ -231,6 +241,7 @@ TEST_F(DatabaseStartTest, TheStartsReasonsNameTheFileAndItsTrueCauseInTheProgram
     Restart();
     std::error_code ec;
     fs::remove_all(netFile, ec);
+    fs::remove(locFile, ec);
     ASSERT_TRUE(platform::WriteFileAtomically(netFile, pristineNet));
     ASSERT_TRUE(platform::WriteFileAtomically(locFile, pristineLocal));
     c.damage();
