@@ -614,7 +614,7 @@ TEST(SecondAccountTest, ALocalDatabaseTheAccountCannotReadEndsTheStartNamingItsF
 
   const std::string mark = fendrel::test::NewTestProcessMark();
   {
-    XvfbDisplay xvfb;
+    fendrel::test::PrivateXServer xvfb;
     ASSERT_FALSE(xvfb.Display().isEmpty()) << "Xvfb did not start";
     TempDir base;
     ::chmod(base.Path().c_str(), 0755);
@@ -696,7 +696,7 @@ TEST(SecondAccountTest, ALocalDatabaseTheAccountCannotReadEndsTheStartNamingItsF
       const std::string reason = "The connection to the local database " + local.string() +
                                  " failed: it cannot be read (Permission denied)";
       const std::vector<fendrel::test::TShownWindow> shown = boxes();
-      ASSERT_EQ(shown.size(), 1u) << Described(windows) << lines << session.readAll().toStdString();
+      ASSERT_EQ(shown.size(), 1u) << Described(windows) << lines << fendrel::test::ProgramEnding(session);
       ASSERT_FALSE(shown[0].texts.empty()) << Described(windows);
       EXPECT_EQ(shown[0].texts[0], "Database not available\n\n" + reason) << Described(windows);
       std::printf("%s: the box [%s] says \"%s\"\n", c.what, shown[0].title.c_str(),
