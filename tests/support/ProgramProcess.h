@@ -54,6 +54,16 @@ inline std::vector<pid_t> ProcessesMarked(const std::string& value) {
   return found;
 }
 
+// Ends a server the test started for the program (SIGTERM, then SIGKILL when it does not end).
+inline void EndHelperProcess(QProcess& server) {
+  if (server.state() == QProcess::NotRunning) return;
+  server.terminate();
+  if (!server.waitForFinished(10000)) {
+    server.kill();
+    server.waitForFinished(10000);
+  }
+}
+
 // A session bus daemon of the test's own, listening in folder, stopped at the end.
 class PrivateSessionBus {
 public:
@@ -77,14 +87,7 @@ public:
     }
     address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
   }
-  ~PrivateSessionBus() {
-    if (daemon_.state() == QProcess::NotRunning) return;
-    daemon_.terminate();
-    if (!daemon_.waitForFinished(10000)) {
-      daemon_.kill();
-      daemon_.waitForFinished(10000);
-    }
-  }
+  ~PrivateSessionBus() { EndHelperProcess(daemon_); }
   PrivateSessionBus(const PrivateSessionBus&) = delete;
   PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
 
@@ -114,12 +117,7 @@ public:
     const QByteArray number = server_.readLine().trimmed();
     if (!number.isEmpty()) display_ = ":" + QString::fromLatin1(number);
   }
-  ~PrivateXServer() {
-    if (server_.state() == QProcess::NotRunning) return;
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) server_.kill();
-    server_.waitForFinished(5000);
-  }
+  ~PrivateXServer() { EndHelperProcess(server_); }
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
 
