@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using fendrel::test::FindTool;
 using fendrel::test::TempDir;
 
 namespace {
@@ -47,13 +47,6 @@ std::string LogsOf(const fs::path &folder) {
   for (const auto &entry : fs::directory_iterator(folder, ec))
     if (entry.path().extension() == ".LOG") all += ReadText(entry.path());
   return all;
-}
-
-QString FindTool(const QString &name) {
-  QString found = QStandardPaths::findExecutable(name);
-  if (found.isEmpty())
-    found = QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
-  return found;
 }
 
 // A throw-away local account, removed with its group at the end.

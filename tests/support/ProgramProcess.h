@@ -54,6 +54,14 @@ inline std::vector<pid_t> ProcessesMarked(const std::string& value) {
   return found;
 }
 
+// A tool the test runs, also where root's tools lie when the test's PATH leaves them out.
+inline QString FindTool(const QString& name) {
+  QString found = QStandardPaths::findExecutable(name);
+  if (found.isEmpty())
+    found = QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+  return found;
+}
+
 // Ends a server the test started for the program (SIGTERM, then SIGKILL when it does not end).
 inline void EndHelperProcess(QProcess& server) {
   if (server.state() == QProcess::NotRunning) return;
@@ -105,8 +113,7 @@ private:
 class PrivateXServer {
 public:
   PrivateXServer() {
-    QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) xvfb = QStandardPaths::findExecutable("Xvfb", {"/usr/bin", "/usr/sbin"});
+    const QString xvfb = FindTool("Xvfb");
     if (xvfb.isEmpty()) return;
     server_.start(xvfb, {"-displayfd", "1", "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     if (!server_.waitForStarted(kEventWaitLimitMs)) return;
