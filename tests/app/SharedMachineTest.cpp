@@ -6,6 +6,7 @@
 #include "platform/SafeFile.h"
 #include "support/AccessibleWindows.h"
 #include "support/EventWait.h"
+#include "support/FileSystemUser.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
@@ -555,16 +556,6 @@ TEST(TerminationTest, SigtermEndsAStartThatWaitsInAMessageBox) {
 
 namespace {
 
-// Gives a folder and everything in it to an account.
-bool GiveToAccount(const fs::path &folder, uid_t uid, gid_t gid) {
-  if (::lchown(folder.c_str(), uid, gid) != 0) return false;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (::lchown(it->path().c_str(), uid, gid) != 0) return false;
-  return !ec;
-}
-
 // The windows as a failure shows them: each title, then its texts.
 std::string Described(const std::vector<fendrel::test::TShownWindow> &windows) {
   std::string out = windows.empty() ? "no window shown" : "";
@@ -632,7 +623,7 @@ TEST(SecondAccountTest, ALocalDatabaseTheAccountCannotReadEndsTheStartNamingItsF
       for (const char *folder : {"run", "config", "home", "tmp"})
         fs::create_directory(account / folder);
       ::chmod((account / "run").c_str(), 0700);
-      ASSERT_TRUE(GiveToAccount(account, uid, gid));
+      ASSERT_TRUE(fendrel::test::ChownTree(account, uid, gid));
       const fs::path local = data / "BvLoc.sqlite";
       ASSERT_EQ(::chmod(local.c_str(), 0), 0);
       const fs::path log = data / "fendrel-configurator.LOG";

@@ -5,10 +5,21 @@
 
 #include <filesystem>
 #include <pwd.h>
+#include <sys/types.h>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
 namespace fendrel::test {
+
+// Gives a folder and everything in it to a user and group (links themselves, not their targets).
+inline bool ChownTree(const std::filesystem::path& folder, uid_t uid, gid_t gid) {
+  bool ok = ::lchown(folder.c_str(), uid, gid) == 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    ok = ::lchown(it->path().c_str(), uid, gid) == 0 && ok;
+  return ok && !ec;
+}
 
 class ScopedFileSystemUser {
 public:
@@ -19,7 +30,7 @@ public:
         uid_ = id;
         break;
       }
-    if (uid_ == 0 || !ChownTree(uid_)) return;
+    if (uid_ == 0 || !ChownTree(folder_, uid_, uid_)) return;
     ::setfsgid(uid_);
     ::setfsuid(uid_);
     active_ = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == uid_;
@@ -27,7 +38,7 @@ public:
   ~ScopedFileSystemUser() {
     ::setfsuid(0);
     ::setfsgid(0);
-    if (uid_ != 0) ChownTree(0);
+    if (uid_ != 0) ChownTree(folder_, 0, 0);
   }
   ScopedFileSystemUser(const ScopedFileSystemUser&) = delete;
   ScopedFileSystemUser& operator=(const ScopedFileSystemUser&) = delete;
@@ -35,14 +46,6 @@ public:
   bool Active() const { return active_; }
 
 private:
-  bool ChownTree(uid_t id) const {
-    bool ok = ::lchown(folder_.c_str(), id, id) == 0;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_, ec))
-      ok = ::lchown(entry.path().c_str(), id, id) == 0 && ok;
-    return ok && !ec;
-  }
-
   std::filesystem::path folder_;
   uid_t uid_ = 0;
   bool active_ = false;
